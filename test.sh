@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the test tree (AddressSanitizer + UndefinedBehaviorSanitizer)
+# and runs every test. `./test.sh --tsan` builds and runs the ThreadSanitizer tree instead.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+tree=build/test
+flags=(-DTESSALY_SANITIZE=ON)
+if [ "${1:-}" = "--tsan" ]; then
+  tree=build/tsan
+  flags=(-DTESSALY_TSAN=ON -DTESSALY_BENCH=OFF)
+  shift
+fi
+
+./scripts/install-deps.sh
+jobs=$(nproc)
+cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" >/dev/null
+cmake --build "$tree" -j "$jobs"
+
+# One Xvfb for every GL test of this run.
+source ./scripts/shared-xvfb.sh
+start_shared_xvfb
+export TESSALY_TEST_DISPLAY="$SHARED_XVFB_DISPLAY"
+export XDG_RUNTIME_DIR="$PWD/$tree/xdg-runtime"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+if [ "$tree" = build/tsan ]; then
+  export TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/support/tsan.supp"
+fi
+
+ctest --test-dir "$tree" -j "$jobs" --output-on-failure "$@"
