@@ -1,0 +1,3 @@
+#include "RenderSystem/RenderSystem.h"
+
+CRenderSystem::~CRenderSystem() = default;

@@ -1,0 +1,53 @@
+#include "Scene/Rgn.h"
+
+#include "Scene/PlanPoint.h"
+
+CRgn::~CRgn() = default;
+
+bool CRgn::createPolygonRgn(const CPlanPoint* points, int count, int fillMode)
+{
+    QPolygon polygon;
+    if (points && count > 0) {
+        polygon.reserve(count);
+        for (int i = 0; i < count; ++i)
+            polygon.append(QPoint(points[i].x, points[i].y));
+    }
+    hRgn = RegionHandle::createPolygon(polygon, fillMode);
+    return !hRgn.isNull();
+}
+
+bool CRgn::createRectRgn(int left, int top, int right, int bottom)
+{
+    hRgn = RegionHandle::createRect(left, top, right, bottom);
+    return !hRgn.isNull();
+}
+
+int CRgn::combineRgn(const CRgn* a, const CRgn* b, int mode)
+{
+    return RegionHandle::combine(hRgn, safeHandle(a), safeHandle(b), mode);
+}
+
+int CRgn::copyRgn(const CRgn* source)
+{
+    return combineRgn(source, nullptr, RGN_COPY);
+}
+
+bool CRgn::equalRgn(const CRgn* other) const
+{
+    return RegionHandle::equal(hRgn, safeHandle(other));
+}
+
+bool CRgn::ptInRegion(int x, int y) const
+{
+    return hRgn.contains(x, y);
+}
+
+bool CRgn::deleteObject()
+{
+    return hRgn.release();
+}
+
+RegionHandle CRgn::safeHandle(const CRgn* rgn)
+{
+    return rgn ? rgn->hRgn : RegionHandle();
+}

@@ -1,0 +1,146 @@
+#include "platform/RegionHandle.h"
+
+#include <QRect>
+
+#include <atomic>
+#include <utility>
+
+namespace {
+std::atomic<long> g_liveStorages{0};
+
+bool inRange(int v)
+{
+    return v >= -RegionHandle::coordinateLimit && v <= RegionHandle::coordinateLimit;
+}
+} // namespace
+
+struct RegionHandle::Storage {
+    explicit Storage(QRegion r) : region(std::move(r)) { ++g_liveStorages; }
+    ~Storage() { --g_liveStorages; }
+    Storage(const Storage&) = delete;
+    Storage& operator=(const Storage&) = delete;
+
+    QRegion region;
+    bool released = false;
+};
+
+RegionHandle RegionHandle::make(QRegion region)
+{
+    return RegionHandle(std::make_shared<Storage>(std::move(region)));
+}
+
+RegionHandle RegionHandle::createPolygon(const QPolygon& polygon, int fillMode)
+{
+    if (polygon.size() < 2)
+        return {};
+    Qt::FillRule rule;
+    if (fillMode == ALTERNATE)
+        rule = Qt::OddEvenFill;
+    else if (fillMode == WINDING)
+        rule = Qt::WindingFill;
+    else
+        return {};
+    for (const QPoint& p : polygon) {
+        if (!inRange(p.x()) || !inRange(p.y()))
+            return {};
+    }
+    return make(QRegion(polygon, rule));
+}
+
+RegionHandle RegionHandle::createRect(int left, int top, int right, int bottom)
+{
+    if (!inRange(left) || !inRange(top) || !inRange(right) || !inRange(bottom))
+        return {};
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+    if (left == right || top == bottom)
+        return make(QRegion());
+    return make(QRegion(left, top, right - left, bottom - top));
+}
+
+bool RegionHandle::isValid() const
+{
+    return m_storage && !m_storage->released;
+}
+
+namespace {
+int complexityOf(const QRegion& r)
+{
+    if (r.isEmpty())
+        return NULLREGION;
+    return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+} // namespace
+
+int RegionHandle::complexity() const
+{
+    return isValid() ? complexityOf(m_storage->region) : RGN_ERROR;
+}
+
+QRegion RegionHandle::region() const
+{
+    return isValid() ? m_storage->region : QRegion();
+}
+
+int RegionHandle::combine(const RegionHandle& destination, const RegionHandle& a,
+                          const RegionHandle& b, int mode)
+{
+    if (!destination.isValid() || !a.isValid())
+        return RGN_ERROR;
+    const QRegion& ra = a.m_storage->region;
+    QRegion result;
+    if (mode == RGN_COPY) {
+        result = ra;
+    } else {
+        if (!b.isValid())
+            return RGN_ERROR;
+        const QRegion& rb = b.m_storage->region;
+        switch (mode) {
+        case RGN_AND:
+            result = ra.intersected(rb);
+            break;
+        case RGN_OR:
+            result = ra.united(rb);
+            break;
+        case RGN_XOR:
+            result = ra.xored(rb);
+            break;
+        case RGN_DIFF:
+            result = ra.subtracted(rb);
+            break;
+        default:
+            return RGN_ERROR;
+        }
+    }
+    destination.m_storage->region = std::move(result);
+    return complexityOf(destination.m_storage->region);
+}
+
+bool RegionHandle::equal(const RegionHandle& a, const RegionHandle& b)
+{
+    if (!a.isValid() || !b.isValid())
+        return false;
+    return a.m_storage->region == b.m_storage->region;
+}
+
+bool RegionHandle::contains(int x, int y) const
+{
+    return isValid() && m_storage->region.contains(QPoint(x, y));
+}
+
+bool RegionHandle::release()
+{
+    if (!isValid())
+        return false;
+    m_storage->released = true;
+    m_storage->region = QRegion();
+    m_storage.reset();
+    return true;
+}
+
+long RegionHandle::liveStorageCount()
+{
+    return g_liveStorages.load();
+}

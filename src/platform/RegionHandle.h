@@ -1,0 +1,95 @@
+#pragma once
+#include <QPolygon>
+#include <QRegion>
+
+#include <memory>
+
+// Result codes of region combination (the values of the classic raster-region API).
+enum RegionResult : int {
+    RGN_ERROR = 0,
+    NULLREGION = 1,
+    SIMPLEREGION = 2,
+    COMPLEXREGION = 3
+};
+
+// Combination modes.
+enum RegionCombineMode : int {
+    RGN_AND = 1,
+    RGN_OR = 2,
+    RGN_XOR = 3,
+    RGN_DIFF = 4,
+    RGN_COPY = 5
+};
+
+// Polygon fill modes: ALTERNATE is odd-even, WINDING is non-zero.
+enum PolygonFillMode : int {
+    ALTERNATE = 1,
+    WINDING = 2
+};
+
+// A handle to a region of integer grid cells.
+//
+// Regions behave like the raster regions of a classic windowing system: cell (x, y) is
+// the unit square [x, x+1) x [y, y+1), so a rectangle or polygon covers the cells left of
+// its right edge and above its bottom edge; two polygons that share only an edge do not
+// intersect.
+//
+// Handles are shared: copying a handle gives a second handle to the same region, and
+// release() destroys the region for every handle that refers to it (the others stay
+// non-null but are no longer valid: every operation on them fails). The storage itself is
+// reference counted, so a region that nobody releases is still freed with its last handle.
+class RegionHandle
+{
+public:
+    RegionHandle() noexcept = default;
+
+    // Largest coordinate magnitude a region accepts; creation fails beyond it.
+    static constexpr int coordinateLimit = 1 << 20;
+
+    // The polygon's ring (the last point joins the first), filled by the fill mode.
+    // Null when it has fewer than two points, the fill mode is unknown or a coordinate is
+    // out of range. Two points give a valid empty region.
+    static RegionHandle createPolygon(const QPolygon& polygon, int fillMode);
+    // The cells from (left, top) up to but excluding (right, bottom); the corners may be
+    // given in either order. Null when a coordinate is out of range.
+    static RegionHandle createRect(int left, int top, int right, int bottom);
+
+    // destination := a <mode> b (b is ignored for RGN_COPY). The destination must be a
+    // valid region; a and b may be the destination itself. Returns the result code.
+    static int combine(const RegionHandle& destination, const RegionHandle& a,
+                       const RegionHandle& b, int mode);
+    // True when both are valid and cover exactly the same cells.
+    static bool equal(const RegionHandle& a, const RegionHandle& b);
+
+    // True when this handle refers to a live region and the cell (x, y) belongs to it.
+    bool contains(int x, int y) const;
+    // Releases the region for every handle sharing it; false when this handle is null or
+    // the region was already released.
+    bool release();
+
+    // Null: refers to no region at all.
+    bool isNull() const { return !m_storage; }
+    // Refers to a region that has not been released.
+    bool isValid() const;
+    // Result code describing the region (RGN_ERROR for an invalid handle).
+    int complexity() const;
+    // A copy of the cells (empty for an invalid handle).
+    QRegion region() const;
+
+    // Handles are equal when they refer to the same region.
+    friend bool operator==(const RegionHandle& a, const RegionHandle& b)
+    {
+        return a.m_storage == b.m_storage;
+    }
+    friend bool operator!=(const RegionHandle& a, const RegionHandle& b) { return !(a == b); }
+
+    // Number of region storages alive in the process (for leak checks).
+    static long liveStorageCount();
+
+private:
+    struct Storage;
+    explicit RegionHandle(std::shared_ptr<Storage> storage) : m_storage(std::move(storage)) {}
+    static RegionHandle make(QRegion region);
+
+    std::shared_ptr<Storage> m_storage;
+};

@@ -1,0 +1,183 @@
+#include "Scene/Plan.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+CRgn polygonRgn(const std::vector<CPlanPoint>& pts)
+{
+    CRgn r;
+    EXPECT_TRUE(r.createPolygonRgn(pts.data(), static_cast<int>(pts.size()), ALTERNATE));
+    return r;
+}
+
+std::vector<CPlanPoint> squarePts(int x0, int y0, int size)
+{
+    return {{x0, y0}, {x0 + size, y0}, {x0 + size, y0 + size}, {x0, y0 + size}};
+}
+
+// Every test ends with as many region storages as it began with: regions that no owner
+// released are freed with their last handle.
+class RgnTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { EXPECT_EQ(RegionHandle::liveStorageCount(), m_before); }
+    long m_before = RegionHandle::liveStorageCount();
+};
+
+} // namespace
+
+TEST_F(RgnTest, SquaresSharingAnEdgeDoNotIntersect)
+{
+    CRgn a = polygonRgn(squarePts(0, 0, 100));
+    CRgn b = polygonRgn(squarePts(100, 0, 100));
+    CRgn result;
+    ASSERT_TRUE(result.createRectRgn(0, 0, 0, 0));
+    EXPECT_EQ(result.combineRgn(&a, &b, RGN_AND), NULLREGION);
+    EXPECT_EQ(result.combineRgn(&a, &b, RGN_OR), SIMPLEREGION);
+    EXPECT_FALSE(a.ptInRegion(100, 50));
+    EXPECT_TRUE(b.ptInRegion(100, 50));
+    for (CRgn* r : {&a, &b, &result})
+        EXPECT_TRUE(r->deleteObject());
+}
+
+TEST_F(RgnTest, DisjointSquaresOrToAComplexRegion)
+{
+    CRgn a = polygonRgn(squarePts(0, 0, 100));
+    CRgn b = polygonRgn(squarePts(300, 0, 100));
+    CRgn result;
+    result.createRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(result.combineRgn(&a, &b, RGN_OR), COMPLEXREGION);
+    EXPECT_TRUE(result.ptInRegion(350, 50));
+    EXPECT_FALSE(result.ptInRegion(200, 50));
+    // Taking b away again leaves a.
+    EXPECT_EQ(result.combineRgn(&result, &b, RGN_DIFF), SIMPLEREGION);
+    EXPECT_TRUE(result.equalRgn(&a));
+}
+
+TEST_F(RgnTest, PolygonWithRotatedStartIsEqual)
+{
+    const std::vector<CPlanPoint> ring = {{0, 0}, {120, 0}, {120, 80}, {60, 140}, {0, 80}};
+    const std::vector<CPlanPoint> rotated = {{60, 140}, {0, 80}, {0, 0}, {120, 0}, {120, 80}};
+    CRgn a = polygonRgn(ring);
+    CRgn b = polygonRgn(rotated);
+    EXPECT_TRUE(a.equalRgn(&b));
+    EXPECT_TRUE(b.equalRgn(&a));
+    CRgn other = polygonRgn({{0, 0}, {120, 0}, {120, 80}, {60, 141}, {0, 80}});
+    EXPECT_FALSE(a.equalRgn(&other));
+    EXPECT_FALSE(a.equalRgn(nullptr));
+}
+
+TEST_F(RgnTest, CopiesShareOneRegion)
+{
+    CRgn source = polygonRgn(squarePts(0, 0, 100));
+    {
+        CRgn copy(source);
+        EXPECT_EQ(copy.handle(), source.handle());
+        // A combine through the copy changes the shared region.
+        CRgn extra = polygonRgn(squarePts(200, 0, 10));
+        EXPECT_EQ(copy.combineRgn(&copy, &extra, RGN_OR), COMPLEXREGION);
+        EXPECT_TRUE(source.ptInRegion(205, 5));
+        extra.deleteObject();
+    }
+    // Destroying the copy left the region alive.
+    EXPECT_TRUE(source.ptInRegion(50, 50));
+
+    CRgn assigned;
+    assigned = source;
+    EXPECT_EQ(assigned.handle(), source.handle());
+    EXPECT_EQ(CRgn::safeHandle(&assigned), source.handle());
+    EXPECT_TRUE(CRgn::safeHandle(nullptr).isNull());
+    EXPECT_TRUE(source.deleteObject());
+}
+
+TEST_F(RgnTest, DeleteObjectOnACopyReleasesTheSource)
+{
+    CRgn source = polygonRgn(squarePts(0, 0, 100));
+    CRgn copy(source);
+    CRgn other = polygonRgn(squarePts(0, 0, 100));
+
+    EXPECT_TRUE(copy.deleteObject());
+    EXPECT_TRUE(copy.handle().isNull());
+    // The source keeps its (now dead) handle; every operation on it fails.
+    EXPECT_FALSE(source.handle().isNull());
+    EXPECT_FALSE(source.ptInRegion(50, 50));
+    EXPECT_FALSE(source.equalRgn(&other));
+    EXPECT_FALSE(other.equalRgn(&source));
+    EXPECT_EQ(source.combineRgn(&other, &other, RGN_OR), RGN_ERROR);
+    EXPECT_EQ(other.combineRgn(&source, &other, RGN_OR), RGN_ERROR);
+    EXPECT_EQ(other.copyRgn(&source), RGN_ERROR);
+    EXPECT_FALSE(source.deleteObject());
+    EXPECT_FALSE(source.handle().isNull());
+    EXPECT_FALSE(copy.deleteObject());
+    // The unrelated region is untouched.
+    EXPECT_TRUE(other.ptInRegion(50, 50));
+
+    // Creating anew replaces the dead handle.
+    EXPECT_TRUE(source.createRectRgn(0, 0, 10, 10));
+    EXPECT_TRUE(source.ptInRegion(5, 5));
+}
+
+TEST_F(RgnTest, CopyRgnMakesAnIndependentCopy)
+{
+    CRgn source = polygonRgn(squarePts(0, 0, 100));
+    CRgn copy;
+    EXPECT_EQ(copy.copyRgn(&source), RGN_ERROR); // no region to copy into yet
+    copy.createRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(copy.copyRgn(&source), SIMPLEREGION);
+    EXPECT_NE(copy.handle(), source.handle());
+    EXPECT_TRUE(copy.equalRgn(&source));
+
+    EXPECT_TRUE(source.deleteObject());
+    EXPECT_TRUE(copy.ptInRegion(99, 99));
+    EXPECT_FALSE(copy.ptInRegion(100, 99));
+}
+
+TEST_F(RgnTest, EmptyAndFailedRegions)
+{
+    CRgn none;
+    EXPECT_TRUE(none.handle().isNull());
+    EXPECT_FALSE(none.ptInRegion(0, 0));
+    EXPECT_FALSE(none.deleteObject());
+    EXPECT_FALSE(none.equalRgn(&none));
+
+    CRgn r = polygonRgn(squarePts(0, 0, 10));
+    // A failed creation drops the previous handle without releasing its region.
+    CRgn keeper(r);
+    EXPECT_FALSE(r.createPolygonRgn(nullptr, 4, ALTERNATE));
+    EXPECT_TRUE(r.handle().isNull());
+    EXPECT_TRUE(keeper.ptInRegion(5, 5));
+    const CPlanPoint one[1] = {{1, 1}};
+    EXPECT_FALSE(r.createPolygonRgn(one, 1, ALTERNATE));
+    const CPlanPoint tooFar[3] = {{0, 0}, {RegionHandle::coordinateLimit + 1, 0}, {0, 10}};
+    EXPECT_FALSE(r.createPolygonRgn(tooFar, 3, ALTERNATE));
+    EXPECT_TRUE(r.handle().isNull());
+
+    // The empty rectangle is a real region to combine into.
+    CRgn empty;
+    ASSERT_TRUE(empty.createRectRgn(0, 0, 0, 0));
+    EXPECT_FALSE(empty.ptInRegion(0, 0));
+    EXPECT_EQ(empty.combineRgn(&keeper, &keeper, RGN_AND), SIMPLEREGION);
+    EXPECT_EQ(empty.combineRgn(&keeper, nullptr, RGN_AND), RGN_ERROR);
+    EXPECT_EQ(empty.combineRgn(nullptr, &keeper, RGN_OR), RGN_ERROR);
+}
+
+TEST_F(RgnTest, OwnersThatNeverReleaseDoNotLeak)
+{
+    const long before = RegionHandle::liveStorageCount();
+    {
+        auto owner = std::make_unique<CRgn>();
+        owner->createPolygonRgn(squarePts(0, 0, 50).data(), 4, ALTERNATE);
+        CRgn borrowed(*owner);
+        // Rebuilding without deleteObject first: the old region stays with `borrowed`.
+        owner->createRectRgn(0, 0, 5, 5);
+        EXPECT_EQ(RegionHandle::liveStorageCount(), before + 2);
+        owner.reset();
+        EXPECT_TRUE(borrowed.ptInRegion(40, 40));
+        EXPECT_EQ(RegionHandle::liveStorageCount(), before + 1);
+    }
+    EXPECT_EQ(RegionHandle::liveStorageCount(), before);
+}
