@@ -1,0 +1,331 @@
+#include "Scene/RegionSearch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const double kPi = 3.1415926536;
+const double kTwoPi = 6.2831853072;
+// Result of a step that finds no way on.
+const double kNoTurn = 100000.0;
+
+std::uint64_t pointKey(int x, int y)
+{
+    return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y);
+}
+
+const std::vector<int>& emptyCycle()
+{
+    static const std::vector<int> empty;
+    return empty;
+}
+
+} // namespace
+
+std::size_t RegionSearch::KeyHash::operator()(const std::vector<int>& v) const
+{
+    std::uint64_t h = 1469598103934665603ull;
+    for (int i : v) {
+        h ^= std::uint32_t(i);
+        h *= 1099511628211ull;
+    }
+    return std::size_t(h ^ (h >> 29));
+}
+
+RegionSearch::RegionSearch() = default;
+
+void RegionSearch::regionSearchReset()
+{
+    m_points.clear();
+    m_edges.clear();
+    m_cycles.clear();
+    m_sizeCounts.clear();
+    m_edgesLeft = 0;
+    m_pointIndex.clear();
+    m_adjacent.clear();
+    m_angleAB.clear();
+    m_angleBA.clear();
+    m_visitedOpen.clear();
+    m_visitedUsed.clear();
+    m_distinctCycles.clear();
+}
+
+int RegionSearch::regionSearchAddPoint(int x, int y)
+{
+    const auto found = m_pointIndex.find(pointKey(x, y));
+    if (found != m_pointIndex.end())
+        return found->second;
+    const int index = int(m_points.size());
+    m_points.push_back({x, y, 0});
+    m_adjacent.emplace_back();
+    m_pointIndex.emplace(pointKey(x, y), index);
+    return index;
+}
+
+int RegionSearch::regionSearchAddEdge(int a, int b)
+{
+    const int n = int(m_points.size());
+    if (a < 0 || a >= n || b < 0 || b >= n)
+        return -1;
+    const int index = int(m_edges.size());
+    m_edges.push_back({a, b, 0, 0});
+    m_adjacent[a].push_back(index);
+    if (b != a)
+        m_adjacent[b].push_back(index);
+    return index + 1;
+}
+
+void RegionSearch::regionSearchRun()
+{
+    m_edgesLeft = int(m_edges.size());
+    m_angleAB.resize(m_edges.size());
+    m_angleBA.resize(m_edges.size());
+    for (std::size_t e = 0; e < m_edges.size(); ++e) {
+        const Point& pa = m_points[m_edges[e].a];
+        const Point& pb = m_points[m_edges[e].b];
+        m_angleAB[e] = directionAngle(double(pb.x) - pa.x, double(pb.y) - pa.y);
+        m_angleBA[e] = directionAngle(double(pa.x) - pb.x, double(pa.y) - pb.y);
+    }
+    regionSearchTraceAll();
+    regionSearchSortSizeCounts();
+}
+
+int RegionSearch::regionSearchCycleCount() const
+{
+    return int(m_cycles.size());
+}
+
+const std::vector<int>& RegionSearch::cycleIndices(int i) const
+{
+    if (i < 0 || i >= int(m_cycles.size()))
+        return emptyCycle();
+    return m_cycles[i];
+}
+
+int RegionSearch::regionSearchGetCycle(int i, std::vector<CPlanPoint>& out) const
+{
+    out.clear();
+    for (int index : cycleIndices(i))
+        out.push_back(CPlanPoint(m_points[index].x, m_points[index].y));
+    return int(out.size());
+}
+
+double RegionSearch::directionAngle(double dx, double dy)
+{
+    const double l = std::sqrt(dx * dx + dy * dy);
+    if (l == 0.0)
+        return std::numeric_limits<double>::quiet_NaN();
+    double theta = std::asin(dy / l);
+    if (dx < 0)
+        theta = kPi - theta;
+    if (theta < 0)
+        theta += kTwoPi;
+    return theta;
+}
+
+double RegionSearch::turnBetween(double theta1, double theta2)
+{
+    double turn = kPi - (theta2 - theta1);
+    if (turn > kTwoPi)
+        turn -= kTwoPi;
+    if (turn < 0)
+        turn += kTwoPi;
+    return turn;
+}
+
+double RegionSearch::regionSearchTurnAngle(int p0, int p1, int p2) const
+{
+    const Point& a = m_points[p0];
+    const Point& b = m_points[p1];
+    const Point& c = m_points[p2];
+    return turnBetween(directionAngle(double(b.x) - a.x, double(b.y) - a.y),
+                       directionAngle(double(c.x) - b.x, double(c.y) - b.y));
+}
+
+double RegionSearch::edgeAngleFrom(int edge, int at) const
+{
+    return m_edges[edge].a == at ? m_angleAB[edge] : m_angleBA[edge];
+}
+
+void RegionSearch::markVisited(int edge)
+{
+    Edge& e = m_edges[edge];
+    if (e.visited)
+        return;
+    e.visited = 1;
+    (e.used ? m_visitedUsed : m_visitedOpen).push_back(edge);
+}
+
+void RegionSearch::clearVisited()
+{
+    for (int e : m_visitedOpen)
+        m_edges[e].visited = 0;
+    for (int e : m_visitedUsed)
+        m_edges[e].visited = 0;
+    m_visitedOpen.clear();
+    m_visitedUsed.clear();
+}
+
+void RegionSearch::consumeVisited()
+{
+    for (int index : m_visitedOpen) {
+        Edge& e = m_edges[index];
+        if (!e.visited)
+            continue;
+        if (e.used) {
+            m_visitedUsed.push_back(index);
+            continue;
+        }
+        e.used = 1;
+        e.visited = 0;
+        --m_edgesLeft;
+    }
+    m_visitedOpen.clear();
+}
+
+double RegionSearch::regionSearchNextEdge(int from, int at, int* next)
+{
+    const Point& pf = m_points[from];
+    const Point& pa = m_points[at];
+    const double theta1 = directionAngle(double(pa.x) - pf.x, double(pa.y) - pf.y);
+    double best = kNoTurn;
+    int choice = -1;
+    int choiceEdge = -1;
+    for (int index : m_adjacent[at]) {
+        const Edge& e = m_edges[index];
+        int candidate;
+        if (e.a == at && e.b != from)
+            candidate = e.b;
+        else if (e.b == at && e.a != from)
+            candidate = e.a;
+        else
+            continue;
+        const double turn = turnBetween(theta1, edgeAngleFrom(index, at));
+        if (turn < best) { // never true for NaN
+            best = turn;
+            choice = candidate;
+            choiceEdge = index;
+        }
+    }
+    if (choiceEdge >= 0)
+        markVisited(choiceEdge);
+    *next = choice;
+    return best;
+}
+
+bool RegionSearch::isDuplicate(const std::vector<int>& walk, int size)
+{
+    m_sorted.assign(walk.begin(), walk.begin() + size);
+    std::sort(m_sorted.begin(), m_sorted.end());
+    if (std::adjacent_find(m_sorted.begin(), m_sorted.end()) == m_sorted.end())
+        return m_distinctCycles.count(m_sorted) > 0;
+    // A walk through a point twice: compare with every stored cycle of its size.
+    for (const std::vector<int>& cycle : m_cycles) {
+        if (int(cycle.size()) != size)
+            continue;
+        bool all = true;
+        for (int k = 0; k < size && all; ++k)
+            all = std::find(cycle.begin(), cycle.end(), walk[k]) != cycle.end();
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+int RegionSearch::regionSearchTraceCycle(int a, int b)
+{
+    std::vector<int>& walk = m_walk;
+    walk.clear();
+    walk.push_back(a);
+    walk.push_back(b);
+    // A walk is fixed by its last step, and there are at most 2·edges different
+    // steps: a walk that has not closed by then goes round for ever.
+    const std::size_t stepLimit = 2 * m_edges.size();
+    int previous = a;
+    int current = b;
+    for (std::size_t steps = 0;; ++steps) {
+        if (steps >= stepLimit)
+            return -1;
+        int c;
+        regionSearchNextEdge(previous, current, &c);
+        if (c < 0)
+            return -1;
+        walk.push_back(c);
+        if (c == a)
+            break;
+        previous = current;
+        current = c;
+    }
+    // Flags the edge that leaves the first point.
+    int unused;
+    regionSearchNextEdge(current, a, &unused);
+
+    // Twice the signed area; positive for a counter-clockwise walk.
+    const std::size_t m = walk.size();
+    double area = 0.0;
+    for (std::size_t i = 0; i < m; ++i) {
+        const Point& p = m_points[walk[i]];
+        const Point& q = m_points[walk[(i + 1) % m]];
+        area += double((std::int64_t(p.y) + q.y) * (std::int64_t(p.x) - q.x));
+    }
+    if (area < 0) {
+        clearVisited();
+        return -1;
+    }
+    consumeVisited();
+
+    const int size = int(m) - 1;
+    if (isDuplicate(walk, size))
+        return -1;
+
+    m_cycles.emplace_back(walk.begin(), walk.begin() + size);
+    if (std::adjacent_find(m_sorted.begin(), m_sorted.end()) == m_sorted.end())
+        m_distinctCycles.insert(m_sorted);
+
+    auto entry = std::find_if(m_sizeCounts.begin(), m_sizeCounts.end(),
+                              [size](const SizeCount& s) { return s.size == size; });
+    if (entry != m_sizeCounts.end())
+        ++entry->count;
+    else
+        m_sizeCounts.push_back({size, 1});
+    return 1;
+}
+
+void RegionSearch::regionSearchTraceEdge(int edge)
+{
+    const int a = m_edges[edge].a;
+    const int b = m_edges[edge].b;
+    regionSearchTraceCycle(a, b);
+    regionSearchTraceCycle(b, a);
+}
+
+void RegionSearch::regionSearchTraceAll()
+{
+    std::vector<int> degree(m_points.size(), 0);
+    for (const Edge& e : m_edges) {
+        ++degree[e.a];
+        ++degree[e.b];
+    }
+    for (std::size_t i = 0; i < m_edges.size(); ++i) {
+        Edge& e = m_edges[i];
+        e.used = 1;
+        markVisited(int(i));
+        if (degree[e.a] < 2 || degree[e.b] < 2) {
+            --m_edgesLeft;
+            continue;
+        }
+        regionSearchTraceEdge(int(i));
+    }
+}
+
+void RegionSearch::regionSearchSortSizeCounts()
+{
+    for (std::size_t i = 0; i < m_sizeCounts.size(); ++i) {
+        for (std::size_t j = i + 1; j < m_sizeCounts.size(); ++j) {
+            if (m_sizeCounts[i].size > m_sizeCounts[j].size)
+                std::swap(m_sizeCounts[i], m_sizeCounts[j]);
+        }
+    }
+}

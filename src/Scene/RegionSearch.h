@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "Scene/PlanPoint.h"
+
+// Finds the closed regions (rooms) of a plan graph. Points lie on the integer
+// grid; edges join two points. Every edge is walked in both directions, always
+// taking the sharpest left turn, and each closed walk that runs counter-clockwise
+// (x to the right, y upward) around a region is kept once.
+//
+// Use: regionSearchReset; regionSearchAddPoint / regionSearchAddEdge for the
+// graph; regionSearchRun; then regionSearchCycleCount and regionSearchGetCycle.
+//
+// Each search object owns its tables, so two searches may run on two threads.
+// Storage grows as needed; each walk stops after as many steps as the graph has
+// directed edges (a longer walk has repeated a step and can never close).
+//
+// Choices at a point follow the order in which the edges were added (the first
+// edge wins a tie); each point keeps its edges in that order, so a step costs
+// the number of edges at the point, not the number of edges in the plan.
+class RegionSearch
+{
+public:
+    struct Point
+    {
+        int x;
+        int y;
+        int flag;
+    };
+    struct Edge
+    {
+        int a;
+        int b;
+        int used;
+        int visited;
+    };
+    struct SizeCount
+    {
+        int size;
+        int count;
+    };
+
+    RegionSearch();
+
+    // Forgets the points, edges and cycles of the previous search.
+    void regionSearchReset();
+    // Index of the point (x, y), added when new.
+    int regionSearchAddPoint(int x, int y);
+    // Adds the edge between points a and b and returns the number of edges;
+    // -1 (and nothing added) when a or b is not a point of this search.
+    int regionSearchAddEdge(int a, int b);
+    // Traces every edge and stores the cycles found.
+    void regionSearchRun();
+
+    int regionSearchCycleCount() const;
+    // Fills out with the points of cycle i in walk order (the first point is not
+    // repeated) and returns their number; 0 and an empty list for a bad index.
+    int regionSearchGetCycle(int i, std::vector<CPlanPoint>& out) const;
+    // The point indices of cycle i (empty for a bad index).
+    const std::vector<int>& cycleIndices(int i) const;
+
+    // Turn at p1 from p0-p1 to p1-p2 in [0, 2 pi]: pi straight on, less for a
+    // left (counter-clockwise) turn, more for a right turn; NaN when one of the
+    // two edges has zero length.
+    double regionSearchTurnAngle(int p0, int p1, int p2) const;
+
+    // Bookkeeping of the last run, for inspection.
+    int regionEdgesLeft() const { return m_edgesLeft; }
+    const std::vector<Point>& regionPoints() const { return m_points; }
+    const std::vector<Edge>& regionEdges() const { return m_edges; }
+    const std::vector<SizeCount>& regionSizeCounts() const { return m_sizeCounts; }
+
+    // Direction angle in [0, 2 pi) of the vector (dx, dy); NaN for (0, 0).
+    static double directionAngle(double dx, double dy);
+    // Turn between two direction angles, as regionSearchTurnAngle.
+    static double turnBetween(double theta1, double theta2);
+
+private:
+    void regionSearchTraceAll();
+    void regionSearchTraceEdge(int edge);
+    int regionSearchTraceCycle(int a, int b);
+    double regionSearchNextEdge(int from, int at, int* next);
+    void regionSearchSortSizeCounts();
+
+    void markVisited(int edge);
+    void clearVisited();
+    void consumeVisited();
+    bool isDuplicate(const std::vector<int>& walk, int size);
+    double edgeAngleFrom(int edge, int at) const;
+
+    std::vector<Point> m_points;
+    std::vector<Edge> m_edges;
+    std::vector<std::vector<int>> m_cycles;
+    std::vector<SizeCount> m_sizeCounts;
+    int m_edgesLeft = 0;
+
+    // Lookup of points by position.
+    std::unordered_map<std::uint64_t, int> m_pointIndex;
+    // Edges at each point, in the order they were added.
+    std::vector<std::vector<int>> m_adjacent;
+    // Direction angle of each edge from a to b and from b to a (filled by the run).
+    std::vector<double> m_angleAB;
+    std::vector<double> m_angleBA;
+
+    // Edges whose visited flag is set, split by their used flag at the time they
+    // were recorded (an entry is re-checked when it is read).
+    std::vector<int> m_visitedOpen;
+    std::vector<int> m_visitedUsed;
+
+    // Stored cycles whose points are all distinct, keyed by their sorted points.
+    struct KeyHash
+    {
+        std::size_t operator()(const std::vector<int>& v) const;
+    };
+    std::unordered_set<std::vector<int>, KeyHash> m_distinctCycles;
+
+    // Scratch lists of a walk.
+    std::vector<int> m_walk;
+    std::vector<int> m_sorted;
+};
