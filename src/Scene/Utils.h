@@ -1,7 +1,10 @@
 #pragma once
 #include "Scene/PlanPoint.h"
+#include "Scene/PlanSegment.h"
 
 #include <QObject>
+
+#include <vector>
 
 // Plan-geometry and model services of the program.
 class Utils : public QObject
@@ -11,4 +14,57 @@ class Utils : public QObject
 public:
     // The plan's point-in-polygon test (the same function as ::pointInPolygon).
     static int pointInPolygon(int x, int y, const CPlanPoint* pts, int n);
+
+    // --- Plan geometry (UtilsPlanGeometry.cpp) ---------------------------------
+    // Plan points are integer centimetres; doubles are used for segments and for
+    // the two-element point and direction arrays ([0] = x, [1] = y).
+    // Counter-clockwise means x to the right and y upward (positive area).
+
+    // The plan point under the scene point (x, y, z): x and z rounded half away
+    // from zero in single precision; y is not used.
+    static CPlanPoint roundToPoint(float x, float y, float z);
+    // Single-precision distance between two plan points.
+    static float distance(int x1, int y1, int x2, int y2);
+    static void makeSegment(int x1, int y1, int x2, int y2, CPlanSegment* out);
+    // Crossing of the lines p + t·d and q + u·e. False, with out and t untouched,
+    // when the lines are parallel; t is in units of d.
+    static bool intersectLines(const double p[2], const double d[2], const double q[2],
+                               const double e[2], double out[2], double* t);
+    static bool intersectLinesPoint(const double p[2], const double d[2], const double q[2],
+                                    const double e[2], double out[2]);
+    // Crossing of the lines of two segments, with the parameters along each
+    // (0 at the first point, 1 at the second, possibly outside [0, 1]). Segments
+    // within 1 cm (axis-parallel) or 1.25 degrees count as parallel; parallel
+    // segments on one line report one end of their overlap. Both parameters are
+    // -2 when there is no crossing.
+    static void intersectSegments(const CPlanSegment& a, const CPlanSegment& b, double out[2],
+                                  double* ta, double* tb);
+    // The smallest power of two not below n (1 for n <= 1; at most 2^30).
+    static int nextPowerOfTwo(int n);
+
+    static bool isCounterClockwise(const CPlanPoint* pts, int n);
+    // Whether the vertex at ring position i is convex for a polygon of the given
+    // orientation (a straight vertex is never convex). The ring lists indices into
+    // pts; its positions wrap around.
+    static bool isConvexVertex(const CPlanPoint* pts, int n, const std::vector<int>& ring, int i,
+                               bool ccw);
+    // Whether a ring vertex other than those at positions a, b and c lies in or on
+    // the triangle of those three.
+    static bool hasPointInTriangle(const CPlanPoint* pts, int n, const std::vector<int>& ring,
+                                   int a, int b, int c);
+    // Inside or on the outline of the triangle (either orientation).
+    static bool pointInTriangle(int px, int py, int ax, int ay, int bx, int by, int cx, int cy);
+    static bool pointInQuad(int x, int y, const CPlanPoint q[4]);
+    static bool pointInConvexPolygon(int x, int y, const CPlanPoint* pts, int n);
+    static bool isConvexPolygon(const CPlanPoint* pts, int n);
+    // For a convex quad: whether p lies in it, by comparing areas.
+    static bool pointInQuadByArea(const double p[2], const double quad[4][2]);
+    // Twice the area of the triangle (never negative).
+    static double doubleTriangleArea(const double a[2], const double b[2], const double c[2]);
+    // Ear clipping of the polygon whose vertex indices the ring lists (normally
+    // 0 .. n-1). Appends three indices per triangle, every triangle clockwise, and
+    // erases the clipped vertices from the ring. False when n < 3, the ring is not
+    // a ring of pts, or no ear is left (the triangles made so far stay).
+    static bool triangulate(const CPlanPoint* pts, int n, std::vector<int>& ring,
+                            std::vector<int>& triangles);
 };
