@@ -1,0 +1,8 @@
+#include "RenderSystem/GLContextCheck.h"
+
+#include <QOpenGLContext>
+
+bool isGLContextCurrent()
+{
+    return QOpenGLContext::currentContext() != nullptr;
+}

@@ -1,0 +1,29 @@
+// The project's asset generator: draws the pictures of the working folder.
+//   tessaly_assetgen <work folder> <group>...
+// Groups: render (sky-box faces and the noise bitmap).
+#include "AssetWriter.h"
+
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <work folder> <group>...\n", argv[0]);
+        return 2;
+    }
+    QGuiApplication app(argc, argv);
+    const QString workDir = QString::fromLocal8Bit(argv[1]);
+    bool ok = true;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "render") == 0) {
+            ok = generateSkyBoxFaces(workDir) && ok;
+            ok = generateNoiseBitmap(workDir) && ok;
+        } else {
+            std::fprintf(stderr, "assetgen: unknown group %s\n", argv[i]);
+            ok = false;
+        }
+    }
+    return ok ? 0 : 1;
+}
