@@ -1,10 +1,7 @@
 #include "RenderSystem/GLSLProgram.h"
 
-#if __has_include("math/Vector2D.h") // TEMP
-#include "math/Vector2D.h"
-#include "math/Vector3D.h"
-#define TMP_HAVE_MATH
-#endif
+#include "math/VECTOR2D.h"
+#include "math/VECTOR3D.h"
 
 #include <GL/glu.h>
 #include <cstdio>
@@ -122,7 +119,6 @@ void cGLSLProgram::setUniform1f(const std::string& name, float value)
     glUniform1fARB(location(name), value);
 }
 
-#ifdef TMP_HAVE_MATH
 void cGLSLProgram::setUniform2f(const std::string& name, const VECTOR2D& v)
 {
     if (!program)
@@ -139,7 +135,6 @@ void cGLSLProgram::setUniform3f(const std::string& name, const VECTOR3D& v)
     glUniform3fvARB(location(name), 1, triple);
 }
 
-#endif
 void cGLSLProgram::setUniformMatrix4(const std::string& name, const float m[16])
 {
     if (!program)

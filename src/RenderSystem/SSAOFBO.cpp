@@ -1,6 +1,6 @@
 #include "RenderSystem/SSAOFBO.h"
 
-#include "RenderSystem/RenderSystem.h"
+#include "RenderSystem/CheckGLError.h"
 
 namespace {
 const int kTextures = 1;

@@ -1,6 +1,6 @@
 #include "RenderSystem/Shader.h"
 
-#include "RenderSystem/RenderSystem.h"
+#include "RenderSystem/CheckGLError.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,6 +4,8 @@
 #include "support/TestPaths.h"
 
 #include "RenderSystem/GLSLProgram.h"
+#include "math/VECTOR2D.h"
+#include "math/VECTOR3D.h"
 #include "StdoutCapture.h"
 
 #include <QFile>
@@ -42,7 +44,9 @@ const char* const kFragment =
     "uniform mat4 g_mMatrix;\n"
     "uniform float g_fValue;\n"
     "uniform int WALL;\n"
-    "void main() { gl_FragColor = texture2D(g_samSSAO, vec2(0.5)) * g_fValue + g_mMatrix[3] + vec4(float(WALL)); }\n";
+    "uniform vec2 g_vPair;\n"
+    "uniform vec3 g_vTriple;\n"
+    "void main() { gl_FragColor = texture2D(g_samSSAO, g_vPair) * g_fValue + g_mMatrix[3] + vec4(g_vTriple, float(WALL)); }\n";
 
 }
 
@@ -158,6 +162,8 @@ TEST_F(GLSLProgramTest, SettersActOnTheProgramInUse)
         for (int i = 0; i < 16; ++i)
             m[i] = float(i);
         program.setUniformMatrix4("g_mMatrix", m);
+        program.setUniform2f("g_vPair", VECTOR2D(0.5f, -1.5f));
+        program.setUniform3f("g_vTriple", VECTOR3D(1.0f, 2.0f, 3.0f));
         // Names the program lacks are dropped silently.
         program.setUniform1i(3, "g_samMissing");
         program.setUniform1f("g_fMissing", 2.0f);
@@ -178,6 +184,14 @@ TEST_F(GLSLProgramTest, SettersActOnTheProgramInUse)
     glGetUniformfv(id, glGetUniformLocation(id, "g_mMatrix"), matrix);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(matrix[i], float(i)) << i;
+
+    GLfloat pair[2] = {0, 0};
+    glGetUniformfv(id, glGetUniformLocation(id, "g_vPair"), pair);
+    EXPECT_EQ(pair[0], 0.5f);
+    EXPECT_EQ(pair[1], -1.5f);
+    GLfloat triple[3] = {0, 0, 0};
+    glGetUniformfv(id, glGetUniformLocation(id, "g_vTriple"), triple);
+    EXPECT_EQ(triple[2], 3.0f);
 
     program.resetUniform("WALL", 7);
     glGetUniformiv(id, glGetUniformLocation(id, "WALL"), &wall);
