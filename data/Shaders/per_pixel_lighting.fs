@@ -63,7 +63,9 @@ void main()
     if (diffuseTerm > 0.0 && gl_FrontMaterial.shininess > 0.0)
         specularTerm = pow(max(dot(reflect(-toLight, normal), toEye), 0.0), gl_FrontMaterial.shininess);
 
-    vec4 ambient = (gl_FrontLightProduct[0].ambient + gl_LightModel.ambient * gl_FrontMaterial.ambient) * open;
+    // As fixed function: the scene's and light 0's ambient, the material's emission.
+    vec4 ambient = (gl_FrontLightProduct[0].ambient + gl_LightModel.ambient * gl_FrontMaterial.ambient) * open
+                 + gl_FrontMaterial.emission;
     vec4 diffuse = gl_FrontLightProduct[0].diffuse * diffuseTerm * reach;
     vec4 specular = gl_FrontLightProduct[0].specular * specularTerm * reach;
     vec4 texel = texture2D(Texture, gl_TexCoord[0].st);
