@@ -1,7 +1,7 @@
 #include "RenderSystem/ImidientlyRenderSystem.h"
 
 #include "RenderSystem/GBufferFBO.h"
-#include "RenderSystem/GLContextCheck.h"
+#include "RenderSystem/GLContextGuard.h"
 #include "RenderSystem/GaussianBlurFBO.h"
 #include "RenderSystem/ReflectionFBO.h"
 #include "RenderSystem/SSAOFBO.h"
@@ -59,7 +59,7 @@ CImidientlyRS::~CImidientlyRS()
     // The view normally gives the GL objects back while its context exists;
     // without a current context their names mean nothing any more.
     if (hasGLResources()) {
-        if (isGLContextCurrent())
+        if (CGLContextGuard::current())
             releaseGL();
         else
             abandonGL();

@@ -11,6 +11,7 @@
 #include <QSize>
 #include <string>
 
+class CLight;
 class QProgressDialog;
 class VECTOR3D;
 class cShaderProgram;
@@ -85,6 +86,9 @@ public:
     void drawSkyBoxAt(const VECTOR3D& eye);
     // The row of a time-of-day code; unknown codes get noon's.
     static const TimeOfDaySetting& timeOfDaySetting(int code);
+    // Gives `light` the position (all four components) and the ambient,
+    // diffuse and specular colours (alphas kept) of a time of day.
+    static void applyTimeOfDayLight(int code, CLight& light);
 
     void setRenderMode(int code) { m_renderMode = code; }
     int renderMode() const { return m_renderMode; }

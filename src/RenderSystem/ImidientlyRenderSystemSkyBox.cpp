@@ -1,6 +1,7 @@
 // The sky box and light 0 of the renderer for each time of day.
 #include "RenderSystem/ImidientlyRenderSystem.h"
 
+#include "Scene/Light.h"
 #include "math/VECTOR3D.h"
 
 #include <QtGlobal>
@@ -65,11 +66,20 @@ const TimeOfDaySetting& CImidientlyRS::timeOfDaySetting(int code)
     return kTimesOfDay[1];
 }
 
+void CImidientlyRS::applyTimeOfDayLight(int code, CLight& light)
+{
+    const TimeOfDaySetting& row = timeOfDaySetting(code);
+    light.setPositionv(row.position);
+    light.setAmbientv(row.ambient);
+    light.setDiffusev(row.diffuse);
+    light.setSpecularv(row.specular);
+}
+
 void CImidientlyRS::loadSkyBox()
 {
     const TimeOfDaySetting& row = timeOfDaySetting(m_timeOfDay);
-    // TODO(scene manager): light 0 of the scene manager takes the row's
-    // position, ambient, diffuse and specular here.
+    // TODO(scene manager): light 0 of the scene manager takes the row here,
+    // through applyTimeOfDayLight.
 
     glPushAttrib(GL_CURRENT_BIT);
     glEnable(GL_TEXTURE_2D);

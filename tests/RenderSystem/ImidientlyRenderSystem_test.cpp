@@ -1,5 +1,6 @@
 // The 3D renderer's static object and settings, without any GL.
 #include "RenderSystem/ImidientlyRenderSystem.h"
+#include "Scene/Light.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -87,4 +88,28 @@ TEST(ImidientlyRS, EffectFrameNeedsGLSLFrameBuffersAndFloatTextures)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CImidientlyRS::missingForEffectFrame(c.caps), c.missing);
+}
+
+TEST(ImidientlyRS, TimeOfDayLightSetsPositionAndColoursKeepingAlphas)
+{
+    CLight light;
+    light.setPosition(1, 2, 3, 1);
+    light.ambient[3] = 0.25f;
+    light.diffuse[3] = 0.5f;
+    light.specular[3] = 0.75f;
+    CImidientlyRS::applyTimeOfDayLight(11120, light);
+    const float position[4] = {0, 4000, -1000, 0};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(light.position[i], position[i]);
+    EXPECT_EQ(light.diffuse[0], 0.3f);
+    EXPECT_EQ(light.specular[2], 0.3f);
+    EXPECT_EQ(light.ambient[1], 235 / 255.0f);
+    EXPECT_EQ(light.ambient[3], 0.25f);
+    EXPECT_EQ(light.diffuse[3], 0.5f);
+    EXPECT_EQ(light.specular[3], 0.75f);
+
+    CImidientlyRS::applyTimeOfDayLight(11121, light);
+    EXPECT_EQ(light.position[1], 9000.0f);
+    EXPECT_EQ(light.diffuse[2], 253 / 255.0f);
+    EXPECT_EQ(light.specular[0], 0.0f);
 }

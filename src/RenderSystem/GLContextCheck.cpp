@@ -1,8 +1,0 @@
-#include "RenderSystem/GLContextCheck.h"
-
-#include <QOpenGLContext>
-
-bool isGLContextCurrent()
-{
-    return QOpenGLContext::currentContext() != nullptr;
-}
