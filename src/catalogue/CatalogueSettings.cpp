@@ -102,3 +102,9 @@ int CatalogueSettings::transferTimeoutMs()
     }
     return ms;
 }
+
+QString CatalogueSettings::shopCaCertificatesFile()
+{
+    const QString value = qEnvironmentVariable("TESSALY_SHOP_CA_FILE").trimmed();
+    return value.isEmpty() ? QStringLiteral("./catalogue/tls/localhost.crt") : value;
+}

@@ -11,6 +11,8 @@
 //   TESSALY_CATALOGUE_NEWS_HOST     host of the site's news pages (opened in the system browser)
 //   TESSALY_CATALOGUE_PRODUCT_HOST  host of the site's product pages (likewise)
 //   TESSALY_SHOP_URL                partner shop service (HTTPS by default)
+//   TESSALY_SHOP_CA_FILE            extra CA certificate (PEM) trusted for the shop; by default
+//                                   the local service's own certificate in the working folder
 //   TESSALY_TRANSFER_TIMEOUT_MS     a transfer that receives nothing for this long fails
 //
 // A value that is not an http or https address (or not a positive number for the
@@ -37,6 +39,9 @@ public:
     static QString catalogueProductHost();
 
     static int transferTimeoutMs();
+    // A PEM file of certificates to trust for the shop besides the system's; relative
+    // paths are taken from the working folder. Used only when the file exists.
+    static QString shopCaCertificatesFile();
 
     // The address of a setting variable, or the default when unset or unusable.
     static QString baseUrlSetting(const char* variable, const QString& fallback);

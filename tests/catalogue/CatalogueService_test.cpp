@@ -10,6 +10,8 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrlQuery>
@@ -355,4 +357,55 @@ TEST_F(CatalogueServiceTest, ProgramStartedByHandAnswersCurl)
 
     program.terminate();
     program.waitForFinished(5000);
+}
+
+TEST_F(CatalogueServiceTest, ShopIsReachedOverHttpsWithTheServiceCertificate)
+{
+    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+    if (openssl.isEmpty())
+        GTEST_SKIP() << "openssl is not installed";
+    const QString crt = folder.filePath(QStringLiteral("localhost.crt"));
+    const QString key = folder.filePath(QStringLiteral("localhost.key"));
+    QProcess make;
+    make.start(openssl, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                         QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-batch"),
+                         QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                         QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"), key,
+                         QStringLiteral("-out"), crt});
+    ASSERT_TRUE(make.waitForFinished(60000));
+    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().constData();
+    QDir().mkpath(folder.filePath(QStringLiteral("shop")));
+    write(folder.filePath(QStringLiteral("shop/accounts.json")), R"({"accounts":[{"userName":"mei","password":"pw"}]})");
+
+    EXPECT_EQ(service->listenTls(folder.filePath(QStringLiteral("missing.crt")), key), 0);
+    ASSERT_NE(service->listenTls(crt, key), 0);
+    for (const QHostAddress& a : service->addresses())
+        EXPECT_EQ(a, QHostAddress(QHostAddress::LocalHost));
+
+    const QString address = service->tlsBaseUrl()
+        + QStringLiteral("/external/externalAction!login.action?loginVo.platform=01&loginVo.userName=mei"
+                         "&loginVo.password=pw&loginVo.requestTime=1000&loginVo.sign=")
+        + md5(QStringLiteral("01meipw1000"));
+    auto login = [&](bool trusted) {
+        QNetworkAccessManager manager;
+        QNetworkRequest request{QUrl(address)};
+        request.setTransferTimeout(10000);
+        if (trusted) {
+            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+            tls.addCaCertificates(QSslCertificate::fromPath(crt));
+            request.setSslConfiguration(tls);
+        }
+        QNetworkReply* reply = manager.get(request);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished())
+            loop.exec();
+        const int result = reply->error() == QNetworkReply::NoError
+            ? QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("result")).toInt(-1)
+            : -2;
+        delete reply;
+        return result;
+    };
+    EXPECT_EQ(login(true), 1);
+    EXPECT_EQ(login(false), -2);   // an unknown certificate is refused
 }

@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -119,13 +121,45 @@ quint16 CatalogueService::listen(quint16 wanted)
     return boundPort;
 }
 
+quint16 CatalogueService::listenTls(const QString& certificateFile, const QString& keyFile, quint16 wanted)
+{
+    if (tlsServer)
+        return boundTlsPort;
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(certificateFile, QSsl::Pem);
+    QFile keyData(keyFile);
+    if (certificates.isEmpty() || !keyData.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray pem = keyData.readAll();
+    QSslKey key(pem, QSsl::Rsa, QSsl::Pem);
+    if (key.isNull())
+        key = QSslKey(pem, QSsl::Ec, QSsl::Pem);
+    if (key.isNull())
+        return 0;
+    tlsServer = std::make_unique<QHttpServer>();
+    tlsServer->sslSetup(certificates.first(), key);
+    tlsServer->setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+        handle(request, responder.socket());
+    });
+    boundTlsPort = tlsServer->listen(QHostAddress::LocalHost, wanted);
+    if (boundTlsPort == 0)
+        tlsServer.reset();
+    return boundTlsPort;
+}
+
+QString CatalogueService::tlsBaseUrl() const
+{
+    return QStringLiteral("https://127.0.0.1:%1").arg(boundTlsPort);
+}
+
 QList<QHostAddress> CatalogueService::addresses() const
 {
     QList<QHostAddress> list;
-    if (server) {
-        const auto servers = server->servers();
-        for (const QTcpServer* s : servers)
-            list.append(s->serverAddress());
+    for (const QHttpServer* s : {server.get(), tlsServer.get()}) {
+        if (!s)
+            continue;
+        const auto servers = s->servers();
+        for (const QTcpServer* t : servers)
+            list.append(t->serverAddress());
     }
     return list;
 }

@@ -79,6 +79,12 @@ public:
 
     // Listens on 127.0.0.1 at `port` (0: a free port). Returns the port, 0 on failure.
     quint16 listen(quint16 port = 0);
+    // Also serves everything over HTTPS on 127.0.0.1 at `port` with a PEM certificate
+    // and its private key (the partner shop is reached over HTTPS). Returns the port,
+    // 0 when the files cannot be read or the port cannot be bound.
+    quint16 listenTls(const QString& certificateFile, const QString& keyFile, quint16 port = 0);
+    quint16 tlsPort() const { return boundTlsPort; }
+    QString tlsBaseUrl() const;
     quint16 port() const { return boundPort; }
     // The addresses the service listens on.
     QList<QHostAddress> addresses() const;
@@ -123,7 +129,9 @@ private:
 
     QString root;
     std::unique_ptr<QHttpServer> server;
+    std::unique_ptr<QHttpServer> tlsServer;
     quint16 boundPort = 0;
+    quint16 boundTlsPort = 0;
     bool verbose = false;
 
     mutable QMutex mutex;

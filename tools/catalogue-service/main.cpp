@@ -1,11 +1,15 @@
 // The local catalogue service: serves a catalogue folder on 127.0.0.1.
 //   tessaly-catalogue-service <folder> [port]
 // Port 0 takes a free port; without a port the program's default (18660) is used.
+// When the folder holds tls/localhost.crt and tls/localhost.key (or --tls-cert and
+// --tls-key name a certificate), the same answers are also served over HTTPS on the
+// shop port (default 18661), where the program reaches the partner shop.
 #include "CatalogueService.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -29,7 +33,13 @@ int main(int argc, char** argv)
     const QCommandLineOption lastModified(QStringLiteral("last-modified"),
                                           QStringLiteral("Last-Modified text of every file answer."),
                                           QStringLiteral("text"));
-    parser.addOptions({quiet, delay, jitter, ignoreRanges, dropBodies, noLength, lastModified});
+    const QCommandLineOption shopPort(QStringLiteral("shop-port"), QStringLiteral("The HTTPS port (default 18661)."),
+                                      QStringLiteral("port"), QStringLiteral("18661"));
+    const QCommandLineOption tlsCert(QStringLiteral("tls-cert"), QStringLiteral("PEM certificate for HTTPS."),
+                                     QStringLiteral("file"));
+    const QCommandLineOption tlsKey(QStringLiteral("tls-key"), QStringLiteral("PEM private key for HTTPS."),
+                                    QStringLiteral("file"));
+    parser.addOptions({quiet, delay, jitter, ignoreRanges, dropBodies, noLength, lastModified, shopPort, tlsCert, tlsKey});
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -66,6 +76,22 @@ int main(int argc, char** argv)
     }
     std::printf("Tessaly catalogue service: %s at %s/tessaly/\n", qPrintable(service.folder()),
                 qPrintable(service.baseUrl()));
+
+    const bool explicitTls = parser.isSet(tlsCert) || parser.isSet(tlsKey);
+    const QString certificate =
+        explicitTls ? parser.value(tlsCert) : QDir(folder).filePath(QStringLiteral("tls/localhost.crt"));
+    const QString key = explicitTls ? parser.value(tlsKey) : QDir(folder).filePath(QStringLiteral("tls/localhost.key"));
+    if (explicitTls || (QFile::exists(certificate) && QFile::exists(key))) {
+        const uint tlsPort = parser.value(shopPort).toUInt(&ok);
+        if (!ok || tlsPort > 65535 || service.listenTls(certificate, key, quint16(tlsPort)) == 0) {
+            std::fprintf(stderr, "cannot serve HTTPS on 127.0.0.1:%s with %s\n", qPrintable(parser.value(shopPort)),
+                         qPrintable(certificate));
+            return 1;
+        }
+        std::printf("Partner shop over HTTPS at %s/external/\n", qPrintable(service.tlsBaseUrl()));
+    } else {
+        std::printf("No certificate in %s: HTTPS is not served\n", qPrintable(QDir(folder).filePath(QStringLiteral("tls"))));
+    }
     std::fflush(stdout);
     return app.exec();
 }
