@@ -3,7 +3,6 @@
 #include "SampleModels.h"
 #include "TdsWriter.h"
 
-#include <QtEndian>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <functional>
@@ -21,8 +20,9 @@ struct ChunkWalker
     QList<int> vertexCounts, texCoordCounts, faceCounts;
     QString error;
 
-    quint16 u16(qint64 at) const { return qFromLittleEndian<quint16>(data.constData() + at); }
-    quint32 u32(qint64 at) const { return qFromLittleEndian<quint32>(data.constData() + at); }
+    quint32 byte(qint64 at) const { return quint8(data.at(int(at))); }
+    quint16 u16(qint64 at) const { return quint16(byte(at) | byte(at + 1) << 8); }
+    quint32 u32(qint64 at) const { return byte(at) | byte(at + 1) << 8 | byte(at + 2) << 16 | byte(at + 3) << 24; }
     qint64 skipText(qint64 at, qint64 end) const
     {
         while (at < end && data[int(at)] != '\0')
@@ -105,7 +105,7 @@ TEST(TdsWriter, WritesANestedChunkTreeWithOneMaterialGroupPerMesh)
         ASSERT_FALSE(bytes.isEmpty());
         ChunkWalker walker{bytes, {}, {}, {}, {}, {}, {}};
         ASSERT_TRUE(walker.walk(0, bytes.size())) << qPrintable(walker.error);
-        EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData()), 0x4D4D);
+        EXPECT_EQ(walker.u16(0), 0x4D4D);
         EXPECT_EQ(walker.counts[0x4D4D], 1);
         EXPECT_EQ(walker.counts[0x3D3D], 1);
         EXPECT_EQ(walker.counts[0xAFFF], 1);
@@ -117,7 +117,7 @@ TEST(TdsWriter, WritesANestedChunkTreeWithOneMaterialGroupPerMesh)
         EXPECT_EQ(walker.faceCounts, QList<int>{12});
         EXPECT_EQ(walker.materialGroups, QList<QByteArray>{"Wood"});
         // The version chunk says 3.
-        EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 12), 3u);
+        EXPECT_EQ(walker.u32(12), 3u);
     }
 }
 
