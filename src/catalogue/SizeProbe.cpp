@@ -1,0 +1,41 @@
+#include "catalogue/SizeProbe.h"
+
+#include "catalogue/CatalogueSettings.h"
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+qint64 SizeProbe::getFileSize(const QUrl& url, int timeoutMs)
+{
+    qDebug() << "Getting the file size...";
+    if (timeoutMs <= 0)
+        timeoutMs = CatalogueSettings::transferTimeoutMs();
+
+    QNetworkAccessManager manager;
+    QEventLoop loop;
+    QNetworkRequest request(url);
+    request.setTransferTimeout(timeoutMs);
+    QNetworkReply* reply = manager.head(request);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit, Qt::DirectConnection);
+    if (!reply->isFinished())
+        loop.exec();
+
+    qint64 size = 0;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
+        bool ok = false;
+        const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
+        if (ok && length > 0)
+            size = length;
+    } else {
+        qDebug() << "The size probe failed:" << status << reply->errorString();
+    }
+    delete reply;
+
+    qDebug() << "The file size is:" << size;
+    return size;
+}
