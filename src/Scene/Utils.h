@@ -2,7 +2,9 @@
 #include "Scene/PlanPoint.h"
 #include "Scene/PlanSegment.h"
 
+#include <QMap>
 #include <QObject>
+#include <QString>
 
 #include <vector>
 
@@ -67,4 +69,16 @@ public:
     // a ring of pts, or no ear is left (the triangles made so far stay).
     static bool triangulate(const CPlanPoint* pts, int n, std::vector<int>& ring,
                             std::vector<int>& triangles);
+
+    // --- Paths (UtilsPaths.cpp) ------------------------------------------------------
+
+    // Turns every '\\' of s into '/', in s itself, and returns a copy of the result.
+    static QString toForwardSlashes(QString& s);
+    // s in the local 8-bit encoding, in a new buffer from malloc that the caller releases
+    // with free (also for an empty s).
+    static char* toLocal8BitCopy(const QString& s);
+    // The file at path, or else the one file of its folder whose name differs only in letter
+    // case (the first in name order when several do); empty when there is none. Only the
+    // last part of the path is matched this way.
+    static QString findFileIgnoringCase(const QString& path);
 };

@@ -1,0 +1,681 @@
+#include <GL/glew.h>
+
+#include "models/C3DSLoader.h"
+
+#include "RenderSystem/GLContextGuard.h"
+#include "Scene/Utils.h"
+#include "models/tModel.h"
+#include "platform/WarningBox.h"
+
+#include <GL/glu.h>
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QStringDecoder>
+#include <QTextCodec>
+#include <QtDebug>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+// Chunk ids of the parts of the format that the reader uses.
+enum : std::uint16_t {
+    kPrimary = 0x4D4D,
+    kVersion = 0x0002,
+    kMasterScale = 0x0100,
+    kEditor = 0x3D3D,
+    kMaterial = 0xAFFF,
+    kObject = 0x4000,
+    kKeyframer = 0xB000,
+
+    kTriangleMesh = 0x4100,
+    kVertexList = 0x4110,
+    kFaceList = 0x4120,
+    kFaceMaterial = 0x4130,
+    kTexCoords = 0x4140,
+
+    kMatName = 0xA000,
+    kMatAmbient = 0xA010,
+    kMatDiffuse = 0xA020,
+    kMatSpecular = 0xA030,
+    kMatShininess = 0xA040,
+    kMatTransparency = 0xA050,
+    kMatTextureMap = 0xA200,
+    kMatMapName = 0xA300,
+};
+
+constexpr std::size_t kHeaderSize = 6;
+// Names and file names keep at most this many characters.
+constexpr std::size_t kMaxNameLength = 254;
+
+// Raised inside the parser when the bytes do not form a valid file; turned into the
+// reader's failure by load.
+struct DamagedFile {
+};
+
+// Text from a file: UTF-8 when it is valid UTF-8, else GB18030 (older files).
+QString decodeFileText(const char* bytes)
+{
+    const QByteArray raw(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(raw);
+    if (!utf8.hasError())
+        return text;
+    if (QTextCodec* gb = QTextCodec::codecForName("GB18030"))
+        return gb->toUnicode(raw);
+    return QString::fromLatin1(raw);
+}
+
+// Stores text into a record's name field when it fits (with its terminator); false otherwise.
+bool storeIfFits(char (&field)[tMaterialInfo::NameSize], const QByteArray& text)
+{
+    if (text.size() >= tMaterialInfo::NameSize)
+        return false;
+    std::memset(field, 0, sizeof field);
+    std::memcpy(field, text.constData(), std::size_t(text.size()));
+    return true;
+}
+
+// The 128 x 128 picture that stands in for a picture that cannot be read.
+QImage standInPicture()
+{
+    QImage image(128, 128, QImage::Format_RGB32);
+    image.fill(QRgb(20));
+    return image;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Parser: walks the chunks of a file held in memory. Every read is checked against the
+// end of the chunk that holds it.
+
+class C3DSLoader::Parser
+{
+public:
+    struct Chunk {
+        std::uint16_t id;
+        std::size_t start;  // first byte of the header
+        std::size_t data;   // first byte after the header
+        std::size_t end;    // one past the last byte of the chunk
+    };
+
+    Parser(C3DSLoader& loader, const unsigned char* bytes, std::size_t size, const QString& path)
+        : m_loader(loader), m_model(*loader.model), m_bytes(bytes), m_size(size), m_path(path)
+    {
+    }
+
+    void run()
+    {
+        if (m_size < kHeaderSize || u16(0) != kPrimary)
+            m_loader.fail(tr("Error"), tr("Unable to load PRIMARY chuck from file: %1!").arg(m_path));
+        const std::uint32_t length = u32(2);
+        if (length < kHeaderSize || length > m_size)
+            throw DamagedFile{};
+        const Chunk primary{kPrimary, 0, kHeaderSize, length};
+        readMain(primary, primary.data, 0);
+    }
+
+private:
+    // ---- bytes ----
+    std::uint16_t u16(std::size_t at) const
+    {
+        return std::uint16_t(m_bytes[at] | (m_bytes[at + 1] << 8));
+    }
+    std::uint32_t u32(std::size_t at) const
+    {
+        return std::uint32_t(m_bytes[at]) | (std::uint32_t(m_bytes[at + 1]) << 8)
+               | (std::uint32_t(m_bytes[at + 2]) << 16) | (std::uint32_t(m_bytes[at + 3]) << 24);
+    }
+    float f32(std::size_t at) const
+    {
+        const std::uint32_t bits = u32(at);
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    // Throws unless n bytes from `at` lie inside the chunk ending at `end`.
+    static void need(std::size_t at, std::size_t n, std::size_t end)
+    {
+        if (at > end || n > end - at)
+            throw DamagedFile{};
+    }
+    // Reads a NUL-terminated text starting at `at` inside the chunk ending at `end`: at most
+    // kMaxNameLength characters are kept (and terminated) in out. Returns the position after the
+    // terminator, or `end` when the chunk ends first.
+    std::size_t readName(std::size_t at, std::size_t end, char* out) const
+    {
+        const std::size_t available = end - at;
+        const void* nul = std::memchr(m_bytes + at, 0, available);
+        const std::size_t length =
+            nul ? std::size_t(static_cast<const unsigned char*>(nul) - (m_bytes + at)) : available;
+        const std::size_t kept = std::min(length, kMaxNameLength);
+        std::memcpy(out, m_bytes + at, kept);
+        out[kept] = '\0';
+        return nul ? at + length + 1 : end;
+    }
+
+    // Reads the header of the chunk at `at` inside a parent ending at `parentEnd`. False at the
+    // parent's end; a header or chunk that does not fit the parent is a damaged file.
+    bool nextChunk(std::size_t at, std::size_t parentEnd, Chunk& chunk) const
+    {
+        if (at >= parentEnd)
+            return false;
+        need(at, kHeaderSize, parentEnd);
+        const std::uint32_t length = u32(at + 2);
+        if (length < kHeaderSize || length > parentEnd - at)
+            throw DamagedFile{};
+        chunk = Chunk{u16(at), at, at + kHeaderSize, at + length};
+        return true;
+    }
+
+    static void enter(int depth)
+    {
+        if (depth >= MaxNesting)
+            throw DamagedFile{};
+    }
+
+    // ---- main chunk and 3D editor data ----
+    void readMain(const Chunk& parent, std::size_t from, int depth)
+    {
+        enter(depth);
+        Chunk c;
+        for (std::size_t at = from; nextChunk(at, parent.end, c); at = c.end) {
+            switch (c.id) {
+            case kVersion: {
+                need(c.data, 4, c.end);
+                const std::uint32_t version = u32(c.data);
+                if ((version & 0xFFFF) > 3)
+                    m_loader.fail(tr("Warning"),
+                                  tr("This 3DS file is over version 3 so it may load incorrectly"));
+                break;
+            }
+            case kEditor: {
+                // The first sub-chunk (the mesh version) is passed over whatever it is.
+                Chunk first;
+                if (nextChunk(c.data, c.end, first))
+                    readMain(c, first.end, depth + 1);
+                break;
+            }
+            case kMaterial:
+                m_model.materials.push_back(std::make_shared<tMaterialInfo>());
+                m_model.materialCount = int(m_model.materials.size());
+                readMaterial(c, c.data, *m_model.materials.back(), depth + 1);
+                break;
+            case kObject: {
+                m_model.objects.emplace_back();
+                m_model.objectCount = int(m_model.objects.size());
+                t3DObject& mesh = m_model.objects.back();
+                const std::size_t after = readName(c.data, c.end, mesh.name);
+                readMesh(c, after, mesh, depth + 1);
+                break;
+            }
+            case kMasterScale:
+                need(c.data, 4, c.end);
+                m_model.masterScale = f32(c.data);
+                break;
+            case kKeyframer:
+                // Key-frame data is not used; nothing after it in this chunk is read.
+                return;
+            default:
+                break;
+            }
+        }
+    }
+
+    // ---- materials ----
+    void readMaterial(const Chunk& parent, std::size_t from, tMaterialInfo& material, int depth)
+    {
+        enter(depth);
+        Chunk c;
+        for (std::size_t at = from; nextChunk(at, parent.end, c); at = c.end) {
+            switch (c.id) {
+            case kMatName:
+                readName(c.data, c.end, material.name);
+                break;
+            case kMatAmbient:
+                readColour(c, material, material.ambient, depth);
+                break;
+            case kMatDiffuse:
+                readColour(c, material, material.diffuse, depth);
+                break;
+            case kMatSpecular:
+                readColour(c, material, material.specular, depth);
+                break;
+            case kMatShininess:
+                material.shininess = readPercentage(c, material, depth);
+                break;
+            case kMatTransparency:
+                material.transparency = readPercentage(c, material, depth);
+                break;
+            case kMatTextureMap:
+                readMaterial(c, c.data, material, depth + 1);
+                break;
+            case kMatMapName:
+                readName(c.data, c.end, material.textureFile);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    // A colour chunk: the first three data bytes of its first sub-chunk are red, green and blue
+    // (the 24-bit form). Its later sub-chunks (such as a gamma-corrected copy) are read as
+    // further sub-chunks of the material.
+    void readColour(const Chunk& c, tMaterialInfo& material, unsigned char rgb[3], int depth)
+    {
+        Chunk first;
+        if (!nextChunk(c.data, c.end, first))
+            return;
+        need(first.data, 3, first.end);
+        std::memcpy(rgb, m_bytes + first.data, 3);
+        readMaterial(c, first.end, material, depth + 1);
+    }
+
+    // A percentage chunk: the first data byte of its first sub-chunk (the low byte of the
+    // integer form). Its later sub-chunks are read as further sub-chunks of the material.
+    float readPercentage(const Chunk& c, tMaterialInfo& material, int depth)
+    {
+        Chunk first;
+        if (!nextChunk(c.data, c.end, first))
+            return 0.0f;
+        need(first.data, 1, first.end);
+        const float value = float(m_bytes[first.data]);
+        readMaterial(c, first.end, material, depth + 1);
+        return value;
+    }
+
+    // ---- meshes ----
+    void readMesh(const Chunk& parent, std::size_t from, t3DObject& mesh, int depth)
+    {
+        enter(depth);
+        Chunk c;
+        for (std::size_t at = from; nextChunk(at, parent.end, c); at = c.end) {
+            switch (c.id) {
+            case kTriangleMesh:
+                readMesh(c, c.data, mesh, depth + 1);
+                break;
+            case kVertexList:
+                readVertices(c, mesh);
+                break;
+            case kFaceList: {
+                const std::size_t after = readFaces(c, mesh);
+                // The face list's own sub-chunks (material groups, smoothing) follow its records.
+                readMesh(c, after, mesh, depth + 1);
+                break;
+            }
+            case kFaceMaterial:
+                readFaceMaterial(c, mesh);
+                break;
+            case kTexCoords:
+                readTexCoords(c, mesh);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    void readVertices(const Chunk& c, t3DObject& mesh)
+    {
+        need(c.data, 2, c.end);
+        const int n = u16(c.data);
+        const std::size_t from = c.data + 2;
+        need(from, std::size_t(n) * 12, c.end);
+        std::shared_ptr<CVector3[]> vertices = t3DObject::newVectorArray(n);
+        CVector3* v = vertices.get();
+        for (int i = 0; i < n; ++i) {
+            const std::size_t at = from + std::size_t(i) * 12;
+            // The file is z-up; the scene is y-up.
+            v[i] = CVector3(f32(at), f32(at + 8), -f32(at + 4));
+        }
+        mesh.vertices = std::move(vertices);
+        mesh.vertexCount = n;
+        mesh.normals.reset();
+    }
+
+    std::size_t readFaces(const Chunk& c, t3DObject& mesh)
+    {
+        need(c.data, 2, c.end);
+        const int n = u16(c.data);
+        const std::size_t from = c.data + 2;
+        need(from, std::size_t(n) * 8, c.end);
+        std::shared_ptr<t3DFace[]> faces = t3DObject::newFaceArray(n);
+        t3DFace* f = faces.get();
+        for (int i = 0; i < n; ++i) {
+            const std::size_t at = from + std::size_t(i) * 8;
+            f[i].vertexIndex[0] = u16(at);
+            f[i].vertexIndex[1] = u16(at + 2);
+            f[i].vertexIndex[2] = u16(at + 4);
+            // The edge flags are not used.
+        }
+        mesh.faces = std::move(faces);
+        mesh.faceCount = n;
+        return from + std::size_t(n) * 8;
+    }
+
+    void readFaceMaterial(const Chunk& c, t3DObject& mesh)
+    {
+        char name[kMaxNameLength + 1];
+        const std::size_t after = readName(c.data, c.end, name);
+        int found = -1;
+        for (int m = 0; m < int(m_model.materials.size()); ++m) {
+            if (std::strcmp(m_model.materials[std::size_t(m)]->name, name) == 0) {
+                found = m;
+                break;
+            }
+        }
+        if (found < 0) {
+            if (!m_model.materials.empty())
+                mesh.materialIndex = -1;
+            return;
+        }
+        need(after, 2, c.end);
+        const int k = u16(after);
+        need(after + 2, std::size_t(k) * 2, c.end);
+        for (int i = 0; i < k; ++i) {
+            const int face = u16(after + 2 + std::size_t(i) * 2);
+            if (face >= mesh.faceCount)
+                throw DamagedFile{};
+            mesh.faces[face].materialIndex = found;
+        }
+        mesh.materialIndex = found;
+        if (m_model.materials[std::size_t(found)]->textureFile[0] != '\0')
+            mesh.hasTexture = true;
+    }
+
+    void readTexCoords(const Chunk& c, t3DObject& mesh)
+    {
+        need(c.data, 2, c.end);
+        const int n = u16(c.data);
+        const std::size_t from = c.data + 2;
+        need(from, std::size_t(n) * 8, c.end);
+        std::shared_ptr<tTexCoord[]> coords = t3DObject::newTexCoordArray(n);
+        tTexCoord* t = coords.get();
+        for (int i = 0; i < n; ++i) {
+            const std::size_t at = from + std::size_t(i) * 8;
+            t[i].u = f32(at);
+            t[i].v = f32(at + 4);
+        }
+        mesh.texCoords = std::move(coords);
+        mesh.texCoordCount = n;
+    }
+
+    C3DSLoader& m_loader;
+    tModel& m_model;
+    const unsigned char* m_bytes;
+    std::size_t m_size;
+    QString m_path;
+};
+
+// ---------------------------------------------------------------------------------------
+
+C3DSLoader::C3DSLoader()
+    : model(std::make_shared<tModel>()),
+      m_boxMin{1000000.0f, 1000000.0f, 1000000.0f},
+      m_boxMax{-1000000.0f, -1000000.0f, -1000000.0f},
+      m_textureIds(TextureTableSize)
+{
+}
+
+C3DSLoader::~C3DSLoader() = default;
+
+void C3DSLoader::fail(const QString& title, const QString& text)
+{
+    WarningBox::show(title, text);
+    throw std::runtime_error(text.toStdString());
+}
+
+void C3DSLoader::load(const char* path)
+{
+    const QString name = QFile::decodeName(path ? path : "");
+    model->filePath = path ? path : "";
+
+    std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
+    if (!file)
+        fail(tr("Error"), tr("Unable to find the file: %1!").arg(name));
+
+    // The primary chunk's length says how much of the file is the model.
+    std::vector<unsigned char> bytes(kHeaderSize);
+    std::size_t got = std::fread(bytes.data(), 1, kHeaderSize, file);
+    if (got == kHeaderSize) {
+        const std::uint32_t length = std::uint32_t(bytes[2]) | (std::uint32_t(bytes[3]) << 8)
+                                     | (std::uint32_t(bytes[4]) << 16) | (std::uint32_t(bytes[5]) << 24);
+        // Grow as the bytes arrive, so that a length the file does not have costs nothing.
+        constexpr std::size_t kStep = std::size_t(1) << 20;
+        while (got < length) {
+            const std::size_t want = std::min<std::size_t>(kStep, length - got);
+            bytes.resize(got + want);
+            const std::size_t n = std::fread(bytes.data() + got, 1, want, file);
+            got += n;
+            if (n < want)
+                break;
+        }
+    }
+    std::fclose(file);
+    bytes.resize(got);
+    loadFromMemory(bytes.data(), bytes.size(), path);
+}
+
+void C3DSLoader::loadFromMemory(const unsigned char* data, std::size_t size, const char* path)
+{
+    const QString name = QFile::decodeName(path ? path : "");
+    model->filePath = path ? path : "";
+
+    Parser parser(*this, data, size, name);
+    try {
+        parser.run();
+        // Every face must name vertices of its own mesh.
+        for (const t3DObject& mesh : model->objects) {
+            for (int f = 0; f < mesh.faceCount; ++f) {
+                for (int k = 0; k < 3; ++k) {
+                    if (mesh.faces[f].vertexIndex[k] >= mesh.vertexCount)
+                        throw DamagedFile{};
+                }
+            }
+        }
+    } catch (const DamagedFile&) {
+        fail(tr("Error"), tr("Unable to read the file: %1! It is damaged or cut short.").arg(name));
+    }
+
+    computeNormals();
+    fitIntoUnitBox();
+    if (model->materialCount > m_textureIds.size())
+        m_textureIds = CTextureIdTable(model->materialCount);
+}
+
+void C3DSLoader::computeNormals()
+{
+    std::vector<CVector3> sums;
+    std::vector<int> shared;
+    for (t3DObject& mesh : model->objects) {
+        const int n = mesh.vertexCount;
+        std::shared_ptr<CVector3[]> normals = t3DObject::newVectorArray(n);
+        if (n > 0) {
+            sums.assign(std::size_t(n), CVector3(0.0f, 0.0f, 0.0f));
+            shared.assign(std::size_t(n), 0);
+            const CVector3* v = mesh.vertices.get();
+            for (int f = 0; f < mesh.faceCount; ++f) {
+                const int* idx = mesh.faces[f].vertexIndex;
+                const CVector3& a = v[idx[0]];
+                const CVector3& b = v[idx[1]];
+                const CVector3& c = v[idx[2]];
+                const CVector3 cross = crossProduct(subtractVectors(a, c), subtractVectors(c, b));
+                const float length = vectorLength(cross);
+                // A face without area has no direction; it still counts for its corners.
+                const CVector3 unit = length > 0.0f ? divideVector(cross, length)
+                                                    : CVector3(0.0f, 0.0f, 0.0f);
+                // A face counts once for each vertex it names, even when it names one twice.
+                for (int k = 0; k < 3; ++k) {
+                    const int i = idx[k];
+                    if ((k > 0 && i == idx[0]) || (k > 1 && i == idx[1]))
+                        continue;
+                    sums[std::size_t(i)] = addVectors(sums[std::size_t(i)], unit);
+                    ++shared[std::size_t(i)];
+                }
+            }
+            CVector3* out = normals.get();
+            for (int i = 0; i < n; ++i) {
+                if (shared[std::size_t(i)] == 0) {
+                    // No face uses the vertex: it is never drawn; give it "up".
+                    out[i] = CVector3(0.0f, 1.0f, 0.0f);
+                    continue;
+                }
+                const CVector3 mean = divideVector(sums[std::size_t(i)], float(-shared[std::size_t(i)]));
+                const float length = vectorLength(mean);
+                out[i] = length > 0.0f ? divideVector(mean, length) : CVector3(0.0f, 1.0f, 0.0f);
+            }
+        }
+        mesh.normals = std::move(normals);
+    }
+}
+
+void C3DSLoader::fitIntoUnitBox()
+{
+    bool any = false;
+    for (const t3DObject& mesh : model->objects) {
+        const CVector3* v = mesh.vertices.get();
+        for (int i = 0; i < mesh.vertexCount; ++i) {
+            for (int a = 0; a < 3; ++a) {
+                if (v[i][a] < m_boxMin[a])
+                    m_boxMin[a] = v[i][a];
+                if (v[i][a] > m_boxMax[a])
+                    m_boxMax[a] = v[i][a];
+            }
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+
+    float size = 0.0f;
+    float centre[3];
+    for (int a = 0; a < 3; ++a) {
+        size = std::max(size, m_boxMax[a] - m_boxMin[a]);
+        centre[a] = (m_boxMin[a] + m_boxMax[a]) / 2.0f;
+    }
+    // A model that is a single point (or whose extent is not finite) is only centred.
+    const bool scale = size > 0.0f && std::isfinite(size);
+    for (t3DObject& mesh : model->objects) {
+        CVector3* v = mesh.vertices.get();
+        for (int i = 0; i < mesh.vertexCount; ++i) {
+            for (int a = 0; a < 3; ++a) {
+                const float centred = v[i][a] - centre[a];
+                v[i][a] = scale ? centred / size : centred;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Textures
+
+void C3DSLoader::loadTextures()
+{
+    const QString modelPath = QFile::decodeName(model->filePath.c_str());
+    // The model's folder, with its separator.
+    const int cut = std::max(modelPath.lastIndexOf(QLatin1Char('/')), modelPath.lastIndexOf(QLatin1Char('\\')));
+    const QString folder = cut >= 0 ? modelPath.left(cut + 1) : QString();
+    const QString cleanFolder = folder.isEmpty() ? QString() : QDir::cleanPath(QString(folder).replace(QLatin1Char('\\'), QLatin1Char('/')));
+
+    for (int i = 0; i < model->materialCount; ++i) {
+        tMaterialInfo& material = *model->materials[std::size_t(i)];
+        if (material.textureFile[0] != '\0') {
+            const QString file = decodeFileText(material.textureFile);
+            QString picture = file.contains(folder) ? file : folder + file;
+            picture.replace(QLatin1Char('\\'), QLatin1Char('/'));
+
+            // A name from the file must not lead out of the model's folder.
+            const QString clean = QDir::cleanPath(picture);
+            const bool inside = cleanFolder.isEmpty()
+                                    ? !QDir::isAbsolutePath(clean) && !clean.startsWith(QLatin1String("../"))
+                                          && clean != QLatin1String("..")
+                                    : clean.startsWith(cleanFolder + QLatin1Char('/'));
+            if (inside) {
+                // Old files name their pictures in upper case; the files may be in lower case.
+                const QString found = Utils::findFileIgnoringCase(picture);
+                if (!found.isEmpty())
+                    picture = found;
+            }
+            const QByteArray encoded = QFile::encodeName(picture);
+            bool made;
+            if (inside) {
+                made = loadTexture(m_textureIds, encoded.constData(), i);
+            } else {
+                qWarning() << "Texture picture outside the model folder refused:" << picture;
+                made = loadTexture(m_textureIds, "", i);
+            }
+            if (made)
+                m_textureIdCount = std::max(m_textureIdCount, i + 1);
+            // The record takes the full path; a path too long for the record keeps the name.
+            storeIfFits(material.textureFile, encoded);
+        }
+        material.textureSlot = i;
+    }
+}
+
+bool C3DSLoader::loadTexture(CTextureIdTable& table, const char* picturePath, int slot)
+{
+    if (slot < 0 || slot >= table.size())
+        return false;
+    // A slot whose texture is already made keeps it.
+    if (table[slot] != 0)
+        return true;
+
+    if (std::size_t(slot) >= m_pictures.size())
+        m_pictures.resize(std::size_t(slot) + 1);
+    QImage& picture = m_pictures[std::size_t(slot)];
+    if (picture.isNull()) {
+        QImage decoded;
+        if (!picturePath || !*picturePath || !decoded.load(QFile::decodeName(picturePath))) {
+            qWarning("Could not read image file, using single-color instead.");
+            decoded = standInPicture();
+        }
+        picture = decoded.convertToFormat(QImage::Format_RGBA8888).mirrored();
+        if (picture.isNull())
+            return false;
+    }
+
+    // Without a GL context on this thread the picture waits for a later call.
+    if (!CGLContextGuard::current())
+        return true;
+    const GLuint name = uploadPicture(picture);
+    if (name == 0)
+        return false;
+    table[slot] = name;
+    // Uploaded: the decoded picture is no longer needed.
+    picture = QImage();
+    return true;
+}
+
+GLuint C3DSLoader::uploadPicture(const QImage& picture)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    if (name == 0)
+        return 0;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, picture.width(), picture.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                      picture.constBits());
+    glPopClientAttrib();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return name;
+}
+
+int C3DSLoader::pendingUploadCount() const
+{
+    return int(std::count_if(m_pictures.begin(), m_pictures.end(),
+                             [](const QImage& p) { return !p.isNull(); }));
+}

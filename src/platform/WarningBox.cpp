@@ -1,0 +1,76 @@
+#include "platform/WarningBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+#include <QtDebug>
+
+namespace {
+
+QMutex s_presenterMutex;
+WarningBox::Presenter s_presenter;
+
+WarningBox::Presenter currentPresenter()
+{
+    QMutexLocker lock(&s_presenterMutex);
+    return s_presenter;
+}
+
+} // namespace
+
+WarningBox::WarningBox()
+{
+    // Queued requests run in the thread this object lives in: the GUI thread.
+    connect(this, &WarningBox::requested, this, &WarningBox::present, Qt::QueuedConnection);
+}
+
+WarningBox* WarningBox::dispatcher()
+{
+    // Made once, by whichever thread asks first, and moved to the GUI thread.
+    static WarningBox* const s_dispatcher = [] {
+        auto* box = new WarningBox;
+        if (QCoreApplication* app = QCoreApplication::instance())
+            box->moveToThread(app->thread());
+        return box;
+    }();
+    return s_dispatcher;
+}
+
+void WarningBox::show(const QString& title, const QString& text)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        if (Presenter presenter = currentPresenter())
+            presenter(title, text);
+        else
+            qWarning().noquote() << title << text;
+        return;
+    }
+    WarningBox* box = dispatcher();
+    if (QThread::currentThread() == app->thread())
+        box->present(title, text);
+    else
+        emit box->requested(title, text);
+}
+
+WarningBox::Presenter WarningBox::setPresenter(Presenter presenter)
+{
+    QMutexLocker lock(&s_presenterMutex);
+    Presenter previous = std::move(s_presenter);
+    s_presenter = std::move(presenter);
+    return previous;
+}
+
+void WarningBox::present(const QString& title, const QString& text)
+{
+    if (Presenter presenter = currentPresenter()) {
+        presenter(title, text);
+        return;
+    }
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
+    else
+        qWarning().noquote() << title << text;
+}
