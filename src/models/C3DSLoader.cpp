@@ -442,26 +442,38 @@ void C3DSLoader::load(const char* path)
     if (!file)
         fail(tr("Error"), tr("Unable to find the file: %1!").arg(name));
 
-    // The primary chunk's length says how much of the file is the model.
-    std::vector<unsigned char> bytes(kHeaderSize);
-    std::size_t got = std::fread(bytes.data(), 1, kHeaderSize, file);
+    // The primary chunk's length says how much of the file is the model. The bytes go into a
+    // buffer that the thread keeps for its next model: fresh memory is costly (page faults), and
+    // a house loads many models one after another.
+    thread_local std::vector<unsigned char> buffer;
+    unsigned char header[kHeaderSize];
+    std::size_t got = std::fread(header, 1, kHeaderSize, file);
+    buffer.assign(header, header + got);
     if (got == kHeaderSize) {
-        const std::uint32_t length = std::uint32_t(bytes[2]) | (std::uint32_t(bytes[3]) << 8)
-                                     | (std::uint32_t(bytes[4]) << 16) | (std::uint32_t(bytes[5]) << 24);
+        const std::uint32_t length = std::uint32_t(header[2]) | (std::uint32_t(header[3]) << 8)
+                                     | (std::uint32_t(header[4]) << 16) | (std::uint32_t(header[5]) << 24);
         // Grow as the bytes arrive, so that a length the file does not have costs nothing.
         constexpr std::size_t kStep = std::size_t(1) << 20;
         while (got < length) {
             const std::size_t want = std::min<std::size_t>(kStep, length - got);
-            bytes.resize(got + want);
-            const std::size_t n = std::fread(bytes.data() + got, 1, want, file);
+            buffer.resize(got + want);
+            const std::size_t n = std::fread(buffer.data() + got, 1, want, file);
             got += n;
             if (n < want)
                 break;
         }
     }
     std::fclose(file);
-    bytes.resize(got);
-    loadFromMemory(bytes.data(), bytes.size(), path);
+    buffer.resize(got);
+    struct Release {
+        ~Release()
+        {
+            // Keep an ordinary model's worth of memory, not a huge one's.
+            if (buffer.capacity() > (std::size_t(32) << 20))
+                std::vector<unsigned char>().swap(buffer);
+        }
+    } release;
+    loadFromMemory(buffer.data(), buffer.size(), path);
 }
 
 void C3DSLoader::loadFromMemory(const unsigned char* data, std::size_t size, const char* path)
@@ -493,8 +505,9 @@ void C3DSLoader::loadFromMemory(const unsigned char* data, std::size_t size, con
 
 void C3DSLoader::computeNormals()
 {
-    std::vector<CVector3> sums;
-    std::vector<int> shared;
+    // Scratch kept by the thread between models (see load).
+    thread_local std::vector<CVector3> sums;
+    thread_local std::vector<int> shared;
     for (t3DObject& mesh : model->objects) {
         const int n = mesh.vertexCount;
         std::shared_ptr<CVector3[]> normals = t3DObject::newVectorArray(n);

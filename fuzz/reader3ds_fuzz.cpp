@@ -1,0 +1,34 @@
+// Feeds arbitrary bytes to the 3DS model reader: it must either read a model or fail with its
+// message, and never read out of bounds, overflow, leak or hang.
+#include "models/C3DSLoader.h"
+#include "models/tModel.h"
+#include "platform/WarningBox.h"
+
+#include <QtGlobal>
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const bool quiet = [] {
+        // No message boxes and no log lines: failures are expected.
+        WarningBox::setPresenter([](const QString&, const QString&) {});
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        return true;
+    }();
+    (void)quiet;
+
+    C3DSLoader loader;
+    try {
+        loader.loadFromMemory(data, size, "fuzz-model-folder/model.3ds");
+    } catch (const std::runtime_error&) {
+        return 0;
+    }
+    // Texture names from the input reach the picture lookup (the folder does not exist, so every
+    // picture is the stand-in); a few materials are enough to cover it.
+    if (loader.model->materialCount <= 4)
+        loader.loadTextures();
+    return 0;
+}

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs one of them.
+#   fuzz/run.sh [target] [seconds]      (default: reader3ds_fuzz for 300 seconds)
+# New inputs go to build/fuzz/corpus/<target>; crashes to build/fuzz/artifacts/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+target=${1:-reader3ds_fuzz}
+seconds=${2:-300}
+tree=build/fuzz
+CC=clang CXX=clang++ cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTESSALY_FUZZ=ON -DTESSALY_TESTS=OFF -DTESSALY_BENCH=OFF >/dev/null
+cmake --build "$tree" --target "$target" -j "${FUZZ_JOBS:-4}"
+corpus="$tree/corpus/$target"
+mkdir -p "$corpus" "$tree/artifacts"
+seeds=()
+if [ "$target" = reader3ds_fuzz ] && [ -d ../shared/testdata/3ds ]; then
+  seeds+=(../shared/testdata/3ds)
+fi
+export QT_QPA_PLATFORM=offscreen
+"$tree/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
+  -artifact_prefix="$tree/artifacts/" "$corpus" "${seeds[@]}"
