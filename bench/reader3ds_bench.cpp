@@ -1,5 +1,8 @@
-// Reading a 3DS model of about 30,000 triangles: file, chunks, normals and the unit box.
+// Reading a 3DS model of about 30,000 triangles: the reader alone (file, chunks, normals, unit
+// box), and the whole road into a home object's streams and per-material index lists.
 // The model is made here: two meshes of a rolling grid with texture coordinates and two materials.
+#include "Scene/HomeObject.h"
+#include "models/BuildHomeObjectFrom3DS.h"
 #include "models/C3DSLoader.h"
 #include "models/tModel.h"
 
@@ -10,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cmath>
 #include <fstream>
@@ -48,6 +53,25 @@ Chunk3DS gridMesh(const std::string& name, int n, float offset)
     return mesh(name, vertices, faces, {wood, cloth}, coords);
 }
 
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Triangles per second, and the page faults per model: fresh memory costs one fault per 4 KB,
+// which on a virtual machine can outweigh the reading itself. (Run with
+// GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold=268435456
+// to see the figure when the allocator recycles memory instead.)
+void report(benchmark::State& state, int triangles, long faults)
+{
+    state.counters["triangles"] = triangles;
+    state.counters["triangles/s"] =
+        benchmark::Counter(double(triangles), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["faults/model"] = double(faults) / double(state.iterations());
+}
+
 struct Model {
     QTemporaryDir dir;
     std::string path;
@@ -68,16 +92,28 @@ struct Model {
 void BM_Read3DSModel(benchmark::State& state)
 {
     static Model model;
+    const long before = minorFaults();
     for (auto _ : state) {
         C3DSLoader loader;
         loader.load(model.path.c_str());
         benchmark::DoNotOptimize(loader.model->objects.data());
     }
-    state.counters["triangles"] = model.triangles;
-    state.counters["triangles/s"] =
-        benchmark::Counter(double(model.triangles), benchmark::Counter::kIsIterationInvariantRate);
+    report(state, model.triangles, minorFaults() - before);
 }
 BENCHMARK(BM_Read3DSModel)->Unit(benchmark::kMillisecond);
+
+void BM_Build3DSIntoHomeObject(benchmark::State& state)
+{
+    static Model model;
+    const long before = minorFaults();
+    for (auto _ : state) {
+        CHomeObject obj;
+        buildHomeObjectFrom3DS(&obj, model.path.c_str());
+        benchmark::DoNotOptimize(obj.vertices.data());
+    }
+    report(state, model.triangles, minorFaults() - before);
+}
+BENCHMARK(BM_Build3DSIntoHomeObject)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+class CHomeObject;
+
 // Plan-geometry and model services of the program.
 class Utils : public QObject
 {
@@ -81,4 +83,28 @@ public:
     // case (the first in name order when several do); empty when there is none. Only the
     // last part of the path is matched this way.
     static QString findFileIgnoringCase(const QString& path);
+
+    // --- The one object and model loading (Utils.cpp) ---------------------------------
+
+    // The one Utils, made on the first call (from any thread, safely) and kept to the end of
+    // the process; it lives in the GUI thread.
+    static Utils* instance();
+
+    // Reads the 3DS model at path into obj. Every '\\' of path is first turned into '/' (the
+    // caller sees the converted path). False, with Load3dsFail emitted, when the file is missing
+    // ("无法找到3DS文件" + path) or the reader rejects it ("无法解析3DS" + path); obj then keeps
+    // whatever it had (the reader changes nothing before a file has been read whole).
+    bool load3DS(CHomeObject* obj, QString& path);
+
+    // Catalogue attribute key to display label, 20 rows; the labels begin with their row number.
+    static QMap<QString, QString> modelInfoLabels();
+
+signals:
+    void Load3dsFail(QString message);
+
+private:
+    Utils() = default;
 };
+
+// The one Utils once Utils::instance has made it; null before.
+extern Utils* g_utils;

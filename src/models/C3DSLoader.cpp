@@ -5,6 +5,7 @@
 #include "RenderSystem/GLContextGuard.h"
 #include "Scene/Utils.h"
 #include "models/tModel.h"
+#include "platform/Prefault.h"
 #include "platform/WarningBox.h"
 
 #include <GL/glu.h>
@@ -17,6 +18,9 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <memory>
+#include <new>
+#include <type_traits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -80,6 +84,21 @@ bool storeIfFits(char (&field)[tMaterialInfo::NameSize], const QByteArray& text)
     std::memset(field, 0, sizeof field);
     std::memcpy(field, text.constData(), std::size_t(text.size()));
     return true;
+}
+
+// A new array of n value-initialised entries whose memory is populated in one call (a model's
+// arrays are large and always fresh memory).
+template <class T>
+std::shared_ptr<T[]> newArray(int n)
+{
+    static_assert(std::is_trivially_destructible_v<T>, "entries are released without destruction");
+    if (n <= 0)
+        return nullptr;
+    const std::size_t bytes = std::size_t(n) * sizeof(T);
+    T* data = static_cast<T*>(::operator new(bytes));
+    Prefault::forWrite(data, bytes);
+    std::uninitialized_value_construct_n(data, std::size_t(n));
+    return std::shared_ptr<T[]>(data, [](T* p) { ::operator delete(p); });
 }
 
 // The 128 x 128 picture that stands in for a picture that cannot be read.
@@ -329,7 +348,7 @@ private:
         const int n = u16(c.data);
         const std::size_t from = c.data + 2;
         need(from, std::size_t(n) * 12, c.end);
-        std::shared_ptr<CVector3[]> vertices = t3DObject::newVectorArray(n);
+        std::shared_ptr<CVector3[]> vertices = newArray<CVector3>(n);
         CVector3* v = vertices.get();
         for (int i = 0; i < n; ++i) {
             const std::size_t at = from + std::size_t(i) * 12;
@@ -347,7 +366,7 @@ private:
         const int n = u16(c.data);
         const std::size_t from = c.data + 2;
         need(from, std::size_t(n) * 8, c.end);
-        std::shared_ptr<t3DFace[]> faces = t3DObject::newFaceArray(n);
+        std::shared_ptr<t3DFace[]> faces = newArray<t3DFace>(n);
         t3DFace* f = faces.get();
         for (int i = 0; i < n; ++i) {
             const std::size_t at = from + std::size_t(i) * 8;
@@ -397,7 +416,7 @@ private:
         const int n = u16(c.data);
         const std::size_t from = c.data + 2;
         need(from, std::size_t(n) * 8, c.end);
-        std::shared_ptr<tTexCoord[]> coords = t3DObject::newTexCoordArray(n);
+        std::shared_ptr<tTexCoord[]> coords = newArray<tTexCoord>(n);
         tTexCoord* t = coords.get();
         for (int i = 0; i < n; ++i) {
             const std::size_t at = from + std::size_t(i) * 8;
@@ -510,7 +529,7 @@ void C3DSLoader::computeNormals()
     thread_local std::vector<int> shared;
     for (t3DObject& mesh : model->objects) {
         const int n = mesh.vertexCount;
-        std::shared_ptr<CVector3[]> normals = t3DObject::newVectorArray(n);
+        std::shared_ptr<CVector3[]> normals = newArray<CVector3>(n);
         if (n > 0) {
             sums.assign(std::size_t(n), CVector3(0.0f, 0.0f, 0.0f));
             shared.assign(std::size_t(n), 0);

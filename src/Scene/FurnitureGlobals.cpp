@@ -1,0 +1,3 @@
+#include "Scene/Furniture.h"
+
+QMap<QString, int> g_modelUseCounts;

@@ -1,0 +1,3 @@
+#include "Scene/MaterialCounter.h"
+
+std::atomic<int> g_materialCounter{0};

@@ -1,0 +1,3 @@
+#include "Scene/Utils.h"
+
+Utils* g_utils = nullptr;
