@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the 3DS model reader: it must either read a model or fail with its
 // message, and never read out of bounds, overflow, leak or hang.
+#include "Scene/HomeObject.h"
+#include "models/BuildHomeObjectFrom3DS.h"
 #include "models/C3DSLoader.h"
 #include "models/tModel.h"
 #include "platform/WarningBox.h"
@@ -20,15 +22,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)quiet;
 
-    C3DSLoader loader;
+    auto loader = std::make_shared<C3DSLoader>();
     try {
-        loader.loadFromMemory(data, size, "fuzz-model-folder/model.3ds");
+        loader->loadFromMemory(data, size, "fuzz-model-folder/model.3ds");
     } catch (const std::runtime_error&) {
         return 0;
     }
     // Texture names from the input reach the picture lookup (the folder does not exist, so every
     // picture is the stand-in); a few materials are enough to cover it.
-    if (loader.model->materialCount <= 4)
-        loader.loadTextures();
+    if (loader->model->materialCount <= 4)
+        loader->loadTextures();
+
+    // The streams built from whatever was read must index only vertices that exist.
+    CHomeObject obj;
+    buildHomeObjectFromLoader(&obj, loader);
+    const std::size_t vertices = obj.vertices.size() / 3;
+    if (obj.normals.size() != obj.vertices.size()
+        || (!obj.texCoords.empty() && obj.texCoords.size() != vertices * 2))
+        __builtin_trap();
+    for (const auto& entry : obj.indexLists) {
+        if (entry.second.size() % 3 != 0)
+            __builtin_trap();
+        for (unsigned int v : entry.second) {
+            if (v >= vertices)
+                __builtin_trap();
+        }
+    }
     return 0;
 }

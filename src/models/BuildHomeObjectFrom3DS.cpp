@@ -46,7 +46,11 @@ void buildHomeObjectFrom3DS(CHomeObject* obj, const char* path)
     std::shared_ptr<C3DSLoader> loader = std::make_shared<C3DSLoader>();
     loader->load(path);
     loader->loadTextures();
+    buildHomeObjectFromLoader(obj, loader);
+}
 
+void buildHomeObjectFromLoader(CHomeObject* obj, const std::shared_ptr<C3DSLoader>& loader)
+{
     obj->textureIds = loader->getTextureIds();
     obj->textureCount = loader->getTextureIdCount();
     obj->model = loader->model;

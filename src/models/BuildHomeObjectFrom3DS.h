@@ -1,5 +1,7 @@
 #pragma once
+#include <memory>
 
+class C3DSLoader;
 class CHomeObject;
 
 // Reads the 3DS model file at `path` (local 8-bit encoding, '/' separators) into obj: a new
@@ -16,3 +18,7 @@ class CHomeObject;
 // When the reader fails it throws std::runtime_error (after its warning box) and obj is left as
 // it was.
 void buildHomeObjectFrom3DS(CHomeObject* obj, const char* path);
+
+// The second half of buildHomeObjectFrom3DS: obj takes the texture table, model and reader of a
+// loader that has read its file, and its streams and index lists are rebuilt from the model.
+void buildHomeObjectFromLoader(CHomeObject* obj, const std::shared_ptr<C3DSLoader>& loader);
