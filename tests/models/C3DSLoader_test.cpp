@@ -617,6 +617,27 @@ TEST_F(C3DSLoaderTest, RealModelWithUpperCaseTextureNameFindsItsLowerCaseFile)
     EXPECT_TRUE(QFile::decodeName(loader.model->materials[0]->textureFile).endsWith(QLatin1String("/3ds/test.png")));
 }
 
+TEST_F(C3DSLoaderTest, RealModelWithAMissingPictureKeepsItsTextures)
+{
+    const QString path = testpaths::sharedTestData(QStringLiteral("3ds/cubes_with_alpha.3DS"));
+    if (!QFile::exists(path))
+        GTEST_SKIP() << "shared test data not present";
+    C3DSLoader loader;
+    loader.load(QFile::encodeName(path).constData());
+    ASSERT_NO_THROW(loader.loadTextures());
+    int beretta = -1;
+    for (int i = 0; i < loader.model->materialCount; ++i) {
+        if (QFile::decodeName(loader.model->materials[std::size_t(i)]->textureFile).endsWith(QLatin1String("/BERETTA_.JPG")))
+            beretta = i;
+        EXPECT_EQ(loader.model->materials[std::size_t(i)]->textureSlot, i);
+    }
+    ASSERT_GE(beretta, 0);
+    // The absent picture is replaced by the stand-in: the slot still has a texture waiting.
+    EXPECT_GE(loader.pendingUploadCount(), 1);
+    EXPECT_GE(loader.getTextureIdCount(), beretta + 1);
+    EXPECT_TRUE(m_boxes.boxes.empty());
+}
+
 TEST_F(C3DSLoaderTest, ModelsWithMoreMaterialsThanTheTableGetOneEntryEach)
 {
     std::vector<Chunk3DS> many;
