@@ -13,21 +13,19 @@
 
 #include <fstream>
 #include <set>
+#include <thread>
 
 namespace {
 
 TEST(Utils, InstanceIsMadeOnceWhicheverThreadAsksFirst)
 {
+    // Plain threads: their joins are visible to ThreadSanitizer.
     std::vector<Utils*> seen(8, nullptr);
-    std::vector<QThread*> threads;
+    std::vector<std::thread> threads;
     for (std::size_t i = 0; i < seen.size(); ++i)
-        threads.push_back(QThread::create([&seen, i] { seen[i] = Utils::instance(); }));
-    for (QThread* t : threads)
-        t->start();
-    for (QThread* t : threads) {
-        ASSERT_TRUE(t->wait(10000));
-        delete t;
-    }
+        threads.emplace_back([&seen, i] { seen[i] = Utils::instance(); });
+    for (std::thread& t : threads)
+        t.join();
     Utils* one = Utils::instance();
     for (Utils* u : seen)
         EXPECT_EQ(u, one);

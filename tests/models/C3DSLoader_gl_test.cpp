@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <fstream>
+#include <thread>
 
 using namespace chunks3ds;
 
@@ -109,13 +110,11 @@ TEST_F(C3DSLoaderTexturesTest, WithAContextEveryPictureBecomesOneMipmappedTextur
 TEST_F(C3DSLoaderTexturesTest, ALoaderThreadOnlyDecodesAndTheGuiPassUploads)
 {
     C3DSLoader loader;
-    QThread* worker = QThread::create([&] {
+    std::thread worker([&] {
         loader.load(m_path.c_str());
         loader.loadTextures();
     });
-    worker->start();
-    ASSERT_TRUE(worker->wait(20000));
-    delete worker;
+    worker.join();
 
     EXPECT_EQ(loader.getTextureIds().at(0), 0u);
     EXPECT_EQ(loader.getTextureIds().at(2), 0u);

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 using namespace chunks3ds;
 
@@ -657,7 +658,7 @@ TEST_F(C3DSLoaderTest, ABoxAskedForOnALoaderThreadIsShownOnTheGuiThread)
 {
     const std::string path = write("bad.3ds", "not a model at all");
     std::string thrown;
-    QThread* worker = QThread::create([&] {
+    std::thread worker([&] {
         C3DSLoader loader;
         try {
             loader.load(path.c_str());
@@ -665,9 +666,7 @@ TEST_F(C3DSLoaderTest, ABoxAskedForOnALoaderThreadIsShownOnTheGuiThread)
             thrown = e.what();
         }
     });
-    worker->start();
-    ASSERT_TRUE(worker->wait(10000));
-    delete worker;
+    worker.join();
     EXPECT_NE(thrown.find("Unable to load PRIMARY chuck from file"), std::string::npos);
     // The loader went on without waiting for the box; the box comes with the GUI thread's events.
     EXPECT_TRUE(m_boxes.boxes.empty());
