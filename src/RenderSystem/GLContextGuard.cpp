@@ -42,6 +42,10 @@ CGLContextGuard::~CGLContextGuard()
 
 QOpenGLContext* CGLContextGuard::current()
 {
+    // No context can be current without the application object; once it is gone (static
+    // objects destroyed after main()) Qt's per-thread data may be gone too.
+    if (!QCoreApplication::instance())
+        return nullptr;
     return QOpenGLContext::currentContext();
 }
 

@@ -180,7 +180,9 @@ GLuint CObject::nextMaterialBatch(MATERIAL3D* out, int* count)
 
 void CObject::releaseBuffers()
 {
-    const bool current = CGLContextGuard::current() != nullptr;
+    // Objects that never made a buffer (the cameras among them) need no context at all.
+    const bool hasBuffers = buffersBuilt || !indexBuffers.empty();
+    const bool current = hasBuffers && CGLContextGuard::current() != nullptr;
     if (current) {
         if (buffersBuilt)
             glDeleteBuffers(3, vertexBuffers);
