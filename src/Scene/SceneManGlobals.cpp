@@ -1,0 +1,3 @@
+#include "Scene/SceneMan.h"
+
+CSceneMan g_sceneMan;
