@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 #include <QStringList>
+#include <QTextCodec>
 
 #include <cstring>
 
@@ -77,6 +78,17 @@ QString decodeText(const QByteArray& bytes)
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
+    return QString::fromLatin1(bytes);
+}
+
+QString decodeName(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    if (QTextCodec* gb = QTextCodec::codecForName("GB18030"))
+        return gb->toUnicode(bytes);
     return QString::fromLatin1(bytes);
 }
 

@@ -26,7 +26,10 @@ bool writeText(std::FILE* file, const QByteArray& bytes);
 // above maxBytes, or when the file ends early.
 bool readText(std::FILE* file, QByteArray* bytes, int maxBytes = maxTextBytes);
 
+// UTF-8, or Latin-1 when the bytes are not valid UTF-8 (paths of older records).
 QString decodeText(const QByteArray& bytes);
+// UTF-8, or GB18030 when the bytes are not valid UTF-8 (names of older records).
+QString decodeName(const QByteArray& bytes);
 
 // The path as stored: without the working folder in front (the path whole when it
 // does not lie below the working folder).
