@@ -122,18 +122,23 @@ TEST_F(RoomGLTest, DrawSkipsEdgesWithoutAWall)
     room->relateWalls(house()->walls);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Node[2]"), std::string::npos);
     furnish(room);
-    // The house gives per-edge lists shorter than the edges when it is handed bad data;
-    // nothing may read past them.
-    room->edgeFrom.resize(1);
-    room->edgeTo.resize(1);
     obliqueView();
 
-    const std::vector<NameStack> stacks = pick(room);
-    const std::set<NameStack> found(stacks.begin(), stacks.end());
-    EXPECT_TRUE(found.count({11115, 20, 0, 1000}));
-    EXPECT_TRUE(found.count({11115, 20, 0, 1}));
-    EXPECT_FALSE(found.count({11115, 20, 0, 2}));
+    std::vector<NameStack> stacks = pick(room);
+    std::set<NameStack> found(stacks.begin(), stacks.end());
+    EXPECT_EQ(found, (std::set<NameStack>{{11115, 20, 0, 1000}, {11115, 20, 0, 0}, {11115, 20, 0, 1},
+                                          {11115, 20, 0, 3}}));
     EXPECT_TRUE(drainErrors().empty());
+
+    // Per-edge spans shorter than the edges (a house handed bad data): the edges
+    // without a span draw nothing, and nothing reads past the lists.
+    room->edgeFrom.resize(1);
+    room->edgeTo.resize(1);
+    stacks = pick(room);
+    found = std::set<NameStack>(stacks.begin(), stacks.end());
+    EXPECT_TRUE(found.count({11115, 20, 0, 1000}));
+    EXPECT_TRUE(found.count({11115, 20, 0, 0}));
+    EXPECT_FALSE(found.count({11115, 20, 0, 2}));
 
     // Without a floor only the wall faces are drawn.
     room->floor = nullptr;
