@@ -404,6 +404,37 @@ TEST_F(WallTest, CopyOpeningsReplacesByDuplicates)
     EXPECT_EQ(fixtures::bounds(*target), fixtures::bounds(*source));
 }
 
+TEST_F(WallTest, FaceStripIntoTheMesh)
+{
+    auto wall = makeWall(0, 0, 400, 0);
+    CWallDoor* door = wall->addDoor(200, 70);
+    ASSERT_NE(door, nullptr);
+    door->setHeight(210);
+    wall->stripMaterial.setName("strip");
+    wall->buildFaceStrip(1, 0, 400, 100.0f, 50.0f);
+    // Wall, over the door, wall: three quads under the strip material.
+    ASSERT_EQ(wall->indexLists.size(), 1u);
+    EXPECT_STREQ(wall->indexLists.begin()->first.name, "strip");
+    EXPECT_EQ(wall->indexLists.begin()->second.size(), 12u);
+    ASSERT_EQ(wall->vertices.size(), 36u);
+    ASSERT_EQ(wall->texCoords.size(), 24u);
+    // At the start the strip lies on the cut, 2 outside the face; elsewhere 3 outside.
+    EXPECT_EQ(wall->vertices[2], -17.0f);
+    EXPECT_EQ(wall->vertices[3 * 2 + 0], 130.0f);
+    EXPECT_EQ(wall->vertices[3 * 2 + 2], -18.0f);
+    // Texture coordinates: distance / tile width, height / tile height.
+    EXPECT_FLOAT_EQ(wall->texCoords[2 * 2 + 0], 1.3f);
+    EXPECT_FLOAT_EQ(wall->texCoords[2 * 2 + 1], 6.0f);
+    EXPECT_FLOAT_EQ(wall->texCoords[2 * 4 + 1], 4.2f); // over the door, from 210
+    EXPECT_EQ(wall->normals[2], -1.0f);
+
+    // No tile size yet: coordinates 0, no division by zero.
+    wall->buildFaceStrip(0, 0, 400, 0.0f, 0.0f);
+    for (float t : wall->texCoords)
+        EXPECT_EQ(t, 0.0f);
+    EXPECT_EQ(wall->normals[2], 1.0f);
+}
+
 // ---- Element file record ----
 
 struct TempFile
