@@ -1,5 +1,11 @@
 #include "WallFixtures.h"
 
+#include "Scene/Utils.h"
+#include "support/TestPaths.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+
 #include <cmath>
 
 using fixtures::HouseTest;
@@ -214,6 +220,39 @@ TEST_F(WallDoorTest, ShadowSwitch)
     door->setShadowEnabled(false);
     EXPECT_FALSE(door->shadowsEnabled);
     EXPECT_EQ(door->shadowCachePosition.x, -1.1f);
+}
+
+TEST_F(WallDoorTest, LoadedModelIsStretchedAndDrawn)
+{
+    const QString path = testpaths::sharedTestData("3ds/RotatingCube.3DS");
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << "shared test data not found: " << path.toStdString();
+    auto wall = makeWall(0, 0, 400, 0);
+    CWallDoor* door = wall->addDoor(100, 70);
+    ASSERT_NE(door, nullptr);
+    ASSERT_TRUE(door->loadModel(path));
+    EXPECT_TRUE(fixtures::inDrawingList(door));
+    ASSERT_FALSE(door->vertices.empty());
+    auto e = extent(door->vertices);
+    EXPECT_NEAR(e[0], 140.0f, 1e-3f);
+    EXPECT_NEAR(e[1], door->getHeight(), 1e-3f);
+    EXPECT_NEAR(e[2], 20.0f, 1e-3f);
+    EXPECT_TRUE(door->modelNormalized);
+    // Deleting the wall takes the door out of the drawing list with it.
+    wall.reset();
+    EXPECT_FALSE(fixtures::inDrawingList(door));
+}
+
+TEST_F(WallDoorTest, MissingModelLeavesTheDoorOutOfTheScene)
+{
+    auto wall = makeWall(0, 0, 400, 0);
+    CWallWindow* window = wall->addWindow(100, 60, false);
+    ASSERT_NE(window, nullptr);
+    QSignalSpy failures(Utils::instance(), &Utils::Load3dsFail);
+    EXPECT_FALSE(window->loadModel(QStringLiteral("no\\such.3ds")));
+    EXPECT_EQ(failures.size(), 1);
+    EXPECT_FALSE(fixtures::inDrawingList(window));
+    EXPECT_TRUE(window->vertices.empty());
 }
 
 // ---- Windows ----
