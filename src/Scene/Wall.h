@@ -141,9 +141,9 @@ public:
     void resizeDoor(CWallDoor* door, int x, int y);
     void resizeWindow(CWallWindow* window, int x, int y);
     // Takes op out of the list and its bounds out of the array, subtracts its bill items
-    // from the house's model bill and takes it out of the drawing list; deletes it when
-    // deleteIt is set. Unlisted openings are left alone. The room links are the caller's
-    // (CHouse::detachOpening).
+    // from the house's model bill and takes it out of the drawing list. With deleteIt it
+    // is also detached from its rooms and deleted; without, the room links are the
+    // caller's (CHouse::detachOpening). Unlisted openings are left alone.
     void removeOpening(CHomeObject* op, bool deleteIt);
     // Detaches every opening from its rooms, then removes and deletes it.
     void removeAllOpenings();

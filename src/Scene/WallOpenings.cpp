@@ -228,9 +228,13 @@ void CWall::removeOpening(CHomeObject* op, bool deleteIt)
         scene->removeObject(op, false);
     if (deleteIt) {
         // Deleted here rather than by the scene manager, so that an opening that never
-        // reached the drawing list (its model did not load) is not leaked.
-        if (g_house && g_house->selection == op)
-            g_house->selection = nullptr;
+        // reached the drawing list (its model did not load) is not leaked; and taken out
+        // of its rooms, in case the caller has not done so, so that none keeps it.
+        if (g_house) {
+            g_house->detachOpening(op);
+            if (g_house->selection == op)
+                g_house->selection = nullptr;
+        }
         if (CSceneMan* scene = CSceneMan::instance())
             if (scene->getSelectedObject() == op)
                 scene->setSelectedObject(nullptr);

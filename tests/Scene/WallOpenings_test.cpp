@@ -319,12 +319,18 @@ TEST_F(WallOpeningsTest, RemovingOpenings)
     EXPECT_EQ(wall->openingCount(), 2);
     EXPECT_EQ(b->getWall(), other.get());
 
-    // With deletion, even an opening that never reached the drawing list.
+    // With deletion it also leaves its rooms and the selection.
+    CRoom* room = fixtures::addRectRoom(*house, 0, 15, 800, 400);
+    house->attachOpening(c);
+    ASSERT_TRUE(room->openings.contains(c));
     house->selection = c;
     wall->removeOpening(c, true);
     EXPECT_EQ(house->selection, nullptr);
+    EXPECT_TRUE(room->openings.isEmpty());
+    EXPECT_TRUE(house->openingsOutside.isEmpty());
     EXPECT_EQ(bounds(*wall), (Bounds{0, 30, 170, 800}));
 
+    // Even one that never reached the drawing list is deleted (no leak).
     CWallWindow* neverDrawn = wall->addWindow(500, 60, false);
     ASSERT_NE(neverDrawn, nullptr);
     wall->removeOpening(neverDrawn, true);
