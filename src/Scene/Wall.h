@@ -233,6 +233,8 @@ private:
     // Detaches op from its rooms, subtracts its bill, takes it out of the drawing list
     // and deletes it. op must no longer be listed.
     static void discardOpening(CHomeObject* op);
+    // Takes op out of the drawing list (every entry) and out of its selection.
+    static void unlinkFromScene(CHomeObject* op);
     // Deep copy of an opening for a new host.
     static CHomeObject* cloneOpening(const CHomeObject* op, CWall* host);
     void drawFacePieces(int side, double from, double to, bool intoMesh, float tileW,

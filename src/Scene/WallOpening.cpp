@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 
 namespace {
 
@@ -100,8 +101,12 @@ bool CWallOpening::loadModel(const QString& path)
     if (!utils->load3DS(this, modelPath))
         return false;
     updateTransform();
-    if (CSceneMan* scene = CSceneMan::instance())
-        scene->addObject(this);
+    if (CSceneMan* scene = CSceneMan::instance()) {
+        // A second model for the same opening does not list it twice.
+        const std::list<CObject*> listed = scene->objects();
+        if (std::find(listed.begin(), listed.end(), this) == listed.end())
+            scene->addObject(this);
+    }
     return true;
 }
 

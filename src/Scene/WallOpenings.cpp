@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <list>
 
 namespace {
 
@@ -222,24 +223,16 @@ void CWall::removeOpening(CHomeObject* op, bool deleteIt)
     for (int j = 2 * i + 1; j <= 2 * n - 1; ++j)
         openingBounds[j] = openingBounds[j + 2];
     openings.remove(i);
-    if (g_house)
-        g_house->modelBill.subtract(op->usageItems);
-    if (CSceneMan* scene = CSceneMan::instance())
-        scene->removeObject(op, false);
     if (deleteIt) {
         // Deleted here rather than by the scene manager, so that an opening that never
         // reached the drawing list (its model did not load) is not leaked; and taken out
-        // of its rooms, in case the caller has not done so, so that none keeps it.
-        if (g_house) {
-            g_house->detachOpening(op);
-            if (g_house->selection == op)
-                g_house->selection = nullptr;
-        }
-        if (CSceneMan* scene = CSceneMan::instance())
-            if (scene->getSelectedObject() == op)
-                scene->setSelectedObject(nullptr);
-        delete op;
+        // of its rooms too, in case the caller has not done so.
+        discardOpening(op);
+        return;
     }
+    if (g_house)
+        g_house->modelBill.subtract(op->usageItems);
+    unlinkFromScene(op);
 }
 
 void CWall::removeAllOpenings()
@@ -255,6 +248,22 @@ void CWall::removeAllOpenings()
     openingBounds[1] = length;
 }
 
+void CWall::unlinkFromScene(CHomeObject* op)
+{
+    CSceneMan* scene = CSceneMan::instance();
+    if (!scene)
+        return;
+    // Every entry, should the opening have been listed twice.
+    for (;;) {
+        const std::list<CObject*> listed = scene->objects();
+        if (std::find(listed.begin(), listed.end(), op) == listed.end())
+            break;
+        scene->removeObject(op, false);
+    }
+    if (scene->getSelectedObject() == op)
+        scene->setSelectedObject(nullptr);
+}
+
 void CWall::discardOpening(CHomeObject* op)
 {
     if (!op)
@@ -265,11 +274,7 @@ void CWall::discardOpening(CHomeObject* op)
         if (g_house->selection == op)
             g_house->selection = nullptr;
     }
-    if (CSceneMan* scene = CSceneMan::instance()) {
-        scene->removeObject(op, false);
-        if (scene->getSelectedObject() == op)
-            scene->setSelectedObject(nullptr);
-    }
+    unlinkFromScene(op);
     delete op;
 }
 

@@ -238,6 +238,10 @@ TEST_F(WallDoorTest, LoadedModelIsStretchedAndDrawn)
     EXPECT_NEAR(e[1], door->getHeight(), 1e-3f);
     EXPECT_NEAR(e[2], 20.0f, 1e-3f);
     EXPECT_TRUE(door->modelNormalized);
+    // Loading again keeps one entry in the drawing list.
+    ASSERT_TRUE(door->loadModel(path));
+    const std::list<CObject*> listed = CSceneMan::instance()->objects();
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), door), 1);
     // Deleting the wall takes the door out of the drawing list with it.
     wall.reset();
     EXPECT_FALSE(fixtures::inDrawingList(door));

@@ -324,7 +324,9 @@ TEST_F(WallOpeningsTest, RemovingOpenings)
     house->attachOpening(c);
     ASSERT_TRUE(room->openings.contains(c));
     house->selection = c;
+    CSceneMan::instance()->addObject(c); // listed twice
     wall->removeOpening(c, true);
+    EXPECT_FALSE(inDrawingList(c));
     EXPECT_EQ(house->selection, nullptr);
     EXPECT_TRUE(room->openings.isEmpty());
     EXPECT_TRUE(house->openingsOutside.isEmpty());
