@@ -1,0 +1,4 @@
+// The house document pointer; the main window sets it when it creates the document.
+#include "Scene/House.h"
+
+CHouse* g_house = nullptr;
