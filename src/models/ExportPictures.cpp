@@ -1,5 +1,6 @@
 #include "models/ExportPictures.h"
 
+#include "Scene/Utils.h"
 #include "Scene/WorkingFolder.h"
 
 #include <QCoreApplication>
@@ -11,24 +12,6 @@
 #include <QTextCodec>
 
 namespace {
-
-// A file at `path`, or in the same folder one whose name differs only in letter case
-// (old models name their pictures in upper case). Empty when there is none.
-QString existingFile(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.isFile())
-        return path;
-    const QDir dir = info.dir();
-    if (info.fileName().isEmpty() || !dir.exists())
-        return QString();
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
-    for (const QString& entry : entries) {
-        if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0)
-            return dir.filePath(entry);
-    }
-    return QString();
-}
 
 QString tr(const char* text)
 {
@@ -62,13 +45,13 @@ QString ExportPictures::findSource(const QString& texture)
 {
     if (texture.isEmpty() || texture.endsWith(QLatin1Char('/')))
         return QString();
-    QString found = existingFile(texture);
+    QString found = Utils::findFileIgnoringCase(texture);
     if (found.isEmpty() && QDir::isRelativePath(texture)) {
         // Surface materials name their picture below the working folder's texture folder.
         const QStringList parts = texture.split(QLatin1Char('/'));
         if (!parts.contains(QStringLiteral(".."))) {
             const QDir textures(QDir(g_currentDir).filePath(QStringLiteral("model/texture")));
-            found = existingFile(textures.filePath(texture));
+            found = Utils::findFileIgnoringCase(textures.filePath(texture));
         }
     }
     return found;

@@ -2,6 +2,8 @@
 
 #include "ExportFixtures.h"
 #include "Scene/WorkingFolder.h"
+#include "models/C3DSLoader.h"
+#include "models/tModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <map>
 
@@ -509,9 +512,83 @@ TEST_F(C3DSExporterTest, ObjectBeyondSixteenBitCountsIsSplitIntoSeveralChunks)
     const AssimpInfo info = assimpInfo(path("Export/room/room.3ds"));
     ASSERT_TRUE(info.ok) << info.output.toStdString();
     EXPECT_EQ(info.faces, int(triangleCount) + 12);
+
+    // The program's own reader takes every chunk with all its triangles.
+    C3DSLoader reader;
+    ASSERT_NO_THROW(reader.load(QFile::encodeName(path("Export/room/room.3ds")).constData()));
+    std::size_t faces = 0;
+    int meshes = 0;
+    for (const t3DObject& mesh : reader.model->objects) {
+        faces += std::size_t(mesh.faceCount);
+        meshes += mesh.faceCount > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(faces, triangleCount + 12);
+    EXPECT_EQ(meshes, chunks + 1);
 }
 
-// ---- Outside readers ----
+// ---- Readers ----
+
+TEST_F(C3DSExporterTest, OwnReaderReadsTheSameVerticesUpToItsUnitBox)
+{
+    MeshObject wall(CategoryBuildingElement, KindWall);
+    for (int i = 0; i < 8; ++i)
+        wall.addVertex(float(i % 2) * 400.0f, float((i / 2) % 2) * 300.0f, float(i / 4) * 30.0f - 200.0f);
+    wall.addIndices(material("wallmat"), {0, 1, 3, 2, 4, 6, 7, 5});
+    MeshObject furniture(CategoryFurniture, KindFurniture);
+    addCube(furniture, material("Mtl_0"));
+    for (float& v : furniture.vertices)
+        v *= 80.0f;
+    furniture.setPosition(100.0f, 2.0f, 50.0f);
+    furniture.setRotation(0.0f, 30.0f, 0.0f);
+    MeshObject empty(CategoryBuildingElement, KindRoom);
+    std::list<CObject*> scene{&wall, &empty, &furniture};
+    std::vector<CLight> lights(2);
+    lights[1].setPosition(50.0f, 260.0f, 10.0f, 1.0f);
+    exportRoom(scene, lights);
+
+    // The scene's placed points, y up.
+    std::map<QByteArray, std::vector<std::array<float, 3>>> placed;
+    float low[3] = {1e30f, 1e30f, 1e30f};
+    float high[3] = {-1e30f, -1e30f, -1e30f};
+    int k = 1;
+    for (const CObject* object : scene) {
+        const float a = object->rotationY() * 3.14159265f / 180.0f;
+        auto& points = placed["Object_" + QByteArray::number(k++)];
+        for (std::size_t i = 0; i + 2 < object->vertices.size(); i += 3) {
+            const float x = object->vertices[i], y = object->vertices[i + 1], z = object->vertices[i + 2];
+            const std::array<float, 3> p{x * std::cos(a) + z * std::sin(a) + object->positionX(), y + object->positionY(),
+                                         -x * std::sin(a) + z * std::cos(a) + object->positionZ()};
+            for (int c = 0; c < 3; ++c) {
+                low[c] = std::min(low[c], p[std::size_t(c)]);
+                high[c] = std::max(high[c], p[std::size_t(c)]);
+            }
+            points.push_back(p);
+        }
+    }
+    const float size = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+
+    C3DSLoader reader;
+    ASSERT_NO_THROW(reader.load(QFile::encodeName(path("Export/room/room.3ds")).constData()));
+    int compared = 0;
+    for (const t3DObject& mesh : reader.model->objects) {
+        const auto found = placed.find(QByteArray(mesh.name));
+        if (found == placed.end())
+            continue;
+        const auto& points = found->second;
+        ASSERT_EQ(std::size_t(mesh.vertexCount), points.size()) << mesh.name;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            for (int c = 0; c < 3; ++c) {
+                const float expected = (points[i][std::size_t(c)] - (low[c] + high[c]) / 2.0f) / size;
+                EXPECT_NEAR(mesh.vertices[int(i)][c], expected, 1e-5f) << mesh.name << " vertex " << i;
+            }
+        }
+        ++compared;
+    }
+    EXPECT_EQ(compared, 3);
+    // The wall's quads arrive as triangles, the cube's triangles as they are.
+    EXPECT_EQ(reader.model->objects.at(0).faceCount, 4);
+    EXPECT_EQ(reader.model->objects.at(2).faceCount, 12);
+}
 
 TEST_F(C3DSExporterTest, AssimpReadsASceneOfWallFloorAndFurniture)
 {
