@@ -590,7 +590,45 @@ TEST_F(C3DSExporterTest, OwnReaderReadsTheSameVerticesUpToItsUnitBox)
     EXPECT_EQ(reader.model->objects.at(2).faceCount, 12);
 }
 
-TEST_F(C3DSExporterTest, AssimpReadsASceneOfWallFloorAndFurniture)
+TEST_F(C3DSExporterTest, HouseSceneFromTheSceneManagerOpensInAssimpAndInOurReader)
+{
+    HouseScene house;
+    ASSERT_TRUE(house.loaded);
+    const QByteArray data = exportRoom(g_sceneMan.objects(), g_sceneMan.getLights());
+    EXPECT_TRUE(m_problems.isEmpty()) << m_problems.join('\n').toStdString();
+    // The furniture's picture (named TEST.PNG in its model, test.png on disk) is beside the file.
+    EXPECT_EQ(readFile(path("Export/room/test.png")),
+              readFile(testpaths::sourceDir() + "/tests/data/models/test.png"));
+    const Chunk editor = editorOf(data);
+    EXPECT_EQ(editor.count(0xAFFF), house.materialEntries());
+
+    const int triangles = HouseScene::wallTriangles + HouseScene::floorTriangles + HouseScene::furnitureTriangles;
+    const AssimpInfo info = assimpInfo(path("Export/room/room.3ds"));
+    ASSERT_TRUE(info.ok) << info.output.toStdString();
+    EXPECT_EQ(info.faces, triangles);
+    EXPECT_EQ(info.vertices, 3 * triangles);
+    EXPECT_EQ(info.lights, 1);
+    // One material chunk per object and material, each kept by the reader (the walls and the
+    // room floor each write their default material).
+    EXPECT_EQ(info.materials, house.materialEntries());
+    EXPECT_EQ(house.materialEntries(), 7);
+
+    C3DSLoader reader;
+    ASSERT_NO_THROW(reader.load(QFile::encodeName(path("Export/room/room.3ds")).constData()));
+    int faces = 0;
+    int vertices = 0;
+    for (const t3DObject& mesh : reader.model->objects) {
+        faces += mesh.faceCount;
+        vertices += mesh.vertexCount;
+    }
+    EXPECT_EQ(faces, triangles);
+    int streamVertices = 0;
+    for (const CObject* object : g_sceneMan.objects())
+        streamVertices += int(object->vertices.size() / 3);
+    EXPECT_EQ(vertices, streamVertices);
+}
+
+TEST_F(C3DSExporterTest, AssimpReadsPlainMeshesWithAnEmptyObject)
 {
     QDir().mkpath(path("model/9"));
     QImage picture(8, 8, QImage::Format_RGB32);

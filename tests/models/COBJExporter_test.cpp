@@ -242,7 +242,29 @@ TEST_F(COBJExporterTest, PathsFollowTheChosenName)
     EXPECT_TRUE(QFileInfo(path("Export/Room/picture")).isDir());
 }
 
-TEST_F(COBJExporterTest, AssimpReadsASceneOfWallFloorAndFurniture)
+TEST_F(COBJExporterTest, HouseSceneFromTheSceneManagerOpensInAssimp)
+{
+    HouseScene house;
+    ASSERT_TRUE(house.loaded);
+    const QByteArray obj = exportRoom(g_sceneMan.objects());
+    EXPECT_TRUE(m_problems.isEmpty()) << m_problems.join('\n').toStdString();
+    EXPECT_EQ(readFile(path("Export/room/picture/test.png")),
+              readFile(testpaths::sourceDir() + "/tests/data/models/test.png"));
+    EXPECT_EQ(linesStarting(obj, "g object_").size(), 7);
+
+    const AssimpInfo info = assimpInfo(path("Export/room/room.obj"));
+    ASSERT_TRUE(info.ok) << info.output.toStdString();
+    // Walls are quads here.
+    const int quads = HouseScene::wallTriangles / 2;
+    const int triangles = HouseScene::floorTriangles + HouseScene::furnitureTriangles;
+    EXPECT_EQ(info.faces, quads + triangles);
+    EXPECT_EQ(info.vertices, 4 * quads + 3 * triangles);
+    // The library's distinct names (the default, the ground's, the furniture's) and the
+    // reader's own default.
+    EXPECT_EQ(info.materials, 4);
+}
+
+TEST_F(COBJExporterTest, AssimpReadsPlainMeshesWithAnEmptyObject)
 {
     QDir().mkpath(path("model/9"));
     QImage picture(8, 8, QImage::Format_RGB32);

@@ -1,6 +1,12 @@
 #pragma once
+#include "Scene/Floor.h"
+#include "Scene/Furniture.h"
 #include "Scene/HomeObject.h"
 #include "Scene/ObjectType.h"
+#include "Scene/SceneMan.h"
+#include "Scene/Utils.h"
+#include "Scene/Wall.h"
+#include "support/TestPaths.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -17,6 +23,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 // Scenes, file readers and an outside reader for the exporter tests.
@@ -67,6 +74,86 @@ inline void addCube(MeshObject& object, const MATERIAL3D& m)
     object.addIndices(m, {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
                           2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3});
 }
+
+// A small house in the scene manager's drawing list: four walls around a 400 x 300 room
+// (each with the face strip of its first side), the ground slab around them, the room's
+// floor and a textured piece of furniture read from a 3DS file, turned and moved; and two
+// lights. Everything leaves the drawing list and the lights again with the fixture.
+class HouseScene
+{
+public:
+    static constexpr int wallTriangles = 4 * 2;  // one quad per wall face strip
+    static constexpr int floorTriangles = 2 + 2;  // ground slab and room floor
+    static constexpr int furnitureTriangles = 12;
+
+    HouseScene()
+    {
+        const CPlanPoint ring[4] = {CPlanPoint(0, 0), CPlanPoint(400, 0), CPlanPoint(400, 300), CPlanPoint(0, 300)};
+        QVector<CWall*> list;
+        for (int i = 0; i < 4; ++i) {
+            walls.push_back(std::make_unique<CWall>());
+            CWall* wall = walls.back().get();
+            const CPlanPoint ends[2] = {ring[i], ring[(i + 1) % 4]};
+            wall->setEndPoints(ends, 2);
+            wall->buildFaceStrip(1, 0.0, wall->getLength(), 100.0f, 100.0f);
+            list.append(wall);
+        }
+        ground.fitToWalls(list);
+        ground.buildGroundMesh(100.0, 100.0);
+        CRgn region;
+        region.createPolygonRgn(ring, 4, ALTERNATE);
+        roomFloor.setPolygon(ring, 4, region);
+        roomFloor.area = 400.0 * 300.0;
+        roomFloor.buildTiledMesh();
+        region.deleteObject();
+
+        modelPath = testpaths::sourceDir() + QStringLiteral("/tests/data/models/cube_with_diffuse_texture.3DS");
+        loaded = Utils::instance()->load3DS(&furniture, modelPath);
+        furniture.applyCatalogueScale();
+        furniture.x = 200.0;
+        furniture.z = 150.0;
+        furniture.angle = 45.0;
+        furniture.updateTransform();
+
+        m_savedLights = g_sceneMan.getLights();
+        g_sceneMan.getLights().assign(2, CLight());
+        g_sceneMan.getLights()[1].setPosition(200.0f, 250.0f, 150.0f, 1.0f);
+        for (auto& wall : walls)
+            g_sceneMan.addObject(wall.get());
+        g_sceneMan.addObject(&ground);
+        g_sceneMan.addObject(&roomFloor);
+        g_sceneMan.addObject(&furniture);
+    }
+
+    ~HouseScene()
+    {
+        for (auto& wall : walls)
+            g_sceneMan.removeObject(wall.get(), false);
+        g_sceneMan.removeObject(&ground, false);
+        g_sceneMan.removeObject(&roomFloor, false);
+        g_sceneMan.removeObject(&furniture, false);
+        g_sceneMan.getLights() = m_savedLights;
+    }
+
+    // Material chunks the 3DS file holds: one per object and material.
+    int materialEntries() const
+    {
+        int n = 0;
+        for (const CObject* object : g_sceneMan.objects())
+            n += int(object->indexLists.size());
+        return n;
+    }
+
+    std::vector<std::unique_ptr<CWall>> walls;
+    CFloor ground;
+    CFloor roomFloor;
+    CFurniture furniture;
+    QString modelPath;
+    bool loaded = false;
+
+private:
+    std::vector<CLight> m_savedLights;
+};
 
 // ---- 3DS files ----
 
