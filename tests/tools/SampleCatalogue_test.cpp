@@ -4,6 +4,10 @@
 #include "SampleCatalogue.h"
 
 #include "catalogue/ZipExtract.h"
+#include "models/C3DSLoader.h"
+#include "platform/WarningBox.h"
+#include "models/t3DObject.h"
+#include "models/tModel.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -126,6 +130,21 @@ TEST(SampleCatalogue, EveryProductIsDescribedPackedAndUnpacks)
             const QString model = out.filePath(id + QStringLiteral(".3DS"));
             ASSERT_TRUE(QFileInfo::exists(model));
             EXPECT_EQ(read(model).left(2), QByteArray("\x4d\x4d"));
+            // The program's own reader takes every sample model, with its faces and materials.
+            QStringList boxes;
+            const WarningBox::Presenter previous = WarningBox::setPresenter(
+                [&boxes](const QString&, const QString& text) { boxes << text; });
+            C3DSLoader loader;
+            EXPECT_NO_THROW(loader.load(QFile::encodeName(model).constData()));
+            WarningBox::setPresenter(previous);
+            EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join(QLatin1Char('\n')));
+            ASSERT_TRUE(loader.model);
+            int faces = 0;
+            for (const t3DObject& object : loader.model->objects)
+                faces += object.faceCount;
+            EXPECT_GT(loader.model->objectCount, 0);
+            EXPECT_GT(faces, 0);
+            EXPECT_GT(loader.model->materialCount, 0);
             if (!assimp.isEmpty()) {
                 const AssimpInfo info = assimpInfo(assimp, model);
                 EXPECT_GT(info.meshes, 0);
