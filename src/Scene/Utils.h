@@ -9,6 +9,7 @@
 #include <vector>
 
 class CHomeObject;
+class CWall;
 
 // Plan-geometry and model services of the program.
 class Utils : public QObject
@@ -43,6 +44,11 @@ public:
     // -2 when there is no crossing.
     static void intersectSegments(const CPlanSegment& a, const CPlanSegment& b, double out[2],
                                   double* ta, double* tb);
+    // The end of a house wall nearest to (x, y) when closer than 50 (walls in list
+    // order, each start before its end; ties keep the earlier end). Writes the end and
+    // its wall (either pointer may be null) and returns true; false when no end is that
+    // close or there is no house. Takes the document lock.
+    static bool findNearestWallEnd(int x, int y, CPlanPoint* out, CWall** wall);
     // The smallest power of two not below n (1 for n <= 1; at most 2^30).
     static int nextPowerOfTwo(int n);
 

@@ -1,15 +1,23 @@
 // The static plan geometry of Utils: rounding, distances, line and segment
-// crossings, orientation and point tests, and ear-clipping triangulation.
-// Nothing here keeps state, so every function may run on any thread.
+// crossings, the nearest wall end, orientation and point tests, and ear-clipping
+// triangulation. Nothing here keeps state, so every function may run on any
+// thread; only the nearest wall end reads the house (under the document lock).
 // Products of plan coordinates are taken in 64-bit integers (coordinates reach
 // ±50000, whose products do not fit in 32 bits).
 #include "Scene/Utils.h"
+
+#include "Scene/DocumentLock.h"
+#include "Scene/House.h"
+#include "Scene/Wall.h"
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
 namespace {
+
+// A wall end counts as near a point when closer than this.
+const float kWallEndReach = 50.0f;
 
 // Two directions whose unit cross product is smaller than this (1.25 degrees in
 // radians) count as parallel.
@@ -193,6 +201,33 @@ void Utils::intersectSegments(const CPlanSegment& a, const CPlanSegment& b, doub
     out[1] = a.y1 + t * ady;
     *ta = t;
     *tb = (out[0] - b.x1) / bdx;
+}
+
+bool Utils::findNearestWallEnd(int x, int y, CPlanPoint* out, CWall** wall)
+{
+    if (!g_house)
+        return false;
+    DocumentLock lock;
+    float best = kWallEndReach;
+    bool found = false;
+    for (CWall* candidate : g_house->walls) {
+        if (!candidate)
+            continue;
+        for (int which = 0; which < 2; ++which) {
+            CPlanPoint end;
+            candidate->getEndPoint(which, &end);
+            const float d = distance(x, y, end.x, end.y);
+            if (d < best) {
+                best = d;
+                found = true;
+                if (out)
+                    *out = end;
+                if (wall)
+                    *wall = candidate;
+            }
+        }
+    }
+    return found;
 }
 
 int Utils::nextPowerOfTwo(int n)

@@ -11,8 +11,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 class CRoom;
+struct t3DFace;
 class CWallDoor;
 class CWallOpening;
 class CWallWindow;
@@ -116,6 +118,26 @@ public:
 
     // Rebuilds tile counts, area, the mesh and the shadow model (wall face mesh).
     void buildMesh(int unused, double unusedWidth, double unusedHeight);
+    // One horizontal pass over both faces (face 1 between bottom1 and top1, face 2
+    // between bottom2 and top2), cut around the openings, with the openings' reveals.
+    // Call between beginPrimitive(GL_QUADS) and endPrimitive.
+    void buildFaceMesh(int bottom1, int top1, int bottom2, int top2, MATERIAL3D material1,
+                       MATERIAL3D material2, double tileWidth1, double tileHeight1,
+                       double tileWidth2, double tileHeight2, double angle1, double angle2);
+
+    // ---- Shadows (mesh model "CWALL") ----
+    // Stores the flag. On: face planes and edge neighbours of the shadow model, computed
+    // only when the mesh changed since they were last computed. Off: the shadow caches
+    // are reset; the face data stays.
+    void setShadowEnabled(bool on);
+    void computeShadowPlanes();
+    void computeConnectivity();
+    // Appends a shadow model of a wall without openings (the footprint closes it).
+    void buildPlainShadowModel();
+    // The vertex stream as GL_TRIANGLES, three consecutive vertices a triangle.
+    void drawTriangles();
+    // Counts mesh rebuilds; the shadow data remembers the version it was computed for.
+    unsigned int meshVersion = 0;
 
     // ---- Materials and textures ----
     void turnSide1Texture();
@@ -237,6 +259,12 @@ private:
     static void unlinkFromScene(CHomeObject* op);
     // Deep copy of an opening for a new host.
     static CHomeObject* cloneOpening(const CHomeObject* op, CWall* host);
+    // The shadow model of the freshly built mesh, then the shadow flag applied.
+    void buildShadowModel();
+    // Mesh version and face array whose planes and neighbours are computed (the array is
+    // held so that a new model's array can never be taken for it).
+    unsigned int shadowDataVersion = 0;
+    std::shared_ptr<t3DFace[]> shadowDataFaces;
     void drawFacePieces(int side, double from, double to, bool intoMesh, float tileW,
                         float tileH);
     void copyFields(const CWall& w);

@@ -1,10 +1,13 @@
+#include "Scene/House.h"
 #include "Scene/Utils.h"
+#include "Scene/Wall.h"
 
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -390,6 +393,84 @@ TEST(UtilsPlanGeometry, ConcurrentTriangulationsKeepTheirOwnOrientation)
     delete a;
     delete b;
     EXPECT_EQ(mismatches.load(), 0);
+}
+
+// --- Nearest wall end ----------------------------------------------------------
+
+// A house with walls between the given ends, installed as g_house for one test.
+class NearestWallEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        house = std::make_unique<CHouse>();
+        g_house = house.get();
+    }
+    void TearDown() override
+    {
+        g_house = nullptr;
+        house.reset();
+    }
+    CWall* addWall(int x0, int y0, int x1, int y1)
+    {
+        auto* wall = new CWall();
+        const CPlanPoint ends[2] = {CPlanPoint(x0, y0), CPlanPoint(x1, y1)};
+        wall->setEndPoints(ends, 2);
+        house->walls.append(wall);
+        return wall;
+    }
+    std::unique_ptr<CHouse> house;
+};
+
+TEST_F(NearestWallEnd, TakesOnlyEndsCloserThanFifty)
+{
+    struct Case { int endX, endY; bool found; };
+    // (35, 35) is about 49.5 from the origin; (30, 40) exactly 50.
+    const Case cases[] = {{35, 35, true}, {30, 40, false}, {-49, 0, true}, {0, -50, false}};
+    for (const Case& c : cases) {
+        CWall* wall = addWall(c.endX, c.endY, c.endX + 500, c.endY);
+        CPlanPoint end(-1, -1);
+        CWall* found = nullptr;
+        EXPECT_EQ(Utils::findNearestWallEnd(0, 0, &end, &found), c.found) << c.endX << "," << c.endY;
+        if (c.found) {
+            EXPECT_EQ(end, CPlanPoint(c.endX, c.endY));
+            EXPECT_EQ(found, wall);
+        } else {
+            EXPECT_EQ(end, CPlanPoint(-1, -1));
+            EXPECT_EQ(found, nullptr);
+        }
+        house->walls.removeOne(wall);
+        delete wall;
+    }
+}
+
+TEST_F(NearestWallEnd, NearestEndWinsAndTiesKeepTheEarlierEnd)
+{
+    CWall* first = addWall(100, 0, 300, 0);   // start 100 away
+    CWall* second = addWall(400, 0, 110, 10); // end about 14.1 away
+    CWall* third = addWall(90, 10, 90, 400);  // start about 14.1 away too, listed later
+    CPlanPoint end;
+    CWall* found = nullptr;
+    ASSERT_TRUE(Utils::findNearestWallEnd(100, 0, &end, &found));
+    EXPECT_EQ(found, first);
+    EXPECT_EQ(end, CPlanPoint(100, 0));
+
+    ASSERT_TRUE(Utils::findNearestWallEnd(100, 20, &end, &found));
+    EXPECT_EQ(found, second);
+    EXPECT_EQ(end, CPlanPoint(110, 10));
+    (void)third;
+
+    // Either output may be left out.
+    EXPECT_TRUE(Utils::findNearestWallEnd(300, 1, nullptr, nullptr));
+    EXPECT_FALSE(Utils::findNearestWallEnd(10000, 10000, &end, &found));
+}
+
+TEST(NearestWallEndWithoutHouse, FindsNothing)
+{
+    ASSERT_EQ(g_house, nullptr);
+    CPlanPoint end(7, 7);
+    EXPECT_FALSE(Utils::findNearestWallEnd(0, 0, &end, nullptr));
+    EXPECT_EQ(end, CPlanPoint(7, 7));
 }
 
 } // namespace
