@@ -7,8 +7,13 @@
 #include "RenderSystem/SSAOFBO.h"
 #include "RenderSystem/Shader.h"
 #include "RenderSystem/ShadowMapFBO.h"
+#include "RenderSystem/FrameRules.h"
+#include "Scene/HomeObject.h"
+#include "Scene/House.h"
+#include "Scene/SceneMan.h"
 
 #include <cstdio>
+#include <list>
 
 namespace {
 
@@ -56,6 +61,7 @@ CImidientlyRS::CImidientlyRS()
 
 CImidientlyRS::~CImidientlyRS()
 {
+    endShadowThreads();
     // The view normally gives the GL objects back while its context exists;
     // without a current context their names mean nothing any more.
     if (hasGLResources()) {
@@ -212,6 +218,88 @@ void CImidientlyRS::render(CSceneMan* s)
 
 void CImidientlyRS::renderScene()
 {
-    // The fast and the effect frame draw the scene manager's list; they are
-    // added with the scene types (see usesEffectFrame for the choice).
+    const int viewMode = scene ? scene->getViewMode() : 0;
+    if (usesEffectFrame(viewMode)) {
+        m_lastFrame = Frame::Effect;
+        RenderEffect();
+    } else {
+        m_lastFrame = Frame::Fast;
+        RenderFast();
+    }
+}
+
+void CImidientlyRS::RenderEffect()
+{
+    // The reflection, shadow-map, ambient-occlusion and lit passes are not built yet;
+    // the effect setting draws the fast frame meanwhile.
+    RenderFast();
+}
+
+int CImidientlyRS::houseDocumentViewMode()
+{
+    return g_house ? g_house->viewMode : 0;
+}
+
+namespace {
+
+// Draws every index list of the object as triangles at the object's place.
+void drawTrianglesAtPlace(const CObject* obj)
+{
+    glPushMatrix();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, obj->vertices.data());
+    const VECTOR3D p = obj->position();
+    glTranslatef(p.x, p.y, p.z);
+    glRotatef(obj->rotationY(), 0.0f, 1.0f, 0.0f);
+    const size_t vertexCount = obj->vertices.size() / 3;
+    for (const auto& entry : obj->indexLists)
+        FrameRules::drawIndexList(entry.second, GL_TRIANGLES, vertexCount);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glPopMatrix();
+}
+
+// Client-side arrays are read only while no buffer object is bound.
+class ClientArrays
+{
+public:
+    ClientArrays()
+    {
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &m_array);
+        glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &m_element);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+    ~ClientArrays()
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, GLuint(m_array));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GLuint(m_element));
+    }
+
+private:
+    GLint m_array = 0;
+    GLint m_element = 0;
+};
+
+}
+
+void CImidientlyRS::drawObjectTriangles(CHomeObject* obj)
+{
+    if (!obj)
+        return;
+    ClientArrays arrays;
+    drawTrianglesAtPlace(obj);
+}
+
+void CImidientlyRS::drawPickNames(CSceneMan* s)
+{
+    scene = s;
+    if (!s)
+        return;
+    ClientArrays arrays;
+    GLuint nextName = 1;
+    for (CObject* obj : s->objects()) {
+        glLoadName(nextName++);
+        if (obj && FrameRules::isFurniture(obj) && !obj->vertices.empty())
+            drawTrianglesAtPlace(obj);
+    }
 }

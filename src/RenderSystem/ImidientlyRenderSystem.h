@@ -8,10 +8,17 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QSize>
+#include <set>
 #include <string>
+#include <vector>
 
+class CFurniture;
+class CHomeObject;
+class CalFurnitureShadowThread;
 class CLight;
+class CObject;
 class QProgressDialog;
 class VECTOR3D;
 class cShaderProgram;
@@ -79,10 +86,12 @@ public:
     // The capabilities of the current context (GLEW initialised).
     static RenderCapabilities detectCapabilities();
 
-    // Sets light 0 and makes the white and the six sky textures for the
-    // current time of day.
+    // Sets the scene manager's light 0 and makes the white and the six sky
+    // textures for the current time of day.
     void loadSkyBox();
-    // Draws the sky cube around `eye` (the current camera's).
+    // Draws the sky cube around the eye of the scene manager's current camera.
+    void drawSkyBox();
+    // Draws the sky cube around `eye`.
     void drawSkyBoxAt(const VECTOR3D& eye);
     // The row of a time-of-day code; unknown codes get noon's.
     static const TimeOfDaySetting& timeOfDaySetting(int code);
@@ -106,9 +115,63 @@ public:
     bool usesEffectFrame(int sceneViewMode) const;
 
     void render(CSceneMan* s) override;
+    // Runs the effect frame or the fast frame (see usesEffectFrame).
     void renderScene() override;
     void preRender() override {}
     void postRender() override {}
+
+    // The frame that the last renderScene ran.
+    enum class Frame { None, Fast, Effect };
+    Frame lastFrame() const { return m_lastFrame; }
+
+    // ---- Fast frame ----
+    // Sky box, every drawn object lit and textured with selection names, the red box of
+    // the selected object, the see-through materials blended after the opaque ones, and
+    // the shadow stage.
+    void RenderFast();
+    // The effect frame. Until its passes exist it draws the fast frame.
+    void RenderEffect();
+
+    // ---- Stencil shadows (fast frame) ----
+    // Outside the plan view: hands the shadows flag to the casters and, with shadows on,
+    // draws the stencil shadows.
+    void RenderShadows();
+    void applyShadowSetting();
+    // Lit test, the six stencil volume passes and the darkening of shadowed pixels.
+    void RenderStencilShadows();
+    // Volumes of furniture, floors, walls and doors from vertex arrays; the volumes of
+    // everything but walls are kept while the object, the time of day and the view mode
+    // stay as they were.
+    void RenderShadowVolumes();
+    // Volumes of every door, floor or wall, quad by quad, nothing kept.
+    void RenderDoorShadowVolumes();
+    void RenderFloorShadowVolumes();
+    void RenderWallShadowVolumes();
+
+    // ---- Furniture shadow threads ----
+    // One thread for every piece of furniture whose shadows are off; floors, walls and
+    // doors whose shadows are off are switched at once.
+    void StartFurnitureShadowThreads();
+    // Shows the modal busy dialog while furniture shadow threads run; returns when the
+    // last of them has finished (at once when none is running).
+    void waitForFurnitureShadowThreads();
+    int pendingShadowThreadCount() const { return pendingShadowThreads; }
+    bool isComputingShadows() const { return computingShadows; }
+    QProgressDialog* shadowProgressDialog() const { return progressDialog; }
+    // Whether a furniture shadow thread is working on the piece (its shadow data is the
+    // thread's until it finishes).
+    bool isShadowBusy(const CObject* obj) const { return m_shadowBusy.count(obj) != 0; }
+    // The furniture shadow threads that have not reported yet.
+    std::vector<CalFurnitureShadowThread*> shadowThreads() const;
+
+    // ---- Services ----
+    // The object's index lists as triangles at its place; no material state is set.
+    void drawObjectTriangles(CHomeObject* obj);
+    // Names every object of the drawing list 1, 2, 3, ... in order (GL selection mode)
+    // and draws the furniture among them as triangles.
+    void drawPickNames(CSceneMan* s);
+    // The house document's view mode (0 without a house).
+    static int houseDocumentViewMode();
 
     // Deletes every GL object of the renderer; the view's context must be
     // current. Called when the view goes; the destructor then has nothing left.
@@ -119,10 +182,18 @@ public:
     GLuint getSkyTexture(int i) const { return i >= 0 && i < 6 ? skyTextures[i] : 0; }
     cGLSLProgram& getLightingProgram() { return lightingProgram; }
 
+public slots:
+    // One furniture shadow thread has finished; the last one closes the busy dialog.
+    void finishCalShadow(CFurniture* pFur);
+
 private:
     // Forgets every GL object without a GL call: their context has gone.
     void abandonGL();
     void deleteSkyTextures();
+    // The quad-by-quad volume pass over the building elements of one kind.
+    void renderElementShadowQuads(int kind);
+    // Blocks until every furniture shadow thread has returned and deletes them.
+    void endShadowThreads();
 
     int m_reservedCode;
     QProgressDialog* progressDialog;
@@ -155,6 +226,11 @@ private:
 
     bool m_effectFrameAvailable;
     RenderCapabilities m_capabilities;
+    Frame m_lastFrame = Frame::None;
+    // Furniture whose shadow thread has not finished.
+    std::set<const CObject*> m_shadowBusy;
+    // Furniture shadow threads not yet reported.
+    std::vector<QPointer<CalFurnitureShadowThread>> m_shadowThreads;
 };
 
 // The one 3D renderer, constructed before main().

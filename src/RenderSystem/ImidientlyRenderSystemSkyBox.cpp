@@ -1,7 +1,9 @@
 // The sky box and light 0 of the renderer for each time of day.
 #include "RenderSystem/ImidientlyRenderSystem.h"
 
+#include "RenderSystem/Camera.h"
 #include "Scene/Light.h"
+#include "Scene/SceneMan.h"
 #include "math/VECTOR3D.h"
 
 #include <QtGlobal>
@@ -78,8 +80,16 @@ void CImidientlyRS::applyTimeOfDayLight(int code, CLight& light)
 void CImidientlyRS::loadSkyBox()
 {
     const TimeOfDaySetting& row = timeOfDaySetting(m_timeOfDay);
-    // TODO(scene manager): light 0 of the scene manager takes the row here,
-    // through applyTimeOfDayLight.
+    if (CSceneMan* sceneMan = scene ? scene : CSceneMan::instance()) {
+        std::vector<CLight>& lights = sceneMan->getLights();
+        // The view adds light 0 before the first load; should it be missing, it is made
+        // here rather than written past the end of the list.
+        if (lights.empty()) {
+            lights.emplace_back();
+            lights.back().setLightId(GL_LIGHT0);
+        }
+        applyTimeOfDayLight(m_timeOfDay, lights.front());
+    }
 
     glPushAttrib(GL_CURRENT_BIT);
     glEnable(GL_TEXTURE_2D);
@@ -114,6 +124,13 @@ void CImidientlyRS::loadSkyBox()
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
     glPopAttrib();
+}
+
+void CImidientlyRS::drawSkyBox()
+{
+    CSceneMan* sceneMan = scene ? scene : CSceneMan::instance();
+    const CCamera* camera = sceneMan ? sceneMan->getCurrentCamera() : nullptr;
+    drawSkyBoxAt(camera ? camera->getEye() : VECTOR3D());
 }
 
 void CImidientlyRS::drawSkyBoxAt(const VECTOR3D& eye)

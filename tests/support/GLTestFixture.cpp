@@ -78,7 +78,9 @@ QString GLTestFixture::saveImage(const QString& name) const
     const QString dir = QStringLiteral(TESSALY_BUILD_DIR "/test-images");
     QDir().mkpath(dir);
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
-    image().save(path);
+    // Colours only: the renderers leave all kinds of alpha behind, which would make
+    // the picture see-through.
+    image().convertToFormat(QImage::Format_RGB32).save(path);
     return path;
 }
 

@@ -1,0 +1,103 @@
+#pragma once
+#include <GL/glew.h>
+
+#include "RenderSystem/RenderSystem.h"
+#include "RenderSystem/Singleton.h"
+
+#include <cstdint>
+
+// Where the mini-map goes in a view of the given size, in GL window coordinates
+// (origin bottom left).
+struct MiniMapRect
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The pulse of the walk-through indicator: a phase that grows by the seconds between
+// indicator frames and starts again at 0 once it passes 1.
+class MiniMapPulse
+{
+public:
+    // Advances to `nowMs` (the first call only takes the time) and gives the phase.
+    float advance(std::uint32_t nowMs);
+    float phase() const { return m_phase; }
+    // The disc's size and opacity factor: phase squared, at most 1.
+    float strength() const;
+
+private:
+    float m_phase = 0.0f;
+    std::uint32_t m_previous = 0;
+    bool m_started = false;
+};
+
+// The corner mini-map: a small top view of the scene drawn into the top-right corner of
+// the 3D view after the main picture, through the scene manager's mini-map camera, which
+// follows the current camera in the plan view and the walk-through. In the walk-through
+// a red arrow and a pulsing red disc show where the walker stands. The rectangle it
+// draws into is where the mini-map camera takes mouse input.
+//
+// One instance, g_autoMapRenderSystem, constructed before main() without any GL call:
+// its white texture is made on the first frame. Every frame leaves the GL matrix stacks
+// and attributes as it found them.
+class CAutoMapRenderSystem : public cSingleton<CAutoMapRenderSystem>, public CRenderSystem
+{
+public:
+    static CAutoMapRenderSystem* instance() { return cSingleton<CAutoMapRenderSystem>::instance(); }
+
+    CAutoMapRenderSystem();
+    ~CAutoMapRenderSystem() override;
+
+    CAutoMapRenderSystem(const CAutoMapRenderSystem&) = delete;
+    CAutoMapRenderSystem& operator=(const CAutoMapRenderSystem&) = delete;
+
+    // preRender, renderScene, postRender, once each.
+    void render(CSceneMan* s) override;
+    // Viewport, state and the mini-map camera's matrices; the camera follows the current one.
+    void preRender() override;
+    // The scene's objects from above, and the walk-through indicator.
+    void renderScene() override;
+    // The caller's matrices back, the blue frame, the caller's attributes back.
+    void postRender() override;
+
+    // The right-hand panel is pinned open: the map moves 220 pixels to the left.
+    void setSidePanelShown(bool on) { sidePanelShown = on; }
+    bool isSidePanelShown() const { return sidePanelShown; }
+
+    // The rectangle of the last frame (GL window coordinates).
+    int viewportX() const { return m_viewportX; }
+    int viewportY() const { return m_viewportY; }
+    int viewportWidth() const { return m_viewportWidth; }
+    int viewportHeight() const { return m_viewportHeight; }
+    // Whether a frame has placed the map yet.
+    bool hasViewport() const { return m_placed; }
+
+    // The rectangle for a view of width x height pixels.
+    static MiniMapRect rectFor(int width, int height, bool sidePanelShown);
+
+    const MiniMapPulse& pulse() const { return m_pulse; }
+    GLuint getWhiteTexture() const { return whiteTexture; }
+
+    // Deletes the white texture; the view's context must be current. Called when the
+    // view goes; a later frame makes a new one.
+    void releaseGL();
+
+private:
+    void createWhiteTexture();
+    void followCurrentCamera();
+    void drawWalkIndicator();
+
+    GLuint whiteTexture = 0;
+    bool sidePanelShown = true;
+    int m_viewportX = 0;
+    int m_viewportY = 0;
+    int m_viewportWidth = 0;
+    int m_viewportHeight = 0;
+    bool m_placed = false;
+    MiniMapPulse m_pulse;
+};
+
+// The one mini-map renderer, constructed before main().
+extern CAutoMapRenderSystem g_autoMapRenderSystem;

@@ -1,0 +1,36 @@
+#pragma once
+#include <QThread>
+
+class CFurniture;
+
+// Computes the shadow data of one piece of furniture (its face planes and edge
+// neighbours) on a worker thread: run() hands the flag to the piece's shadow switch.
+//
+// The thread object lives in the GUI thread. When run() returns, finished() reaches
+// doWithFinished() there (queued), which emits myfinished(piece) and schedules the
+// object's own deletion. Nothing else writes the piece's shadow data meanwhile: the
+// renderer keeps its frames off a piece whose thread has not finished.
+class CalFurnitureShadowThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    CalFurnitureShadowThread(CFurniture* furniture, bool enable, QObject* parent);
+
+    CFurniture* piece() const { return furniture; }
+
+signals:
+    // One thread is done.
+    void myfinished(CFurniture* fur);
+
+public slots:
+    void doWithFinished();
+
+protected:
+    void run() override;
+
+private:
+    // Not owned.
+    CFurniture* furniture;
+    bool enable;
+};

@@ -1,0 +1,110 @@
+#include "RenderSystem/FrameRules.h"
+
+#include "Scene/Object.h"
+#include "Scene/ObjectType.h"
+
+namespace FrameRules {
+
+bool passesDrawingFilter(const CObject* obj, int houseViewMode)
+{
+    if (obj->vertices.empty())
+        return false;
+    if (houseViewMode == 2)
+        return true;
+    if (isElementOfKind(obj, KindRoomCeiling))
+        return false;
+    return obj->usageItems.isEmpty() || obj->usageItems.first().position != 4;
+}
+
+GLenum primitiveOf(const CObject* obj)
+{
+    const int category = obj->getCategory();
+    const int kind = obj->getKind();
+    if (category == CategoryFurniture)
+        return GL_TRIANGLES;
+    if (category == CategoryBuildingElement && kind != KindWall && kind != KindRoomSpare)
+        return GL_TRIANGLES;
+    return GL_QUADS;
+}
+
+GLuint textureOf(const CObject* obj, const MATERIAL3D& material, GLuint whiteTexture)
+{
+    if (material.hasTexture)
+        return obj->textureIds.at(material.textureIndex);
+    return whiteTexture;
+}
+
+bool isFurniture(const CObject* obj)
+{
+    return obj->getCategory() == CategoryFurniture;
+}
+
+bool isElementOfKind(const CObject* obj, int kind)
+{
+    return obj->getCategory() == CategoryBuildingElement && obj->getKind() == kind;
+}
+
+bool isFloor(const CObject* obj)
+{
+    return isElementOfKind(obj, KindFloor);
+}
+
+bool isWall(const CObject* obj)
+{
+    return isElementOfKind(obj, KindWall);
+}
+
+bool isDoor(const CObject* obj)
+{
+    return isElementOfKind(obj, KindDoor);
+}
+
+bool isShadowCaster(const CObject* obj)
+{
+    return isFurniture(obj) || isFloor(obj) || isWall(obj) || isDoor(obj);
+}
+
+bool leftOutForTransparency(const CObject* obj)
+{
+    for (const auto& entry : obj->indexLists) {
+        if (entry.first.transparency() == 0.0f)
+            return true;
+    }
+    return false;
+}
+
+bool hasNormalPerVertex(const CObject* obj)
+{
+    return obj->normals.size() >= obj->vertices.size();
+}
+
+void fillMissingTexCoords(CObject* obj)
+{
+    static const float pattern[8] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
+    const size_t wanted = obj->vertices.size() / 3 * 2;
+    size_t i = obj->texCoords.size();
+    if (i >= wanted)
+        return;
+    obj->texCoords.reserve(wanted);
+    // The pattern starts again with every object that had none.
+    for (size_t k = 0; i < wanted; ++i, ++k)
+        obj->texCoords.push_back(pattern[k % 8]);
+}
+
+bool indicesWithin(const std::vector<unsigned int>& indices, size_t vertexCount)
+{
+    for (unsigned int i : indices) {
+        if (i >= vertexCount)
+            return false;
+    }
+    return true;
+}
+
+void drawIndexList(const std::vector<unsigned int>& indices, GLenum primitive, size_t vertexCount)
+{
+    if (indices.empty() || !indicesWithin(indices, vertexCount))
+        return;
+    glDrawElements(primitive, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, indices.data());
+}
+
+} // namespace FrameRules

@@ -1,0 +1,47 @@
+#pragma once
+#include <GL/glew.h>
+
+#include <vector>
+
+class CObject;
+class MATERIAL3D;
+
+// The rules that every pass of the 3D renderer shares: which objects are drawn, as
+// which primitive, with which texture, which objects cast stencil shadows, and the
+// checks that keep a draw call inside the object's streams.
+namespace FrameRules {
+
+// Drawn unless the stream is empty, or (outside the walk-through, house view mode 2)
+// the object is a room ceiling or a ceiling-mounted product (first bill item at
+// catalogue position 4).
+bool passesDrawingFilter(const CObject* obj, int houseViewMode);
+
+// GL_TRIANGLES for furniture and for building elements other than walls and kind 11126;
+// GL_QUADS for those and every other category.
+GLenum primitiveOf(const CObject* obj);
+
+// The object's texture of the material, or the white texture for a material without one.
+GLuint textureOf(const CObject* obj, const MATERIAL3D& material, GLuint whiteTexture);
+
+bool isFurniture(const CObject* obj);
+// A building element of the kind (category 11115).
+bool isElementOfKind(const CObject* obj, int kind);
+bool isFloor(const CObject* obj);
+bool isWall(const CObject* obj);
+bool isDoor(const CObject* obj);
+// Furniture, floors, walls and doors cast stencil shadows; windows do not.
+bool isShadowCaster(const CObject* obj);
+// An object with a material of opacity exactly 0 casts no stencil shadow.
+bool leftOutForTransparency(const CObject* obj);
+
+// Whether the normal stream holds three floats for every vertex.
+bool hasNormalPerVertex(const CObject* obj);
+// An object whose texture-coordinate stream is shorter than its vertices gets the
+// pairs (0, 0), (1, 0), (0, 1), (1, 1) repeated until every vertex has one.
+void fillMissingTexCoords(CObject* obj);
+// glDrawElements of the list with unsigned int indices, unless an index lies outside
+// the object's `vertexCount` vertices (then nothing is drawn).
+void drawIndexList(const std::vector<unsigned int>& indices, GLenum primitive, size_t vertexCount);
+bool indicesWithin(const std::vector<unsigned int>& indices, size_t vertexCount);
+
+} // namespace FrameRules

@@ -1,0 +1,185 @@
+// The fast frame of the 3D renderer: fixed-function lighting, one texture per
+// material, the red box of the selection, see-through materials blended last and
+// the stencil shadow stage.
+#include "RenderSystem/ImidientlyRenderSystem.h"
+
+#include "RenderSystem/FrameRules.h"
+#include "Scene/AxisAlignedBox.h"
+#include "Scene/Object.h"
+#include "Scene/SceneMan.h"
+
+#include <algorithm>
+#include <list>
+#include <vector>
+
+using namespace FrameRules;
+
+namespace {
+
+// Points the vertex, normal and texture-coordinate arrays at the object's streams
+// (the normal array only when the stream covers every vertex).
+void enableStreams(const CObject* obj)
+{
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, obj->vertices.data());
+    if (hasNormalPerVertex(obj)) {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, 0, obj->normals.data());
+    } else {
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glNormal3f(0.0f, 1.0f, 0.0f);
+    }
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, obj->texCoords.data());
+}
+
+void disableStreams()
+{
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+void placeObject(const CObject* obj)
+{
+    const VECTOR3D p = obj->position();
+    glTranslatef(p.x, p.y, p.z);
+    glRotatef(obj->rotationY(), 0.0f, 1.0f, 0.0f);
+}
+
+void bindMaterialTexture(const CObject* obj, const MATERIAL3D& material, GLuint whiteTexture)
+{
+    glEnable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textureOf(obj, material, whiteTexture));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
+void materialColours(const MATERIAL3D& material)
+{
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, material.diffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, material.specular);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, material.ambient);
+}
+
+} // namespace
+
+void CImidientlyRS::RenderFast()
+{
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_CULL_FACE);
+    // The frame draws from client memory: no buffer object may stand in for it.
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+
+    CSceneMan* const sceneMan = scene;
+    if (sceneMan && sceneMan->getViewMode() != 0)
+        drawSkyBox();
+
+    glEnable(GL_LIGHTING);
+    if (sceneMan)
+        sceneMan->applyLights();
+
+    const std::list<CObject*> objects = sceneMan ? sceneMan->objects() : std::list<CObject*>();
+    CObject* const selected = sceneMan ? sceneMan->getSelectedObject() : nullptr;
+    const int houseMode = houseDocumentViewMode();
+    std::vector<CObject*> transparentObjects;
+
+    GLuint nextName = 1;
+    for (CObject* obj : objects) {
+        if (!obj || !passesDrawingFilter(obj, houseMode))
+            continue;
+        glPushMatrix();
+        placeObject(obj);
+        // An object without texture coordinates is given them, one pair a vertex.
+        fillMissingTexCoords(obj);
+        enableStreams(obj);
+        if (obj->getKind() != KindFloor)
+            glLoadName(nextName++);
+
+        const bool isSelected = obj == selected;
+        const GLenum primitive = primitiveOf(obj);
+        const bool floorAtNight = isFloor(obj) && m_timeOfDay != TIME_NOON;
+        const size_t vertexCount = obj->vertices.size() / 3;
+        for (const auto& entry : obj->indexLists) {
+            const MATERIAL3D& material = entry.first;
+            if (material.transparency() < 1.0f) {
+                // Drawn whole, blended, after every opaque object.
+                transparentObjects.push_back(obj);
+                break;
+            }
+            bindMaterialTexture(obj, material, whiteTexture);
+            if (floorAtNight) {
+                const GLfloat diffuse[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+                const GLfloat specular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+                const GLfloat ambient[4] = {0.6f, 0.6f, 0.6f, 1.0f};
+                glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+                glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+                glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+            } else {
+                materialColours(material);
+            }
+            glMaterialf(GL_FRONT, GL_SHININESS, material.shininess());
+            drawIndexList(entry.second, primitive, vertexCount);
+        }
+        disableStreams();
+
+        if (isSelected) {
+            glPushAttrib(GL_CURRENT_BIT);
+            glDisable(GL_TEXTURE_2D);
+            glDisable(GL_LIGHTING);
+            glEnable(GL_COLOR_MATERIAL);
+            glColor3f(1.0f, 0.0f, 0.0f);
+            obj->rebuildBoundingBox()->draw();
+            glEnable(GL_LIGHTING);
+            glDisable(GL_COLOR_MATERIAL);
+            glEnable(GL_TEXTURE_2D);
+            glPopAttrib();
+        }
+        glPopMatrix();
+    }
+
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+
+    // Objects with a see-through material: all their lists again, those materials blended.
+    for (CObject* obj : transparentObjects) {
+        glPushMatrix();
+        placeObject(obj);
+        enableStreams(obj);
+        const GLenum primitive = primitiveOf(obj);
+        const size_t vertexCount = obj->vertices.size() / 3;
+        for (const auto& entry : obj->indexLists) {
+            const MATERIAL3D& material = entry.first;
+            const bool seeThrough = material.transparency() < 1.0f;
+            if (seeThrough) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_DST_ALPHA);
+            }
+            bindMaterialTexture(obj, material, whiteTexture);
+            materialColours(material);
+            glMaterialf(GL_FRONT, GL_SHININESS, material.shininess());
+            drawIndexList(entry.second, primitive, vertexCount);
+            if (seeThrough)
+                glDisable(GL_BLEND);
+        }
+        disableStreams();
+        glPopMatrix();
+    }
+
+    glPopAttrib();
+    glPopAttrib();
+
+    RenderShadows();
+
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+}

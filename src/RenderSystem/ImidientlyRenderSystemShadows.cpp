@@ -1,0 +1,394 @@
+// The stencil shadow stage of the fast frame and the furniture shadow threads.
+//
+// Shadow volumes are built by the depth-pass method from the scene's light 0, taken as
+// a point. The volumes of furniture, floors and doors are kept in their mesh records
+// and rebuilt only when the object has moved or turned, the time of day or the view
+// mode has changed; wall volumes and the quad-by-quad passes are made on every call.
+#include "RenderSystem/ImidientlyRenderSystem.h"
+
+#include "RenderSystem/CalFurnitureShadowThread.h"
+#include "RenderSystem/FrameRules.h"
+#include "RenderSystem/ShadowVolume.h"
+#include "Scene/Floor.h"
+#include "Scene/Furniture.h"
+#include "Scene/SceneMan.h"
+#include "Scene/Wall.h"
+#include "Scene/WallDoor.h"
+#include "models/tModel.h"
+
+#include <QProgressDialog>
+
+#include <list>
+
+using namespace FrameRules;
+
+namespace {
+
+// The position of light 0 as a point (its w is not looked at); false without a light.
+bool lightPosition(CSceneMan* scene, VECTOR3D& out)
+{
+    if (!scene || scene->getLights().empty())
+        return false;
+    const CLight& light = scene->getLights().front();
+    out = VECTOR3D(light.position[0], light.position[1], light.position[2]);
+    return true;
+}
+
+VECTOR3D lightOf(const CObject* obj, const VECTOR3D& light)
+{
+    return ShadowVolume::objectSpaceLight(light, obj->position(), obj->rotationY());
+}
+
+void placeObject(const CObject* obj)
+{
+    const VECTOR3D p = obj->position();
+    glTranslatef(p.x, p.y, p.z);
+    glRotatef(obj->rotationY(), 0.0f, 1.0f, 0.0f);
+}
+
+// Draws a mesh's stored volume (nothing when either array is empty).
+void drawVolume(const t3DObject& mesh)
+{
+    if (mesh.shadowVolumeVertices.empty() || mesh.shadowVolumeIndices.empty())
+        return;
+    if (!indicesWithin(mesh.shadowVolumeIndices, mesh.shadowVolumeVertices.size() / 3))
+        return;
+    glVertexPointer(3, GL_FLOAT, 0, mesh.shadowVolumeVertices.data());
+    glDrawElements(GL_QUADS, static_cast<GLsizei>(mesh.shadowVolumeIndices.size()), GL_UNSIGNED_INT,
+                   mesh.shadowVolumeIndices.data());
+}
+
+void rebuildAndDraw(t3DObject& mesh, const VECTOR3D& light)
+{
+    ShadowVolume::buildVolume(mesh, light);
+    drawVolume(mesh);
+}
+
+} // namespace
+
+void CImidientlyRS::RenderShadows()
+{
+    houseViewMode = houseDocumentViewMode();
+    if (houseViewMode != 0)
+        applyShadowSetting();
+}
+
+void CImidientlyRS::applyShadowSetting()
+{
+    const bool on = shadowsEnabled != 0;
+    const std::list<CObject*> objects = scene ? scene->objects() : std::list<CObject*>();
+    for (CObject* obj : objects) {
+        if (!obj || isShadowBusy(obj))
+            continue;
+        if (isFurniture(obj)) {
+            if (auto* piece = dynamic_cast<CFurniture*>(obj))
+                piece->setShadowsEnabled(on);
+        } else if (isFloor(obj)) {
+            if (auto* floor = dynamic_cast<CFloor*>(obj))
+                floor->setShadowsEnabled(on);
+        } else if (isWall(obj)) {
+            if (auto* wall = dynamic_cast<CWall*>(obj))
+                wall->setShadowEnabled(on);
+        } else if (isDoor(obj)) {
+            if (auto* door = dynamic_cast<CWallDoor*>(obj))
+                door->setShadowEnabled(on);
+        }
+    }
+    if (!on)
+        return;
+
+    StartFurnitureShadowThreads();
+    if (!progressDialog && computingShadows)
+        waitForFurnitureShadowThreads();
+    RenderStencilShadows();
+}
+
+void CImidientlyRS::RenderStencilShadows()
+{
+    VECTOR3D light;
+    if (!lightPosition(scene, light))
+        return;
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glPushAttrib(GL_CURRENT_BIT);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glPushMatrix();
+
+    // Which faces light 0 sees.
+    const std::list<CObject*> objects = scene->objects();
+    for (CObject* obj : objects) {
+        if (!obj || !obj->model || !isShadowCaster(obj) || isShadowBusy(obj) || leftOutForTransparency(obj))
+            continue;
+        const ShadowVolume::LitTest test =
+            isFurniture(obj) ? ShadowVolume::LitTest::VertexNormals : ShadowVolume::LitTest::FacePlanes;
+        ShadowVolume::markLitFaces(*obj->model, lightOf(obj, light), test);
+    }
+
+    glPopMatrix();
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_LIGHTING);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_STENCIL_TEST);
+    glClearStencil(0);
+    glStencilFunc(GL_ALWAYS, 1, 0xFFFFFFFFu);
+
+    struct Pass
+    {
+        GLenum op;
+        GLenum front;
+        void (CImidientlyRS::*draw)();
+    };
+    static const Pass passes[] = {
+        {GL_INCR, GL_CCW, &CImidientlyRS::RenderShadowVolumes},
+        {GL_DECR, GL_CW, &CImidientlyRS::RenderShadowVolumes},
+        {GL_INCR, GL_CCW, &CImidientlyRS::RenderDoorShadowVolumes},
+        {GL_DECR, GL_CW, &CImidientlyRS::RenderDoorShadowVolumes},
+        {GL_ZERO, GL_CCW, &CImidientlyRS::RenderFloorShadowVolumes},
+        {GL_ZERO, GL_CW, &CImidientlyRS::RenderFloorShadowVolumes},
+    };
+    for (const Pass& pass : passes) {
+        glStencilOp(GL_KEEP, GL_KEEP, pass.op);
+        glFrontFace(pass.front);
+        (this->*pass.draw)();
+    }
+
+    // Every pixel with a non-zero count becomes its own colour times itself.
+    glStencilFunc(GL_NOTEQUAL, 0, 0x0FFFFFFFu);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_BLEND);
+    glBlendColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glBlendFunc(GL_CONSTANT_COLOR, GL_DST_COLOR);
+    glFrontFace(GL_CCW);
+    const float w = float(viewportSize.width());
+    const float h = float(viewportSize.height());
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, w, h, 0.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glRectf(0.0f, 0.0f, w, h);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+
+    glDisable(GL_STENCIL_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_DST_COLOR);
+    glPopAttrib();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+void CImidientlyRS::RenderShadowVolumes()
+{
+    VECTOR3D light;
+    if (!lightPosition(scene, light))
+        return;
+    glDisable(GL_LIGHTING);
+    glEnableClientState(GL_VERTEX_ARRAY);
+
+    const std::list<CObject*> objects = scene->objects();
+    for (CObject* obj : objects) {
+        if (!obj || !obj->model || !isShadowCaster(obj) || isShadowBusy(obj) || leftOutForTransparency(obj))
+            continue;
+        glPushMatrix();
+        placeObject(obj);
+        const VECTOR3D local = lightOf(obj, light);
+        tModel& model = *obj->model;
+        const int meshes = ShadowVolume::meshCount(model);
+
+        if (isWall(obj)) {
+            // Walls take every mesh, shadow meshes included, and keep nothing.
+            for (int i = 0; i < meshes; ++i)
+                rebuildAndDraw(model.objects[size_t(i)], local);
+        } else {
+            const VECTOR3D position = obj->position();
+            const float rotation = obj->rotationY();
+            const bool current = rotation == obj->shadowCacheRotation.y && position == obj->shadowCachePosition &&
+                                 shadowTimeOfDay == m_timeOfDay && shadowViewMode == houseViewMode;
+            if (current) {
+                for (int i = 0; i < meshes; ++i)
+                    drawVolume(model.objects[size_t(i)]);
+            } else {
+                obj->shadowCachePosition = position;
+                obj->shadowCacheRotation = obj->rotation();
+                shadowViewMode = houseViewMode;
+                for (int i = 0; i < meshes; ++i) {
+                    t3DObject& mesh = model.objects[size_t(i)];
+                    if (!ShadowVolume::isShadowMesh(mesh))
+                        rebuildAndDraw(mesh, local);
+                }
+            }
+        }
+        glPopMatrix();
+    }
+
+    shadowTimeOfDay = m_timeOfDay;
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisable(GL_BLEND);
+    glEnable(GL_LIGHTING);
+}
+
+void CImidientlyRS::renderElementShadowQuads(int kind)
+{
+    VECTOR3D light;
+    if (!lightPosition(scene, light))
+        return;
+    glDisable(GL_LIGHTING);
+    std::vector<float> quads;
+    const std::list<CObject*> objects = scene->objects();
+    for (CObject* obj : objects) {
+        if (!obj || !obj->model || !isElementOfKind(obj, kind))
+            continue;
+        glPushMatrix();
+        placeObject(obj);
+        const VECTOR3D local = lightOf(obj, light);
+        const tModel& model = *obj->model;
+        const int meshes = ShadowVolume::meshCount(model);
+        for (int i = 0; i < meshes; ++i) {
+            const t3DObject& mesh = model.objects[size_t(i)];
+            if (ShadowVolume::isShadowMesh(mesh))
+                continue;
+            quads.clear();
+            ShadowVolume::appendSilhouetteQuads(mesh, local, quads);
+            for (size_t q = 0; q + 12 <= quads.size(); q += 12) {
+                glBegin(GL_QUADS);
+                for (int k = 0; k < 4; ++k)
+                    glVertex3fv(&quads[q + size_t(3 * k)]);
+                glEnd();
+            }
+        }
+        glPopMatrix();
+    }
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_BLEND);
+    glEnable(GL_LIGHTING);
+}
+
+void CImidientlyRS::RenderDoorShadowVolumes()
+{
+    renderElementShadowQuads(KindDoor);
+}
+
+void CImidientlyRS::RenderFloorShadowVolumes()
+{
+    renderElementShadowQuads(KindFloor);
+}
+
+void CImidientlyRS::RenderWallShadowVolumes()
+{
+    renderElementShadowQuads(KindWall);
+}
+
+// ---- Furniture shadow threads ----
+
+void CImidientlyRS::StartFurnitureShadowThreads()
+{
+    // Threads still running from an earlier call stay counted, so that the busy dialog
+    // closes only after the last of them.
+    pendingShadowThreads = static_cast<int>(m_shadowBusy.size());
+    const bool on = shadowsEnabled != 0;
+    const std::list<CObject*> objects = scene ? scene->objects() : std::list<CObject*>();
+    for (CObject* obj : objects) {
+        if (!obj || isShadowBusy(obj))
+            continue;
+        if (isFurniture(obj)) {
+            auto* piece = dynamic_cast<CFurniture*>(obj);
+            if (!piece || piece->shadowsEnabled)
+                continue;
+            computingShadows = true;
+            ++pendingShadowThreads;
+            m_shadowBusy.insert(obj);
+            auto* thread = new CalFurnitureShadowThread(piece, on, nullptr);
+            connect(thread, &CalFurnitureShadowThread::myfinished, this, &CImidientlyRS::finishCalShadow);
+            m_shadowThreads.push_back(thread);
+            thread->start(QThread::InheritPriority);
+        } else if (isFloor(obj)) {
+            auto* floor = dynamic_cast<CFloor*>(obj);
+            if (floor && !floor->shadowsEnabled)
+                floor->setShadowsEnabled(on);
+        } else if (isWall(obj)) {
+            auto* wall = dynamic_cast<CWall*>(obj);
+            if (wall && !wall->shadowsEnabled)
+                wall->setShadowEnabled(on);
+        } else if (isDoor(obj)) {
+            auto* door = dynamic_cast<CWallDoor*>(obj);
+            if (door && !door->shadowsEnabled)
+                door->setShadowEnabled(on);
+        }
+    }
+}
+
+void CImidientlyRS::waitForFurnitureShadowThreads()
+{
+    if (progressDialog)
+        return;
+    if (pendingShadowThreads <= 0) {
+        // Every thread reported before the dialog could open: nothing to wait for.
+        computingShadows = false;
+        pendingShadowThreads = 0;
+        return;
+    }
+    progressDialog = new QProgressDialog(tr("正在计算阴影"), QString(), 0, 0, nullptr);
+    // Returns when finishCalShadow closes and deletes the dialog.
+    progressDialog->exec();
+}
+
+void CImidientlyRS::finishCalShadow(CFurniture* pFur)
+{
+    m_shadowBusy.erase(pFur);
+    for (auto it = m_shadowThreads.begin(); it != m_shadowThreads.end();) {
+        if (it->isNull() || (*it)->piece() == pFur)
+            it = m_shadowThreads.erase(it);
+        else
+            ++it;
+    }
+    pendingShadowThreads -= 1;
+    if (pendingShadowThreads > 0 || !progressDialog)
+        return;
+    QProgressDialog* dialog = progressDialog;
+    progressDialog = nullptr;
+    dialog->cancel();
+    delete dialog;
+    computingShadows = false;
+    pendingShadowThreads = 0;
+}
+
+std::vector<CalFurnitureShadowThread*> CImidientlyRS::shadowThreads() const
+{
+    std::vector<CalFurnitureShadowThread*> live;
+    for (const QPointer<CalFurnitureShadowThread>& thread : m_shadowThreads) {
+        if (thread)
+            live.push_back(thread.data());
+    }
+    return live;
+}
+
+void CImidientlyRS::endShadowThreads()
+{
+    for (const QPointer<CalFurnitureShadowThread>& thread : m_shadowThreads) {
+        if (thread) {
+            thread->wait();
+            delete thread.data();
+        }
+    }
+    m_shadowThreads.clear();
+    m_shadowBusy.clear();
+}

@@ -1,0 +1,88 @@
+#pragma once
+#include "math/VECTOR3D.h"
+#include "models/t3DObject.h"
+
+#include <vector>
+
+class tModel;
+
+// Geometry of the stencil shadow volumes, apart from any GL call: which faces the light
+// sees, the silhouette edges between seen and unseen faces, and the volume of a mesh
+// (every vertex with its copy pushed away from the light, one quad per silhouette edge).
+//
+// Everything works in the object's own coordinates: the light is first brought into them
+// with objectSpaceLight. Faces whose vertex indices fall outside their mesh, and
+// neighbour entries that name no face of the mesh, are treated as absent (never read).
+namespace ShadowVolume {
+
+// How a face is tested against the light.
+enum class LitTest {
+    // The sum of the three vertex normals dotted with the light's position (furniture).
+    VertexNormals,
+    // The face plane a·x + b·y + c·z + d at the light's position (floors, walls, doors).
+    FacePlanes,
+};
+
+// How far a volume reaches: a vertex v is extruded to v + extrusion·(v − light).
+constexpr float extrusion = 10.0f;
+
+// True for the name of a shadow mesh of a model ("_Sha", "_sha" or "_Shad" anywhere);
+// the name need not be terminated within its array.
+bool isShadowMesh(const t3DObject& mesh);
+
+// The meshes of a model that the model declares (at most objectCount of its list).
+int meshCount(const tModel& model);
+
+// The light (a point in the scene) seen from an object placed at `position` and turned
+// by `rotationYDegrees` about the vertical axis: the inverse of translate-then-rotate.
+VECTOR3D objectSpaceLight(const VECTOR3D& light, const VECTOR3D& position, float rotationYDegrees);
+
+// Sets the lit flag of every face of the mesh: true when the test value is above 0 (0
+// and not-a-number give unlit). Faces with indices outside the mesh become unlit.
+void markLitFaces(t3DObject& mesh, const VECTOR3D& light, LitTest test);
+// The same for every mesh of the model that is not a shadow mesh.
+void markLitFaces(tModel& model, const VECTOR3D& light, LitTest test);
+
+// The vertex pushed away from the light.
+VECTOR3D extrude(const VECTOR3D& v, const VECTOR3D& light);
+
+// Whether the face's three vertex indices lie inside the mesh's vertices.
+inline bool faceInside(const t3DObject& mesh, const t3DFace& face)
+{
+    for (int v : face.vertexIndex) {
+        if (v < 0 || v >= mesh.vertexCount)
+            return false;
+    }
+    return true;
+}
+
+// Calls edge(a, b) for every silhouette edge of the mesh in face and edge order: edge k
+// of a lit face whose neighbour is absent or unlit, running from vertex a to vertex b.
+template <typename Edge>
+void forEachSilhouetteEdge(const t3DObject& mesh, Edge edge)
+{
+    if (!mesh.faces)
+        return;
+    for (int i = 0; i < mesh.faceCount; ++i) {
+        const t3DFace& face = mesh.faces[i];
+        if (!face.lit || !faceInside(mesh, face))
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            const int n = face.neighbour[k];
+            const bool open = n <= 0 || n > mesh.faceCount || !mesh.faces[n - 1].lit;
+            if (open)
+                edge(face.vertexIndex[k], face.vertexIndex[(k + 1) % 3]);
+        }
+    }
+}
+
+// Rebuilds the mesh's volume from its lit flags: shadowVolumeVertices holds for every
+// vertex i the vertex at 2i and its extruded copy at 2i + 1 (three floats each), and
+// shadowVolumeIndices four indices (2a, 2a + 1, 2b + 1, 2b) per silhouette edge.
+void buildVolume(t3DObject& mesh, const VECTOR3D& light);
+
+// The volume quads of the mesh's silhouette as points: a, extruded a, extruded b, b
+// (twelve floats a quad), appended to out.
+void appendSilhouetteQuads(const t3DObject& mesh, const VECTOR3D& light, std::vector<float>& out);
+
+} // namespace ShadowVolume

@@ -1,0 +1,198 @@
+// The stencil shadow stage of the fast frame on a real context: a box on a floor lit
+// by the evening light, which stands high in -z, so the box's shadow falls toward +z.
+#include "RenderFixture.h"
+
+#include "Scene/Floor.h"
+#include "Scene/Furniture.h"
+#include "Scene/ObjectType.h"
+#include "Scene/Wall.h"
+#include "Scene/WallDoor.h"
+
+#include <GL/glu.h>
+
+namespace {
+
+const VECTOR3D noCache(CObject::noShadowCache, CObject::noShadowCache, CObject::noShadowCache);
+
+class ShadowTest : public RenderFixture
+{
+protected:
+    void SetUp() override
+    {
+        RenderFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        capturedStdout([&] { m_renderer->setTimeOfDay(11120); });
+        // A grey floor 1000 x 1000 that casts nothing (a room floor). Darkening squares
+        // a colour, so the floor must not be lit to white.
+        m_floor.setCategory(CategoryBuildingElement);
+        m_floor.setKind(KindRoomFloor);
+        shapes::box(m_floor, shapes::material("floor", 0.4f, 0.4f, 0.4f), -500, -1, -500, 500, 0, 500);
+        add(&m_floor);
+        shapes::box(m_piece, shapes::material("wood", 0.8f, 0.8f, 0.8f), -50, 0, -50, 50, 100, 50);
+        add(&m_piece);
+        setViewMode(1);
+    }
+
+    // A view from above the +z side, looking at the origin.
+    void look()
+    {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(45.0, 1.0, 10.0, 10000.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(0, 500, 600, 0, 0, 0, 0, 1, 0);
+    }
+
+    // The window pixel of a scene point under the view of look().
+    QPoint project(float x, float y, float z)
+    {
+        look();
+        GLdouble model[16], proj[16];
+        GLint viewport[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, model);
+        glGetDoublev(GL_PROJECTION_MATRIX, proj);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        GLdouble wx = 0, wy = 0, wz = 0;
+        gluProject(x, y, z, model, proj, viewport, &wx, &wy, &wz);
+        return QPoint(int(wx), int(wy));
+    }
+
+    QImage render(bool shadows)
+    {
+        m_renderer->setShadowEnabled(shadows);
+        look();
+        frame();
+        return image();
+    }
+
+    static int brightness(QRgb p) { return qRed(p) + qGreen(p) + qBlue(p); }
+
+    CHomeObject m_floor;
+    CFurniture m_piece;
+};
+
+}
+
+TEST_F(ShadowTest, BoxDarkensTheFloorAwayFromTheLight)
+{
+    const QPoint shadowed = project(0, 0, 62);   // just beyond the box in +z
+    const QPoint lit = project(150, 0, 62);      // beside it
+    const QPoint behind = project(0, 0, -70);    // the side facing the light
+    const QImage off = render(false);
+    const QImage on = render(true);
+    saveImage("shadow-box-on");
+    const auto at = [](const QImage& img, QPoint p) { return img.pixel(p.x(), img.height() - 1 - p.y()); };
+    EXPECT_LT(brightness(at(on, shadowed)), brightness(at(off, shadowed)) - 30)
+        << std::hex << at(on, shadowed) << " " << at(off, shadowed);
+    EXPECT_EQ(at(on, lit), at(off, lit));
+    EXPECT_EQ(at(on, behind), at(off, behind));
+    EXPECT_FALSE(m_renderer->isComputingShadows());
+    EXPECT_EQ(m_renderer->shadowProgressDialog(), nullptr);
+    EXPECT_TRUE(drainErrors().empty());
+}
+
+TEST_F(ShadowTest, ShadowsOffResetEveryCastersCaches)
+{
+    CWall wall;
+    shapes::box(wall, shapes::material("wall", 1, 1, 1), 300, 0, -200, 320, 300, 200, true);
+    CWallDoor door;
+    shapes::box(door, shapes::material("door", 1, 1, 1), -300, 0, 0, -280, 200, 80);
+    CFloor slab;
+    shapes::box(slab, shapes::material("slab", 1, 1, 1), -600, -20, -600, 600, -10, 600);
+    add(&wall);
+    add(&door);
+    add(&slab);
+    const std::vector<CObject*> casters{&m_piece, &wall, &door, &slab};
+
+    render(true);
+    EXPECT_TRUE(m_piece.shadowsEnabled);
+    EXPECT_TRUE(slab.shadowsEnabled);
+    EXPECT_TRUE(door.shadowsEnabled);
+    EXPECT_NE(wall.shadowsEnabled, 0);
+    EXPECT_EQ(m_piece.shadowCachePosition, m_piece.position());
+    EXPECT_FALSE(m_piece.model->objects[0].shadowVolumeIndices.empty());
+
+    render(false);
+    for (CObject* obj : casters) {
+        EXPECT_EQ(obj->shadowCachePosition, noCache) << obj->getKind();
+        EXPECT_EQ(obj->shadowCacheRotation, noCache) << obj->getKind();
+    }
+    EXPECT_FALSE(m_piece.shadowsEnabled);
+
+    // In the plan view nothing is handed over and nothing is drawn.
+    setViewMode(0);
+    m_piece.shadowCachePosition = VECTOR3D(1, 2, 3);
+    m_renderer->setShadowEnabled(true);
+    look();
+    frame();
+    EXPECT_FALSE(m_piece.shadowsEnabled);
+    EXPECT_EQ(m_piece.shadowCachePosition, VECTOR3D(1, 2, 3));
+}
+
+TEST_F(ShadowTest, MovingOnePieceRebuildsOnlyItsVolumes)
+{
+    CFurniture other;
+    shapes::box(other, shapes::material("wood", 0.8f, 0.8f, 0.8f), -20, 0, -20, 20, 40, 20);
+    other.setPosition(-200.0f, 0.0f, 0.0f);
+    add(&other);
+    render(true);
+    std::vector<unsigned int>& otherIndices = other.model->objects[0].shadowVolumeIndices;
+    ASSERT_FALSE(otherIndices.empty());
+
+    // Marks in the kept volumes: a rebuild would replace them.
+    const std::vector<float> mark{42.0f, 42.0f, 42.0f};
+    other.model->objects[0].shadowVolumeVertices = mark;
+    otherIndices.clear();
+    m_piece.model->objects[0].shadowVolumeVertices = mark;
+    m_piece.setPosition(0.0f, 0.0f, -100.0f);
+    render(true);
+    EXPECT_EQ(other.model->objects[0].shadowVolumeVertices, mark);
+    EXPECT_NE(m_piece.model->objects[0].shadowVolumeVertices, mark);
+    EXPECT_EQ(m_piece.shadowCachePosition, VECTOR3D(0.0f, 0.0f, -100.0f));
+
+    // A turn counts as a move.
+    m_piece.model->objects[0].shadowVolumeVertices = mark;
+    m_piece.setRotation(0.0f, 30.0f, 0.0f);
+    render(true);
+    EXPECT_NE(m_piece.model->objects[0].shadowVolumeVertices, mark);
+    EXPECT_EQ(m_piece.shadowCacheRotation.y, 30.0f);
+
+    // A new time of day rebuilds every kept volume.
+    capturedStdout([&] { m_renderer->setTimeOfDay(11122); });
+    render(true);
+    EXPECT_NE(other.model->objects[0].shadowVolumeVertices, mark);
+    EXPECT_FALSE(otherIndices.empty());
+}
+
+TEST_F(ShadowTest, WindowsAndInvisibleMaterialsCastNothing)
+{
+    const QPoint shadowed = project(0, 0, 62);
+    const auto at = [](const QImage& img, QPoint p) { return img.pixel(p.x(), img.height() - 1 - p.y()); };
+
+    // A window of the box's shape in the box's place.
+    g_sceneMan.objectListRef().clear();
+    add(&m_floor);
+    CHomeObject window;
+    window.setCategory(CategoryBuildingElement);
+    window.setKind(KindWindow);
+    shapes::box(window, shapes::material("glass", 0.8f, 0.8f, 0.8f), -50, 0, -50, 50, 100, 50);
+    add(&window);
+    const QImage off = render(false);
+    const QImage on = render(true);
+    EXPECT_EQ(at(on, shadowed), at(off, shadowed));
+    EXPECT_TRUE(window.model->objects[0].shadowVolumeIndices.empty());
+
+    // A piece with a material of opacity 0 is left out; the piece after it still casts.
+    CFurniture ghost;
+    shapes::box(ghost, shapes::material("ghost", 1, 1, 1, 0.0f), -50, 0, -50, 50, 100, 50);
+    ghost.setPosition(-250.0f, 0.0f, 0.0f);
+    add(&ghost);
+    add(&m_piece);
+    render(true);
+    EXPECT_EQ(ghost.shadowCachePosition, noCache);
+    EXPECT_TRUE(ghost.model->objects[0].shadowVolumeIndices.empty());
+    EXPECT_EQ(m_piece.shadowCachePosition, m_piece.position());
+    EXPECT_LT(brightness(at(image(), shadowed)), brightness(at(off, shadowed)) - 30);
+}

@@ -1,0 +1,200 @@
+// Geometry of the stencil shadow volumes: the light in object space, which faces the
+// light sees, silhouette edges and the extruded volume arrays.
+#include "RenderSystem/ShadowVolume.h"
+#include "Scene/MeshFixtures.h"
+#include "Scene/ShadowData.h"
+#include "models/tModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using fixtures::addMesh;
+using fixtures::makeMesh;
+
+namespace {
+
+// The forward placement the renderer gives an object: rotate about y, then translate.
+VECTOR3D place(const VECTOR3D& local, const VECTOR3D& position, float degrees)
+{
+    const float r = degrees * 3.14159265358979323846f / 180.0f;
+    const float c = std::cos(r), s = std::sin(r);
+    return VECTOR3D(c * local.x + s * local.z + position.x, local.y + position.y, -s * local.x + c * local.z + position.z);
+}
+
+// A square in the plane y = 0 split into (0, 1, 2) and (0, 2, 3), wound so that its
+// face normals point up, with planes and neighbours computed.
+tModel floorSquare(const char* name = "square")
+{
+    tModel model;
+    addMesh(model, makeMesh(name, {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}, {10, 0, 0}}, {{0, 1, 2}, {0, 2, 3}}));
+    ShadowData::computePlanes(&model);
+    ShadowData::computePairwiseNeighbours(&model);
+    return model;
+}
+
+} // namespace
+
+TEST(ShadowVolumeTest, ObjectSpaceLightUndoesThePlacement)
+{
+    struct Case
+    {
+        VECTOR3D position;
+        float degrees;
+        VECTOR3D light;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 0.0f, {0, 4000, -1000}},
+        {{100, 0, 0}, 90.0f, {100, 0, 100}},
+        {{-250, 10, 30}, 37.5f, {0, 9000, 0}},
+        {{5, 5, 5}, -120.0f, {300, -20, 7}},
+    };
+    for (const Case& c : cases) {
+        const VECTOR3D local = ShadowVolume::objectSpaceLight(c.light, c.position, c.degrees);
+        const VECTOR3D back = place(local, c.position, c.degrees);
+        EXPECT_NEAR(back.x, c.light.x, 1e-2f) << c.degrees;
+        EXPECT_NEAR(back.y, c.light.y, 1e-2f) << c.degrees;
+        EXPECT_NEAR(back.z, c.light.z, 1e-2f) << c.degrees;
+    }
+    // A quarter turn: the light ahead in +z of an object at (100, 0, 0) lies at local -x.
+    const VECTOR3D quarter = ShadowVolume::objectSpaceLight({100, 0, 100}, {100, 0, 0}, 90.0f);
+    EXPECT_NEAR(quarter.x, -100.0f, 1e-3f);
+    EXPECT_NEAR(quarter.z, 0.0f, 1e-3f);
+}
+
+TEST(ShadowVolumeTest, FacePlanesAreLitOnlyStrictlyAbove)
+{
+    tModel model = floorSquare();
+    t3DObject& mesh = model.objects[0];
+    struct Case
+    {
+        VECTOR3D light;
+        bool lit;
+    };
+    const Case cases[] = {
+        {{5, 100, 5}, true},
+        {{5, -100, 5}, false},
+        {{500, 0, 5}, false},  // in the plane: value exactly 0
+        {{std::numeric_limits<float>::quiet_NaN(), 1, 1}, false},
+    };
+    for (const Case& c : cases) {
+        ShadowVolume::markLitFaces(mesh, c.light, ShadowVolume::LitTest::FacePlanes);
+        EXPECT_EQ(mesh.faces[0].lit, c.lit) << c.light.x << "," << c.light.y;
+        EXPECT_EQ(mesh.faces[1].lit, c.lit);
+    }
+}
+
+TEST(ShadowVolumeTest, VertexNormalsSumAgainstTheLight)
+{
+    tModel model = floorSquare();
+    t3DObject& mesh = model.objects[0];
+    // Normals of face 0 point down, of vertex 3 (face 1 only) strongly up.
+    for (int i = 0; i < 3; ++i)
+        mesh.normals[i] = CVector3(0, -1, 0);
+    mesh.normals[3] = CVector3(0, 5, 0);
+    ShadowVolume::markLitFaces(mesh, {0, 10, 0}, ShadowVolume::LitTest::VertexNormals);
+    EXPECT_FALSE(mesh.faces[0].lit);  // -3 · 10
+    EXPECT_TRUE(mesh.faces[1].lit);   // (-1 - 1 + 5) · 10
+    // The plane does not matter for this test.
+    mesh.faces[1].plane[1] = -1.0f;
+    ShadowVolume::markLitFaces(mesh, {0, 10, 0}, ShadowVolume::LitTest::VertexNormals);
+    EXPECT_TRUE(mesh.faces[1].lit);
+}
+
+TEST(ShadowVolumeTest, ShadowMeshesAndBrokenFacesAreNotLit)
+{
+    tModel model = floorSquare("body");
+    addMesh(model, floorSquare("body_Shadow").objects[0]);
+    addMesh(model, floorSquare("cast_sha").objects[0]);
+    addMesh(model, floorSquare("plain_SHA").objects[0]);
+    model.objects[0].faces[1].vertexIndex[2] = 4;  // outside the four vertices
+    ShadowVolume::markLitFaces(model, {5, 100, 5}, ShadowVolume::LitTest::FacePlanes);
+    EXPECT_TRUE(model.objects[0].faces[0].lit);
+    EXPECT_FALSE(model.objects[0].faces[1].lit);
+    EXPECT_FALSE(model.objects[1].faces[0].lit);
+    EXPECT_FALSE(model.objects[2].faces[0].lit);
+    EXPECT_TRUE(model.objects[3].faces[0].lit);  // capitals only are no shadow mesh
+
+    // A mesh list longer than the model's count: the extra mesh is not its own.
+    model.objectCount = 1;
+    EXPECT_EQ(ShadowVolume::meshCount(model), 1);
+}
+
+TEST(ShadowVolumeTest, VolumeOfALoneTriangleExtrudesEveryEdge)
+{
+    tModel model;
+    addMesh(model, makeMesh("tri", {{0, 0, 0}, {0, 0, 10}, {10, 0, 0}}, {{0, 1, 2}}));
+    t3DObject& mesh = model.objects[0];
+    ShadowData::computePlanes(&model);
+    const VECTOR3D light(0, 100, 0);
+    ShadowVolume::markLitFaces(mesh, light, ShadowVolume::LitTest::FacePlanes);
+    ASSERT_TRUE(mesh.faces[0].lit);
+    ShadowVolume::buildVolume(mesh, light);
+
+    const std::vector<unsigned int> indices{0, 1, 3, 2, 2, 3, 5, 4, 4, 5, 1, 0};
+    EXPECT_EQ(mesh.shadowVolumeIndices, indices);
+    ASSERT_EQ(mesh.shadowVolumeVertices.size(), 18u);
+    // Vertex 2 = (10, 0, 0) and its copy (10, 0, 0) + 10 · ((10, 0, 0) − (0, 100, 0)).
+    const std::vector<float> v2(mesh.shadowVolumeVertices.begin() + 12, mesh.shadowVolumeVertices.end());
+    EXPECT_EQ(v2, (std::vector<float>{10, 0, 0, 110, -1000, 0}));
+
+    // The quad-by-quad form gives the same quads.
+    std::vector<float> quads;
+    ShadowVolume::appendSilhouetteQuads(mesh, light, quads);
+    ASSERT_EQ(quads.size(), 36u);
+    for (size_t q = 0; q < 3; ++q) {
+        for (size_t k = 0; k < 4; ++k) {
+            const unsigned int index = indices[q * 4 + k];
+            for (size_t c = 0; c < 3; ++c)
+                EXPECT_EQ(quads[q * 12 + k * 3 + c], mesh.shadowVolumeVertices[index * 3 + c]);
+        }
+    }
+
+    // An unlit triangle has no volume faces; the vertex array is still rebuilt.
+    ShadowVolume::markLitFaces(mesh, {0, -100, 0}, ShadowVolume::LitTest::FacePlanes);
+    ShadowVolume::buildVolume(mesh, light);
+    EXPECT_TRUE(mesh.shadowVolumeIndices.empty());
+    EXPECT_EQ(mesh.shadowVolumeVertices.size(), 18u);
+}
+
+TEST(ShadowVolumeTest, SilhouetteSkipsEdgesBetweenLitFaces)
+{
+    tModel model = floorSquare();
+    t3DObject& mesh = model.objects[0];
+    std::vector<std::pair<int, int>> edges;
+    const auto collect = [&] {
+        edges.clear();
+        ShadowVolume::forEachSilhouetteEdge(mesh, [&](int a, int b) { edges.emplace_back(a, b); });
+    };
+
+    ShadowVolume::markLitFaces(mesh, {5, 100, 5}, ShadowVolume::LitTest::FacePlanes);
+    collect();
+    // The diagonal 0-2 is shared by two lit faces: the four border edges remain.
+    EXPECT_EQ(edges, (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 3}, {3, 0}}));
+
+    // With face 1 unlit, the diagonal is on the silhouette of face 0.
+    mesh.faces[1].lit = false;
+    collect();
+    EXPECT_EQ(edges, (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 0}}));
+
+    // A neighbour entry naming no face of the mesh counts as no neighbour.
+    mesh.faces[1].lit = true;
+    mesh.faces[0].neighbour[2] = 99;
+    mesh.faces[1].neighbour[0] = -3;
+    collect();
+    EXPECT_EQ(edges, (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 0}, {0, 2}, {2, 3}, {3, 0}}));
+}
+
+TEST(ShadowVolumeTest, EmptyMeshBuildsNothing)
+{
+    t3DObject mesh;
+    mesh.shadowVolumeIndices = {1, 2, 3, 4};
+    mesh.shadowVolumeVertices = {1.0f};
+    ShadowVolume::buildVolume(mesh, {0, 1, 0});
+    EXPECT_TRUE(mesh.shadowVolumeIndices.empty());
+    EXPECT_TRUE(mesh.shadowVolumeVertices.empty());
+    std::vector<float> quads;
+    ShadowVolume::appendSilhouetteQuads(mesh, {0, 1, 0}, quads);
+    EXPECT_TRUE(quads.empty());
+}
