@@ -252,3 +252,56 @@ TEST_F(FrameTest, SelectedObjectGetsARedBox)
     frame();
     EXPECT_NE(piece.box.get(), first);  // a new box every frame
 }
+
+TEST_F(FrameTest, TimeOfDaySetsTheScenesLightZero)
+{
+    CLight& light = g_sceneMan.getLights().front();
+    light.diffuse[3] = 0.5f;  // alphas are kept
+    capturedStdout([&] { m_renderer->setTimeOfDay(11120); });
+    EXPECT_EQ(std::vector<float>(light.position, light.position + 4), (std::vector<float>{0, 4000, -1000, 0}));
+    EXPECT_EQ(std::vector<float>(light.diffuse, light.diffuse + 4), (std::vector<float>{0.3f, 0.3f, 0.3f, 0.5f}));
+    EXPECT_EQ(std::vector<float>(light.specular, light.specular + 3), (std::vector<float>{0.3f, 0.3f, 0.3f}));
+    EXPECT_FLOAT_EQ(light.ambient[0], 252.0f / 255.0f);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(glIsTexture(m_renderer->getSkyTexture(i))) << i;
+
+    capturedStdout([&] { m_renderer->setTimeOfDay(11121); });
+    EXPECT_EQ(std::vector<float>(light.position, light.position + 4), (std::vector<float>{0, 9000, 0, 0}));
+    EXPECT_EQ(std::vector<float>(light.specular, light.specular + 3), (std::vector<float>{0, 0, 0}));
+
+    // Without a light 0 one is made rather than written past the list.
+    g_sceneMan.getLights().clear();
+    capturedStdout([&] { m_renderer->setTimeOfDay(11122); });
+    ASSERT_EQ(g_sceneMan.getLights().size(), 1u);
+    EXPECT_EQ(g_sceneMan.getLights().front().lightId(), GLenum(GL_LIGHT0));
+    EXPECT_EQ(g_sceneMan.getLights().front().position[2], 1000.0f);
+    EXPECT_TRUE(drainErrors().empty());
+}
+
+TEST_F(FrameTest, SkyBoxIsDrawnAroundTheCurrentCamera)
+{
+    setViewMode(2);
+    CCamera* walker = g_sceneMan.getCurrentCamera();
+    ASSERT_NE(walker, nullptr);
+    walker->setLookAt(VECTOR3D(3000, 170, -500), VECTOR3D(3000, 170, -1500));
+    loadCamera();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_renderer->drawSkyBoxAt(walker->getEye());
+    const QImage expected = image();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_renderer->drawSkyBox();
+    EXPECT_EQ(image(), expected);
+    // Away from the eye the cube would be out of sight.
+    EXPECT_NE(pixel(128, 128), qRgba(0, 0, 0, 255));
+}
+
+TEST_F(FrameTest, SkyShowsInTheThreeDModesOnly)
+{
+    for (int mode : {0, 1, 2}) {
+        setViewMode(mode);
+        loadCamera();
+        frame();
+        // Nothing in the list: what is not black is sky.
+        EXPECT_EQ(pixel(128, 200) != qRgba(0, 0, 0, 255), mode != 0) << mode;
+    }
+}
