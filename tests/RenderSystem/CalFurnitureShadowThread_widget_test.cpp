@@ -102,17 +102,24 @@ TEST_F(ShadowThreadTest, TheLastThreadClosesTheDialog)
     for (CalFurnitureShadowThread* thread : threads)
         thread->wait();
 
-    // Runs after the renderer has counted the first thread down.
+    // Runs after the renderer has counted down the first report, whichever thread's
+    // arrives first.
     bool openAfterFirst = false;
     int pendingAfterFirst = -1;
-    QObject::connect(threads[0], &CalFurnitureShadowThread::myfinished, [&](CFurniture*) {
-        QProgressDialog* dialog = m_renderer.shadowProgressDialog();
-        openAfterFirst = dialog && dialog->isVisible();
-        pendingAfterFirst = m_renderer.pendingShadowThreadCount();
-    });
+    int reports = 0;
+    for (CalFurnitureShadowThread* thread : threads) {
+        QObject::connect(thread, &CalFurnitureShadowThread::myfinished, [&](CFurniture*) {
+            if (++reports > 1)
+                return;
+            QProgressDialog* dialog = m_renderer.shadowProgressDialog();
+            openAfterFirst = dialog && dialog->isVisible();
+            pendingAfterFirst = m_renderer.pendingShadowThreadCount();
+        });
+    }
     m_renderer.waitForFurnitureShadowThreads();
 
     EXPECT_FALSE(m_timedOut);
+    EXPECT_EQ(reports, 2);
     EXPECT_TRUE(openAfterFirst);
     EXPECT_EQ(pendingAfterFirst, 1);
     EXPECT_EQ(m_renderer.shadowProgressDialog(), nullptr);
