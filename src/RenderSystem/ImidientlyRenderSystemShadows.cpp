@@ -13,6 +13,7 @@
 #include "Scene/Furniture.h"
 #include "Scene/SceneMan.h"
 #include "Scene/Wall.h"
+#include "Scene/ShadowData.h"
 #include "Scene/WallDoor.h"
 #include "models/tModel.h"
 
@@ -32,6 +33,13 @@ bool lightPosition(CSceneMan* scene, VECTOR3D& out)
     const CLight& light = scene->getLights().front();
     out = VECTOR3D(light.position[0], light.position[1], light.position[2]);
     return true;
+}
+
+// INTERIM until the wall's own shadow switch exists.
+void switchWallShadows(CWall* wall, bool on)
+{
+    wall->shadowsEnabled = on ? 1 : 0;
+    ShadowData::applyShadowSwitch(*wall, on, ShadowData::Connectivity::Pairwise);
 }
 
 VECTOR3D lightOf(const CObject* obj, const VECTOR3D& light)
@@ -88,7 +96,7 @@ void CImidientlyRS::applyShadowSetting()
                 floor->setShadowsEnabled(on);
         } else if (isWall(obj)) {
             if (auto* wall = dynamic_cast<CWall*>(obj))
-                wall->setShadowEnabled(on);
+                switchWallShadows(wall, on);
         } else if (isDoor(obj)) {
             if (auto* door = dynamic_cast<CWallDoor*>(obj))
                 door->setShadowEnabled(on);
@@ -203,6 +211,9 @@ void CImidientlyRS::RenderShadowVolumes()
     glDisable(GL_LIGHTING);
     glEnableClientState(GL_VERTEX_ARRAY);
 
+    // The kept volumes were built for this time of day and view mode; both are
+    // brought up to date after the last object, so that every object sees a change.
+    const bool settingsCurrent = shadowTimeOfDay == m_timeOfDay && shadowViewMode == houseViewMode;
     const std::list<CObject*> objects = scene->objects();
     for (CObject* obj : objects) {
         if (!obj || !obj->model || !isShadowCaster(obj) || isShadowBusy(obj) || leftOutForTransparency(obj))
@@ -220,15 +231,14 @@ void CImidientlyRS::RenderShadowVolumes()
         } else {
             const VECTOR3D position = obj->position();
             const float rotation = obj->rotationY();
-            const bool current = rotation == obj->shadowCacheRotation.y && position == obj->shadowCachePosition &&
-                                 shadowTimeOfDay == m_timeOfDay && shadowViewMode == houseViewMode;
+            const bool current =
+                settingsCurrent && rotation == obj->shadowCacheRotation.y && position == obj->shadowCachePosition;
             if (current) {
                 for (int i = 0; i < meshes; ++i)
                     drawVolume(model.objects[size_t(i)]);
             } else {
                 obj->shadowCachePosition = position;
                 obj->shadowCacheRotation = obj->rotation();
-                shadowViewMode = houseViewMode;
                 for (int i = 0; i < meshes; ++i) {
                     t3DObject& mesh = model.objects[size_t(i)];
                     if (!ShadowVolume::isShadowMesh(mesh))
@@ -240,6 +250,7 @@ void CImidientlyRS::RenderShadowVolumes()
     }
 
     shadowTimeOfDay = m_timeOfDay;
+    shadowViewMode = houseViewMode;
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisable(GL_BLEND);
@@ -327,7 +338,7 @@ void CImidientlyRS::StartFurnitureShadowThreads()
         } else if (isWall(obj)) {
             auto* wall = dynamic_cast<CWall*>(obj);
             if (wall && !wall->shadowsEnabled)
-                wall->setShadowEnabled(on);
+                switchWallShadows(wall, on);
         } else if (isDoor(obj)) {
             auto* door = dynamic_cast<CWallDoor*>(obj);
             if (door && !door->shadowsEnabled)

@@ -1,0 +1,217 @@
+// The rendering test scene drawn by the fast frame into a 256 x 256 single-sample frame
+// buffer: what the views show, the selection box, see-through glass, the stencil
+// shadows and their kept volumes. The pictures go to <build>/test-images/.
+#include "support/GLTestFixture.h"
+
+#include "RenderTestScene.h"
+#include "StdoutCapture.h"
+
+#include "Scene/Ceiling.h"
+#include "Scene/Floor.h"
+#include "Scene/Furniture.h"
+#include "Scene/SceneMan.h"
+#include "Scene/Wall.h"
+#include "Scene/WallDoor.h"
+#include "Scene/WallWindow.h"
+#include "models/tModel.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+const VECTOR3D noCache(CObject::noShadowCache, CObject::noShadowCache, CObject::noShadowCache);
+
+class SceneTest : public GLTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        GLTestFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(m_folder.isValid());
+        m_scene = std::make_unique<RenderTestScene>();
+        QString error;
+        bool built = false;
+        capturedStdout([&] { built = m_scene->build(m_folder.path(), width(), height(), &error); });
+        ASSERT_TRUE(built) << error.toStdString();
+        drainErrors();
+    }
+
+    void TearDown() override
+    {
+        if (m_gl.makeCurrent())
+            m_scene.reset();
+        GLTestFixture::TearDown();
+    }
+
+    QImage render(int mode, bool shadows, bool miniMap = false)
+    {
+        m_scene->useView(mode);
+        m_scene->renderer().setShadowEnabled(shadows);
+        m_scene->frame(miniMap);
+        return image();
+    }
+
+    // The pixel of a scene point under the current camera, from an image (top row first).
+    QRgb at(const QImage& img, float x, float y, float z)
+    {
+        int px = 0, py = 0;
+        EXPECT_TRUE(m_scene->project(x, y, z, &px, &py));
+        return img.pixel(px, img.height() - 1 - py);
+    }
+
+    static int brightness(QRgb p) { return qRed(p) + qGreen(p) + qBlue(p); }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<RenderTestScene> m_scene;
+};
+
+}
+
+TEST_F(SceneTest, ViewsArePicturedWithShadowsOffAndOn)
+{
+    const char* names[3] = {"plan", "orbit", "walk"};
+    for (int mode = 0; mode < 3; ++mode) {
+        for (bool shadows : {false, true}) {
+            render(mode, shadows, true);
+            const QString name =
+                QStringLiteral("scene-%1-shadows-%2").arg(QLatin1String(names[mode]), shadows ? "on" : "off");
+            saveImage(name);
+        }
+    }
+    EXPECT_TRUE(drainErrors().empty());
+}
+
+TEST_F(SceneTest, SkyShowsInTheThreeDViewsOnly)
+{
+    const QImage plan = render(0, false);
+    EXPECT_EQ(plan.pixel(2, 2), qRgb(0, 0, 0));  // the clear colour around the room
+    const QImage orbit = render(1, false);
+    EXPECT_NE(orbit.pixel(2, 2), qRgb(0, 0, 0));
+    // In the walk-through the sky shows through the glass of the window.
+    const QImage walk = render(2, false);
+    EXPECT_GT(brightness(at(walk, -36, 171, -201)), 200);
+    EXPECT_TRUE(drainErrors().empty());
+}
+
+TEST_F(SceneTest, SelectedPieceHasARedOutline)
+{
+    const auto redPixels = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb p = img.pixel(x, y);
+                n += qRed(p) > 220 && qGreen(p) < 40 && qBlue(p) < 40;
+            }
+        return n;
+    };
+    EXPECT_EQ(redPixels(render(1, false)), 0);
+    g_sceneMan.setSelectedObject(m_scene->box());
+    const QImage selected = render(1, false);
+    saveImage("scene-orbit-selected");
+    EXPECT_GT(redPixels(selected), 40);
+    g_sceneMan.setSelectedObject(nullptr);
+}
+
+TEST_F(SceneTest, HalfTransparentGlassIsBlendedOverWhatIsBehindIt)
+{
+    const QImage without = render(2, false);
+    const QRgb sky = at(without, 36, 171, -201);
+    // A chest outside behind the right pane, listed after the window: drawn in list
+    // order, the glass would have hidden it in the depth buffer.
+    ASSERT_NE(m_scene->addBox(87.0, -320.0, 131.0), nullptr);
+    const QImage with = render(2, false);
+    saveImage("scene-walk-chest-behind-glass");
+    const QRgb chest = at(with, 36, 171, -201);
+    EXPECT_GT(qRed(chest) - qBlue(chest), qRed(sky) - qBlue(sky) + 30) << std::hex << chest << " " << sky;
+}
+
+TEST_F(SceneTest, BoxShadowDarkensTheFloorAwayFromTheEveningLight)
+{
+    capturedStdout([&] { m_scene->renderer().setTimeOfDay(11120); });
+    const QImage off = render(1, false);
+    saveImage("scene-orbit-evening-shadows-off");
+    const QImage on = render(1, true);
+    saveImage("scene-orbit-evening-shadows-on");
+    // The chest spans x 10..110 and z -10..50; light 0 stands high in -z.
+    const QRgb shadowedOn = at(on, 60, 1, 62), shadowedOff = at(off, 60, 1, 62);
+    EXPECT_LT(brightness(shadowedOn), brightness(shadowedOff) - 40) << std::hex << shadowedOn << " " << shadowedOff;
+    // Away from the chest the floor is as it was.
+    EXPECT_EQ(at(on, -100, 1, 100), at(off, -100, 1, 100));
+    EXPECT_EQ(at(on, 60, 1, -80), at(off, 60, 1, -80));
+    EXPECT_FALSE(m_scene->renderer().isComputingShadows());
+    EXPECT_TRUE(drainErrors().empty());
+}
+
+TEST_F(SceneTest, ShadowsOffLeaveNoCasterWithAKeptVolume)
+{
+    std::vector<CObject*> casters{m_scene->box(), m_scene->door(), m_scene->groundSlab()};
+    for (int i = 0; i < 4; ++i)
+        casters.push_back(m_scene->wall(i));
+    render(1, true);
+    EXPECT_EQ(m_scene->box()->shadowCachePosition, m_scene->box()->position());
+    EXPECT_TRUE(m_scene->box()->shadowsEnabled);
+    render(1, false);
+    for (CObject* obj : casters) {
+        EXPECT_EQ(obj->shadowCachePosition, noCache) << obj->getKind();
+        EXPECT_EQ(obj->shadowCacheRotation, noCache) << obj->getKind();
+    }
+    EXPECT_FALSE(m_scene->box()->shadowsEnabled);
+    EXPECT_FALSE(m_scene->door()->shadowsEnabled);
+    EXPECT_EQ(m_scene->wall(0)->shadowsEnabled, 0);
+
+    // The plan view hands nothing over.
+    m_scene->box()->shadowCachePosition = VECTOR3D(1, 2, 3);
+    render(0, true);
+    EXPECT_FALSE(m_scene->box()->shadowsEnabled);
+    EXPECT_EQ(m_scene->box()->shadowCachePosition, VECTOR3D(1, 2, 3));
+}
+
+TEST_F(SceneTest, WindowCastsNothing)
+{
+    capturedStdout([&] { m_scene->renderer().setTimeOfDay(11120); });
+    render(1, true);
+    render(2, true);
+    CWallWindow* window = m_scene->window();
+    ASSERT_TRUE(window->model);
+    for (const t3DObject& mesh : window->model->objects) {
+        EXPECT_TRUE(mesh.shadowVolumeIndices.empty()) << mesh.name;
+        EXPECT_TRUE(mesh.shadowVolumeVertices.empty()) << mesh.name;
+        for (int f = 0; f < mesh.faceCount; ++f)
+            ASSERT_FALSE(mesh.faces[f].lit) << mesh.name;
+    }
+    EXPECT_EQ(window->shadowCachePosition, noCache);
+    EXPECT_FALSE(window->shadowsEnabled);
+}
+
+TEST_F(SceneTest, MovingOnePieceRebuildsOnlyItsVolumes)
+{
+    CFurniture* other = m_scene->addBox(-100.0, -100.0);
+    ASSERT_NE(other, nullptr);
+    render(1, true);
+    const auto volumes = [](CObject* obj) { return &obj->model->objects[0].shadowVolumeVertices; };
+    ASSERT_FALSE(volumes(other)->empty());
+    ASSERT_FALSE(volumes(m_scene->door())->empty());
+
+    // Marks in the kept volumes: a rebuild would replace them.
+    const std::vector<float> mark{42.0f, 42.0f, 42.0f};
+    *volumes(other) = mark;
+    *volumes(m_scene->door()) = mark;
+    *volumes(m_scene->box()) = mark;
+    CFurniture* box = m_scene->box();
+    box->setPlanPosition(-20.0, 60.0);
+    box->updateTransform();
+    render(1, true);
+    EXPECT_NE(*volumes(box), mark);
+    EXPECT_EQ(box->shadowCachePosition, box->position());
+    EXPECT_EQ(*volumes(other), mark);
+    EXPECT_EQ(*volumes(m_scene->door()), mark);
+
+    // Another view mode rebuilds them all.
+    render(2, true);
+    EXPECT_NE(*volumes(other), mark);
+    EXPECT_NE(*volumes(m_scene->door()), mark);
+}
