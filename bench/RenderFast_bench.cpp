@@ -26,10 +26,18 @@ struct Stage
     bool ready = false;
 };
 
+// Made on first use and destroyed in main() while the application object still exists.
+std::unique_ptr<Stage>& stagePointer()
+{
+    static std::unique_ptr<Stage> s;
+    return s;
+}
+
 Stage& stage()
 {
-    static Stage s;
-    return s;
+    if (!stagePointer())
+        stagePointer() = std::make_unique<Stage>();
+    return *stagePointer();
 }
 
 bool setUp()
@@ -88,11 +96,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    // The scene's GL objects go while the context is current.
-    if (stage().ready) {
-        stage().context.makeCurrent();
-        stage().scene.reset();
-        stage().target.release();
+    // The scene's GL objects go while the context is current, and the context before the
+    // application object.
+    if (stagePointer()) {
+        if (stagePointer()->context.makeCurrent()) {
+            stagePointer()->scene.reset();
+            stagePointer()->target.release();
+        }
+        stagePointer().reset();
     }
     benchmark::Shutdown();
     return 0;

@@ -10,6 +10,7 @@
 #include "RenderSystem/FrameRules.h"
 #include "Scene/HomeObject.h"
 #include "Scene/House.h"
+#include "Scene/ObjectTriangles.h"
 #include "Scene/SceneMan.h"
 
 #include <cstdio>
@@ -240,54 +241,9 @@ int CImidientlyRS::houseDocumentViewMode()
     return g_house ? g_house->viewMode : 0;
 }
 
-namespace {
-
-// Draws every index list of the object as triangles at the object's place.
-void drawTrianglesAtPlace(const CObject* obj)
-{
-    glPushMatrix();
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, obj->vertices.data());
-    const VECTOR3D p = obj->position();
-    glTranslatef(p.x, p.y, p.z);
-    glRotatef(obj->rotationY(), 0.0f, 1.0f, 0.0f);
-    const size_t vertexCount = obj->vertices.size() / 3;
-    for (const auto& entry : obj->indexLists)
-        FrameRules::drawIndexList(entry.second, GL_TRIANGLES, vertexCount);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glPopMatrix();
-}
-
-// Client-side arrays are read only while no buffer object is bound.
-class ClientArrays
-{
-public:
-    ClientArrays()
-    {
-        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &m_array);
-        glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &m_element);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    }
-    ~ClientArrays()
-    {
-        glBindBuffer(GL_ARRAY_BUFFER, GLuint(m_array));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GLuint(m_element));
-    }
-
-private:
-    GLint m_array = 0;
-    GLint m_element = 0;
-};
-
-}
-
 void CImidientlyRS::drawObjectTriangles(CHomeObject* obj)
 {
-    if (!obj)
-        return;
-    ClientArrays arrays;
-    drawTrianglesAtPlace(obj);
+    ::drawObjectTriangles(obj);
 }
 
 void CImidientlyRS::drawPickNames(CSceneMan* s)
@@ -295,11 +251,10 @@ void CImidientlyRS::drawPickNames(CSceneMan* s)
     scene = s;
     if (!s)
         return;
-    ClientArrays arrays;
     GLuint nextName = 1;
     for (CObject* obj : s->objects()) {
         glLoadName(nextName++);
         if (obj && FrameRules::isFurniture(obj) && !obj->vertices.empty())
-            drawTrianglesAtPlace(obj);
+            ::drawObjectTriangles(obj);
     }
 }
