@@ -196,3 +196,32 @@ TEST_F(ShadowTest, WindowsAndInvisibleMaterialsCastNothing)
     EXPECT_EQ(m_piece.shadowCachePosition, m_piece.position());
     EXPECT_LT(brightness(at(image(), shadowed)), brightness(at(off, shadowed)) - 30);
 }
+
+TEST_F(ShadowTest, FloorVolumesClearTheStencilWhereTheyShow)
+{
+    // A thin block floating at 150..160 over x -300..-200, z -100..0: as furniture it
+    // shades the floor at (-250, 0, 20); as a floor slab its own volume faces, seen in
+    // front of that floor, clear the count there.
+    const QPoint under = project(-250, 0, 20);
+    const auto at = [](const QImage& img, QPoint p) { return img.pixel(p.x(), img.height() - 1 - p.y()); };
+    g_sceneMan.objectListRef().clear();
+    add(&m_floor);
+
+    CFurniture block;
+    shapes::box(block, shapes::material("block", 0.5f, 0.5f, 0.5f), -300, 150, -100, -200, 160, 0);
+    add(&block);
+    const QImage off = render(false);
+    const QImage furnitureOn = render(true);
+    EXPECT_LT(brightness(at(furnitureOn, under)), brightness(at(off, under)) - 30);
+
+    g_sceneMan.objectListRef().clear();
+    add(&m_floor);
+    CFloor slab;
+    shapes::box(slab, shapes::material("block", 0.5f, 0.5f, 0.5f), -300, 150, -100, -200, 160, 0);
+    add(&slab);
+    const QImage slabOff = render(false);
+    const QImage slabOn = render(true);
+    EXPECT_TRUE(slab.shadowsEnabled);
+    EXPECT_EQ(at(slabOn, under), at(slabOff, under));
+    EXPECT_TRUE(drainErrors().empty());
+}
