@@ -13,7 +13,6 @@
 #include "Scene/Furniture.h"
 #include "Scene/SceneMan.h"
 #include "Scene/Wall.h"
-#include "Scene/ShadowData.h"
 #include "Scene/WallDoor.h"
 #include "models/tModel.h"
 
@@ -33,13 +32,6 @@ bool lightPosition(CSceneMan* scene, VECTOR3D& out)
     const CLight& light = scene->getLights().front();
     out = VECTOR3D(light.position[0], light.position[1], light.position[2]);
     return true;
-}
-
-// INTERIM until the wall's own shadow switch exists.
-void switchWallShadows(CWall* wall, bool on)
-{
-    wall->shadowsEnabled = on ? 1 : 0;
-    ShadowData::applyShadowSwitch(*wall, on, ShadowData::Connectivity::Pairwise);
 }
 
 VECTOR3D lightOf(const CObject* obj, const VECTOR3D& light)
@@ -96,7 +88,7 @@ void CImidientlyRS::applyShadowSetting()
                 floor->setShadowsEnabled(on);
         } else if (isWall(obj)) {
             if (auto* wall = dynamic_cast<CWall*>(obj))
-                switchWallShadows(wall, on);
+                wall->setShadowEnabled(on);
         } else if (isDoor(obj)) {
             if (auto* door = dynamic_cast<CWallDoor*>(obj))
                 door->setShadowEnabled(on);
@@ -338,7 +330,7 @@ void CImidientlyRS::StartFurnitureShadowThreads()
         } else if (isWall(obj)) {
             auto* wall = dynamic_cast<CWall*>(obj);
             if (wall && !wall->shadowsEnabled)
-                switchWallShadows(wall, on);
+                wall->setShadowEnabled(on);
         } else if (isDoor(obj)) {
             auto* door = dynamic_cast<CWallDoor*>(obj);
             if (door && !door->shadowsEnabled)

@@ -233,8 +233,7 @@ void RenderTestScene::buildWalls()
             m_door = nullptr;
     }
     for (CWall* wall : m_walls) {
-        // INTERIM until the wall face mesh exists: the inner face only.
-        wall->buildFaceStrip(1, 0.0, wall->getLength(), 100.0f, 100.0f);
+        wall->buildMesh(0, 0.0, 0.0);
         g_sceneMan.addObject(wall);
     }
 }
