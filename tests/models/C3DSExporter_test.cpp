@@ -611,7 +611,6 @@ TEST_F(C3DSExporterTest, HouseSceneFromTheSceneManagerOpensInAssimpAndInOurReade
     // One material chunk per object and material, each kept by the reader (the walls and the
     // room floor each write their default material).
     EXPECT_EQ(info.materials, house.materialEntries());
-    EXPECT_EQ(house.materialEntries(), 7);
 
     C3DSLoader reader;
     ASSERT_NO_THROW(reader.load(QFile::encodeName(path("Export/room/room.3ds")).constData()));

@@ -259,9 +259,10 @@ TEST_F(COBJExporterTest, HouseSceneFromTheSceneManagerOpensInAssimp)
     const int triangles = HouseScene::floorTriangles + HouseScene::furnitureTriangles;
     EXPECT_EQ(info.faces, quads + triangles);
     EXPECT_EQ(info.vertices, 4 * quads + 3 * triangles);
-    // The library's distinct names (the default, the ground's, the furniture's) and the
+    // The library's distinct names (walls and room floor share the default's) and the
     // reader's own default.
-    EXPECT_EQ(info.materials, 4);
+    EXPECT_EQ(info.materials, house.distinctMaterialNames() + 1);
+    EXPECT_GE(house.distinctMaterialNames(), 3);
 }
 
 TEST_F(COBJExporterTest, AssimpReadsPlainMeshesWithAnEmptyObject)

@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QString>
 
@@ -76,13 +77,13 @@ inline void addCube(MeshObject& object, const MATERIAL3D& m)
 }
 
 // A small house in the scene manager's drawing list: four walls around a 400 x 300 room
-// (each with the face strip of its first side), the ground slab around them, the room's
+// with their meshes, the ground slab around them, the room's
 // floor and a textured piece of furniture read from a 3DS file, turned and moved; and two
 // lights. Everything leaves the drawing list and the lights again with the fixture.
 class HouseScene
 {
 public:
-    static constexpr int wallTriangles = 4 * 2;  // one quad per wall face strip
+    static constexpr int wallTriangles = 4 * 9 * 2;  // nine quads per wall without openings
     static constexpr int floorTriangles = 2 + 2;  // ground slab and room floor
     static constexpr int furnitureTriangles = 12;
 
@@ -95,7 +96,7 @@ public:
             CWall* wall = walls.back().get();
             const CPlanPoint ends[2] = {ring[i], ring[(i + 1) % 4]};
             wall->setEndPoints(ends, 2);
-            wall->buildFaceStrip(1, 0.0, wall->getLength(), 100.0f, 100.0f);
+            wall->buildMesh(0, 10000.0, 1000.0);
             list.append(wall);
         }
         ground.fitToWalls(list);
@@ -142,6 +143,17 @@ public:
         for (const CObject* object : g_sceneMan.objects())
             n += int(object->indexLists.size());
         return n;
+    }
+
+    // Distinct material names over the drawing list.
+    int distinctMaterialNames() const
+    {
+        QSet<QByteArray> names;
+        for (const CObject* object : g_sceneMan.objects()) {
+            for (const auto& entry : object->indexLists)
+                names.insert(QByteArray(entry.first.name));
+        }
+        return int(names.size());
     }
 
     std::vector<std::unique_ptr<CWall>> walls;
