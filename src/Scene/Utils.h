@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 #include <vector>
 
@@ -77,6 +78,50 @@ public:
     // a ring of pts, or no ear is left (the triangles made so far stay).
     static bool triangulate(const CPlanPoint* pts, int n, std::vector<int>& ring,
                             std::vector<int>& triangles);
+
+    // --- Wall trimming, joints and splitting (UtilsWallEdit.cpp) ----------------------
+    // These work on the house's wall list in list order (nothing without a house) and
+    // take the document lock. "o contains P" is CWall::containsPoint (the footprint with
+    // its half-centimetre tolerance, doors not excluded). End flags: 0 a wall's start,
+    // 1 its end. Room detection is left to the caller.
+
+    // Pulls onto w the free ends of the walls that cross w and overshoot it by at most
+    // 110 cm (an end that continues into a third wall stays); their meshes are rebuilt.
+    static void trimWallsAtWall(CWall* w);
+    // Moves w's start forward onto the nearest wall it crosses within 110 cm, unless the
+    // start already lies on a wall.
+    static void trimWallStart(CWall* w);
+    // Cuts w back to the first wall it crosses counted from its start, at least one wall
+    // thickness from the start; a crossed wall whose end lies within w's half thickness
+    // of the crossing has that end moved onto it (its mesh is not rebuilt).
+    static void trimWallEnd(CWall* w);
+    // Appends every other wall one of whose ends equals one of w's ends, with the flag of
+    // that end (its start first). Returns walls.size().
+    static int findJoinedWalls(CWall* w, QVector<CWall*>& walls, QVector<int>& ends);
+    // Appends the walls whose start or end equals w's start to the start lists and those
+    // meeting w's end to the end lists (one entry per wall and list).
+    static void collectWallsAtEnds(CWall* w, QVector<CWall*>& startWalls, QVector<int>& startEnds,
+                                   QVector<CWall*>& endWalls, QVector<int>& endEnds);
+    // Of the walls of one joint, the most opposed pair (directions pointing away from the
+    // joint). A turning pair gives *a = the later, *b = the earlier index; a pair in a
+    // straight line gives *a = -1. With no pair, *a and *b keep the caller's values.
+    static void pickMitrePair(int* a, int* b, const QVector<CWall*>& walls, const QVector<int>& ends);
+    // Cuts the walls meeting w at each of w's ends: a mitre for the pair picked, square
+    // cuts for the others (straight joints: square cuts for all). A free end keeps its cut.
+    // Square-cut walls are rebuilt; the mitred pair is left to the caller to rebuild.
+    static void updateWallJoints(CWall* w);
+    // Splits each wall whose side w starts or ends on (the end inside its footprint but
+    // not one of its ends) into two walls at that end; with snap the end first moves onto
+    // the host's axis along w's line. False, changing nothing, when one wall's footprint
+    // holds both of w's ends. w is not added to the house.
+    static bool splitWallsAtEnds(CWall* w, bool snap);
+    // Replaces old in the house by first (old's start to the split point) and second
+    // (split point to old's end): old's doors and windows are recreated on the part they
+    // lie in (one across the split point is dropped, with its bill items), the parts take
+    // over old's thickness, height, face materials, products and tiling, the joints are
+    // cut, the parts rebuilt and drawn, and old is deleted. A house selection naming old
+    // or one of its openings is cleared.
+    static void moveOpeningsToSplitWalls(CWall* old, CWall* first, CWall* second);
 
     // --- Paths (UtilsPaths.cpp) ------------------------------------------------------
 
