@@ -1,0 +1,153 @@
+#include "dxf/DXFArc.h"
+
+#include "dxf/DXFInput.h"
+#include "dxf/DXFScreen.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kFullTurn = 360 * 16;
+
+// An angle in degrees brought into [0, 360).
+double normalizedDegrees(double a)
+{
+    double r = std::fmod(a, 360.0);
+    if (r < 0.0)
+        r += 360.0;
+    return r >= 360.0 ? 0.0 : r;
+}
+
+} // namespace
+
+DXFArc::DXFArc(int lineCount, int seekByte)
+    : DXFMeta(lineCount, seekByte)
+{
+    m_type = Arc;
+}
+
+QString DXFArc::toString() { return QString(); }
+
+void DXFArc::applyPair(const std::string& code, const std::string& value)
+{
+    if (code == "10")
+        m_center[0] = DXFInput::toNumber(value);
+    else if (code == "20")
+        m_center[1] = DXFInput::toNumber(value);
+    else if (code == "30")
+        m_center[2] = DXFInput::toNumber(value);
+    else if (code == "40")
+        m_radius = DXFInput::toNumber(value);
+    else if (code == "50")
+        m_startAngle = DXFInput::toNumber(value);
+    else if (code == "51")
+        m_endAngle = DXFInput::toNumber(value);
+}
+
+DXFInput& DXFArc::read(DXFInput& in, DXFArc& arc)
+{
+    arc.readFields(in);
+    return in;
+}
+
+void DXFArc::paint(QPainter* painter)
+{
+    const double ax = mapXExact(m_center[0] - m_radius);
+    const double ay = mapYExact(m_center[1] - m_radius);
+    const double bx = mapXExact(m_center[0] + m_radius);
+    const double by = mapYExact(m_center[1] + m_radius);
+    if (!painter || !DXFScreen::withinLimit(ax, ay, bx, by))
+        return;
+    const int x1 = static_cast<int>(ax);
+    const int y1 = static_cast<int>(ay);
+    const int x2 = static_cast<int>(bx);
+    const int y2 = static_cast<int>(by);
+    const int left = std::min(x1, x2);
+    const int top = std::min(y1, y2);
+    // Sixteenths of a degree; whole turns of the start change nothing, a span beyond a turn
+    // draws the whole circle.
+    const int start = DXFScreen::toInt(m_startAngle * 16) % kFullTurn;
+    double span = m_endAngle - m_startAngle;
+    if (span < 0.0)
+        span += 360.0;
+    const int span16 = std::clamp(DXFScreen::toInt(span * 16), -kFullTurn, kFullTurn);
+    painter->drawArc(left, top, std::max(x1, x2) - left, std::max(y1, y2) - top, start, span16);
+}
+
+void DXFArc::drawGL() {}
+
+DXFExtents DXFArc::getExtents()
+{
+    const double r = std::fabs(m_radius);
+    const double cx = m_center[0];
+    const double cy = m_center[1];
+    // The sweep that paint draws: end minus start, a turn added when negative, at most a turn.
+    const double a0 = normalizedDegrees(m_startAngle);
+    double sweep = m_endAngle - m_startAngle;
+    if (sweep < 0.0)
+        sweep += 360.0;
+    sweep = std::clamp(sweep, 0.0, 360.0);
+    auto pointAt = [&](double degrees, double& x, double& y) {
+        const double rad = degrees * kPi / 180.0;
+        x = cx + r * std::cos(rad);
+        y = cy + r * std::sin(rad);
+    };
+    double x = 0.0;
+    double y = 0.0;
+    pointAt(a0, x, y);
+    double minX = x, maxX = x, minY = y, maxY = y;
+    pointAt(a0 + sweep, x, y);
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+    // The axis points that the counter-clockwise sweep passes.
+    for (int k = 0; k < 4; ++k) {
+        double along = 90.0 * k - a0;
+        if (along < 0.0)
+            along += 360.0;
+        if (along > sweep)
+            continue;
+        switch (k) {
+        case 0: maxX = cx + r; break;
+        case 1: maxY = cy + r; break;
+        case 2: minX = cx - r; break;
+        default: minY = cy - r; break;
+        }
+    }
+    m_extents.top = maxY;
+    m_extents.left = minX;
+    m_extents.bottom = minY;
+    m_extents.right = maxX;
+    return m_extents;
+}
+
+void DXFArc::setArc(const double center[3], double radius, double startAngle, double endAngle)
+{
+    std::copy(center, center + 3, m_center);
+    m_radius = radius;
+    m_startAngle = startAngle;
+    m_endAngle = endAngle;
+}
+
+void DXFArc::getArc(double center[3], double* radius, double* startAngle, double* endAngle) const
+{
+    std::copy(m_center, m_center + 3, center);
+    *radius = m_radius;
+    *startAngle = m_startAngle;
+    *endAngle = m_endAngle;
+}
+
+void DXFArc::dump(std::ostream& out) const
+{
+    DXFMeta::dump(out);
+    out << '\n';
+    out << "\nCenter[x=" << m_center[0] << ",y=" << m_center[1] << ",z=" << m_center[2] << "]";
+    out << "\nradius=" << m_radius << "\nstartAngle=" << m_startAngle
+        << "\nendAngle=" << m_endAngle;
+}

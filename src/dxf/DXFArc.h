@@ -1,0 +1,34 @@
+#pragma once
+#include "dxf/DXFMeta.h"
+
+class DXFInput;
+
+// An ARC entity: centre, radius, and start and end angle in degrees, counter-clockwise from the
+// x axis.
+class DXFArc : public DXFMeta
+{
+public:
+    DXFArc(int lineCount, int seekByte);
+
+    QString toString() override;
+    void paint(QPainter* painter) override;
+    void drawGL() override;
+    // The box of the arc itself: its two end points and the axis points its sweep passes.
+    DXFExtents getExtents() override;
+
+    static DXFInput& read(DXFInput& in, DXFArc& arc);
+
+    void setArc(const double center[3], double radius, double startAngle, double endAngle);
+    void getArc(double center[3], double* radius, double* startAngle, double* endAngle) const;
+
+    void dump(std::ostream& out) const;
+
+protected:
+    void applyPair(const std::string& code, const std::string& value) override;
+
+private:
+    double m_center[3] = {0.0, 0.0, 0.0};
+    double m_radius = 0.0;
+    double m_startAngle = 0.0;
+    double m_endAngle = 0.0;
+};

@@ -1,0 +1,41 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+class DXFArc;
+class DXFLine;
+class DXFMeta;
+
+// The entities of the DXF drawing shown as the plan underlay. The lists share ownership of the
+// entities, so a caller that empties one list leaves the others valid; an entity is freed with
+// the last list that holds it. GUI thread only.
+class DXFDocument
+{
+public:
+    using EntityList = std::vector<std::shared_ptr<DXFMeta>>;
+    using LineList = std::vector<std::shared_ptr<DXFLine>>;
+    using ArcList = std::vector<std::shared_ptr<DXFArc>>;
+
+    DXFDocument();
+    ~DXFDocument();
+    DXFDocument(const DXFDocument&) = delete;
+    DXFDocument& operator=(const DXFDocument&) = delete;
+
+    // The one document of the program (g_dxfDocument).
+    static DXFDocument* instance();
+
+    // Every entity read, in file order: what painting, fitting, picking, panning and zooming walk.
+    EntityList& getEntities() { return m_entities; }
+    // The LINE and the ARC entities, in file order.
+    LineList& getLines() { return m_lines; }
+    ArcList& getArcs() { return m_arcs; }
+
+    void clear();
+
+private:
+    EntityList m_entities;
+    LineList m_lines;
+    ArcList m_arcs;
+};
+
+extern DXFDocument g_dxfDocument;

@@ -1,0 +1,119 @@
+#include "dxf/DXFInput.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// Group codes are integers (negative ones exist: -1 to -5).
+bool isGroupCode(const std::string& code)
+{
+    std::size_t i = 0;
+    if (i < code.size() && (code[i] == '-' || code[i] == '+'))
+        ++i;
+    const std::size_t digits = code.size() - i;
+    if (digits == 0 || digits > 9)
+        return false;
+    for (; i < code.size(); ++i) {
+        if (code[i] < '0' || code[i] > '9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+DXFInput::DXFInput(std::string data) { setData(std::move(data)); }
+
+void DXFInput::setData(std::string data)
+{
+    m_data = std::move(data);
+    if (m_data.size() > static_cast<std::size_t>(maxSize))
+        m_data.resize(static_cast<std::size_t>(maxSize));
+    m_position = 0;
+    m_state = State::Good;
+    m_badCode.clear();
+}
+
+void DXFInput::seek(int position)
+{
+    m_position = position < 0 ? 0 : (position > size() ? size() : position);
+    m_state = State::Good;
+    m_badCode.clear();
+}
+
+bool DXFInput::readLine(std::string& line)
+{
+    if (atEnd()) {
+        line.clear();
+        return false;
+    }
+    const std::size_t start = static_cast<std::size_t>(m_position);
+    const std::size_t feed = m_data.find('\n', start);
+    const std::size_t end = feed == std::string::npos ? m_data.size() : feed;
+    line.assign(m_data, start, end - start);
+    m_position = feed == std::string::npos ? size() : static_cast<int>(feed) + 1;
+    return true;
+}
+
+bool DXFInput::readPair(std::string& code, std::string& value, int& lineCount, int& byteOffset)
+{
+    if (m_state != State::Good)
+        return false;
+    std::string trimmedCode;
+    do {
+        if (!readLine(code)) {
+            m_state = State::EndOfData;
+            return false;
+        }
+        ++lineCount;
+        byteOffset += static_cast<int>(code.size()) + 1;
+        trimmedCode = trimmed(code);
+    } while (trimmedCode.empty());
+    if (!isGroupCode(trimmedCode)) {
+        m_state = State::BadGroupCode;
+        m_badCode = trimmedCode.substr(0, 40);
+        return false;
+    }
+    if (!readLine(value)) {
+        m_state = State::EndOfData;
+        return false;
+    }
+    ++lineCount;
+    byteOffset += static_cast<int>(value.size()) + 1;
+    return true;
+}
+
+std::string DXFInput::trimmed(const std::string& text)
+{
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+double DXFInput::toNumber(const std::string& value)
+{
+    const char* p = value.data();
+    const char* const end = p + value.size();
+    while (p < end && isBlank(*p))
+        ++p;
+    if (p < end && *p == '+') {
+        ++p;
+        if (p < end && *p == '-')
+            return 0.0;
+    }
+    double result = 0.0;
+    const auto parsed = std::from_chars(p, end, result, std::chars_format::general);
+    if (parsed.ec != std::errc() || !std::isfinite(result))
+        return 0.0;
+    return result;
+}

@@ -1,0 +1,171 @@
+#include "dxf/DXFReader.h"
+
+#include "dxf/DXFArc.h"
+#include "dxf/DXFCircle.h"
+#include "dxf/DXFDocument.h"
+#include "dxf/DXFLine.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <algorithm>
+#include <iostream>
+#include <limits>
+#include <memory>
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("DXFReader", text); }
+
+// Binary DXF files start with this sentinel.
+const char kBinarySentinel[] = "AutoCAD Binary DXF";
+
+} // namespace
+
+DXFReader::DXFReader(DXFDocument* document)
+    : m_document(document ? document : DXFDocument::instance())
+{
+}
+
+bool DXFReader::fail(const QString& message)
+{
+    m_error = message;
+    return false;
+}
+
+bool DXFReader::readFile(const QString& path)
+{
+    m_document->clear();
+    m_input.setData(std::string());
+    m_error.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(tr("无法打开DXF文件：%1").arg(path));
+    if (file.size() > maxFileSize)
+        return fail(tr("DXF文件过大：%1").arg(path));
+    const QByteArray bytes = file.read(maxFileSize + 1);
+    if (bytes.size() > maxFileSize)
+        return fail(tr("DXF文件过大：%1").arg(path));
+    if (file.error() != QFileDevice::NoError)
+        return fail(tr("无法读取DXF文件：%1").arg(path));
+    return readData(bytes.toStdString());
+}
+
+bool DXFReader::readData(std::string bytes)
+{
+    m_document->clear();
+    m_error.clear();
+    if (bytes.size() > static_cast<std::size_t>(maxFileSize)) {
+        m_input.setData(std::string());
+        return fail(tr("DXF文件过大"));
+    }
+    m_input.setData(std::move(bytes));
+    if (m_input.size() == 0)
+        return fail(tr("DXF文件为空"));
+    if (m_input.data().compare(0, sizeof(kBinarySentinel) - 1, kBinarySentinel) == 0)
+        return fail(tr("不支持二进制格式的DXF文件，请另存为文本格式（ASCII）的DXF文件"));
+
+    int lineCount = 0;
+    int byteOffset = 0;
+    std::string code;
+    std::string value;
+    while (!m_input.atEnd()) {
+        if (!readPair(code, value, &lineCount, &byteOffset))
+            break;
+        const std::string tc = DXFInput::trimmed(code);
+        const std::string tv = DXFInput::trimmed(value);
+        if (tc == "0" && tv == "EOF")
+            return true;
+        if (tc == "2" && tv == "ENTITIES") {
+            if (!readEntities(lineCount, byteOffset))
+                break;
+        }
+    }
+    return fail(inputError());
+}
+
+bool DXFReader::readEntities(int& lineCount, int& byteOffset)
+{
+    std::string code;
+    std::string value;
+    for (;;) {
+        m_input.seek(byteOffset);
+        const int pairStart = byteOffset;
+        if (!readPair(code, value, &lineCount, &byteOffset))
+            return false;
+        const std::string tc = DXFInput::trimmed(code);
+        const std::string tv = DXFInput::trimmed(value);
+        if (tc != "0")
+            continue;
+        std::shared_ptr<DXFMeta> entity;
+        if (tv == "LINE") {
+            lineCount -= 2;
+            auto line = std::make_shared<DXFLine>(lineCount, pairStart);
+            DXFLine::read(m_input, *line);
+            if (m_input.good())
+                m_document->getLines().push_back(line);
+            entity = line;
+        } else if (tv == "CIRCLE") {
+            lineCount -= 2;
+            auto circle = std::make_shared<DXFCircle>(lineCount, byteOffset);
+            DXFCircle::read(m_input, *circle);
+            entity = circle;
+        } else if (tv == "ARC") {
+            lineCount -= 2;
+            auto arc = std::make_shared<DXFArc>(lineCount, byteOffset);
+            DXFArc::read(m_input, *arc);
+            if (m_input.good())
+                m_document->getArcs().push_back(arc);
+            entity = arc;
+        } else if (tv == "ENDSEC") {
+            return true;
+        }
+        if (!entity)
+            continue;
+        // An entity cut off by the end of the data or by a malformed pair is left out.
+        if (!m_input.good())
+            return false;
+        entity->dump(std::cout);
+        std::cout << '\n';
+        m_document->getEntities().push_back(entity);
+        lineCount = entity->getEndLine();
+        byteOffset = entity->getEndByte();
+    }
+}
+
+DXFExtents DXFReader::computeExtents() const
+{
+    DXFExtents all;
+    all.top = std::numeric_limits<double>::lowest();
+    all.right = std::numeric_limits<double>::lowest();
+    all.left = std::numeric_limits<double>::max();
+    all.bottom = std::numeric_limits<double>::max();
+    for (const auto& entity : m_document->getEntities()) {
+        const DXFExtents e = entity->getExtents();
+        all.top = std::max(all.top, e.top);
+        all.left = std::min(all.left, e.left);
+        all.bottom = std::min(all.bottom, e.bottom);
+        all.right = std::max(all.right, e.right);
+    }
+    return all;
+}
+
+bool DXFReader::readPair(std::string& code, std::string& value, int* lineCount, int* byteOffset)
+{
+    return m_input.readPair(code, value, *lineCount, *byteOffset);
+}
+
+QString DXFReader::inputError() const
+{
+    const std::string& data = m_input.data();
+    const auto end = data.begin() + std::min(m_input.position(), m_input.size());
+    qint64 line = std::count(data.begin(), end, '\n');
+    if (m_input.position() >= m_input.size() && !data.empty() && data.back() != '\n')
+        ++line;
+    if (m_input.state() == DXFInput::State::BadGroupCode) {
+        return tr("DXF文件格式错误：第%1行的组码“%2”不是整数")
+            .arg(line)
+            .arg(QString::fromLatin1(m_input.badCode().c_str()));
+    }
+    return tr("DXF文件不完整：数据在第%1行后意外结束（缺少文件结束标记EOF）").arg(line);
+}

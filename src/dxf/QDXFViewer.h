@@ -1,0 +1,78 @@
+#pragma once
+#include <QDateTime>
+#include <QImage>
+#include <QMenu>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class DXFDocument;
+class QTimer;
+class UnderlaySettings;
+
+// The plan view that shows the plan underlay: a picture (suffix "png", "jpg" or "bmp") or a DXF
+// drawing (suffix "dxf") whose entities the document holds. The left button pans, the wheel
+// zooms, a left click picks a line of the drawing, and the context menu hides or shows the
+// underlay and locks or unlocks it. GUI thread only.
+class QDXFViewer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class UnderlayKind { None, Picture, Drawing };
+
+    // settings: where the underlay's path, scale, offset and hidden flag live (null: the
+    // installed settings, UnderlaySettings::current(), looked up at every use); document: the
+    // drawing (null: the program's one document).
+    explicit QDXFViewer(QWidget* parent = nullptr, UnderlaySettings* settings = nullptr,
+                        DXFDocument* document = nullptr);
+    ~QDXFViewer() override;
+
+    // What the file at the path is shown as: nothing when no such file exists; the suffix is
+    // compared case-sensitively.
+    static UnderlayKind classify(const QString& path);
+
+    bool isPressed() const { return m_pressed; }
+    bool isLocked() const { return m_locked; }
+    bool isUnderlayHidden() const { return m_hidden; }
+    // The context menu opened last (null before the first).
+    QMenu* lastMenu() const { return m_menu; }
+
+    // How often the view repaints on its own while shown, so that a change of the underlay
+    // path or file shows without notice.
+    static constexpr int refreshIntervalMs = 100;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private slots:
+    void showHide(bool);
+    void lock(bool);
+
+private:
+    UnderlaySettings* settings() const;
+    UnderlayKind currentKind() const;
+    void pickLine(QPoint point);
+    // The picture of the underlay file, read again when the file or its time stamp changes.
+    const QImage& picture(const QString& path);
+
+    UnderlaySettings* m_settings;
+    DXFDocument* m_document;
+    bool m_pressed = false;
+    bool m_locked = false;
+    bool m_hidden = false;
+    QPoint m_lastPosition;
+    QPointer<QMenu> m_menu;
+    QTimer* m_refresh = nullptr;
+
+    QString m_picturePath;
+    QDateTime m_pictureModified;
+    qint64 m_pictureSize = -1;
+    QImage m_picture;
+};
