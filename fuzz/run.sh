@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs one of them.
 #   fuzz/run.sh [target] [seconds]      (default: reader3ds_fuzz for 300 seconds)
+#   FUZZ_FORKS=N runs N fuzzing processes (libFuzzer's -fork).
 # New inputs go to build/fuzz/corpus/<target>; crashes to build/fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,9 +14,18 @@ cmake --build "$tree" --target "$target" -j "${FUZZ_JOBS:-4}"
 corpus="$tree/corpus/$target"
 mkdir -p "$corpus" "$tree/artifacts"
 seeds=()
+extra=()
 if [ "$target" = reader3ds_fuzz ] && [ -d ../shared/testdata/3ds ]; then
   seeds+=(../shared/testdata/3ds)
 fi
+if [ "$target" = dxf_reader_fuzz ]; then
+  # The reader reports every entity on standard output: close it.
+  seeds+=(tests/data/dxf)
+  extra+=(-dict=fuzz/dxf.dict -close_fd_mask=1)
+fi
+if [ -n "${FUZZ_FORKS:-}" ]; then
+  extra+=(-fork="$FUZZ_FORKS")
+fi
 export QT_QPA_PLATFORM=offscreen
 "$tree/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
-  -artifact_prefix="$tree/artifacts/" "$corpus" "${seeds[@]}"
+  -artifact_prefix="$tree/artifacts/" "${extra[@]}" "$corpus" "${seeds[@]}"

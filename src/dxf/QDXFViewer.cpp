@@ -29,7 +29,12 @@ QDXFViewer::QDXFViewer(QWidget* parent, UnderlaySettings* settings, DXFDocument*
     s->setUnderlayFlag(m_hidden);
     m_refresh = new QTimer(this);
     m_refresh->setInterval(refreshIntervalMs);
-    connect(m_refresh, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(m_refresh, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            update();
+        else
+            m_refresh->stop(); // the next paint starts it again
+    });
 }
 
 QDXFViewer::~QDXFViewer() = default;

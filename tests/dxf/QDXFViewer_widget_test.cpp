@@ -368,3 +368,31 @@ TEST(QDXFViewerSettings, WithoutOwnSettingsTheViewUsesTheInstalledOnes)
     EXPECT_NE(UnderlaySettings::current(), &editor);
     EXPECT_NE(UnderlaySettings::current(), nullptr);
 }
+
+TEST_F(ViewerTest, AShownViewPicksUpANewUnderlayPathWithoutNotice)
+{
+    auto line = std::make_shared<DXFLine>(0, 0);
+    const double a[3] = {10, 10, 0};
+    const double b[3] = {100, 10, 0};
+    line->setPoints(a, b);
+    DXFExtents box;
+    box.top = 10;
+    box.left = 10;
+    box.bottom = 10;
+    box.right = 100;
+    line->setViewport(m_view->rect(), box);
+    m_doc.getEntities().push_back(line);
+    m_view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
+    QTest::qWait(3 * QDXFViewer::refreshIntervalMs);
+    int maxY, minY, minX, maxX;
+    line->getScreenBounds(maxY, minY, minX, maxX);
+    EXPECT_EQ(maxX, 0) << "no underlay yet: nothing painted";
+    // Only the settings change; nobody tells the view.
+    m_settings.setUnderlayPath(m_dxfPath);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        line->getScreenBounds(maxY, minY, minX, maxX);
+        return maxX > 0;
+    }, 2000));
+    EXPECT_EQ(maxX, line->mapX(100));
+}
