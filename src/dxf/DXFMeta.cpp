@@ -38,11 +38,17 @@ void DXFMeta::setScale(double scale)
         return;
     const int halfW = (m_view.right - m_view.left) / 2;
     const int halfH = (m_view.bottom - m_view.top) / 2;
-    m_view.leftX = m_view.leftX + halfW / (m_scale * 20) - halfW / (scale * 20);
-    m_view.bottomY = m_view.bottomY + halfH / (m_scale * 20) - halfH / (scale * 20);
+    DXFView view = m_view;
+    view.leftX = m_view.leftX + halfW / (m_scale * 20) - halfW / (scale * 20);
+    view.bottomY = m_view.bottomY + halfH / (m_scale * 20) - halfH / (scale * 20);
+    view.topY = (m_view.bottom - m_view.top) / scale / 20 + view.bottomY;
+    view.rightX = (m_view.right - m_view.left) / scale / 20 + view.leftX;
+    // A zoom so deep or so far out that the window can no longer be measured is refused.
+    if (!std::isfinite(view.leftX) || !std::isfinite(view.bottomY) || !std::isfinite(view.topY)
+        || !std::isfinite(view.rightX))
+        return;
+    m_view = view;
     m_scale = scale;
-    m_view.topY = (m_view.bottom - m_view.top) / scale / 20 + m_view.bottomY;
-    m_view.rightX = (m_view.right - m_view.left) / scale / 20 + m_view.leftX;
 }
 
 void DXFMeta::setViewport(QRect rect, DXFExtents extents)

@@ -170,9 +170,10 @@ TEST(DXFFit, ZoomKeepsThePointUnderTheCentre)
         const DXFView v = e.getViewRecord();
         EXPECT_NEAR((v.rightX - v.leftX) * 20 * e.getScale(), 400, 1e-6);
     }
-    // Scales that are no positive number are refused.
+    // Scales that are no positive number, or so small that the window cannot be measured, are
+    // refused.
     const double kept = e.getScale();
-    for (double bad : {0.0, -1.0, double(INFINITY), double(NAN)}) {
+    for (double bad : {0.0, -1.0, double(INFINITY), double(NAN), 1e-320}) {
         e.setScale(bad);
         EXPECT_EQ(e.getScale(), kept);
     }
