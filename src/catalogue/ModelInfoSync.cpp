@@ -1,0 +1,290 @@
+#include "catalogue/ModelInfoSync.h"
+
+#include "catalogue/CatalogueSettings.h"
+#include "catalogue/ModelFolder.h"
+#include "catalogue/ModelUpdateMap.h"
+#include "catalogue/PackageTransfer.h"
+#include "catalogue/SizeProbe.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+ModelInfoSync::ModelInfoSync() : context(new QObject), modelDir(ModelFolder::defaultModelDir())
+{
+    context->moveToThread(this);
+}
+
+ModelInfoSync::~ModelInfoSync()
+{
+    if (isRunning()) {
+        stop();
+        quit();
+        wait();
+    }
+    delete context;
+}
+
+void ModelInfoSync::setModelDir(const QString& dir)
+{
+    modelDir = ModelFolder::withSlash(dir);
+}
+
+void ModelInfoSync::stop()
+{
+    stopped.store(true);
+    QMetaObject::invokeMethod(context, [this] {
+        if (jsonTransfer)
+            jsonTransfer->abort();
+        if (zipTransfer)
+            zipTransfer->abort();
+    }, Qt::QueuedConnection);
+}
+
+qint64 ModelInfoSync::remaining() const
+{
+    const qint64 found = packagesFound.load();
+    const qint64 begun = packagesStarted.load();
+    return found > begun ? found - begun - 1 : 0;
+}
+
+void ModelInfoSync::run()
+{
+    qDebug() << "In Running current thread id:" << QThread::currentThread();
+    if (scan())
+        report();
+    exec();
+    delete jsonTransfer.data();
+    delete zipTransfer.data();
+    qDeleteAll(context->children());
+    context->moveToThread(nullptr);
+}
+
+bool ModelInfoSync::scan()
+{
+    const QDir dir(modelDir);
+    if (!dir.exists())
+        return false;
+    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (stopped.load())
+            break;
+        if (!ModelFolder::isProductFolderName(entry.fileName()) || !entry.isDir() || entry.isSymLink())
+            continue;
+        if (checkJson(entry))
+            g_modelUpdateMap.insert(entry.fileName(), 0);
+        if (checkZip(entry)) {
+            packagesFound.fetch_add(1);
+            g_modelUpdateMap.insert(entry.fileName(), g_modelUpdateMap.contains(entry.fileName()) ? 2 : 1);
+        }
+    }
+    return true;
+}
+
+bool ModelInfoSync::outOfDate(const QString& path, const QUrl& url)
+{
+    const QFileInfo file(path);
+    if (!file.exists())
+        return true;
+    const QDateTime serviceDate = lastModified(url);
+    // No usable date: the local file counts as current.
+    if (!serviceDate.isValid())
+        return false;
+    return !(file.lastModified() > serviceDate);
+}
+
+bool ModelInfoSync::checkJson(const QFileInfo& folder)
+{
+    if (!folder.isDir())
+        return false;
+    productId = folder.fileName();
+    return outOfDate(folder.filePath() + QLatin1Char('/') + productId + QStringLiteral(".json"),
+                     QUrl(CatalogueSettings::productDetailUrl() + productId));
+}
+
+bool ModelInfoSync::checkZip(const QFileInfo& folder)
+{
+    if (!folder.isDir())
+        return false;
+    productId = folder.fileName();
+    return outOfDate(folder.filePath() + QLatin1Char('/') + productId + QStringLiteral(".zip"),
+                     QUrl(CatalogueSettings::modelFileUrl() + productId));
+}
+
+QDateTime ModelInfoSync::lastModified(const QUrl& url)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    request.setTransferTimeout(CatalogueSettings::transferTimeoutMs());
+    QNetworkReply* reply = manager.head(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit, Qt::DirectConnection);
+    if (!reply->isFinished())
+        loop.exec();
+    QString value;
+    if (reply->isFinished() && reply->hasRawHeader("Last-Modified"))
+        value = QString::fromLatin1(reply->rawHeader("Last-Modified")).trimmed();
+    delete reply;
+    // Read as local time.
+    return QDateTime::fromString(value, QStringLiteral("yyyy/MM/dd hh:mm:ss"));
+}
+
+void ModelInfoSync::report()
+{
+    const QMap<QString, int> entries = g_modelUpdateMap.snapshot();
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
+        qDebug() << "the key is:" << it.key() << "\nvalue is:" << it.value();
+    if (!stopped.load())
+        emit InitUpdateDialog();
+}
+
+void ModelInfoSync::startUpdate(const QString& id, qint64 updateKind)
+{
+    QMetaObject::invokeMethod(context, [this, id, updateKind] {
+        productId = id;
+        kind = updateKind;
+        errorText.clear();
+        if (!ModelFolder::isProductNumber(id) || updateKind < 0 || updateKind > 2)
+            return;
+        // The package counts as pending from the start: the description may end while the
+        // package's size probe waits.
+        zipPending = updateKind > 0;
+        jsonPending = updateKind != 1;
+        if (updateKind != 1)
+            doDownloadJson(id);
+        if (updateKind > 0)
+            doDownloadZip(id);
+    }, Qt::QueuedConnection);
+}
+
+void ModelInfoSync::downloadJson(const QString& id)
+{
+    QMetaObject::invokeMethod(context, [this, id] {
+        jsonPending = true;
+        doDownloadJson(id);
+    }, Qt::QueuedConnection);
+}
+
+void ModelInfoSync::downloadZip(const QString& id)
+{
+    QMetaObject::invokeMethod(context, [this, id] {
+        zipPending = true;
+        doDownloadZip(id);
+    }, Qt::QueuedConnection);
+}
+
+void ModelInfoSync::doDownloadJson(const QString& id)
+{
+    const QUrl url(CatalogueSettings::productDetailUrl() + id);
+    const qint64 size = SizeProbe::getFileSize(url);
+    if (stopped.load() || !ModelFolder::isProductNumber(id) || size == 0) {
+        if (size == 0 && errorText.isEmpty())
+            errorText = QStringLiteral("服务器上没有产品说明");
+        jsonPending = false;
+        transferEnded();
+        return;
+    }
+    const QString path = modelDir + id + QLatin1Char('/') + id + QStringLiteral(".json");
+    QDir().mkpath(modelDir + id);
+    auto* transfer = new PackageTransfer(url, path + QStringLiteral(".part"), size, false, context);
+    transfer->setModelId(id);
+    connect(transfer, &PackageTransfer::Finished, transfer, [this, transfer, path](bool ok) {
+        if (ok) {
+            QFile::remove(path);
+            ok = QFile::rename(transfer->path(), path);
+        }
+        if (!ok && errorText.isEmpty())
+            errorText = QStringLiteral("产品说明下载失败：%1").arg(transfer->error());
+        qDebug() << "json update finished";
+        transfer->deleteLater();
+        jsonPending = false;
+        transferEnded();
+    });
+    jsonTransfer = transfer;
+    if (!transfer->start()) {
+        errorText = transfer->error();
+        transfer->deleteLater();
+        jsonPending = false;
+        transferEnded();
+    }
+}
+
+void ModelInfoSync::doDownloadZip(const QString& id)
+{
+    packagesStarted.fetch_add(1);
+    const QUrl url(CatalogueSettings::modelFileUrl() + id);
+    const qint64 size = SizeProbe::getFileSize(url);
+    if (stopped.load() || !ModelFolder::isProductNumber(id) || size == 0) {
+        if (size == 0 && errorText.isEmpty())
+            errorText = QStringLiteral("服务器上没有模型文件");
+        zipPending = false;
+        transferEnded();
+        return;
+    }
+    const QString path = modelDir + id + QLatin1Char('/') + id + QStringLiteral(".zip");
+    QDir().mkpath(modelDir + id);
+    partsDone = 0;
+    auto* transfer = new PackageTransfer(url, path + QStringLiteral(".part"), size, true, context);
+    transfer->setModelId(id);
+    transfer->setDownloadType(1);
+    connect(transfer, &PackageTransfer::Progress, this, &ModelInfoSync::OnUpdateDownloadProgressBar,
+            Qt::DirectConnection);
+    connect(transfer, &PackageTransfer::PartFinished, transfer, [this] { ++partsDone; });
+    connect(transfer, &PackageTransfer::Finished, transfer, [this, transfer, id](bool ok) {
+        if (ok) {
+            qDebug() << "model finished download";
+            ok = unzip(id);
+        } else if (errorText.isEmpty()) {
+            errorText = QStringLiteral("模型文件下载失败：%1").arg(transfer->error());
+        }
+        transfer->deleteLater();
+        zipPending = false;
+        transferEnded();
+    });
+    zipTransfer = transfer;
+    if (!transfer->start()) {
+        errorText = transfer->error();
+        transfer->deleteLater();
+        zipPending = false;
+        transferEnded();
+    }
+}
+
+bool ModelInfoSync::unzip(const QString& id)
+{
+    // The new package is checked by unpacking it before it replaces the old one.
+    const QString path = modelDir + id + QLatin1Char('/') + id + QStringLiteral(".zip");
+    const QString part = path + QStringLiteral(".part");
+    const QString error = ModelFolder::installPackage(part, modelDir + id);
+    if (!error.isEmpty()) {
+        QFile::remove(part);
+        if (errorText.isEmpty())
+            errorText = error;
+        return false;
+    }
+    QFile::remove(path);
+    if (!QFile::rename(part, path)) {
+        errorText = QStringLiteral("无法保存模型文件包：%1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+void ModelInfoSync::transferEnded()
+{
+    if (jsonPending || zipPending || stopped.load())
+        return;
+    if (!errorText.isEmpty())
+        emit DownloadError(productId, errorText);
+    g_modelUpdateMap.remove(productId);
+    emit OneModelUpdateSuccess();
+}
+
+void ModelInfoSync::OnUpdateDownloadProgressBar(qint64 received, qint64 total, QString modelId, qint64 downloadType)
+{
+    emit UpdateSyncProgressDialog(received, total, modelId, downloadType);
+}

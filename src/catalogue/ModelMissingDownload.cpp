@@ -1,0 +1,187 @@
+#include "catalogue/ModelMissingDownload.h"
+
+#include "catalogue/CatalogueSettings.h"
+#include "catalogue/ModelFolder.h"
+#include "catalogue/PackageTransfer.h"
+#include "catalogue/SizeProbe.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+
+ModelMissingDownload::ModelMissingDownload() : context(new QObject), modelDir(ModelFolder::defaultModelDir())
+{
+    context->moveToThread(this);
+}
+
+ModelMissingDownload::~ModelMissingDownload()
+{
+    if (isRunning()) {
+        setCanceled();
+        quit();
+        wait();
+    }
+    delete context;
+}
+
+void ModelMissingDownload::setModelDir(const QString& dir)
+{
+    modelDir = ModelFolder::withSlash(dir);
+}
+
+void ModelMissingDownload::run()
+{
+    qDebug() << "In Running current thread id:" << QThread::currentThread();
+    exec();
+    // The transfers and their parts belong to this thread: end them here.
+    delete jsonTransfer.data();
+    delete packageTransfer.data();
+    qDeleteAll(context->children());
+    context->moveToThread(nullptr);
+}
+
+void ModelMissingDownload::setCanceled()
+{
+    canceled.store(true);
+    QMetaObject::invokeMethod(context, [this] {
+        if (jsonTransfer)
+            jsonTransfer->abort();
+        if (packageTransfer)
+            packageTransfer->abort();
+    }, Qt::QueuedConnection);
+}
+
+void ModelMissingDownload::startDownload(const QString& id)
+{
+    QMetaObject::invokeMethod(context, [this, id] { begin(id); }, Qt::QueuedConnection);
+}
+
+void ModelMissingDownload::begin(const QString& id)
+{
+    productId = id;
+    exists.store(true);
+    errorText.clear();
+    if (!ModelFolder::isProductNumber(id)) {
+        started.fetch_add(1);
+        exists.store(false);
+        errorText = QStringLiteral("产品编号无效：%1").arg(id.left(40));
+        report();
+        return;
+    }
+    QDir().mkpath(modelDir + id);
+    // The package counts as pending from here: the description may end while the package's
+    // size probe waits.
+    packagePending = true;
+    downloadJson(id);
+    downloadPackage(id);
+}
+
+void ModelMissingDownload::downloadJson(const QString& id)
+{
+    started.fetch_add(1);
+    const QUrl url(CatalogueSettings::productDetailUrl() + id);
+    const qint64 size = SizeProbe::getFileSize(url);
+    if (size == 0) {
+        exists.store(false);
+        return;
+    }
+    if (canceled.load())
+        return;
+    auto* transfer = new PackageTransfer(url, modelDir + id + QLatin1Char('/') + id + QStringLiteral(".json"), size,
+                                         false, context);
+    transfer->setModelId(id);
+    transfer->setDownloadType(0);
+    connect(transfer, &PackageTransfer::Finished, transfer, [this, transfer](bool ok) {
+        qDebug() << "json update finished";
+        if (!ok && errorText.isEmpty())
+            errorText = QStringLiteral("产品说明下载失败：%1").arg(transfer->error());
+        if (!ok)
+            exists.store(false);
+        jsonPending = false;
+        transfer->deleteLater();
+        transferEnded();
+    });
+    jsonTransfer = transfer;
+    jsonPending = true;
+    if (!transfer->start()) {
+        jsonPending = false;
+        exists.store(false);
+        errorText = transfer->error();
+        transfer->deleteLater();
+    }
+}
+
+void ModelMissingDownload::downloadPackage(const QString& id)
+{
+    const QUrl url(CatalogueSettings::modelFileUrl() + id);
+    const qint64 size = SizeProbe::getFileSize(url);
+    if (size == 0 || canceled.load()) {
+        exists.store(false);
+        packagePending = false;
+        transferEnded();
+        return;
+    }
+    partsDone = 0;
+    auto* transfer =
+        new PackageTransfer(url, modelDir + id + QLatin1Char('/') + id + QStringLiteral(".zip"), size, true, context);
+    transfer->setModelId(id);
+    transfer->setDownloadType(1);
+    connect(transfer, &PackageTransfer::Progress, this, &ModelMissingDownload::OnDownloadProgressBar,
+            Qt::DirectConnection);
+    connect(transfer, &PackageTransfer::PartFinished, transfer, [this] { ++partsDone; });
+    connect(transfer, &PackageTransfer::Finished, transfer, [this, transfer, id](bool ok) {
+        packagePending = false;
+        if (ok) {
+            qDebug() << "model finished download";
+            unzipPackage(id);
+        } else {
+            exists.store(false);
+            if (errorText.isEmpty())
+                errorText = QStringLiteral("模型文件下载失败：%1").arg(transfer->error());
+        }
+        transfer->deleteLater();
+        transferEnded();
+    });
+    packageTransfer = transfer;
+    packagePending = true;
+    if (!transfer->start()) {
+        packagePending = false;
+        exists.store(false);
+        errorText = transfer->error();
+        transfer->deleteLater();
+        transferEnded();
+    }
+}
+
+void ModelMissingDownload::unzipPackage(const QString& id)
+{
+    const QString zipPath = modelDir + id + QLatin1Char('/') + id + QStringLiteral(".zip");
+    const QString error = ModelFolder::installPackage(zipPath, modelDir + id);
+    if (!error.isEmpty()) {
+        QFile::remove(zipPath);
+        exists.store(false);
+        if (errorText.isEmpty())
+            errorText = error;
+    }
+}
+
+void ModelMissingDownload::transferEnded()
+{
+    // The product is reported once, after its package, and never while its description is
+    // still being written.
+    if (packagePending || jsonPending)
+        return;
+    report();
+}
+
+void ModelMissingDownload::report()
+{
+    if (!errorText.isEmpty())
+        emit DownloadError(productId, errorText);
+    emit OneModelDownloadSuccess();
+}
+
+void ModelMissingDownload::OnDownloadProgressBar(qint64 received, qint64 total, QString modelId, qint64 downloadType)
+{
+    emit DownloadSyncProgressDialog(received, total, modelId, downloadType);
+}

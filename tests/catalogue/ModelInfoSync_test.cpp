@@ -1,0 +1,183 @@
+// The model folder synchronisation against the local catalogue service, on a temporary model folder.
+#include "WorkerFixture.h"
+
+#include "catalogue/ModelInfoSync.h"
+#include "catalogue/ModelUpdateMap.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QDateTime kServiceDate(QDate(2012, 5, 15), QTime(10, 30, 0));
+
+void touch(const QString& path, const QDateTime& time, const QByteArray& bytes = "old")
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.flush();
+    ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+class ModelInfoSyncTest : public WorkerFixture
+{
+protected:
+    void SetUp() override
+    {
+        WorkerFixture::SetUp();
+        g_modelUpdateMap.clear();
+        CatalogueService::Faults faults;
+        faults.lastModified = QStringLiteral("2012/05/15 10:30:00");
+        service->setFaults(faults);
+    }
+    void TearDown() override
+    {
+        g_modelUpdateMap.clear();
+        WorkerFixture::TearDown();
+    }
+
+    // A product folder with a description and a package of the given dates (invalid: absent),
+    // and the product on the service.
+    void product(const QString& name, const QDateTime& json, const QDateTime& zipDate)
+    {
+        if (!QFileInfo::exists(folder.filePath(QStringLiteral("products/") + name)))
+            serveProduct(name, "{}", "package");
+        QDir().mkpath(modelDir + name);
+        if (json.isValid())
+            touch(modelDir + name + QLatin1Char('/') + name + QStringLiteral(".json"), json);
+        if (zipDate.isValid())
+            touch(modelDir + name + QLatin1Char('/') + name + QStringLiteral(".zip"), zipDate);
+    }
+};
+
+TEST_F(ModelInfoSyncTest, ScanEntersMissingAndOutOfDateProducts)
+{
+    const QDateTime newer = kServiceDate.addSecs(1);
+    const QDateTime same = kServiceDate;
+    product(QStringLiteral("5000001"), newer, QDateTime());    // package missing -> 1
+    product(QStringLiteral("5000002"), QDateTime(), QDateTime());   // both missing -> 2
+    product(QStringLiteral("5000003"), newer, newer);          // current
+    product(QStringLiteral("5000004"), newer, same);           // package not newer -> 1
+    product(QStringLiteral("5000005"), same, newer);           // description not newer -> 0
+    // Skipped: zero, not a number, a file, above 32 bits.
+    QDir().mkpath(modelDir + QStringLiteral("0"));
+    QDir().mkpath(modelDir + QStringLiteral("chairs"));
+    QDir().mkpath(modelDir + QStringLiteral("2147483648"));
+    write(modelDir + QStringLiteral("5000009"), "file");
+    g_modelUpdateMap.insert(QStringLiteral("5000005"), 0);   // left from an earlier run: kept
+
+    ModelInfoSync sync;
+    sync.setModelDir(modelDir);
+    QSignalSpy init(&sync, &ModelInfoSync::InitUpdateDialog);
+    sync.start();
+    ASSERT_TRUE(init.wait(20000));
+
+    const QMap<QString, int> expected = {{QStringLiteral("5000001"), 1},
+                                         {QStringLiteral("5000002"), 2},
+                                         {QStringLiteral("5000004"), 1},
+                                         {QStringLiteral("5000005"), 0}};
+    EXPECT_EQ(g_modelUpdateMap.snapshot(), expected);
+    EXPECT_EQ(sync.remaining(), 2);   // three packages to fetch, the first is the current one
+    sync.quit();
+    sync.wait();
+}
+
+TEST_F(ModelInfoSyncTest, NoUsableDateKeepsExistingFilesAndAnEmptyMapStillReports)
+{
+    for (bool omit : {true, false}) {
+        SCOPED_TRACE(omit ? "no date" : "date in another form");
+        g_modelUpdateMap.clear();
+        CatalogueService::Faults faults;
+        faults.omitLastModified = omit;
+        faults.lastModified = omit ? QString() : QStringLiteral("Tue, 15 May 2012 10:30:00 GMT");
+        service->setFaults(faults);
+        product(QStringLiteral("5000011"), kServiceDate.addYears(-5), kServiceDate.addYears(-5));
+
+        ModelInfoSync sync;
+        sync.setModelDir(modelDir);
+        QSignalSpy init(&sync, &ModelInfoSync::InitUpdateDialog);
+        sync.start();
+        ASSERT_TRUE(init.wait(20000));
+        EXPECT_TRUE(g_modelUpdateMap.isEmpty());
+        EXPECT_EQ(sync.remaining(), 0);
+        sync.quit();
+        sync.wait();
+    }
+
+    // Without a model folder there is no report.
+    ModelInfoSync none;
+    none.setModelDir(work.filePath(QStringLiteral("absent")));
+    QSignalSpy init(&none, &ModelInfoSync::InitUpdateDialog);
+    none.start();
+    EXPECT_FALSE(init.wait(500));
+    none.quit();
+    none.wait();
+}
+
+TEST_F(ModelInfoSyncTest, UpdatesReplaceFilesAndEmptyTheMapOneProductAtATime)
+{
+    const QByteArray package = zip({{QStringLiteral("m/new.3DS"), QByteArray(5000, 'n')}});
+    const QByteArray fresh = QByteArray("{\"name\":\"新\"}");
+    serveProduct(QStringLiteral("5000021"), fresh, package);   // both old -> 2
+    serveProduct(QStringLiteral("5000022"), fresh, package);   // description only -> 0
+    serveProduct(QStringLiteral("5000023"), fresh, QByteArray(3000, 'x'));   // package broken -> 1
+    const QDateTime old = kServiceDate.addYears(-1);
+    const QDateTime newer = kServiceDate.addYears(1);
+    product(QStringLiteral("5000021"), old, old);
+    product(QStringLiteral("5000022"), old, newer);
+    product(QStringLiteral("5000023"), newer, old);
+    // The description finishes well before the package's parts.
+    CatalogueService::Faults faults = service->faults();
+    faults.getDelaysMs = {0, 150, 150, 150, 150, 150, 150, 150, 150, 150, 150};
+    service->setFaults(faults);
+
+    ModelInfoSync sync;
+    sync.setModelDir(modelDir);
+    QSignalSpy init(&sync, &ModelInfoSync::InitUpdateDialog);
+    QSignalSpy done(&sync, &ModelInfoSync::OneModelUpdateSuccess);
+    QSignalSpy errors(&sync, &ModelInfoSync::DownloadError);
+    QSignalSpy progress(&sync, &ModelInfoSync::UpdateSyncProgressDialog);
+    sync.start();
+    ASSERT_TRUE(init.wait(20000));
+    ASSERT_EQ(g_modelUpdateMap.size(), 3);
+    EXPECT_EQ(g_modelUpdateMap.value(QStringLiteral("5000021")), 2);
+    EXPECT_EQ(g_modelUpdateMap.value(QStringLiteral("5000022")), 0);
+    EXPECT_EQ(g_modelUpdateMap.value(QStringLiteral("5000023")), 1);
+    EXPECT_EQ(sync.remaining(), 1);
+
+    // As the main window does: the first entry, one at a time.
+    int reports = 0;
+    QString id;
+    int kind = 0;
+    while (g_modelUpdateMap.first(&id, &kind)) {
+        SCOPED_TRACE(id.toStdString());
+        sync.startUpdate(id, kind);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done.size() == reports + 1; }, 20000));
+        ++reports;
+        EXPECT_FALSE(g_modelUpdateMap.contains(id));
+        ASSERT_LE(reports, 3);
+    }
+    QTest::qWait(100);
+    EXPECT_EQ(done.size(), 3);   // a product of kind 2 reported once
+    EXPECT_EQ(sync.remaining(), 0);
+
+    const QString a = modelDir + QStringLiteral("5000021/");
+    EXPECT_EQ(read(a + QStringLiteral("5000021.json")), fresh);
+    EXPECT_EQ(read(a + QStringLiteral("5000021.zip")), package);
+    EXPECT_EQ(read(a + QStringLiteral("m/new.3DS")), QByteArray(5000, 'n'));
+    EXPECT_EQ(read(modelDir + QStringLiteral("5000022/5000022.json")), fresh);
+    EXPECT_EQ(read(modelDir + QStringLiteral("5000022/5000022.zip")), QByteArray("old"));
+    // The damaged package was refused; the old one stays, with no leftovers.
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first().at(0).toString(), QStringLiteral("5000023"));
+    EXPECT_EQ(filesBelow(modelDir + QStringLiteral("5000023")),
+              (QStringList{QStringLiteral("5000023.json"), QStringLiteral("5000023.zip")}));
+    EXPECT_EQ(read(modelDir + QStringLiteral("5000023/5000023.zip")), QByteArray("old"));
+    EXPECT_FALSE(progress.isEmpty());
+    sync.quit();
+    sync.wait();
+}

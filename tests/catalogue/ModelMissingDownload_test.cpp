@@ -1,0 +1,98 @@
+// The missing-model download against the local catalogue service, into a temporary model folder.
+#include "WorkerFixture.h"
+
+#include "catalogue/ModelMissingDownload.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using ModelMissingDownloadTest = WorkerFixture;
+
+TEST_F(ModelMissingDownloadTest, ProductsHandedOverInTurnAreFetchedAndReportedOnce)
+{
+    const QByteArray package = zip({{QStringLiteral("inner/chair model.3ds"), QByteArray(6000, 'c')},
+                                    {QStringLiteral("inner/t.jpg"), QByteArray(300, 't')}});
+    serveProduct(QStringLiteral("4000001"), QByteArray("{\"categoryname\":\"家具\"}"), package);
+    serveProduct(QStringLiteral("4000002"), QByteArray("{\"categoryname\":\"家具\"}"), QByteArray());   // no package
+    serveProduct(QStringLiteral("4000003"), QByteArray(), package);                                      // no description
+    // The description finishes long before the package's parts.
+    CatalogueService::Faults faults;
+    faults.getDelaysMs = {0, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200};
+    service->setFaults(faults);
+
+    ModelMissingDownload worker;
+    worker.setModelDir(modelDir);
+    worker.setTotal(3);
+    QSignalSpy reports(&worker, &ModelMissingDownload::OneModelDownloadSuccess);
+    QSignalSpy progress(&worker, &ModelMissingDownload::DownloadSyncProgressDialog);
+    worker.start(QThread::HighestPriority);
+
+    const QStringList ids = {QStringLiteral("4000001"), QStringLiteral("4000002"), QStringLiteral("4000003")};
+    const bool found[] = {true, false, false};
+    for (int i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(ids[i].toStdString());
+        worker.startDownload(ids[i]);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == i + 1; }, 20000));
+        EXPECT_EQ(worker.startedCount(), i + 1);
+        EXPECT_EQ(worker.foundOnServer(), found[i]);
+        service->setFaults({});
+    }
+    QTest::qWait(100);
+    EXPECT_EQ(reports.size(), 3);
+    worker.quit();
+    worker.wait();
+
+    // Unpacked as packaged, no renaming; the package and description complete.
+    const QString first = modelDir + QStringLiteral("4000001/");
+    EXPECT_EQ(read(first + QStringLiteral("inner/chair model.3ds")), QByteArray(6000, 'c'));
+    EXPECT_EQ(read(first + QStringLiteral("4000001.zip")), package);
+    EXPECT_EQ(read(first + QStringLiteral("4000001.json")), QByteArray("{\"categoryname\":\"家具\"}"));
+    EXPECT_FALSE(QFileInfo::exists(first + QStringLiteral("4000001.3DS")));
+    EXPECT_EQ(read(modelDir + QStringLiteral("4000003/inner/t.jpg")), QByteArray(300, 't'));
+    EXPECT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.first().at(2).toString(), QStringLiteral("4000001"));
+}
+
+TEST_F(ModelMissingDownloadTest, BrokenAnswersAreReportedAsNotFoundWithAnError)
+{
+    serveProduct(QStringLiteral("4000011"), QByteArray("{}"), QByteArray(4000, 'n'));   // not a zip
+    serveProduct(QStringLiteral("4000012"), QByteArray("{}"),
+                 zip({{QStringLiteral("m.3DS"), QByteArray(5000, 'm')}}));
+
+    ModelMissingDownload worker;
+    worker.setModelDir(modelDir);
+    QSignalSpy reports(&worker, &ModelMissingDownload::OneModelDownloadSuccess);
+    QSignalSpy errors(&worker, &ModelMissingDownload::DownloadError);
+    worker.start();
+
+    worker.startDownload(QStringLiteral("4000011"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 1; }, 20000));
+    EXPECT_FALSE(worker.foundOnServer());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.last().at(1).toString().contains(QStringLiteral("损坏")));
+    EXPECT_FALSE(QFileInfo::exists(modelDir + QStringLiteral("4000011/4000011.zip")));
+
+    CatalogueService::Faults faults;
+    faults.getLength = CatalogueService::Length::Wrong;
+    service->setFaults(faults);
+    worker.startDownload(QStringLiteral("4000012"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 2; }, 20000));
+    EXPECT_FALSE(worker.foundOnServer());
+    EXPECT_EQ(errors.size(), 2);
+    EXPECT_EQ(filesBelow(modelDir + QStringLiteral("4000012")), QStringList{});
+
+    worker.startDownload(QStringLiteral("../4000012"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 3; }, 20000));
+    EXPECT_FALSE(worker.foundOnServer());
+    EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("4000012"))));
+
+    // Cancelled: nothing further starts.
+    service->setFaults({});
+    service->clearRequests();
+    worker.setCanceled();
+    worker.startDownload(QStringLiteral("4000012"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 4; }, 20000));
+    EXPECT_TRUE(getRequests().isEmpty());
+    worker.quit();
+    worker.wait();
+}
