@@ -181,3 +181,29 @@ TEST_F(ModelInfoSyncTest, UpdatesReplaceFilesAndEmptyTheMapOneProductAtATime)
     sync.quit();
     sync.wait();
 }
+
+TEST_F(ModelInfoSyncTest, ServiceDateIsLocalTimeAndStoppingSilencesTheReport)
+{
+    serveProduct(QStringLiteral("5000031"), "{}", "package");
+    EXPECT_EQ(ModelInfoSync::lastModified(QUrl(descriptionUrl(QStringLiteral("5000031")))), kServiceDate);
+    EXPECT_EQ(kServiceDate.timeSpec(), Qt::LocalTime);
+    EXPECT_FALSE(ModelInfoSync::lastModified(QUrl(descriptionUrl(QStringLiteral("5999999")))).isValid());
+
+    // Stopped while the scan waits for the service: no report, nothing fetched.
+    product(QStringLiteral("5000031"), kServiceDate.addYears(-1), kServiceDate.addYears(-1));
+    CatalogueService::Faults faults = service->faults();
+    faults.headDelayMs = 400;
+    service->setFaults(faults);
+    ModelInfoSync sync;
+    sync.setModelDir(modelDir);
+    QSignalSpy init(&sync, &ModelInfoSync::InitUpdateDialog);
+    sync.start();
+    sync.stop();
+    sync.startUpdate(QStringLiteral("5000031"), 2);
+    QTest::qWait(1200);
+    sync.quit();
+    ASSERT_TRUE(sync.wait(10000));
+    EXPECT_EQ(init.size(), 0);
+    EXPECT_TRUE(getRequests().isEmpty());
+    EXPECT_EQ(read(modelDir + QStringLiteral("5000031/5000031.zip")), QByteArray("old"));
+}
