@@ -120,6 +120,19 @@ QString ModelFolder::installPackage(const QString& zipPath, const QString& folde
         const QString source = it.next();
         const QString relative = stagingDir.relativeFilePath(source);
         const QString target = withSlash(folder) + relative;
+        // Never write through a link that already sits in the destination.
+        bool throughLink = false;
+        const QStringList parts = relative.split(QLatin1Char('/'));
+        QString walked = withSlash(folder);
+        for (int i = 0; i + 1 < parts.size() && !throughLink; ++i) {
+            walked += parts[i];
+            throughLink = QFileInfo(walked).isSymLink();
+            walked += QLatin1Char('/');
+        }
+        if (throughLink) {
+            error = QStringLiteral("无法放置解压的文件：%1").arg(relative);
+            continue;
+        }
         QDir().mkpath(QFileInfo(target).absolutePath());
         const QFileInfo targetInfo(target);
         if (targetInfo.isDir() && !targetInfo.isSymLink()) {

@@ -6,6 +6,7 @@
 #include "catalogue/DownloadControl.h"
 #include "catalogue/ModelFolder.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -82,6 +83,48 @@ TEST(ModelFolderNames, NumbersFromTheNetworkAreDigitsOnly)
         EXPECT_TRUE(ModelFolder::isProductFolderName(QString::fromLatin1(good))) << good;
     for (const char* bad : {"0", "abc", "2147483648", "12a", ""})
         EXPECT_FALSE(ModelFolder::isProductFolderName(QString::fromLatin1(bad))) << bad;
+}
+
+using ModelFolderTest = WorkerFixture;
+
+TEST_F(ModelFolderTest, PackageIsInstalledWholeOrNotAtAll)
+{
+    QByteArray noise1(1000, '\0'), noise2(4000, '\0');
+    QRandomGenerator random(3);
+    for (char& b : noise1)
+        b = char(random.bounded(256));
+    for (char& b : noise2)
+        b = char(random.bounded(256));
+    const QString dest = modelDir + QStringLiteral("6000001");
+    QDir().mkpath(dest);
+    write(dest + QStringLiteral("/first.txt"), "old");
+
+    // The second entry's data is damaged: the first entry must not replace the old file either.
+    QByteArray damaged = zip({{QStringLiteral("first.txt"), noise1}, {QStringLiteral("second.bin"), noise2}});
+    damaged[3000] = char(damaged[3000] ^ 0x5a);
+    write(work.filePath(QStringLiteral("damaged.zip")), damaged);
+    EXPECT_FALSE(ModelFolder::installPackage(work.filePath(QStringLiteral("damaged.zip")), dest).isEmpty());
+    EXPECT_EQ(filesBelow(dest), QStringList{QStringLiteral("first.txt")});
+    EXPECT_EQ(read(dest + QStringLiteral("/first.txt")), QByteArray("old"));
+
+    // A link already in the destination is never written through.
+    const QString outside = work.filePath(QStringLiteral("outside"));
+    QDir().mkpath(outside);
+    ASSERT_TRUE(QFile::link(outside, dest + QStringLiteral("/link")));
+    write(work.filePath(QStringLiteral("linked.zip")),
+          zip({{QStringLiteral("link/evil.txt"), QByteArray("x")}, {QStringLiteral("first.txt"), noise1}}));
+    QString found;
+    EXPECT_FALSE(ModelFolder::installPackage(work.filePath(QStringLiteral("linked.zip")), dest,
+                                             QStringLiteral(".txt"), &found).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("/evil.txt")));
+    EXPECT_EQ(read(dest + QStringLiteral("/first.txt")), noise1);
+    EXPECT_EQ(found, QStringLiteral("link/evil.txt"));
+
+    // Not a zip at all.
+    write(work.filePath(QStringLiteral("noise.zip")), noise2);
+    EXPECT_FALSE(ModelFolder::installPackage(work.filePath(QStringLiteral("noise.zip")), dest).isEmpty());
+    EXPECT_EQ(QDir(dest).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("first.txt"), QStringLiteral("link")}));
 }
 
 using DownloadControlTest = WorkerFixture;
