@@ -136,7 +136,8 @@ TEST_F(DownloadControlTest, ModelPackageIsUnpackedAndItsModelPutInPlace)
                  zip({{QStringLiteral("sofa/Sofa.3ds"), QByteArray(3000, 'm')},
                       {QStringLiteral("sofa/maps/wood.jpg"), QByteArray(500, 'w')},
                       {QStringLiteral("readme.txt"), QByteArray("hi")}}));
-    const std::size_t recordsBefore = g_modelInfoList.size();
+    g_modelInfoList.clear();
+    const std::size_t recordsBefore = 0;
 
     {
         ProductRun run(modelDir, id);
