@@ -112,6 +112,37 @@ TEST_F(HouseOperationsTest, DeletingAWallTakesItsDoorsEverywhere)
     EXPECT_EQ(house->rooms[0]->getArea(), 160000.0);
 }
 
+TEST_F(HouseOperationsTest, DeletingAWallSquaresTheEndsOfTheWallsJoinedToIt)
+{
+    CWall* before = wall(0, 400, 0, 0);
+    CWall* gone = wall(0, 0, 400, 0);
+    CWall* after = wall(400, 0, 400, 400);
+    Utils::updateWallJoints(gone);
+    for (CWall* w : house->walls)
+        w->buildMesh(0, 0.0, 0.0);
+    // Mitred at both corners.
+    ASSERT_NE(after->cornerPoints[0].y, after->cornerPoints[1].y);
+    ASSERT_NE(before->cornerPoints[2].y, before->cornerPoints[3].y);
+    const unsigned int versions[2] = {before->meshVersion, after->meshVersion};
+
+    house->selection = gone;
+    house->deleteSelection();
+    EXPECT_EQ(house->walls, (QVector<CWall*>{before, after}));
+    // Square ends where the wall was: both corners on the line y = 0.
+    EXPECT_EQ(after->cornerPoints[0], CPlanPoint(415, 0));
+    EXPECT_EQ(after->cornerPoints[1], CPlanPoint(385, 0));
+    EXPECT_EQ(before->cornerPoints[2].y, 0);
+    EXPECT_EQ(before->cornerPoints[3].y, 0);
+    EXPECT_GT(before->meshVersion, versions[0]);
+    EXPECT_GT(after->meshVersion, versions[1]);
+    // A wall that is not in the house is not deleted.
+    CWall stray;
+    house->selection = &stray;
+    house->deleteSelection();
+    EXPECT_EQ(house->selection, &stray);
+    house->selection = nullptr;
+}
+
 TEST_F(HouseOperationsTest, DeletingADoorOrAWindow)
 {
     splitSquare();

@@ -27,6 +27,33 @@ protected:
         return w;
     }
 
+    // A wall drawn in the house editor: trimmed against the walls it meets, splitting
+    // the walls it ends on, joined to its neighbours; then rooms are detected and every
+    // wall is rebuilt. Null when the editor would refuse the wall.
+    CWall* draw(int x0, int y0, int x1, int y1)
+    {
+        CWall drawn;
+        const CPlanPoint ends[2] = {CPlanPoint(x0, y0), CPlanPoint(x1, y1)};
+        drawn.setEndPoints(ends, 2);
+        Utils::trimWallStart(&drawn);
+        Utils::trimWallEnd(&drawn);
+        Utils::trimWallsAtWall(&drawn);
+        if (!drawn.isValid())
+            return nullptr;
+        auto* copy = new CWall(drawn, 0);
+        copy->createModel();
+        if (!Utils::splitWallsAtEnds(copy, false) || !copy->isValid()) {
+            delete copy;
+            return nullptr;
+        }
+        house->walls.append(copy);
+        Utils::updateWallJoints(copy);
+        detect();
+        for (CWall* w : house->walls)
+            w->buildMesh(0, 0.0, 0.0);
+        return copy;
+    }
+
     // The 400 x 400 square of the plan, counter-clockwise from the origin.
     void square()
     {
@@ -111,6 +138,45 @@ TEST_F(RoomDetectionTest, ASquareGivesOneRoomWithItsFloorAndCeiling)
     EXPECT_TRUE(inDrawingList(ceiling));
     EXPECT_TRUE(house->shownFloors.isEmpty());
     EXPECT_EQ(house->shownCeilings, QList<CCeiling*>{ceiling});
+}
+
+TEST_F(RoomDetectionTest, RoomsOfWallsDrawnInTheEditor)
+{
+    ASSERT_NE(draw(0, 0, 400, 0), nullptr);
+    ASSERT_NE(draw(400, 0, 400, 400), nullptr);
+    ASSERT_NE(draw(400, 400, 0, 400), nullptr);
+    EXPECT_TRUE(house->rooms.isEmpty());
+    ASSERT_NE(draw(0, 400, 0, 0), nullptr);
+    ASSERT_EQ(house->walls.size(), 4);
+    // The corners are mitred, not square.
+    EXPECT_NE(house->walls[0]->cornerPoints[2].y, house->walls[0]->cornerPoints[3].y);
+    ASSERT_EQ(house->rooms.size(), 1);
+    EXPECT_EQ(house->rooms[0]->nodeCount, 4);
+    EXPECT_EQ(house->rooms[0]->getArea(), 160000.0);
+    ASSERT_EQ(house->roomFloors.size(), 1);
+    ASSERT_EQ(house->roomCeilings.size(), 1);
+    EXPECT_EQ(house->roomFloors[0]->getKind(), 11125);
+    EXPECT_EQ(house->roomCeilings[0]->getKind(), 11127);
+    EXPECT_EQ(house->roomCeilings[0]->height, 299.0);
+
+    // A wall across: the walls it ends on are split where it meets them.
+    ASSERT_NE(draw(200, 0, 200, 400), nullptr);
+    EXPECT_EQ(house->walls.size(), 7);
+    ASSERT_EQ(house->rooms.size(), 2);
+    EXPECT_EQ(areas(), (std::vector<double>{80000.0, 80000.0}));
+
+    const QVector<CRoom*> rooms = house->rooms;
+    const QList<CFloor*> floors = house->roomFloors;
+    const QList<CCeiling*> ceilings = house->roomCeilings;
+    detect();
+    EXPECT_EQ(house->rooms, rooms);
+    EXPECT_EQ(house->roomFloors, floors);
+    EXPECT_EQ(house->roomCeilings, ceilings);
+
+    // An overshoot drawn past the far wall stays as drawn and changes no room.
+    CWall* overshoot = draw(300, 200, 450, 200);
+    ASSERT_NE(overshoot, nullptr);
+    EXPECT_EQ(house->rooms, rooms);
 }
 
 TEST_F(RoomDetectionTest, AWallAcrossSplitsTheRoomAndDetectingAgainChangesNothing)
