@@ -69,7 +69,7 @@ struct WallShape
     bool contains(const CPlanPoint& p) const { return wall && inBox(p) && wall->containsPoint(p.x, p.y); }
     // The same, but a point on one of the wall's doors does not count.
     bool hits(const CPlanPoint& p) const { return wall && inBox(p) && wall->hitTest(p.x, p.y); }
-    bool hasEnd(const CPlanPoint& p) const { return p == s || p == e; }
+    bool hasEnd(const CPlanPoint& p) const { return wall && (p == s || p == e); }
 };
 
 std::int64_t squaredDistance(const CPlanPoint& a, const CPlanPoint& b)

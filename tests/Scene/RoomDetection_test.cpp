@@ -240,6 +240,22 @@ TEST_F(RoomDetectionTest, OvershootsAndFreeWallsDoNotChangeTheRoom)
     SetUp();
 }
 
+TEST_F(RoomDetectionTest, AFreeStandingWallKeepsTheRoomAsItWas)
+{
+    square();
+    detect();
+    CRoom* room = house->rooms[0];
+    CFloor* floor = room->floor;
+    CCeiling* ceiling = room->ceiling;
+    wall(100, 100, 300, 100);
+    detect();
+    EXPECT_EQ(house->rooms, QVector<CRoom*>{room});
+    EXPECT_EQ(room->floor, floor);
+    EXPECT_EQ(room->ceiling, ceiling);
+    EXPECT_EQ(room->nodeCount, 4);
+    EXPECT_FALSE(room->relatedWalls.contains(house->walls[4]));
+}
+
 TEST_F(RoomDetectionTest, WallsThatEncloseNothingGiveNoRoom)
 {
     wall(0, 0, 400, 0);
