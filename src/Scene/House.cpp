@@ -13,6 +13,8 @@
 #include "Scene/SceneMan.h"
 #include "Scene/Wall.h"
 #include "Scene/WallOpening.h"
+#include "Scene/Utils.h"
+#include "app/ModelInfoList.h"
 
 #include <QOpenGLWidget>
 
@@ -37,6 +39,27 @@ CWallOpening* asOpening(CHomeObject* op)
 
 } // namespace
 
+namespace {
+
+// Destroys a piece of furniture through the scene manager, which gives its model use
+// back (g_modelUseCounts), whether or not the piece is in the drawing list.
+void destroyFurniture(CFurniture* piece)
+{
+    if (!piece)
+        return;
+    CSceneMan* scene = CSceneMan::instance();
+    if (!scene) {
+        delete piece;
+        return;
+    }
+    // Listing it first makes sure that removeObject destroys it (an unlisted object would
+    // be left alone); every entry goes with it.
+    scene->addObject(piece);
+    scene->removeObject(piece, true);
+}
+
+} // namespace
+
 CHouse::CHouse()
 {
     spareMaterials[0].setDiffuse(1.0f, 1.0f, 1.0f);
@@ -48,7 +71,7 @@ CHouse::CHouse()
 CHouse::~CHouse()
 {
     DocumentLock lock;
-    destroyElements();
+    clear();
     if (workTexture && CTextureMan::instance())
         CTextureMan::instance()->releaseTexture(workTexture);
     workTexture = nullptr;
@@ -79,10 +102,8 @@ void CHouse::destroyElements()
         delete room;
     }
     rooms.clear();
-    for (CFurniture* piece : furniture) {
-        unlink(piece);
-        delete piece;
-    }
+    for (CFurniture* piece : furniture)
+        destroyFurniture(piece);
     furniture.clear();
     // Each wall deletes its doors and windows.
     for (CWall* wall : walls) {
@@ -218,4 +239,233 @@ void CHouse::detachOpening(CHomeObject* op)
     }
     opening->rooms[0] = nullptr;
     opening->rooms[1] = nullptr;
+}
+
+// ---- Document operations ----
+
+CHouse::ViewHooks& CHouse::viewHooks()
+{
+    static ViewHooks hooks;
+    return hooks;
+}
+
+
+void CHouse::clear()
+{
+    DocumentLock lock;
+    // 1-4. Rooms, furniture, walls with their openings, room floors and ceilings.
+    destroyElements();
+    // 5. The drawing list: what the house does not own is only unlinked.
+    if (CSceneMan* scene = CSceneMan::instance()) {
+        scene->objectListRef().clear();
+        scene->setSelectedObject(nullptr);
+    }
+    selection = nullptr;
+    // 6.
+    surfaceBill.clear();
+    modelBill.clear();
+    if (CTextureMan* manager = CTextureMan::instance()) {
+        // The working texture's use is the registry's and goes with it.
+        if (workTexture && manager->isRegistered(workTexture))
+            workTexture = nullptr;
+        manager->releaseAll();
+    }
+    // 7.
+    brushTextureId = 0;
+    patternTexture.reset();
+    if (viewHooks().resetSurfacePanel)
+        viewHooks().resetSurfacePanel();
+    g_modelInfoList.clear();
+    // 8.
+    wallIdCounter = 0;
+    brushAngle = 0.0;
+    patternCounter = 0;
+}
+
+void CHouse::removeWall(CWall* wall)
+{
+    if (!wall)
+        return;
+    DocumentLock lock;
+    CSceneMan* scene = CSceneMan::instance();
+    walls.removeOne(wall);
+    deselect(wall);
+    // The wall's destructor detaches each door and window from its rooms, takes it out
+    // of the bill, the drawing list and the selection, and deletes it, each once.
+    if (scene)
+        scene->objectListRef().remove(wall);
+    for (CRoom* room : rooms) {
+        if (!room)
+            continue;
+        for (CWall*& related : room->relatedWalls)
+            if (related == wall)
+                related = nullptr;
+        for (CWall*& painted : room->edgeMaterialWalls)
+            if (painted == wall)
+                painted = nullptr;
+    }
+    delete wall;
+}
+
+void CHouse::deleteSelection()
+{
+    DocumentLock lock;
+    CObject* selected = selection;
+    if (!selected)
+        return;
+    CSceneMan* scene = CSceneMan::instance();
+    if (selected->getCategory() == CategoryFurniture) {
+        auto* piece = static_cast<CFurniture*>(selected);
+        furniture.removeOne(piece);
+        furnitureOutside.removeAll(piece);
+        for (CRoom* room : rooms)
+            if (room)
+                room->furniture.removeAll(piece);
+        modelBill.subtract(piece->usageItems);
+        deselect(piece);
+        destroyFurniture(piece);
+        if (viewHooks().clearPickerSelection)
+            viewHooks().clearPickerSelection();
+        return;
+    }
+    if (selected->getCategory() != CategoryBuildingElement)
+        return;
+    const int kind = selected->getKind();
+    if (kind == KindWall) {
+        auto* wall = static_cast<CWall*>(selected);
+        if (!walls.contains(wall))
+            return;
+        QVector<CWall*> joined;
+        QVector<int> ends;
+        Utils::findJoinedWalls(wall, joined, ends);
+        // The doors and windows go: out of their rooms, the model bill, the drawing list
+        // and the selection, and destroyed.
+        wall->deleteAllOpenings();
+        walls.removeOne(wall);
+        for (int i = 0; i < joined.size(); ++i) {
+            CWall* neighbour = joined[i];
+            if (!neighbour)
+                continue;
+            // A square cut across the neighbour at the end that touched the wall.
+            double dir[2];
+            neighbour->getDirection(dir);
+            const double square[2] = {dir[1], -dir[0]};
+            neighbour->setSideSlope(square, ends[i]);
+            Utils::updateWallJoints(neighbour);
+            neighbour->buildMesh(0, 0.0, 0.0);
+        }
+        surfaceBill.subtract(wall->faceProducts[0]);
+        surfaceBill.subtract(wall->faceProducts[1]);
+        // Mended: the wall is destroyed (not only unlinked), and nothing keeps it.
+        selection = nullptr;
+        removeWall(wall);
+        return;
+    }
+    if (kind == KindDoor || kind == KindWindow) {
+        auto* op = static_cast<CWallOpening*>(selected);
+        CWall* host = op->getWall();
+        detachOpening(op);
+        selection = nullptr;
+        if (scene && scene->getSelectedObject() == op)
+            scene->setSelectedObject(nullptr);
+        if (host && host->openings.contains(op)) {
+            host->removeOpening(op, true);
+            host->buildMesh(0, 0.0, 0.0);
+        } else {
+            // No host lists it: it is gone from the house all the same.
+            modelBill.subtract(op->usageItems);
+            if (scene)
+                scene->removeObject(op, false);
+            delete op;
+        }
+        updateViewsExcept(nullptr);
+    }
+}
+
+void CHouse::attachFurniture(CFurniture* piece)
+{
+    if (!piece)
+        return;
+    int point[2];
+    piece->planPoint(point);
+    for (CRoom* room : rooms) {
+        if (room && room->containsPoint(point[0], point[1])) {
+            room->furniture.append(piece);
+            piece->room = room;
+            return;
+        }
+    }
+    piece->room = nullptr;
+    furnitureOutside.append(piece);
+}
+
+void CHouse::detachFurniture(CFurniture* piece)
+{
+    if (!piece)
+        return;
+    if (piece->room && rooms.contains(piece->room))
+        piece->room->furniture.removeOne(piece);
+    else
+        furnitureOutside.removeOne(piece);
+    piece->room = nullptr;
+}
+
+// ---- Overlap tests ----
+
+namespace {
+
+bool regionsOverlap(const CRgn& a, const CRgn* b)
+{
+    if (!b)
+        return false;
+    CRgn overlap;
+    overlap.createRectRgn(0, 0, 0, 0);
+    const int result = overlap.combineRgn(&a, b, RGN_AND);
+    overlap.deleteObject();
+    return result != NULLREGION && result != RGN_ERROR;
+}
+
+} // namespace
+
+bool CHouse::regionCollides(CFurniture* obj, const CRgn* region)
+{
+    if (!region)
+        return false;
+    for (CWall* wall : walls)
+        if (wall && static_cast<CObject*>(wall) != obj && regionsOverlap(wall->region, region))
+            return true;
+    for (CFurniture* other : furniture) {
+        if (!other || other == obj || !regionsOverlap(other->region, region))
+            continue;
+        if (!obj)
+            return true;
+        if (other->elevation + other->height >= obj->elevation && other->elevation <= obj->elevation + obj->height)
+            return true;
+    }
+    return false;
+}
+
+bool CHouse::objectCollides(CFurniture* obj)
+{
+    return obj && regionCollides(obj, &obj->region);
+}
+
+bool CHouse::overlapsWall(CHomeObject* obj)
+{
+    if (!obj)
+        return false;
+    for (CWall* wall : walls)
+        if (wall && wall != obj && regionsOverlap(wall->region, &obj->region))
+            return true;
+    return false;
+}
+
+bool CHouse::overlapsFurniture(CHomeObject* obj)
+{
+    if (!obj)
+        return false;
+    for (CFurniture* other : furniture)
+        if (other && other != obj && regionsOverlap(other->region, &obj->region))
+            return true;
+    return false;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -17,6 +18,7 @@ class CFloor;
 class CFurniture;
 class CHomeObject;
 class CObject;
+class CRgn;
 class CRoom;
 class CTexture;
 class CWall;
@@ -72,6 +74,65 @@ public:
     // (already destroyed) is not touched.
     void detachOpening(CHomeObject* op);
 
+    // ---- Document operations ----
+    // Empties the document for a new, opened or imported design: rooms, furniture, walls
+    // (with their openings), room floors and ceilings are destroyed, the drawing list is
+    // emptied (what the house does not own is only unlinked), the selection, both bills,
+    // the texture registry, the brush, the pattern renderer, the surface panel and the
+    // catalogue model list are reset, and the wall and pattern counters return to 0. The
+    // ground slab, the file path, the view centre and the other settings stay.
+    void clear();
+    // The delete command: removes the selected piece of furniture, wall (with its doors
+    // and windows; the walls joined to it get square ends) or door or window, with their
+    // bill entries, and clears the selection wherever it is held. Anything else, or no
+    // selection: nothing. Rooms are not recomputed (the caller runs room detection).
+    void deleteSelection();
+    // Takes the wall out of `walls` and destroys it with its doors and windows, whose
+    // bill entries go and which leave their rooms and openingsOutside.
+    void removeWall(CWall* wall);
+    // Records the room that holds the piece's plan point (or furnitureOutside).
+    void attachFurniture(CFurniture* piece);
+    void detachFurniture(CFurniture* piece);
+
+    // ---- Overlap tests on plan regions ----
+    // A wall other than obj overlaps `region`, or a piece of furniture other than obj
+    // overlaps it and their height ranges meet.
+    bool regionCollides(CFurniture* obj, const CRgn* region);
+    // regionCollides with obj's own plan region.
+    bool objectCollides(CFurniture* obj);
+    // A wall other than obj overlaps obj's plan region.
+    bool overlapsWall(CHomeObject* obj);
+    // A piece of furniture other than obj overlaps obj's plan region (no height test).
+    bool overlapsFurniture(CHomeObject* obj);
+
+    // ---- Rooms after room detection ----
+    // Per room: openings emptied, the wall part along each edge (edgeRegions, edgeFrom,
+    // edgeTo) and the ceiling height (tallest related wall less 1); then every door and
+    // window is related to its rooms and the floors and ceilings are rebuilt.
+    void updateRooms();
+    // Gives every room a new floor and ceiling; one whose region equals an old one's
+    // keeps the old object, one lying within an old one takes over its look and products
+    // (recounted into surfaceBill). Old floors and ceilings that no room keeps leave the
+    // drawing list and the bill and are destroyed.
+    void rebuildFloorsAndCeilings();
+    // Region comparison of an old (a) and a new (b) surface: -1 disjoint, 1 the same,
+    // 0 b lies within a, -2 a lies within b, -3 partial overlap.
+    static int compareFloorRegions(const CFloor* a, const CFloor* b);
+    static int compareCeilingRegions(const CCeiling* a, const CCeiling* b);
+    // Pieces per tile of each product by its laying pattern, then count = pieces x
+    // tileCount and area = width x (length x count / 10) / 10 (a pattern type without a
+    // rule keeps its count).
+    static void recountProducts(QList<MaterialInfo>& products, int tileCount);
+
+    // What the design view adds to clearing and deleting: the surface panel's reset
+    // and the furniture picker's forgetting of its selection. Either may be empty.
+    struct ViewHooks
+    {
+        std::function<void()> resetSurfacePanel;
+        std::function<void()> clearPickerSelection;
+    };
+    static ViewHooks& viewHooks();
+
     // ---- Data ----
     QWidget* ownerWidget = nullptr;
     QList<QPointer<QOpenGLWidget>> views;
@@ -116,6 +177,12 @@ public:
 
 private:
     void destroyElements();
+    // Takes a floor or ceiling out of the house's lists, the drawing list and the
+    // selection and destroys it; texture names that another surface of the house still
+    // draws with are left to that surface.
+    void destroySurface(CObject* surface);
+    // Takes the object out of the selection (house and scene manager) when selected.
+    void deselect(CObject* obj);
 };
 
 // The house document, set by the main window when it creates the document and deleted

@@ -362,16 +362,29 @@ void CRoom::relateWalls(const QVector<CWall*>& walls)
     }
     // 1-2. The first wall whose footprint holds each edge's midpoint.
     std::vector<int> match(size_t(edges), -1);
+    std::vector<CPlanPoint> midpoints(static_cast<size_t>(edges));
+    for (int i = 0; i < edges; ++i)
+        midpoints[size_t(i)] = edgeMidpoint(nodes[size_t(i)], nodes[size_t(i) + 1]);
     int unmatched = edges;
     for (int k = 0; k < walls.size() && unmatched > 0; ++k) {
         if (!walls[k])
             continue;
         CPlanPoint corners[4];
         walls[k]->getCorners(corners);
+        // A point outside the corners' box is outside the quad (a cheap first test).
+        int minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+        for (const CPlanPoint& c : corners) {
+            minX = std::min(minX, c.x);
+            maxX = std::max(maxX, c.x);
+            minY = std::min(minY, c.y);
+            maxY = std::max(maxY, c.y);
+        }
         for (int i = 0; i < edges; ++i) {
             if (match[size_t(i)] >= 0)
                 continue;
-            const CPlanPoint mid = edgeMidpoint(nodes[size_t(i)], nodes[size_t(i) + 1]);
+            const CPlanPoint& mid = midpoints[size_t(i)];
+            if (mid.x < minX || mid.x > maxX || mid.y < minY || mid.y > maxY)
+                continue;
             if (Utils::pointInQuad(mid.x, mid.y, corners)) {
                 match[size_t(i)] = k;
                 --unmatched;

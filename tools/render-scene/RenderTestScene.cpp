@@ -11,6 +11,7 @@
 #include "Scene/Furniture.h"
 #include "Scene/House.h"
 #include "Scene/ObjectType.h"
+#include "Scene/Room.h"
 #include "Scene/SceneMan.h"
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"
@@ -116,12 +117,6 @@ GLuint uploadPicture(const QImage& picture)
 }
 
 // The ring of the room's corners as plan points with their region.
-void roomOutline(CPlanPoint points[4], CRgn& region)
-{
-    std::copy(std::begin(kCorners), std::end(kCorners), points);
-    region.createPolygonRgn(points, 4, ALTERNATE);
-}
-
 } // namespace
 
 RenderTestScene::RenderTestScene() = default;
@@ -194,6 +189,11 @@ bool RenderTestScene::build(const QString& folder, int width, int height, QStrin
         return false;
     }
     buildRoomSurfaces();
+    if (!m_floor || !m_ceiling) {
+        if (error)
+            *error = QStringLiteral("room detection found no room in the walls");
+        return false;
+    }
     buildGroundSlab();
     m_box = loadBox(60.0, 20.0, 0.0);
     if (!m_box) {
@@ -241,36 +241,27 @@ void RenderTestScene::buildWalls()
 void RenderTestScene::buildRoomSurfaces()
 {
     DocumentLock lock;
-    CPlanPoint points[4];
-    CRgn region;
-    roomOutline(points, region);
-
-    m_floor = new CFloor();
-    m_floor->setKind(KindRoomFloor);
-    m_floor->setPolygon(points, 4, region);
-    m_floor->area = 400.0 * 400.0;
+    // The room with its floor and ceiling comes from room detection, as after the walls
+    // are drawn in the editor; the floor is then tiled as the 3D view applies a material.
+    Utils::detectRooms();
+    if (m_house->rooms.size() != 1)
+        return;
+    CRoom* room = m_house->rooms[0];
+    m_floor = room->floor;
+    m_ceiling = room->ceiling;
+    if (!m_floor)
+        return;
     // Tiles of 60 x 60 cm. A room floor's own colours light up to white; the tile picture
     // keeps it below, so that shadows can darken it.
-    m_floor->tileWidth = 60.0;
-    m_floor->tileHeight = 60.0;
+    room->floorTexWidth = 60.0;
+    room->floorTexHeight = 60.0;
     const GLuint tiles = uploadPicture(SamplePictures::floorTile(29));
     if (tiles) {
         m_floor->textureIds[0] = tiles;
-        m_floor->textureCount = 1;
-        m_floor->floorMaterial.hasTexture = true;
-        m_floor->floorMaterial.textureIndex = 0;
+        room->floorMaterial.hasTexture = true;
+        room->floorMaterial.textureIndex = 0;
     }
-    m_floor->buildTiledMesh();
-    m_house->roomFloors.append(m_floor);
-    g_sceneMan.addObject(m_floor);
-
-    m_ceiling = new CCeiling();
-    m_ceiling->setKind(KindRoomCeiling);
-    m_ceiling->setPolygon(points, 4, region, 300);
-    m_ceiling->buildMesh();
-    m_house->roomCeilings.append(m_ceiling);
-    g_sceneMan.addObject(m_ceiling);
-    region.deleteObject();
+    room->applyFloorMaterial();
 }
 
 CFloor* RenderTestScene::groundSlab() const

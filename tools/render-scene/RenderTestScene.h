@@ -19,7 +19,8 @@ class QOpenGLWidget;
 
 // The rendering test scene, built in code: a 400 x 400 room of four walls 300 high
 // around the origin, a door in the south wall (+z) and a window in the north wall (-z),
-// the room's floor and ceiling, the ground slab, and one box-shaped piece of furniture
+// the room found by room detection with its tiled floor and its ceiling (299 high),
+// the ground slab, and one box-shaped piece of furniture
 // read from a small generated 3DS file. The scene lives in the program's house
 // document (g_house; one is made when there is none) and the scene manager's drawing
 // list, and is drawn by a 3D renderer and a mini-map of its own, set up as the GL view

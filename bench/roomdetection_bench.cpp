@@ -1,0 +1,83 @@
+// Room detection on generated plans: n x n square rooms of 300 x 300 cm, one wall per
+// room side (12, 112 and 1012 walls for n = 2, 7 and 22). Two cases: detection on a
+// house without rooms (every room, floor and ceiling is new) and detection again on
+// unchanged walls (every room, floor and ceiling is kept), which is what a wall edit
+// costs for the rooms it does not touch. Goal: 1,000 walls in under 50 ms.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "Scene/House.h"
+#include "Scene/SceneMan.h"
+#include "Scene/Utils.h"
+#include "Scene/Wall.h"
+
+namespace {
+
+std::unique_ptr<CHouse> gridHouse(int n)
+{
+    auto house = std::make_unique<CHouse>();
+    g_house = house.get();
+    const int step = 300;
+    const auto add = [&](int x0, int y0, int x1, int y1) {
+        auto* wall = new CWall();
+        const CPlanPoint ends[2] = {CPlanPoint(x0, y0), CPlanPoint(x1, y1)};
+        wall->setEndPoints(ends, 2);
+        house->walls.append(wall);
+    };
+    for (int y = 0; y <= n; ++y) {
+        for (int x = 0; x <= n; ++x) {
+            if (x < n)
+                add(x * step, y * step, (x + 1) * step, y * step);
+            if (y < n)
+                add(x * step, y * step, x * step, (y + 1) * step);
+        }
+    }
+    return house;
+}
+
+void setCounters(benchmark::State& state, const CHouse& house)
+{
+    state.counters["walls"] = double(house.walls.size());
+    state.counters["rooms"] = double(house.rooms.size());
+}
+
+void BM_DetectRoomsNew(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    std::unique_ptr<CHouse> house;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_house = nullptr;
+        house.reset();
+        house = gridHouse(n);
+        state.ResumeTiming();
+        Utils::detectRooms();
+    }
+    if (house->rooms.size() != n * n)
+        state.SkipWithError("wrong number of rooms");
+    setCounters(state, *house);
+    g_house = nullptr;
+    house.reset();
+}
+
+void BM_DetectRoomsAgain(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    std::unique_ptr<CHouse> house = gridHouse(n);
+    Utils::detectRooms();
+    for (auto _ : state)
+        Utils::detectRooms();
+    if (house->rooms.size() != n * n)
+        state.SkipWithError("wrong number of rooms");
+    setCounters(state, *house);
+    g_house = nullptr;
+    house.reset();
+}
+
+BENCHMARK(BM_DetectRoomsNew)->Arg(2)->Arg(7)->Arg(22)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetectRoomsAgain)->Arg(2)->Arg(7)->Arg(22)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,547 @@
+#include "WallFixtures.h"
+
+#include "Scene/Ceiling.h"
+#include "Scene/Floor.h"
+#include "Scene/Utils.h"
+
+#include <QVector>
+
+#include <thread>
+
+using fixtures::HouseTest;
+using fixtures::inDrawingList;
+
+namespace {
+
+// Room detection on walls built in the house, each with square cuts at both ends
+// (the ends meet exactly where the walls join).
+class RoomDetectionTest : public HouseTest
+{
+protected:
+    CWall* wall(int x0, int y0, int x1, int y1)
+    {
+        auto* w = new CWall();
+        const CPlanPoint ends[2] = {CPlanPoint(x0, y0), CPlanPoint(x1, y1)};
+        w->setEndPoints(ends, 2);
+        house->walls.append(w);
+        return w;
+    }
+
+    // A wall drawn in the house editor: trimmed against the walls it meets, splitting
+    // the walls it ends on, joined to its neighbours; then rooms are detected and every
+    // wall is rebuilt. Null when the editor would refuse the wall.
+    CWall* draw(int x0, int y0, int x1, int y1)
+    {
+        CWall drawn;
+        const CPlanPoint ends[2] = {CPlanPoint(x0, y0), CPlanPoint(x1, y1)};
+        drawn.setEndPoints(ends, 2);
+        Utils::trimWallStart(&drawn);
+        Utils::trimWallEnd(&drawn);
+        Utils::trimWallsAtWall(&drawn);
+        if (!drawn.isValid())
+            return nullptr;
+        auto* copy = new CWall(drawn, 0);
+        copy->createModel();
+        if (!Utils::splitWallsAtEnds(copy, false) || !copy->isValid()) {
+            delete copy;
+            return nullptr;
+        }
+        house->walls.append(copy);
+        Utils::updateWallJoints(copy);
+        detect();
+        for (CWall* w : house->walls)
+            w->buildMesh(0, 0.0, 0.0);
+        return copy;
+    }
+
+    // The 400 x 400 square of the plan, counter-clockwise from the origin.
+    void square()
+    {
+        wall(0, 0, 400, 0);
+        wall(400, 0, 400, 400);
+        wall(400, 400, 0, 400);
+        wall(0, 400, 0, 0);
+    }
+
+    // Detection that must leave the wall list (walls, order, ends) as it found it.
+    void detect()
+    {
+        const QVector<CWall*> before = house->walls;
+        std::vector<std::pair<CPlanPoint, CPlanPoint>> ends;
+        for (CWall* w : before)
+            ends.emplace_back(w->startPoint, w->endPoint);
+        const int counter = house->wallIdCounter;
+        Utils::detectRooms();
+        ASSERT_EQ(house->walls, before);
+        for (int i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(before[i]->startPoint, ends[size_t(i)].first);
+            EXPECT_EQ(before[i]->endPoint, ends[size_t(i)].second);
+        }
+        EXPECT_EQ(house->wallIdCounter, counter);
+    }
+
+    std::vector<double> areas() const
+    {
+        std::vector<double> out;
+        for (const CRoom* room : house->rooms)
+            out.push_back(room->getArea());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    // Room floors and ceilings in the drawing list.
+    int drawnOfKind(int kind) const
+    {
+        int n = 0;
+        for (const CObject* obj : CSceneMan::instance()->objects())
+            n += obj->getKind() == kind ? 1 : 0;
+        return n;
+    }
+
+    // The room that holds a plan point.
+    CRoom* roomAt(int x, int y) const
+    {
+        for (CRoom* room : house->rooms)
+            if (room->containsPoint(x, y))
+                return room;
+        return nullptr;
+    }
+};
+
+TEST_F(RoomDetectionTest, ASquareGivesOneRoomWithItsFloorAndCeiling)
+{
+    square();
+    detect();
+    ASSERT_EQ(house->rooms.size(), 1);
+    CRoom* room = house->rooms[0];
+    EXPECT_EQ(room->nodeCount, 4);
+    EXPECT_EQ(room->getArea(), 160000.0);
+    EXPECT_EQ(room->getCeilingHeight(), 299);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(room->relatedWalls[k] != nullptr, true);
+    EXPECT_EQ(room->edgeRegions.size(), 4);
+    EXPECT_EQ(room->edgeTo[0], 400.0);
+
+    ASSERT_EQ(house->roomFloors.size(), 1);
+    ASSERT_EQ(house->roomCeilings.size(), 1);
+    CFloor* floor = house->roomFloors[0];
+    CCeiling* ceiling = house->roomCeilings[0];
+    EXPECT_EQ(room->floor, floor);
+    EXPECT_EQ(room->ceiling, ceiling);
+    EXPECT_EQ(floor->getCategory(), 11115);
+    EXPECT_EQ(floor->getKind(), 11125);
+    EXPECT_EQ(ceiling->getKind(), 11127);
+    EXPECT_EQ(ceiling->height, 299.0);
+    EXPECT_EQ(floor->area, 160000.0);
+    // A fresh floor waits for a material; ceilings are always drawn.
+    EXPECT_FALSE(inDrawingList(floor));
+    EXPECT_TRUE(inDrawingList(ceiling));
+    EXPECT_TRUE(house->shownFloors.isEmpty());
+    EXPECT_EQ(house->shownCeilings, QList<CCeiling*>{ceiling});
+}
+
+TEST_F(RoomDetectionTest, RoomsOfWallsDrawnInTheEditor)
+{
+    ASSERT_NE(draw(0, 0, 400, 0), nullptr);
+    ASSERT_NE(draw(400, 0, 400, 400), nullptr);
+    ASSERT_NE(draw(400, 400, 0, 400), nullptr);
+    EXPECT_TRUE(house->rooms.isEmpty());
+    ASSERT_NE(draw(0, 400, 0, 0), nullptr);
+    ASSERT_EQ(house->walls.size(), 4);
+    // The corners are mitred, not square.
+    EXPECT_NE(house->walls[0]->cornerPoints[2].y, house->walls[0]->cornerPoints[3].y);
+    ASSERT_EQ(house->rooms.size(), 1);
+    EXPECT_EQ(house->rooms[0]->nodeCount, 4);
+    EXPECT_EQ(house->rooms[0]->getArea(), 160000.0);
+    ASSERT_EQ(house->roomFloors.size(), 1);
+    ASSERT_EQ(house->roomCeilings.size(), 1);
+    EXPECT_EQ(house->roomFloors[0]->getKind(), 11125);
+    EXPECT_EQ(house->roomCeilings[0]->getKind(), 11127);
+    EXPECT_EQ(house->roomCeilings[0]->height, 299.0);
+
+    // A wall across: the walls it ends on are split where it meets them.
+    ASSERT_NE(draw(200, 0, 200, 400), nullptr);
+    EXPECT_EQ(house->walls.size(), 7);
+    ASSERT_EQ(house->rooms.size(), 2);
+    EXPECT_EQ(areas(), (std::vector<double>{80000.0, 80000.0}));
+
+    const QVector<CRoom*> rooms = house->rooms;
+    const QList<CFloor*> floors = house->roomFloors;
+    const QList<CCeiling*> ceilings = house->roomCeilings;
+    detect();
+    EXPECT_EQ(house->rooms, rooms);
+    EXPECT_EQ(house->roomFloors, floors);
+    EXPECT_EQ(house->roomCeilings, ceilings);
+
+    // An overshoot drawn past the far wall stays as drawn and changes no room.
+    CWall* overshoot = draw(300, 200, 450, 200);
+    ASSERT_NE(overshoot, nullptr);
+    EXPECT_EQ(house->rooms, rooms);
+}
+
+TEST_F(RoomDetectionTest, AWallAcrossSplitsTheRoomAndDetectingAgainChangesNothing)
+{
+    square();
+    detect();
+    wall(200, 0, 200, 400);
+    detect();
+    ASSERT_EQ(house->rooms.size(), 2);
+    EXPECT_EQ(areas(), (std::vector<double>{80000.0, 80000.0}));
+    for (const CRoom* room : house->rooms)
+        EXPECT_EQ(room->nodeCount, 4);
+    EXPECT_EQ(drawnOfKind(KindRoomCeiling), 2);
+
+    const QVector<CRoom*> rooms = house->rooms;
+    const QList<CFloor*> floors = house->roomFloors;
+    const QList<CCeiling*> ceilings = house->roomCeilings;
+    const std::list<CObject*> drawn = CSceneMan::instance()->objects();
+    detect();
+    EXPECT_EQ(house->rooms, rooms);
+    EXPECT_EQ(house->roomFloors, floors);
+    EXPECT_EQ(house->roomCeilings, ceilings);
+    EXPECT_EQ(CSceneMan::instance()->objects(), drawn);
+}
+
+// Walls that run past their last junction, and walls that hang free.
+TEST_F(RoomDetectionTest, OvershootsAndFreeWallsDoNotChangeTheRoom)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::array<int, 4>> extra;
+    };
+    const Case cases[] = {
+        {"overshoot of 50 past the far wall", {}},
+        {"free-standing wall inside", {{100, 100, 300, 100}}},
+        {"free-standing wall outside", {{600, 0, 600, 400}}},
+        {"wall hanging off a corner", {{400, 400, 600, 600}}},
+        {"wall hanging off a side", {{0, 200, -300, 200}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        // The bottom wall runs 50 past the right wall, which ends on its side (a T).
+        CWall* bottom = wall(0, 0, 450, 0);
+        wall(400, 0, 400, 400);
+        wall(400, 400, 0, 400);
+        wall(0, 400, 0, 0);
+        for (const auto& e : c.extra)
+            wall(e[0], e[1], e[2], e[3]);
+        detect();
+        ASSERT_EQ(house->rooms.size(), 1);
+        EXPECT_EQ(house->rooms[0]->getArea(), 160000.0);
+        EXPECT_EQ(house->rooms[0]->nodeCount, 4);
+        // The edge along the bottom is related to the bottom wall itself, not to the
+        // trimmed stand-in of detection.
+        EXPECT_TRUE(house->rooms[0]->relatedWalls.contains(bottom));
+        EXPECT_EQ(bottom->getLength(), 450.0);
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST_F(RoomDetectionTest, AFreeStandingWallKeepsTheRoomAsItWas)
+{
+    square();
+    detect();
+    CRoom* room = house->rooms[0];
+    CFloor* floor = room->floor;
+    CCeiling* ceiling = room->ceiling;
+    wall(100, 100, 300, 100);
+    detect();
+    EXPECT_EQ(house->rooms, QVector<CRoom*>{room});
+    EXPECT_EQ(room->floor, floor);
+    EXPECT_EQ(room->ceiling, ceiling);
+    EXPECT_EQ(room->nodeCount, 4);
+    EXPECT_FALSE(room->relatedWalls.contains(house->walls[4]));
+}
+
+TEST_F(RoomDetectionTest, WallsThatEncloseNothingGiveNoRoom)
+{
+    wall(0, 0, 400, 0);
+    wall(400, 0, 400, 400);
+    wall(400, 400, 0, 400);
+    detect();
+    EXPECT_TRUE(house->rooms.isEmpty());
+    EXPECT_TRUE(house->roomFloors.isEmpty());
+    EXPECT_TRUE(house->roomCeilings.isEmpty());
+}
+
+TEST_F(RoomDetectionTest, MovingAWallReplacesOnlyTheRoomWhoseOutlineChanged)
+{
+    // Two rooms side by side sharing the wall at x = 400.
+    square();
+    CWall* bottom = wall(400, 0, 800, 0);
+    CWall* right = wall(800, 0, 800, 400);
+    CWall* top = wall(800, 400, 400, 400);
+    detect();
+    ASSERT_EQ(house->rooms.size(), 2);
+    CRoom* left = roomAt(200, 200);
+    CRoom* moved = roomAt(600, 200);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(moved, nullptr);
+    left->setName(QStringLiteral("客厅"));
+    left->floorMaterial.setName("oak");
+    moved->setName(QStringLiteral("卧室"));
+    CFloor* leftFloor = left->floor;
+    house->selection = left;
+
+    const CPlanPoint b[2] = {CPlanPoint(400, 0), CPlanPoint(900, 0)};
+    bottom->setEndPoints(b, 2);
+    const CPlanPoint r[2] = {CPlanPoint(900, 0), CPlanPoint(900, 400)};
+    right->setEndPoints(r, 2);
+    const CPlanPoint t[2] = {CPlanPoint(900, 400), CPlanPoint(400, 400)};
+    top->setEndPoints(t, 2);
+    detect();
+
+    ASSERT_EQ(house->rooms.size(), 2);
+    EXPECT_EQ(house->rooms[0], left);
+    EXPECT_EQ(left->getName(), QStringLiteral("客厅"));
+    EXPECT_STREQ(left->floorMaterial.name, "oak");
+    EXPECT_EQ(left->floor, leftFloor);
+    // The selected room is let go even though it survived.
+    EXPECT_EQ(house->selection, nullptr);
+    CRoom* grown = roomAt(850, 200);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(grown->getName(), QStringLiteral("未命名房间"));
+    EXPECT_EQ(grown->getArea(), 200000.0);
+    EXPECT_EQ(house->roomCeilings.size(), 2);
+    EXPECT_EQ(drawnOfKind(KindRoomCeiling), 2);
+}
+
+// A tiled floor applied to the square is taken over by both halves when a wall splits
+// it; the old floor leaves the drawing list and the bill holds the halves' recounts.
+TEST_F(RoomDetectionTest, ATiledFloorSurvivesTheSplit)
+{
+    square();
+    detect();
+    CRoom* room = house->rooms[0];
+    MaterialInfo tile = fixtures::product("tile-60", 0);
+    tile.spliceType = 1;
+    tile.width = 60;
+    tile.length = 60;
+    room->floorMaterial.setName("tile60");
+    room->floorTexWidth = 60;
+    room->floorTexHeight = 60;
+    room->applyFloorMaterial();
+    CFloor* old = room->floor;
+    old->products = {tile};
+    CHouse::recountProducts(old->products, old->tileCount);
+    house->surfaceBill.add(old->products);
+    ASSERT_EQ(old->tileCount, 45);
+    ASSERT_TRUE(inDrawingList(old));
+
+    wall(200, 0, 200, 400);
+    detect();
+    ASSERT_EQ(house->rooms.size(), 2);
+    int count = 0;
+    double area = 0;
+    for (const CRoom* half : house->rooms) {
+        CFloor* f = half->floor;
+        ASSERT_NE(f, nullptr);
+        EXPECT_NE(f, old);
+        EXPECT_TRUE(f->materialApplied);
+        EXPECT_STREQ(f->floorMaterial.name, "tile60");
+        EXPECT_EQ(f->tileWidth, 60.0);
+        EXPECT_TRUE(inDrawingList(f));
+        EXPECT_TRUE(house->shownFloors.contains(f));
+        ASSERT_EQ(f->products.size(), 1);
+        EXPECT_EQ(f->tileCount, 23);
+        EXPECT_EQ(f->products[0].count, 5 * f->tileCount);
+        EXPECT_EQ(f->products[0].area, 60.0 * (60.0 * f->products[0].count / 10) / 10);
+        count += f->products[0].count;
+        area += f->products[0].area;
+    }
+    // Only the halves are drawn: the old floor is gone.
+    EXPECT_EQ(drawnOfKind(KindRoomFloor), 2);
+    EXPECT_EQ(house->shownFloors.size(), 2);
+    ASSERT_EQ(house->surfaceBill.records.size(), 1);
+    EXPECT_EQ(house->surfaceBill.records[0].count, count);
+    EXPECT_DOUBLE_EQ(house->surfaceBill.records[0].area, area);
+}
+
+TEST_F(RoomDetectionTest, RaisedWallsGiveANewCeilingThatKeepsTheLook)
+{
+    square();
+    detect();
+    CCeiling* old = house->roomCeilings[0];
+    old->ceilingMaterial.setName("plaster");
+    old->tileWidth = 50;
+    old->tileHeight = 50;
+    for (CWall* w : house->walls)
+        w->setHeight(320);
+    detect();
+    ASSERT_EQ(house->roomCeilings.size(), 1);
+    CCeiling* raised = house->roomCeilings[0];
+    EXPECT_NE(raised, old);
+    EXPECT_EQ(raised->height, 319.0);
+    EXPECT_STREQ(raised->ceilingMaterial.name, "plaster");
+    EXPECT_EQ(raised->tileWidth, 50.0);
+    EXPECT_EQ(drawnOfKind(KindRoomCeiling), 1);
+    EXPECT_EQ(house->shownCeilings, QList<CCeiling*>{raised});
+}
+
+TEST_F(RoomDetectionTest, AnEnlargedRoomStartsPlainAndTheOldSurfacesGo)
+{
+    square();
+    detect();
+    CRoom* room = house->rooms[0];
+    room->floorTexWidth = 60;
+    room->floorTexHeight = 60;
+    room->applyFloorMaterial();
+    MaterialInfo tile = fixtures::product("tile", 10);
+    tile.width = 60;
+    tile.length = 60;
+    room->floor->products = {tile};
+    house->surfaceBill.add(room->floor->products);
+
+    // The right wall moves out by 100.
+    CWall* bottom = house->walls[0];
+    CWall* right = house->walls[1];
+    CWall* top = house->walls[2];
+    const CPlanPoint b[2] = {CPlanPoint(0, 0), CPlanPoint(500, 0)};
+    bottom->setEndPoints(b, 2);
+    const CPlanPoint r[2] = {CPlanPoint(500, 0), CPlanPoint(500, 400)};
+    right->setEndPoints(r, 2);
+    const CPlanPoint t[2] = {CPlanPoint(500, 400), CPlanPoint(0, 400)};
+    top->setEndPoints(t, 2);
+    detect();
+
+    ASSERT_EQ(house->rooms.size(), 1);
+    EXPECT_EQ(house->rooms[0]->getArea(), 200000.0);
+    EXPECT_FALSE(house->rooms[0]->floor->materialApplied);
+    EXPECT_EQ(drawnOfKind(KindRoomFloor), 0);
+    EXPECT_EQ(drawnOfKind(KindRoomCeiling), 1);
+    EXPECT_TRUE(house->shownFloors.isEmpty());
+    EXPECT_EQ(house->shownCeilings.size(), 1);
+    EXPECT_TRUE(house->surfaceBill.records.isEmpty());
+}
+
+TEST_F(RoomDetectionTest, DoorsAreListedInTheRoomsOnBothSides)
+{
+    square();
+    CWall* middle = wall(200, 0, 200, 400);
+    CWallDoor* inner = middle->addDoor(200, 45);
+    CWallDoor* outer = house->walls[0]->addDoor(100, 45);
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(outer, nullptr);
+    detect();
+    ASSERT_EQ(house->rooms.size(), 2);
+    CRoom* left = roomAt(100, 200);
+    CRoom* right = roomAt(300, 200);
+    ASSERT_TRUE(left && right);
+    EXPECT_TRUE(left->openings.contains(inner));
+    EXPECT_TRUE(right->openings.contains(inner));
+    EXPECT_TRUE((inner->rooms[0] == left && inner->rooms[1] == right) ||
+                (inner->rooms[0] == right && inner->rooms[1] == left));
+    EXPECT_EQ(house->openingsOutside.count(inner), 0);
+    // A door in an outside wall opens into one room and once to the outside.
+    EXPECT_TRUE(left->openings.contains(outer));
+    EXPECT_FALSE(right->openings.contains(outer));
+    EXPECT_EQ(house->openingsOutside.count(outer), 1);
+
+    // Detecting again does not list anything twice.
+    detect();
+    EXPECT_EQ(left->openings.count(inner), 1);
+    EXPECT_EQ(house->openingsOutside.count(outer), 1);
+}
+
+TEST_F(RoomDetectionTest, DetectionFromTwoThreadsAtOnce)
+{
+    square();
+    wall(200, 0, 200, 400);
+    std::thread loader([] {
+        for (int i = 0; i < 20; ++i)
+            Utils::detectRooms();
+    });
+    for (int i = 0; i < 20; ++i)
+        Utils::detectRooms();
+    loader.join();
+    EXPECT_EQ(areas(), (std::vector<double>{80000.0, 80000.0}));
+    EXPECT_EQ(house->walls.size(), 5);
+    EXPECT_EQ(house->roomCeilings.size(), 2);
+    EXPECT_EQ(drawnOfKind(KindRoomCeiling), 2);
+}
+
+TEST(RoomDetectionWithoutHouse, DoesNothing)
+{
+    CHouse* previous = g_house;
+    g_house = nullptr;
+    Utils::detectRooms();
+    g_house = previous;
+    SUCCEED();
+}
+
+// ---- Region comparison and product recounts ----
+
+class SurfaceRulesTest : public HouseTest
+{
+};
+
+TEST_F(SurfaceRulesTest, RegionComparisonCodes)
+{
+    struct Case
+    {
+        const char* name;
+        QRect oldRect;
+        QRect newRect;
+        int code;
+    };
+    const Case cases[] = {
+        {"same", QRect(0, 0, 400, 400), QRect(0, 0, 400, 400), 1},
+        {"new within old", QRect(0, 0, 400, 400), QRect(0, 0, 200, 400), 0},
+        {"old within new", QRect(0, 0, 200, 400), QRect(0, 0, 400, 400), -2},
+        {"partial", QRect(0, 0, 400, 400), QRect(200, 0, 400, 400), -3},
+        {"disjoint", QRect(0, 0, 100, 100), QRect(500, 500, 100, 100), -1},
+        {"sharing an edge only", QRect(0, 0, 200, 400), QRect(200, 0, 200, 400), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFloor a, b;
+        a.region.createRectRgn(c.oldRect.left(), c.oldRect.top(), c.oldRect.right() + 1, c.oldRect.bottom() + 1);
+        b.region.createRectRgn(c.newRect.left(), c.newRect.top(), c.newRect.right() + 1, c.newRect.bottom() + 1);
+        EXPECT_EQ(CHouse::compareFloorRegions(&a, &b), c.code);
+        CCeiling ca, cb;
+        ca.region.createRectRgn(c.oldRect.left(), c.oldRect.top(), c.oldRect.right() + 1, c.oldRect.bottom() + 1);
+        cb.region.createRectRgn(c.newRect.left(), c.newRect.top(), c.newRect.right() + 1, c.newRect.bottom() + 1);
+        EXPECT_EQ(CHouse::compareCeilingRegions(&ca, &cb), c.code);
+        a.region.deleteObject();
+        b.region.deleteObject();
+        ca.region.deleteObject();
+        cb.region.deleteObject();
+    }
+}
+
+TEST_F(SurfaceRulesTest, ProductsAreRecountedByTheirLayingPattern)
+{
+    struct Case
+    {
+        int spliceType;
+        int expectedFirst;
+        int expectedLater;
+    };
+    // 20 tiles; a pattern without a rule keeps its count (7).
+    const Case cases[] = {{0, 20, 20}, {-1, 40, 40}, {1, 100, 80}, {2, 60, 60}, {7, 20, 20}, {5, 7, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spliceType);
+        MaterialInfo item = fixtures::product("p", 7);
+        item.spliceType = c.spliceType;
+        item.width = 60;
+        item.length = 60;
+        QList<MaterialInfo> products{item, item};
+        CHouse::recountProducts(products, 20);
+        EXPECT_EQ(products[0].count, c.expectedFirst);
+        EXPECT_EQ(products[1].count, c.expectedLater);
+        EXPECT_EQ(products[0].area, 60.0 * (60.0 * c.expectedFirst / 10.0) / 10.0);
+    }
+    MaterialInfo item = fixtures::product("p", 0);
+    item.spliceType = 1;
+    item.width = 60;
+    item.length = 60;
+    QList<MaterialInfo> one{item};
+    CHouse::recountProducts(one, 20);
+    EXPECT_EQ(one[0].count, 100);
+    EXPECT_EQ(one[0].area, 3600.0);
+}
+
+} // namespace
