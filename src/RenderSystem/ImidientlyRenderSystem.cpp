@@ -229,13 +229,6 @@ void CImidientlyRS::renderScene()
     }
 }
 
-void CImidientlyRS::RenderEffect()
-{
-    // The reflection, shadow-map, ambient-occlusion and lit passes are not built yet;
-    // the effect setting draws the fast frame meanwhile.
-    RenderFast();
-}
-
 int CImidientlyRS::houseDocumentViewMode()
 {
     return g_house ? g_house->viewMode : 0;
