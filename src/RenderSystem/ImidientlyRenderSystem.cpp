@@ -48,7 +48,7 @@ CImidientlyRS::CImidientlyRS()
       shadowViewMode(0),
       shadowMapFBO(nullptr),
       blurFBO(nullptr),
-      lightFar(0.0f),
+      lightFar(6000.0f),
       shaderPrograms{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
       reflectionFBO(nullptr),
       gBufferFBO(nullptr),

@@ -144,6 +144,16 @@ bool CImidientlyRS::initShadowFBOs(ShadowQuality level)
         blurFBO = new cGaussianBlurFBO(GL_RG32F, GL_RG, GL_FLOAT, shadowMapFBO->getWidth(),
                                        shadowMapFBO->getHeight());
         made = blurFBO->init() && made;
+        // Until a ground floor gives the light its box, the map holds the farthest
+        // depth everywhere: nothing is in shadow.
+        if (made) {
+            glPushAttrib(GL_COLOR_BUFFER_BIT);
+            shadowMapFBO->bind();
+            glClearColor(1.0f, 1.0f, 0.0f, 0.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            shadowMapFBO->unbind();
+            glPopAttrib();
+        }
         return made;
     }
     if (shadowMapFBO->getQuality() != level.level) {

@@ -239,6 +239,12 @@ void CImidientlyRS::RenderLitPass()
 
     glActiveTexture(GL_TEXTURE1);
     bindScreenTexture(shadowMapFBO ? shadowMapFBO->getTexture(0) : 0);
+    // The map is looked up at light-space places that can change by many texels from
+    // one pixel to the next (and by whole maps before the first ground floor gives the
+    // light its box); anisotropic filtering then costs software renderers seconds a
+    // frame for nothing a blurred map would show.
+    if (GLEW_EXT_texture_filter_anisotropic)
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1.0f);
     lightingProgram.setUniform1i(1, "g_samShadowMap");
     lightingProgram.setUniformMatrix4("g_mInvViewLightViewMatrix", invViewLightViewMatrix);
     lightingProgram.setUniformMatrix4("g_mLightProjTexCoordMatrix", lightProjTexCoordMatrix);

@@ -2,7 +2,7 @@
 // buffer: the mirrored scene on room floors, shadow-map shadows, ambient occlusion, the
 // light matrices, the frame buffers it keeps and the GL state it hands back. The
 // pictures go to <build>/test-images/.
-#include "support/GLTestFixture.h"
+#include "RenderFixture.h"
 
 #include "RenderTestScene.h"
 #include "StdoutCapture.h"
@@ -127,6 +127,42 @@ protected:
     std::unique_ptr<RenderTestScene> m_scene;
 };
 
+// The renderer of RenderFixture in the effect setting, drawing into the fixture's frame
+// buffer with the front view of orthoFront().
+class EffectRulesTest : public RenderFixture
+{
+protected:
+    void SetUp() override
+    {
+        RenderFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        cFrameBufferObject::setDefaultFramebuffer(framebuffer());
+        m_renderer->setRenderMode(RENDER_EFFECT_PRIORITY);
+    }
+    void TearDown() override
+    {
+        cFrameBufferObject::setDefaultFramebuffer(0);
+        RenderFixture::TearDown();
+    }
+    void effectFrame(int viewMode)
+    {
+        setViewMode(viewMode);
+        orthoFront();
+        capturedStdout([&] { frame(); });
+        ASSERT_EQ(m_renderer->lastFrame(), CImidientlyRS::Frame::Effect);
+    }
+};
+
+std::unique_ptr<CHomeObject> element(int kind, const MATERIAL3D& m, float x0, float x1)
+{
+    auto obj = std::make_unique<CHomeObject>();
+    obj->setCategory(CategoryBuildingElement);
+    obj->setKind(kind);
+    shapes::frontRectangle(*obj, m, x0, -100, x1, 100, 0, kind == KindWall);
+    return obj;
+}
+
 MATRIX44 currentMatrix(GLenum which)
 {
     MATRIX44 m;
@@ -157,6 +193,11 @@ TEST_F(EffectFrameTest, ViewsArePicturedAndTheFrameEndsInTheViewsFrameBuffer)
     render(2);
     saveImage("effect-walk-evening");
     EXPECT_TRUE(drainErrors().empty());
+
+    // In the walk-through the sky shows through the half-transparent glass of the window.
+    setTimeOfDay(TIME_NOON);
+    const QImage walk = render(2);
+    EXPECT_GT(brightness(at(walk, -36, 171, -201)), 200);
 
     // The effect frame draws a picture of its own, not the fast frame's.
     const QImage effect = render(1);
@@ -520,3 +561,48 @@ TEST_F(EffectFrameTest, ReleaseGivesBackTheEffectFramesObjects)
     EXPECT_FALSE(glIsFramebuffer(shadowFramebuffer));
     EXPECT_FALSE(renderer().hasGLResources());
 }
+
+TEST_F(EffectRulesTest, WallsInTheWalkThroughTakeAFixedAmbientColour)
+{
+    // Two walls facing the viewer, lit from straight above: only the ambient term shows.
+    MATERIAL3D dark = shapes::material("dark", 0.5f, 0.5f, 0.5f);
+    dark.setAmbient(0.0f, 0.0f, 0.0f);
+    MATERIAL3D bright = shapes::material("bright", 0.5f, 0.5f, 0.5f);
+    bright.setAmbient(1.0f, 1.0f, 1.0f);
+    std::unique_ptr<CHomeObject> left = element(KindWall, dark, -150, -10);
+    std::unique_ptr<CHomeObject> right = element(KindWall, bright, 10, 150);
+    add(left.get());
+    add(right.get());
+    struct Case
+    {
+        int viewMode;
+        bool alike;
+    };
+    for (const Case& c : {Case{1, false}, Case{2, true}}) {
+        effectFrame(c.viewMode);
+        const QRgb l = pixel(60, 128), r = pixel(196, 128);
+        if (c.alike) {
+            EXPECT_LE(std::abs(qRed(l) - qRed(r)), 2) << std::hex << l << " " << r;
+            EXPECT_GT(qRed(l), 100) << std::hex << l;
+        } else {
+            EXPECT_GT(qRed(r), qRed(l) + 100) << std::hex << l << " " << r;
+        }
+    }
+    EXPECT_TRUE(drainErrors().empty());
+}
+
+TEST_F(EffectRulesTest, OnlyRoomFloorsMixInTheMirroredScene)
+{
+    // Nothing but floors: the mirrored scene is its clear white everywhere.
+    const MATERIAL3D m = shapes::material("grey", 0.3f, 0.3f, 0.3f);
+    std::unique_ptr<CHomeObject> slab = element(KindFloor, m, -150, -10);
+    std::unique_ptr<CHomeObject> roomFloor = element(KindRoomFloor, m, 10, 150);
+    add(slab.get());
+    add(roomFloor.get());
+    effectFrame(1);
+    const QRgb plain = pixel(60, 128), mirrored = pixel(196, 128);
+    // A tenth of the white mixed in.
+    EXPECT_NEAR(qRed(mirrored), qRed(plain) + (255 - qRed(plain)) / 10, 3) << std::hex << plain << " " << mirrored;
+    EXPECT_TRUE(drainErrors().empty());
+}
+
