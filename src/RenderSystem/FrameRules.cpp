@@ -2,6 +2,7 @@
 
 #include "Scene/Object.h"
 #include "Scene/ObjectType.h"
+#include "math/VECTOR3D.h"
 
 namespace FrameRules {
 
@@ -105,6 +106,23 @@ void drawIndexList(const std::vector<unsigned int>& indices, GLenum primitive, s
     if (indices.empty() || !indicesWithin(indices, vertexCount))
         return;
     glDrawElements(primitive, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, indices.data());
+}
+
+void placeObject(const CObject* obj)
+{
+    const VECTOR3D p = obj->position();
+    glTranslatef(p.x, p.y, p.z);
+    glRotatef(obj->rotationY(), 0.0f, 1.0f, 0.0f);
+}
+
+void bindMaterialTexture(const CObject* obj, const MATERIAL3D& material, GLuint whiteTexture)
+{
+    glEnable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textureOf(obj, material, whiteTexture));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 }
 
 } // namespace FrameRules

@@ -44,4 +44,10 @@ void fillMissingTexCoords(CObject* obj);
 void drawIndexList(const std::vector<unsigned int>& indices, GLenum primitive, size_t vertexCount);
 bool indicesWithin(const std::vector<unsigned int>& indices, size_t vertexCount);
 
+// Translates to the object's position and turns by its y rotation about (0, 1, 0).
+void placeObject(const CObject* obj);
+// Unit 0 with the texture of the texture rule bound, trilinear minification and
+// repeat in s and t (GL_TEXTURE_2D enabled).
+void bindMaterialTexture(const CObject* obj, const MATERIAL3D& material, GLuint whiteTexture);
+
 } // namespace FrameRules

@@ -48,7 +48,7 @@ CImidientlyRS::CImidientlyRS()
       shadowViewMode(0),
       shadowMapFBO(nullptr),
       blurFBO(nullptr),
-      lightFar(0.0f),
+      lightFar(6000.0f),
       shaderPrograms{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
       reflectionFBO(nullptr),
       gBufferFBO(nullptr),
@@ -227,13 +227,6 @@ void CImidientlyRS::renderScene()
         m_lastFrame = Frame::Fast;
         RenderFast();
     }
-}
-
-void CImidientlyRS::RenderEffect()
-{
-    // The reflection, shadow-map, ambient-occlusion and lit passes are not built yet;
-    // the effect setting draws the fast frame meanwhile.
-    RenderFast();
 }
 
 int CImidientlyRS::houseDocumentViewMode()

@@ -3,6 +3,7 @@
 
 #include "RenderSystem/GLSLProgram.h"
 #include "RenderSystem/RenderSystem.h"
+#include "RenderSystem/ShadowQuality.h"
 #include "RenderSystem/Singleton.h"
 #include "math/MATRIX44.h"
 
@@ -129,8 +130,77 @@ public:
     // the selected object, the see-through materials blended after the opaque ones, and
     // the shadow stage.
     void RenderFast();
-    // The effect frame. Until its passes exist it draws the fast frame.
+    // ---- Effect frame ----
+    // The mirrored scene, the blurred shadow map and the ambient occlusion term off
+    // screen, then the sky box, every drawn object through the per-pixel lighting
+    // program and the see-through materials blended. When its frame buffers cannot be
+    // made it draws the fast frame instead.
     void RenderEffect();
+
+    // Slots of shaderPrograms.
+    enum ShaderSlot : int {
+        SHADER_SHADOW_MAP = 0,
+        SHADER_GAUSSIAN_BLUR = 1,
+        SHADER_VIEW_TEXTURE = 2,
+        SHADER_SPARE = 3,
+        SHADER_GBUFFER = 4,
+        SHADER_SSAO = 5,
+    };
+
+    // The scene mirrored in the plane y = 0 into the reflection target; sets
+    // refTransMatrix (camera eye space to reflection texture coordinates).
+    void RenderReflectionPass();
+    // Creates the reflection target at half the current viewport when there is none.
+    bool initReflectionFBO();
+    void releaseReflectionFBO();
+    // Builds the shadow-map and blur programs when missing.
+    void initShadowPrograms();
+    // Creates the shadow map and its blur target, or resizes them to another level.
+    bool initShadowFBOs(ShadowQuality level);
+    void releaseShadowFBOs();
+    // The light's view and orthographic projection around the first ground floor
+    // (kind 19) of the drawing list, lightFar and the two light matrices of the lit
+    // pass. False, leaving everything as it was, without such a floor.
+    bool ComputeLightMatrices(MATRIX44& view, MATRIX44& proj);
+    // Draws the casters from the light into the shadow map and blurs it; false (and
+    // nothing drawn) when there are no light matrices.
+    bool RenderShadowMapPass();
+    // The separable blur: across into the blur target, then down back into the map.
+    void BlurShadowMap();
+    // One quad over the viewport, shifted by half a pixel, for the screen-space passes.
+    void drawFullScreenQuad();
+    // Shows a texture over (0, 0, width, height) through the texture view program.
+    void RenderViewTexturePass(GLuint texture, int width, int height);
+
+    // Normals and positions into the G-buffer, then the occlusion term from them.
+    void RenderSSAOPass();
+    void initSSAOPrograms();
+    bool initSSAOResources();
+    void releaseSSAOResources();
+    // The visible part of the effect frame: sky box, lit objects, see-through ones.
+    void RenderLitPass();
+
+    // What the effect frame holds (for the view's tools and the tests).
+    const cReflectionFBO* reflectionTarget() const { return reflectionFBO; }
+    const cShadowMapFBO* shadowMapTarget() const { return shadowMapFBO; }
+    const cGaussianBlurFBO* blurTarget() const { return blurFBO; }
+    const cGBufferFBO* gBufferTarget() const { return gBufferFBO; }
+    const cSSAOFBO* ssaoTarget() const { return ssaoFBO; }
+    const cShaderProgram* shaderProgram(int slot) const
+    {
+        return slot >= 0 && slot < 6 ? shaderPrograms[slot] : nullptr;
+    }
+    GLuint noiseTextureId() const { return noiseTexture; }
+    int noiseTextureWidth() const { return noiseWidth; }
+    int noiseTextureHeight() const { return noiseHeight; }
+    float lightFarDistance() const { return lightFar; }
+    const MATRIX44& lightViewMatrix() const { return m_lightView; }
+    const MATRIX44& lightProjectionMatrix() const { return m_lightProj; }
+    const MATRIX44& invViewLightView() const { return invViewLightViewMatrix; }
+    const MATRIX44& lightProjTexCoord() const { return lightProjTexCoordMatrix; }
+    const MATRIX44& reflectionTransform() const { return refTransMatrix; }
+    // The column-major matrix taking clip coordinates of [-1, 1] to [0, 1].
+    static const MATRIX44& biasMatrix();
 
     // ---- Stencil shadows (fast frame) ----
     // Outside the plan view: hands the shadows flag to the casters and, with shadows on,
@@ -190,6 +260,13 @@ private:
     // Forgets every GL object without a GL call: their context has gone.
     void abandonGL();
     void deleteSkyTextures();
+    // Makes every frame buffer, program and texture of the effect frame that is
+    // missing; false (everything released, the effect frame turned off) when one
+    // cannot be made, or when there is no viewport to size them by yet.
+    bool prepareEffectResources();
+    // Reads the noise picture into noiseTexture (a generated one when the file is
+    // missing or unusable).
+    void loadNoiseTexture();
     // The quad-by-quad volume pass over the building elements of one kind.
     void renderElementShadowQuads(int kind);
     // Blocks until every furniture shadow thread has returned and deletes them.
@@ -225,6 +302,9 @@ private:
     int noiseHeight;
 
     bool m_effectFrameAvailable;
+    // The light's view and projection, kept from frame to frame.
+    MATRIX44 m_lightView;
+    MATRIX44 m_lightProj;
     RenderCapabilities m_capabilities;
     Frame m_lastFrame = Frame::None;
     // Furniture whose shadow thread has not finished.

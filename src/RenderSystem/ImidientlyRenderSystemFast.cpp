@@ -40,23 +40,6 @@ void disableStreams()
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
-void placeObject(const CObject* obj)
-{
-    const VECTOR3D p = obj->position();
-    glTranslatef(p.x, p.y, p.z);
-    glRotatef(obj->rotationY(), 0.0f, 1.0f, 0.0f);
-}
-
-void bindMaterialTexture(const CObject* obj, const MATERIAL3D& material, GLuint whiteTexture)
-{
-    glEnable(GL_TEXTURE_2D);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textureOf(obj, material, whiteTexture));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-}
-
 void materialColours(const MATERIAL3D& material)
 {
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, material.diffuse);

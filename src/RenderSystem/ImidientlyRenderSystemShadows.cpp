@@ -39,13 +39,6 @@ VECTOR3D lightOf(const CObject* obj, const VECTOR3D& light)
     return ShadowVolume::objectSpaceLight(light, obj->position(), obj->rotationY());
 }
 
-void placeObject(const CObject* obj)
-{
-    const VECTOR3D p = obj->position();
-    glTranslatef(p.x, p.y, p.z);
-    glRotatef(obj->rotationY(), 0.0f, 1.0f, 0.0f);
-}
-
 // Draws a mesh's stored volume (nothing when either array is empty).
 void drawVolume(const t3DObject& mesh)
 {
