@@ -7,6 +7,7 @@
 #include "models/tModel.h"
 #include "platform/Prefault.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -14,6 +15,10 @@
 #include <vector>
 
 namespace {
+
+// The arrays of a mesh are copied into the streams as runs of floats.
+static_assert(sizeof(CVector3) == 3 * sizeof(float), "CVector3 is x, y, z back to back");
+static_assert(sizeof(tTexCoord) == 2 * sizeof(float), "tTexCoord is u, v back to back");
 
 bool isShadowMesh(const char* name)
 {
@@ -104,17 +109,19 @@ void buildHomeObjectFromLoader(CHomeObject* obj, const std::shared_ptr<C3DSLoade
         if (isShadowMesh(mesh.name))
             continue;
         const int n = mesh.vertexCount;
-        const CVector3* v = mesh.vertices.get();
-        const CVector3* nv = mesh.normals.get();
-        for (int i = 0; i < n; ++i) {
-            obj->vertices.insert(obj->vertices.end(), {v[i].x, v[i].y, v[i].z});
-            obj->normals.insert(obj->normals.end(), {nv[i].x, nv[i].y, nv[i].z});
+        // The mesh's arrays are x, y, z (and u, v) back to back: each goes over in one copy.
+        if (n > 0) {
+            const float* v = reinterpret_cast<const float*>(mesh.vertices.get());
+            const float* nv = reinterpret_cast<const float*>(mesh.normals.get());
+            obj->vertices.insert(obj->vertices.end(), v, v + 3 * std::size_t(n));
+            obj->normals.insert(obj->normals.end(), nv, nv + 3 * std::size_t(n));
         }
         if (anyTexCoords) {
-            const int have = std::min(n, mesh.texCoordCount);
-            const tTexCoord* t = mesh.texCoords.get();
-            for (int i = 0; i < have; ++i)
-                obj->texCoords.insert(obj->texCoords.end(), {t[i].u, t[i].v});
+            const int have = std::max(0, std::min(n, mesh.texCoordCount));
+            if (have > 0) {
+                const float* t = reinterpret_cast<const float*>(mesh.texCoords.get());
+                obj->texCoords.insert(obj->texCoords.end(), t, t + 2 * std::size_t(have));
+            }
             obj->texCoords.resize(obj->texCoords.size() + std::size_t(n - have) * 2, 0.0f);
         }
 
@@ -139,8 +146,9 @@ void buildHomeObjectFromLoader(CHomeObject* obj, const std::shared_ptr<C3DSLoade
                                        (list->capacity() - list->size()) * sizeof(unsigned int));
                 }
                 const int* idx = faces[f].vertexIndex;
-                list->insert(list->end(), {unsigned(idx[0]) + offset, unsigned(idx[1]) + offset,
-                                           unsigned(idx[2]) + offset});
+                list->push_back(unsigned(idx[0]) + offset);
+                list->push_back(unsigned(idx[1]) + offset);
+                list->push_back(unsigned(idx[2]) + offset);
             }
         } else if (mesh.faceCount > 0) {
             if (!defaultList) {
@@ -152,8 +160,9 @@ void buildHomeObjectFromLoader(CHomeObject* obj, const std::shared_ptr<C3DSLoade
             }
             for (int f = 0; f < mesh.faceCount; ++f) {
                 const int* idx = faces[f].vertexIndex;
-                defaultList->insert(defaultList->end(), {unsigned(idx[0]) + offset, unsigned(idx[1]) + offset,
-                                                         unsigned(idx[2]) + offset});
+                defaultList->push_back(unsigned(idx[0]) + offset);
+                defaultList->push_back(unsigned(idx[1]) + offset);
+                defaultList->push_back(unsigned(idx[2]) + offset);
             }
         }
         offset += unsigned(n);

@@ -5,6 +5,7 @@
 #include "RenderSystem/GLContextGuard.h"
 #include "Scene/Utils.h"
 #include "models/tModel.h"
+#include "platform/PageArena.h"
 #include "platform/Prefault.h"
 #include "platform/WarningBox.h"
 
@@ -52,6 +53,13 @@ enum : std::uint16_t {
     kMatTransparency = 0xA050,
     kMatTextureMap = 0xA200,
     kMatMapName = 0xA300,
+
+    kColourFloats = 0x0010,
+    kColourBytes = 0x0011,
+    kColourBytesGamma = 0x0012,
+    kColourFloatsGamma = 0x0013,
+    kPercentShort = 0x0030,
+    kPercentFloat = 0x0031,
 };
 
 constexpr std::size_t kHeaderSize = 6;
@@ -86,20 +94,32 @@ bool storeIfFits(char (&field)[tMaterialInfo::NameSize], const QByteArray& text)
     return true;
 }
 
-// A new array of n value-initialised entries whose memory is populated in one call (a model's
-// arrays are large and always fresh memory).
+// A new array of n entries, left unconstructed: the caller constructs every entry with placement
+// new before anything reads it (one pass over fresh memory instead of a clearing pass and a
+// filling pass). Taken from the arena when there is one and it has room; otherwise a block of its
+// own whose memory is populated in one call (a model's arrays are large and always fresh memory).
 template <class T>
-std::shared_ptr<T[]> newArray(int n)
+std::shared_ptr<T[]> newUnfilledArray(int n, const std::shared_ptr<PageArena>& arena)
 {
     static_assert(std::is_trivially_destructible_v<T>, "entries are released without destruction");
+    static_assert(std::is_trivially_copyable_v<T>, "entries are plain data");
     if (n <= 0)
         return nullptr;
     const std::size_t bytes = std::size_t(n) * sizeof(T);
+    if (arena) {
+        if (void* p = arena->allocate(bytes, alignof(T) < 16 ? 16 : alignof(T)))
+            return std::shared_ptr<T[]>(arena, static_cast<T*>(p));
+    }
     T* data = static_cast<T*>(::operator new(bytes));
     Prefault::forWrite(data, bytes);
-    std::uninitialized_value_construct_n(data, std::size_t(n));
     return std::shared_ptr<T[]>(data, [](T* p) { ::operator delete(p); });
 }
+
+// Files from this size on are large enough for their arrays to share one arena of 2 MB pages.
+constexpr std::size_t kArenaFileSize = 256 * 1024;
+// The arrays of a model take at most this many bytes per file byte (48-byte faces from 8-byte
+// records), plus alignment; an arena that is too small hands the rest to ordinary blocks.
+constexpr std::size_t kArenaBytesPerFileByte = 6;
 
 // The 128 x 128 picture that stands in for a picture that cannot be read.
 QImage standInPicture()
@@ -285,30 +305,74 @@ private:
         }
     }
 
-    // A colour chunk: the first three data bytes of its first sub-chunk are red, green and blue
-    // (the 24-bit form). Its later sub-chunks (such as a gamma-corrected copy) are read as
-    // further sub-chunks of the material.
+    // A colour chunk: its first sub-chunk gives red, green and blue, read by its kind: 0x0011 and
+    // 0x0012 (24-bit, gamma-corrected 24-bit) as three bytes, 0x0010 and 0x0013 (float, gamma-
+    // corrected float) as three floats of 0..1 turned into bytes. Any other kind gives black. Its
+    // later sub-chunks (such as a gamma-corrected copy) are read as further sub-chunks of the
+    // material.
     void readColour(const Chunk& c, tMaterialInfo& material, unsigned char rgb[3], int depth)
     {
         Chunk first;
         if (!nextChunk(c.data, c.end, first))
             return;
-        need(first.data, 3, first.end);
-        std::memcpy(rgb, m_bytes + first.data, 3);
+        switch (first.id) {
+        case kColourBytes:
+        case kColourBytesGamma:
+            need(first.data, 3, first.end);
+            std::memcpy(rgb, m_bytes + first.data, 3);
+            break;
+        case kColourFloats:
+        case kColourFloatsGamma:
+            need(first.data, 12, first.end);
+            for (int k = 0; k < 3; ++k)
+                rgb[k] = colourByte(f32(first.data + 4 * std::size_t(k)));
+            break;
+        default:
+            std::memset(rgb, 0, 3);
+            break;
+        }
         readMaterial(c, first.end, material, depth + 1);
     }
 
-    // A percentage chunk: the first data byte of its first sub-chunk (the low byte of the
-    // integer form). Its later sub-chunks are read as further sub-chunks of the material.
+    // A percentage chunk: its first sub-chunk gives the percentage, read by its kind: 0x0030 a
+    // 16-bit whole percentage (its low byte is kept), 0x0031 a float fraction (1 is 100 percent,
+    // the meaning other readers and writers of the format give it). Any other kind gives 0. Its
+    // later sub-chunks are read as further sub-chunks of the material.
     float readPercentage(const Chunk& c, tMaterialInfo& material, int depth)
     {
         Chunk first;
         if (!nextChunk(c.data, c.end, first))
             return 0.0f;
-        need(first.data, 1, first.end);
-        const float value = float(m_bytes[first.data]);
+        float value = 0.0f;
+        switch (first.id) {
+        case kPercentShort:
+            // The record holds the low byte of the whole percentage (0..255).
+            need(first.data, 1, first.end);
+            value = float(m_bytes[first.data]);
+            break;
+        case kPercentFloat: {
+            need(first.data, 4, first.end);
+            const float fraction = f32(first.data);
+            // A value that is not a number counts as 0.
+            value = std::isfinite(fraction) ? fraction * 100.0f : 0.0f;
+            break;
+        }
+        default:
+            break;
+        }
         readMaterial(c, first.end, material, depth + 1);
         return value;
+    }
+
+    // A colour component of 0..1 as a byte, rounded to the nearest; outside values are clamped and
+    // a value that is not a number gives 0.
+    static unsigned char colourByte(float v)
+    {
+        if (!(v > 0.0f))
+            return 0;
+        if (v >= 1.0f)
+            return 255;
+        return static_cast<unsigned char>(v * 255.0f + 0.5f);
     }
 
     // ---- meshes ----
@@ -348,12 +412,12 @@ private:
         const int n = u16(c.data);
         const std::size_t from = c.data + 2;
         need(from, std::size_t(n) * 12, c.end);
-        std::shared_ptr<CVector3[]> vertices = newArray<CVector3>(n);
+        std::shared_ptr<CVector3[]> vertices = newUnfilledArray<CVector3>(n, m_loader.m_arena);
         CVector3* v = vertices.get();
         for (int i = 0; i < n; ++i) {
             const std::size_t at = from + std::size_t(i) * 12;
             // The file is z-up; the scene is y-up.
-            v[i] = CVector3(f32(at), f32(at + 8), -f32(at + 4));
+            new (v + i) CVector3(f32(at), f32(at + 8), -f32(at + 4));
         }
         mesh.vertices = std::move(vertices);
         mesh.vertexCount = n;
@@ -366,14 +430,16 @@ private:
         const int n = u16(c.data);
         const std::size_t from = c.data + 2;
         need(from, std::size_t(n) * 8, c.end);
-        std::shared_ptr<t3DFace[]> faces = newArray<t3DFace>(n);
+        std::shared_ptr<t3DFace[]> faces = newUnfilledArray<t3DFace>(n, m_loader.m_arena);
         t3DFace* f = faces.get();
+        t3DFace face;
         for (int i = 0; i < n; ++i) {
             const std::size_t at = from + std::size_t(i) * 8;
-            f[i].vertexIndex[0] = u16(at);
-            f[i].vertexIndex[1] = u16(at + 2);
-            f[i].vertexIndex[2] = u16(at + 4);
+            face.vertexIndex[0] = u16(at);
+            face.vertexIndex[1] = u16(at + 2);
+            face.vertexIndex[2] = u16(at + 4);
             // The edge flags are not used.
+            new (f + i) t3DFace(face);
         }
         mesh.faces = std::move(faces);
         mesh.faceCount = n;
@@ -416,12 +482,11 @@ private:
         const int n = u16(c.data);
         const std::size_t from = c.data + 2;
         need(from, std::size_t(n) * 8, c.end);
-        std::shared_ptr<tTexCoord[]> coords = newArray<tTexCoord>(n);
+        std::shared_ptr<tTexCoord[]> coords = newUnfilledArray<tTexCoord>(n, m_loader.m_arena);
         tTexCoord* t = coords.get();
         for (int i = 0; i < n; ++i) {
             const std::size_t at = from + std::size_t(i) * 8;
-            t[i].u = f32(at);
-            t[i].v = f32(at + 4);
+            new (t + i) tTexCoord{f32(at), f32(at + 4)};
         }
         mesh.texCoords = std::move(coords);
         mesh.texCoordCount = n;
@@ -500,6 +565,21 @@ void C3DSLoader::loadFromMemory(const unsigned char* data, std::size_t size, con
     const QString name = QFile::decodeName(path ? path : "");
     model->filePath = path ? path : "";
 
+    // A large model's arrays come from one arena, closed (its unused address space given back)
+    // once the last array is made.
+    struct ArenaScope {
+        std::shared_ptr<PageArena>& arena;
+        ~ArenaScope()
+        {
+            if (arena)
+                arena->trim();
+            arena.reset();
+        }
+    } arenaScope{m_arena};
+    m_arena.reset();
+    if (size >= kArenaFileSize)
+        m_arena = PageArena::create(kArenaBytesPerFileByte * size + (std::size_t(1) << 20));
+
     Parser parser(*this, data, size, name);
     try {
         parser.run();
@@ -529,7 +609,7 @@ void C3DSLoader::computeNormals()
     thread_local std::vector<int> shared;
     for (t3DObject& mesh : model->objects) {
         const int n = mesh.vertexCount;
-        std::shared_ptr<CVector3[]> normals = newArray<CVector3>(n);
+        std::shared_ptr<CVector3[]> normals = newUnfilledArray<CVector3>(n, m_arena);
         if (n > 0) {
             sums.assign(std::size_t(n), CVector3(0.0f, 0.0f, 0.0f));
             shared.assign(std::size_t(n), 0);
@@ -557,12 +637,12 @@ void C3DSLoader::computeNormals()
             for (int i = 0; i < n; ++i) {
                 if (shared[std::size_t(i)] == 0) {
                     // No face uses the vertex: it is never drawn; give it "up".
-                    out[i] = CVector3(0.0f, 1.0f, 0.0f);
+                    new (out + i) CVector3(0.0f, 1.0f, 0.0f);
                     continue;
                 }
                 const CVector3 mean = divideVector(sums[std::size_t(i)], float(-shared[std::size_t(i)]));
                 const float length = vectorLength(mean);
-                out[i] = length > 0.0f ? divideVector(mean, length) : CVector3(0.0f, 1.0f, 0.0f);
+                new (out + i) CVector3(length > 0.0f ? divideVector(mean, length) : CVector3(0.0f, 1.0f, 0.0f));
             }
         }
         mesh.normals = std::move(normals);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class PageArena;
 class tModel;
 
 // State of one chunk of a 3DS file while it is read.
@@ -96,4 +97,6 @@ private:
     int m_textureIdCount = 0;
     // Decoded pictures waiting for a GL context, by slot.
     std::vector<QImage> m_pictures;
+    // Fresh memory for a large model's arrays while it is read.
+    std::shared_ptr<PageArena> m_arena;
 };

@@ -2,12 +2,10 @@
 
 // One triangle of a mesh record. Edge k runs from vertexIndex[k] to vertexIndex[(k + 1) % 3].
 // The shadow code fills neighbour, plane and lit; the builders create faces with all of them 0.
-// Plain data, trivially copyable: face arrays may be copied byte for byte.
+// Plain data, trivially copyable: face arrays may be copied byte for byte. Kept small (48 bytes):
+// a model holds one per triangle, and fresh memory is the dearest part of reading a model.
 struct t3DFace {
     int vertexIndex[3] = {0, 0, 0};
-    // Per-face values a model builder may keep; nothing in the program reads them.
-    int builderIndex[3] = {0, 0, 0};
-    float builderValue[3] = {0.0f, 0.0f, 0.0f};
     // Per edge: 0 when no neighbouring face is known, else the neighbour's face index + 1.
     int neighbour[3] = {0, 0, 0};
     // a, b, c, d of a*x + b*y + c*z + d = 0; (a, b, c) is the unnormalised face normal.

@@ -2,6 +2,8 @@
 
 #include "ExportFixtures.h"
 #include "Scene/WorkingFolder.h"
+#include "Chunk3DS.h"
+#include "models/BuildHomeObjectFrom3DS.h"
 #include "models/C3DSLoader.h"
 #include "models/tModel.h"
 
@@ -588,6 +590,62 @@ TEST_F(C3DSExporterTest, OwnReaderReadsTheSameVerticesUpToItsUnitBox)
     // The wall's quads arrive as triangles, the cube's triangles as they are.
     EXPECT_EQ(reader.model->objects.at(0).faceCount, 4);
     EXPECT_EQ(reader.model->objects.at(2).faceCount, 12);
+}
+
+// A piece built from a 3DS model, exported and read again, has the colours and percentages of
+// its model's materials back (the exporter writes float colours and float fractions).
+TEST_F(C3DSExporterTest, OwnReaderRereadsExportedColoursAndPercentages)
+{
+    using namespace chunks3ds;
+    const std::vector<Vec> quad = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const std::vector<Tri> two = {{0, 1, 2}, {0, 2, 3}};
+    struct Source {
+        const char* name;
+        std::uint8_t ambient[3];
+        std::uint8_t diffuse[3];
+        std::uint8_t transparency;
+    };
+    const std::vector<Source> sources = {{"Glass", {10, 20, 30}, {200, 100, 50}, 70},
+                                         {"Wood", {255, 0, 128}, {1, 254, 77}, 0}};
+    std::vector<Chunk3DS> chunks;
+    for (const Source& s : sources) {
+        Chunk3DS m(0xAFFF);
+        m.add(Chunk3DS(0xA000).str(s.name));
+        m.add(colour(0xA010, s.ambient[0], s.ambient[1], s.ambient[2]));
+        m.add(colour(0xA020, s.diffuse[0], s.diffuse[1], s.diffuse[2], true));
+        m.add(colour(0xA030, 255, 255, 255));
+        m.add(percentage(0xA050, s.transparency));
+        chunks.push_back(m);
+    }
+    chunks.push_back(mesh("seat", quad, two, {{"Glass", {0}}, {"Wood", {1}}}));
+    const QString model = path(QStringLiteral("model/7/piece.3ds"));
+    ASSERT_TRUE(writeBytes(model, QByteArray::fromStdString(file(chunks))));
+
+    MeshObject piece(CategoryFurniture, KindFurniture);
+    buildHomeObjectFrom3DS(&piece, QFile::encodeName(model).constData());
+    ASSERT_EQ(piece.indexLists.size(), 2u);
+    exportRoom({&piece});
+
+    C3DSLoader reader;
+    ASSERT_NO_THROW(reader.load(QFile::encodeName(path("Export/room/room.3ds")).constData()));
+    ASSERT_EQ(reader.model->materialCount, 2);
+    // The piece's materials are renamed Mtl_n in the order of their old names, Glass first; the
+    // exporter writes them in that order.
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const Source& s = sources[i];
+        SCOPED_TRACE(s.name);
+        const tMaterialInfo& reread = *reader.model->materials[i];
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(reread.ambient[k], s.ambient[k]);
+            EXPECT_EQ(reread.diffuse[k], s.diffuse[k]);
+            EXPECT_EQ(reread.specular[k], 0);  // written black
+        }
+        EXPECT_NEAR(reread.transparency, float(s.transparency), 1e-4f);
+    }
+    // The reread faces keep their materials.
+    const t3DObject& seat = reader.model->objects.at(0);
+    ASSERT_EQ(seat.faceCount, 2);
+    EXPECT_NE(seat.faces[0].materialIndex, seat.faces[1].materialIndex);
 }
 
 TEST_F(C3DSExporterTest, HouseSceneFromTheSceneManagerOpensInAssimpAndInOurReader)

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -308,6 +310,64 @@ TEST_F(C3DSLoaderTest, SharedVerticesAverageTheirFacesAndAFaceCountsOnce)
     EXPECT_NEAR(b.normals[3].y, 1.0f, 1e-6f);
 }
 
+// Large files take their arrays from one arena of fresh memory; what they read is the same, bit
+// for bit, and the arrays outlive the reader.
+TEST_F(C3DSLoaderTest, LargeFilesReadTheSameAsSmallOnes)
+{
+    std::vector<Vec> vertices;
+    std::vector<std::pair<float, float>> coords;
+    const int n = 40;
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            vertices.push_back({float(i), float(j), 0.3f * std::sin(0.4f * float(i)) * float(j)});
+            coords.push_back({float(i) / float(n), float(j) / float(n)});
+        }
+    }
+    std::vector<Tri> faces;
+    FaceGroup wood{"Wood", {}};
+    for (int j = 0; j + 1 < n; ++j) {
+        for (int i = 0; i + 1 < n; ++i) {
+            const auto v = [n](int a, int b) { return std::uint16_t(b * n + a); };
+            wood.faces.push_back(std::uint16_t(faces.size()));
+            faces.push_back({v(i, j), v(i + 1, j), v(i + 1, j + 1)});
+            faces.push_back({v(i, j), v(i + 1, j + 1), v(i, j + 1)});
+        }
+    }
+    const Chunk3DS grid = mesh("grid", vertices, faces, {wood}, coords);
+    // The same model with 400 KB of a chunk kind the reader passes over.
+    const std::string small = file({material("Wood"), grid});
+    const std::string large = file({material("Wood"), Chunk3DS(0x7777).raw(std::string(400 * 1024, 'x')), grid});
+    ASSERT_LT(small.size(), std::size_t(256 * 1024));
+
+    C3DSLoader a;
+    ASSERT_EQ(loadBytes(a, small, "small.3ds"), "");
+    std::shared_ptr<tModel> kept;
+    {
+        C3DSLoader b;
+        ASSERT_EQ(loadBytes(b, large, "large.3ds"), "");
+        kept = b.model;
+    }
+    const t3DObject& x = a.model->objects.at(0);
+    const t3DObject& y = kept->objects.at(0);
+    ASSERT_EQ(x.vertexCount, y.vertexCount);
+    ASSERT_EQ(x.faceCount, y.faceCount);
+    ASSERT_EQ(x.texCoordCount, y.texCoordCount);
+    EXPECT_EQ(std::memcmp(x.vertices.get(), y.vertices.get(), sizeof(CVector3) * std::size_t(x.vertexCount)), 0);
+    EXPECT_EQ(std::memcmp(x.normals.get(), y.normals.get(), sizeof(CVector3) * std::size_t(x.vertexCount)), 0);
+    EXPECT_EQ(std::memcmp(x.texCoords.get(), y.texCoords.get(), sizeof(tTexCoord) * std::size_t(x.texCoordCount)), 0);
+    for (int f = 0; f < x.faceCount; ++f) {
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(x.faces[f].vertexIndex[k], y.faces[f].vertexIndex[k]);
+        EXPECT_EQ(x.faces[f].materialIndex, y.faces[f].materialIndex);
+        EXPECT_EQ(y.faces[f].neighbour[0], 0);
+        EXPECT_EQ(y.faces[f].plane[3], 0.0f);
+        EXPECT_FALSE(y.faces[f].lit);
+    }
+    // The kept arrays can still be written (the shadow code fills the faces).
+    kept->objects[0].faces[x.faceCount - 1].plane[0] = 1.0f;
+    kept->objects[0].vertices[x.vertexCount - 1].x = 2.0f;
+}
+
 // ---- Materials and face groups ------------------------------------------------------------
 
 TEST_F(C3DSLoaderTest, ReadsMaterialRecords)
@@ -341,6 +401,69 @@ TEST_F(C3DSLoaderTest, PercentagesKeepTheLowByteOfTheIntegerForm)
     C3DSLoader loader;
     ASSERT_EQ(loadBytes(loader, file({mat})), "");
     EXPECT_EQ(loader.model->materials[0]->shininess, 80.0f);
+}
+
+// Colour and percentage sub-chunks are read by their kind, whatever kind comes first.
+TEST_F(C3DSLoaderTest, ColoursAndPercentagesAreReadByTheirKind)
+{
+    const float nan = std::nanf("");
+    struct ColourCase {
+        const char* what;
+        Chunk3DS chunk;
+        std::array<int, 3> expected;
+    };
+    const auto floats = [](std::uint16_t id, float r, float g, float b) { return Chunk3DS(id).f32(r).f32(g).f32(b); };
+    const auto bytes = [](std::uint16_t id, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        return Chunk3DS(id).u8(r).u8(g).u8(b);
+    };
+    const std::vector<ColourCase> colours = {
+        {"float", floats(0x0010, 0.2f, 0.4f, 1.0f), {51, 102, 255}},
+        {"gamma float", floats(0x0013, 0.0f, 0.5f, 0.75f), {0, 128, 191}},
+        {"24-bit", bytes(0x0011, 1, 2, 3), {1, 2, 3}},
+        {"gamma 24-bit", bytes(0x0012, 250, 128, 7), {250, 128, 7}},
+        {"floats outside 0..1 and not a number", floats(0x0010, -1.0f, 2.0f, nan), {0, 255, 0}},
+        {"unknown kind", bytes(0x0099, 9, 9, 9), {0, 0, 0}},
+    };
+    for (const ColourCase& c : colours) {
+        SCOPED_TRACE(c.what);
+        Chunk3DS mat(0xAFFF);
+        // A gamma-corrected copy after the first sub-chunk does not replace it.
+        mat.add(Chunk3DS(0xA000).str("M"))
+            .add(Chunk3DS(0xA020).add(c.chunk).add(floats(0x0013, 0.9f, 0.9f, 0.9f)));
+        C3DSLoader loader;
+        ASSERT_EQ(loadBytes(loader, file({mat})), "");
+        const unsigned char* diffuse = loader.model->materials[0]->diffuse;
+        EXPECT_EQ((std::array<int, 3>{diffuse[0], diffuse[1], diffuse[2]}), c.expected);
+    }
+
+    struct PercentCase {
+        const char* what;
+        Chunk3DS chunk;
+        float expected;
+    };
+    const std::vector<PercentCase> percentages = {
+        {"whole percentage", Chunk3DS(0x0030).u16(25), 25.0f},
+        {"float fraction", Chunk3DS(0x0031).f32(0.4f), 40.0f},
+        {"float fraction, all", Chunk3DS(0x0031).f32(1.0f), 100.0f},
+        {"float not a number", Chunk3DS(0x0031).f32(nan), 0.0f},
+        {"unknown kind", Chunk3DS(0x0032).u16(25), 0.0f},
+    };
+    for (const PercentCase& c : percentages) {
+        SCOPED_TRACE(c.what);
+        Chunk3DS mat(0xAFFF);
+        mat.add(Chunk3DS(0xA000).str("M")).add(Chunk3DS(0xA050).add(c.chunk));
+        C3DSLoader loader;
+        ASSERT_EQ(loadBytes(loader, file({mat})), "");
+        EXPECT_FLOAT_EQ(loader.model->materials[0]->transparency, c.expected);
+    }
+
+    // A sub-chunk too short for its kind is a damaged file.
+    for (const Chunk3DS& shortChunk : {Chunk3DS(0x0010).f32(0.5f).f32(0.5f), Chunk3DS(0x0011).u8(1).u8(2)}) {
+        Chunk3DS mat(0xAFFF);
+        mat.add(Chunk3DS(0xA000).str("M")).add(Chunk3DS(0xA010).add(shortChunk));
+        C3DSLoader loader;
+        EXPECT_NE(loadBytes(loader, file({mat})).find("damaged"), std::string::npos);
+    }
 }
 
 TEST_F(C3DSLoaderTest, FaceGroupsNameTheFacesMaterial)
