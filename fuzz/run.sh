@@ -2,6 +2,8 @@
 # Builds the fuzz targets with clang and runs one of them.
 #   fuzz/run.sh [target] [seconds]      (default: reader3ds_fuzz for 300 seconds)
 #   FUZZ_FORKS=N runs N fuzzing processes (libFuzzer's -fork).
+# 3DS targets: reader3ds_fuzz (C3DSLoader and the home-object streams), l3ds_fuzz (L3DS, C3DModel
+# and its cache round trip), model3dm_fuzz (the ".3dm" cache reader).
 # New inputs go to build/fuzz/corpus/<target>; crashes to build/fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +17,7 @@ corpus="$tree/corpus/$target"
 mkdir -p "$corpus" "$tree/artifacts"
 seeds=()
 extra=()
-if [ "$target" = reader3ds_fuzz ] && [ -d ../shared/testdata/3ds ]; then
+if { [ "$target" = reader3ds_fuzz ] || [ "$target" = l3ds_fuzz ]; } && [ -d ../shared/testdata/3ds ]; then
   seeds+=(../shared/testdata/3ds)
 fi
 if [ "$target" = dxf_reader_fuzz ]; then

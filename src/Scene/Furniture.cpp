@@ -5,6 +5,8 @@
 #include "Scene/ObjectType.h"
 #include "Scene/ShadowData.h"
 #include "Scene/WorkingFolder.h"
+#include "models/C3DModel.h"
+#include "models/CModelMan.h"
 
 #include <QByteArray>
 #include <QStringDecoder>
@@ -65,7 +67,24 @@ CFurniture::CFurniture()
 
 CFurniture::CFurniture(const QString& path) : CFurniture()
 {
-    Q_UNUSED(path);
+    if (!path.isEmpty())
+        loadModel(path, true);
+}
+
+void CFurniture::loadModel(const QString& path, bool adoptSize)
+{
+    if (!g_modelMan)
+        return;
+    C3DModel* model = g_modelMan->getModel(path);
+    if (!model)
+        return;
+    modelPath = path;
+    drawModel = model;
+    if (adoptSize) {
+        height = double(model->getSizeY());
+        depth = double(model->getSizeZ());
+        width = double(model->getSizeX());
+    }
 }
 
 CFurniture::CFurniture(const CFurniture& src) : CFurniture()
@@ -122,9 +141,17 @@ void CFurniture::syncFromTransform()
 
 void CFurniture::draw()
 {
-    // Only a model-cache model is drawn here, and the program keeps no model cache.
+    // Only a model-cache model is drawn here.
     if (height <= 0.0 || !drawModel)
         return;
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glTranslated(x, y, z);
+    glRotated(angle, 0.0, 1.0, 0.0);
+    const float size[3] = {float(width), float(height), float(depth)};
+    drawModel->draw(size);
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
 }
 
 bool CFurniture::drawInRegion(int pass, const CRgn* other)

@@ -25,7 +25,7 @@ class CFurniture : public CHomeObject
 {
 public:
     CFurniture();
-    // As the default constructor; the path is kept for the model-cache drawing route.
+    // As the default constructor, then, for a path that is not empty, loadModel(path, true).
     explicit CFurniture(const QString& modelPath);
     // A piece made as copyFrom makes it, without the shadow switch and the bill items.
     CFurniture(const CFurniture& src);
@@ -36,12 +36,19 @@ public:
     void updateTransform() override;
     // x, y, z and angle := the object transform (y is the position's height minus 2).
     void syncFromTransform() override;
-    // Draws the model-cache model at the placement; pieces without one draw nothing here
-    // (the renderers draw the streams).
+    // Draws the model-cache model at the placement (moved to x, y, z, turned by angle about y)
+    // stretched to (width, height, depth); pieces without one, or with no height, draw nothing
+    // here (the renderers draw the streams).
     void draw() override;
     // As draw, once per pass: true when already drawn or drawn now; false when the plan
     // region misses `region` or the piece has no model-cache model.
     bool drawInRegion(int pass, const CRgn* region) override;
+
+    // Asks the model cache (g_modelMan) for the model of `path` (relative to the working folder);
+    // when it gives one: modelPath := path, drawModel := it, and with adoptSize height, depth and
+    // width := the model's y, z and x sizes. Otherwise (no cache, or a file that does not load)
+    // nothing changes.
+    void loadModel(const QString& path, bool adoptSize);
 
     virtual double setHeight(double h);
     // elevation := e and y := e + height / 2.
@@ -92,7 +99,8 @@ public:
     // a path that would leave the working folder.
     bool readRecord(std::FILE* file);
 
-    // Model of the model-cache drawing route; the program keeps no model cache, so it stays null.
+    // Model of the model-cache drawing route (not owned; the cache keeps it). Set only by
+    // loadModel.
     C3DModel* drawModel = nullptr;
     QString modelPath;
     // Placement point: plan x, height of the centre, plan y (scene z); centimetres.

@@ -1,0 +1,3 @@
+#include "models/CModelMan.h"
+
+CModelMan* g_modelMan = nullptr;
