@@ -20,6 +20,12 @@ case "$kind" in
   *)
     export QT_QPA_PLATFORM=offscreen
     export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+    # The leak checker's tracking of dynamic TLS blocks (those of plugins Qt loads, such as the
+    # image readers) takes a block at an address 16 past a 4 KB boundary for an old glibc layout
+    # and then scans a nonsense range: the checker itself crashes at exit ("LeakSanitizer has
+    # encountered a fatal error"), depending only on where blocks happen to land. Leak detection
+    # stays on; only those blocks go unscanned.
+    export ASAN_OPTIONS="intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
     exec "$@"
     ;;
 esac
