@@ -25,6 +25,9 @@ if [ "$target" = dxf_reader_fuzz ]; then
   seeds+=(tests/data/dxf)
   extra+=(-dict=fuzz/dxf.dict -close_fd_mask=1)
 fi
+if [ "$target" = housefile_fuzz ]; then
+  seeds+=(fuzz/seeds/housefile)
+fi
 if [ -n "${FUZZ_FORKS:-}" ]; then
   extra+=(-fork="$FUZZ_FORKS")
 fi

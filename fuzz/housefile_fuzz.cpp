@@ -1,0 +1,85 @@
+// Feeds arbitrary bytes to the house-file reader: the document is parsed and checked, and when
+// it reads, its walls (with openings, bounds and meshes) and furniture are built into a house.
+// Model paths are taken out first, so no file of the machine is read as a model; the readers
+// must refuse bad input or build from it, and never read out of bounds, overflow, leak or hang.
+#include "Scene/House.h"
+#include "Scene/SceneMan.h"
+#include "housefile/FurnitureXMLStrategy.h"
+#include "housefile/HouseFileReader.h"
+#include "housefile/HouseXml.h"
+#include "housefile/MaterialEventRelay.h"
+#include "housefile/WallXMLStrategy.h"
+#include "platform/WarningBox.h"
+
+#include <QCoreApplication>
+#include <QtGlobal>
+
+#include <tinyxml2.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace {
+
+void dropModelPaths(tinyxml2::XMLElement* e)
+{
+    std::vector<tinyxml2::XMLElement*> doomed;
+    for (tinyxml2::XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+        if (QByteArray(c->Name()).trimmed() == "filePath")
+            doomed.push_back(c);
+        else
+            dropModelPaths(c);
+    }
+    for (tinyxml2::XMLElement* c : doomed)
+        e->DeleteChild(c);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const bool quiet = [] {
+        static int argc = 1;
+        static char name[] = "housefile_fuzz";
+        static char* argv[] = {name, nullptr};
+        new QCoreApplication(argc, argv);  // kept to the end of the process
+        WarningBox::setPresenter([](const QString&, const QString&) {});
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        return true;
+    }();
+    (void)quiet;
+
+    tinyxml2::XMLDocument doc;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
+    if (!HouseXml::parseDocument(bytes, doc, nullptr))
+        return 0;
+    tinyxml2::XMLElement* root = doc.RootElement();
+    (void)HouseFileReader::checkAll(root, nullptr);
+    std::vector<HouseFileReader::Wall> wallRecords;
+    std::vector<HouseFileReader::Furniture> pieceRecords;
+    const bool accepted = HouseFileReader::readWalls(root, &wallRecords, nullptr)
+                          && HouseFileReader::readFurniture(root, &pieceRecords, nullptr);
+    dropModelPaths(root);
+
+    auto house = std::make_unique<CHouse>();
+    g_house = house.get();
+    WallXMLStrategy walls;
+    FurnitureXMLStrategy furniture;
+    const bool read = walls.read(root) && furniture.read(root);
+    // The readers refuse exactly what the check refuses.
+    if (read != accepted)
+        __builtin_trap();
+    // Material events are queued to the relay: deliver them (released unused).
+    QCoreApplication::sendPostedEvents();
+    // Saving what was read must work as well.
+    tinyxml2::XMLDocument out;
+    tinyxml2::XMLElement* saved = initHouseDocument(&out);
+    WallXMLStrategy().write(saved);
+    FurnitureXMLStrategy().write(saved);
+    (void)HouseXml::printDocument(out);
+    g_house = nullptr;
+    house.reset();
+    return 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "housefile/HouseLoaderThread.h"
+
+// Reads the furniture of a house file on its own thread, beside the wall loader.
+class FurnitureLoaderThread : public HouseLoaderThread
+{
+    Q_OBJECT
+
+public:
+    FurnitureLoaderThread(QString path, int mode) : HouseLoaderThread(std::move(path), mode) {}
+
+    void loadFurniture(QString path);
+
+signals:
+    void FurnitureLoadSuccess();
+    void FurnitureLoadFailed(QString path);
+
+protected:
+    void load(const QString& path) override { loadFurniture(path); }
+    void emitFailed(const QString& path) override { emit FurnitureLoadFailed(path); }
+};

@@ -1,0 +1,79 @@
+#include "housefile/HouseLoaderThread.h"
+
+#include "Scene/DocumentLock.h"
+#include "Scene/House.h"
+#include "housefile/HouseXml.h"
+
+#include <QtDebug>
+
+#include <tinyxml2.h>
+
+#include <cstdio>
+
+HouseLoaderThread::HouseLoaderThread(QString path, int mode) : m_path(std::move(path)), m_mode(mode) {}
+
+HouseLoaderThread::~HouseLoaderThread()
+{
+    // The owner waits before deleting; a thread still running is asked to stop and awaited,
+    // never destroyed under its own feet.
+    if (isRunning()) {
+        requestStop();
+        wait();
+    }
+}
+
+void HouseLoaderThread::requestStop()
+{
+    m_stop.store(true);
+    quit();
+}
+
+QString HouseLoaderThread::errorString() const
+{
+    std::lock_guard<std::mutex> lock(m_errorMutex);
+    return m_error;
+}
+
+void HouseLoaderThread::setError(const QString& error)
+{
+    std::lock_guard<std::mutex> lock(m_errorMutex);
+    m_error = error;
+}
+
+void HouseLoaderThread::printLoadFailure(const QString& reason)
+{
+    std::printf("Could not load test file 'demotest.xml'. Error='%s'. Exiting.\n",
+                reason.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+bool HouseLoaderThread::openHouseFile(const QString& path, tinyxml2::XMLDocument& doc, QString* error)
+{
+    QString reason;
+    if (HouseXml::loadDocument(path, doc, &reason))
+        return true;
+    printLoadFailure(reason);
+    if (error)
+        *error = reason;
+    return false;
+}
+
+void HouseLoaderThread::run()
+{
+    qDebug() << "In Running current thread id:" << QThread::currentThread();
+    {
+        DocumentLock lock;
+        if (g_house)
+            g_house->filePath = m_path;
+    }
+    setError(QString());
+    if (m_path.isEmpty()) {
+        setError(QStringLiteral("no house file named"));
+        emitFailed(m_path);
+    } else {
+        load(m_path);
+    }
+    // Wait for the owner's quit (returns at once when it came already).
+    if (!stopRequested())
+        exec();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace tinyxml2 {
+class XMLDocument;
+class XMLElement;
+}
+
+// Text, number and document helpers of the house file.
+//
+// Numbers are formatted here, never by tinyxml2 (which prints doubles with 17 digits) and
+// never through the C locale (a decimal comma must not reach a file):
+//   - int: decimal;
+//   - double: like printf "%g" (six significant digits, trailing zeros removed, exponent form
+//     for very large or small values); a value that is not finite is written as 0.
+// Reading is strict: blanks around a number are allowed, anything else that is not a
+// decimal number (an int where an int belongs) is malformed. An empty text reads as 0.
+//
+// Documents are UTF-8. A file whose bytes are not valid UTF-8 (older files wrote the system's
+// code page) is decoded as GB18030 and parsed as the same text in UTF-8.
+class HouseXml
+{
+public:
+    // ---- Formatting ----
+    static QByteArray formatInt(long long value);
+    static QByteArray formatDouble(double value);
+
+    // ---- Parsing ----
+    // A finite decimal number, blanks around it allowed; an empty or blank text gives 0.
+    // False for anything else (then *out is untouched).
+    static bool parseDouble(const char* text, double* out);
+    // A decimal integer within the int range, blanks around it allowed. False for an empty
+    // text, a fraction, an overflow or anything else (then *out is untouched).
+    static bool parseInt(const char* text, int* out);
+
+    // ---- Text ----
+    // The text of a child element or attribute value as a QString (UTF-8); empty for null.
+    static QString text(const char* utf8);
+    // Every '\\' turned into '/'.
+    static QString normalisePath(QString path);
+
+    // ---- Documents ----
+    // The declaration the house file begins with.
+    static const char* declarationText();
+    // Decodes file bytes: valid UTF-8 is kept, anything else is read as GB18030 and
+    // re-encoded as UTF-8.
+    static QByteArray toUtf8(const QByteArray& bytes);
+    // Reads the file at path and parses it into doc. False with *error set when the file is
+    // missing, unreadable, larger than maxFileBytes or not well-formed XML; *error is then
+    // tinyxml2's description or ours.
+    static bool loadDocument(const QString& path, tinyxml2::XMLDocument& doc, QString* error);
+    // Parses bytes of a house file (any encoding toUtf8 accepts).
+    static bool parseDocument(const QByteArray& bytes, tinyxml2::XMLDocument& doc, QString* error);
+    // Prints doc with tinyxml2's layout and writes it to path. False when the file cannot be
+    // written.
+    static bool saveDocument(const tinyxml2::XMLDocument& doc, const QString& path);
+    // The document as tinyxml2 prints it.
+    static QByteArray printDocument(const tinyxml2::XMLDocument& doc);
+
+    // House files larger than this are refused (a design of thousands of walls is far below).
+    static constexpr long long maxFileBytes = 256LL * 1024 * 1024;
+};
+
+// Starts a new house document: parses the declaration into the empty document and appends
+// the root element "TessalyProject" with its two schema attributes. Returns the root.
+tinyxml2::XMLElement* initHouseDocument(tinyxml2::XMLDocument* doc);

@@ -1,0 +1,40 @@
+#include "housefile/XMLLoaderThread.h"
+
+#include "housefile/FurnitureXMLStrategy.h"
+#include "housefile/HouseFileReader.h"
+#include "housefile/RoomXMLStrategy.h"
+#include "housefile/WallXMLStrategy.h"
+
+#include <tinyxml2.h>
+
+void XMLLoaderThread::loadHouse(QString path)
+{
+    tinyxml2::XMLDocument doc;
+    QString error;
+    if (!openHouseFile(path, doc, &error)) {
+        setError(error);
+        emit xmlLoadFailed(path);
+        return;
+    }
+    tinyxml2::XMLElement* root = doc.RootElement();
+    if (!HouseFileReader::checkAll(root, &error)) {
+        printLoadFailure(error);
+        setError(error);
+        emit xmlLoadFailed(path);
+        return;
+    }
+    WallXMLStrategy walls;
+    FurnitureXMLStrategy furniture;
+    RoomXMLStrategy rooms;
+    XMLStrategy* passes[3] = {&walls, &furniture, &rooms};
+    for (XMLStrategy* pass : passes) {
+        pass->setStopFlag(stopFlag());
+        if (!pass->read(root)) {
+            printLoadFailure(pass->errorString());
+            setError(pass->errorString());
+            emit xmlLoadFailed(path);
+            return;
+        }
+    }
+    emit xmlLoadSuccess();
+}

@@ -1,0 +1,299 @@
+// The two loader threads driven as the main window drives them, with the GUI thread reading
+// the document meanwhile (this test runs clean under ThreadSanitizer).
+#include "HouseFileFixtures.h"
+
+#include "RenderSystem/StdoutCapture.h"
+#include "housefile/FurnitureLoaderThread.h"
+#include "housefile/WALLLoaderThread.h"
+#include "housefile/XMLLoaderThread.h"
+
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
+
+using namespace housefixtures;
+
+namespace {
+
+// What reaches the main window, by queued delivery.
+struct Reports
+{
+    int wallSuccess = 0;
+    int wallFailed = 0;
+    int furnitureSuccess = 0;
+    int furnitureFailed = 0;
+    int started = 0;
+    QStringList failedPaths;
+};
+
+class HouseLoaderThreads : public HouseFileTest
+{
+protected:
+    void TearDown() override
+    {
+        for (HouseLoaderThread* t : threads) {
+            t->quit();
+            t->wait();
+            delete t;
+        }
+        threads.clear();
+        HouseFileTest::TearDown();
+    }
+
+    WALLLoaderThread* wallLoader(const QString& path)
+    {
+        auto* t = new WALLLoaderThread(path, 1);
+        threads.push_back(t);
+        QObject::connect(t, &WALLLoaderThread::WallLoadSuccess, &receiver, [this] { ++reports.wallSuccess; });
+        QObject::connect(t, &WALLLoaderThread::WallLoadFailed, &receiver, [this](const QString& p) {
+            ++reports.wallFailed;
+            reports.failedPaths << p;
+        });
+        QObject::connect(t, &WALLLoaderThread::startLoadThread, &receiver, [this] { ++reports.started; });
+        return t;
+    }
+
+    FurnitureLoaderThread* furnitureLoader(const QString& path)
+    {
+        auto* t = new FurnitureLoaderThread(path, 1);
+        threads.push_back(t);
+        QObject::connect(t, &FurnitureLoaderThread::FurnitureLoadSuccess, &receiver,
+                         [this] { ++reports.furnitureSuccess; });
+        QObject::connect(t, &FurnitureLoaderThread::FurnitureLoadFailed, &receiver,
+                         [this](const QString& p) {
+                             ++reports.furnitureFailed;
+                             reports.failedPaths << p;
+                         });
+        return t;
+    }
+
+    // A house of `walls` walls in a row, each with a door and a window, `pieces` pieces of
+    // furniture, the first wall's faces textured.
+    QString houseFile(int walls, int pieces)
+    {
+        const QString door = model(QStringLiteral("1100001"));
+        const QString window = model(QStringLiteral("2200001"));
+        const QString chair = model(QStringLiteral("3300001"), R"({"width":500,"height":900,"len":450})");
+        QByteArray body;
+        for (int i = 0; i < walls; ++i) {
+            body += "<Wall><startPoint x=\"" + QByteArray::number(400 * i) + "\" y=\"0\"/><endPoint x=\"" +
+                    QByteArray::number(400 * i + 400) + "\" y=\"0\"/><thickness>12</thickness>"
+                    "<doorOrWindowInWall points=\"0 20 180 250 350 400 \"/>";
+            if (i == 0)
+                body += "<WallMaterial Face=\"1;2\" Type=\"0;0\" matPath=\"a.jpg,;b.jpg,\" "
+                        "texWidth=\"60;80\" texHeight=\"60;80\"/>";
+            body += "<WallDoor><position>100</position><width>80</width><bottom>0</bottom>"
+                    "<height>200</height><filePath>" + door.toUtf8() + "</filePath></WallDoor>"
+                    "<WallWindow><position>300</position><width>50</width><top>200</top>"
+                    "<bottom>90</bottom><filePath>" + window.toUtf8() + "</filePath></WallWindow></Wall>\n";
+        }
+        for (int i = 0; i < pieces; ++i)
+            body += "<Furniture><center x=\"" + QByteArray::number(50 * i) + "\" y=\"40\" z=\"60\"/>"
+                    "<yAngle>90</yAngle><filePath>" + chair.toUtf8() + "</filePath></Furniture>\n";
+        return writeFile(QStringLiteral("house.xml"),
+                         "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<TessalyProject>\n"
+                         "<ViewCenter viewCenterX=\"400\" viewCenterY=\"0\"/>\n" + body + "</TessalyProject>\n");
+    }
+
+    bool waitFor(const std::function<bool()>& done)
+    {
+        return QTest::qWaitFor(done, 60000);
+    }
+
+    QObject receiver;
+    Reports reports;
+    std::vector<HouseLoaderThread*> threads;
+};
+
+TEST_F(HouseLoaderThreads, AMissingFileFailsOnceAndStartsNoThread)
+{
+    const QString path = dir.filePath(QStringLiteral("none.xml"));
+    WALLLoaderThread* walls = wallLoader(path);
+    const std::string out = capturedStdout([&] { walls->loadViewCenter(path); });
+    EXPECT_NE(out.find("Could not load test file 'demotest.xml'. Error='"), std::string::npos) << out;
+    EXPECT_NE(out.find("'. Exiting.\n"), std::string::npos);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports.wallFailed, 1);
+    EXPECT_EQ(reports.failedPaths, QStringList{path});
+    EXPECT_EQ(reports.started, 0);
+    EXPECT_FALSE(walls->isRunning());
+    EXPECT_FALSE(walls->isFinished());
+}
+
+TEST_F(HouseLoaderThreads, BothLoadersFillTheHouseWhileTheGuiThreadReadsIt)
+{
+    const int wallCount = 12;
+    const int pieceCount = 10;
+    const QString path = houseFile(wallCount, pieceCount);
+    WALLLoaderThread* walls = wallLoader(path);
+    FurnitureLoaderThread* furniture = furnitureLoader(path);
+    // The main window's slot starts both threads inside the pre-pass.
+    QObject::connect(walls, &WALLLoaderThread::startLoadThread, &receiver, [&] {
+        walls->start(QThread::HighestPriority);
+        furniture->start(QThread::HighestPriority);
+    });
+    // The view applies wall materials on the GUI thread, under the document lock.
+    int facesSeen = 0;
+    const auto forget = qScopeGuard([] { MaterialEventRelay::instance()->setWallReceiver(nullptr); });
+    MaterialEventRelay::instance()->setWallReceiver([&](WallEventPtr* pair) {
+        {
+            DocumentLock lock;
+            EXPECT_TRUE(house->walls.contains(pair[0]->wall));
+            pair[0]->wall->texWidth[0] = pair[0]->texWidth;
+            facesSeen += 2;
+        }
+        WallEvent::release(pair);
+    });
+    // Meanwhile the GUI thread walks the document as painting does.
+    QTimer painter;
+    int paints = 0;
+    QObject::connect(&painter, &QTimer::timeout, [&] {
+        DocumentLock lock;
+        int openings = 0;
+        for (const CWall* w : house->walls)
+            openings += w->openingCount();
+        const std::list<CObject*>& list = CSceneMan::instance()->objectListRef();
+        EXPECT_LE(int(list.size()), house->walls.size() + openings + house->furniture.size() + 1);
+        ++paints;
+    });
+    painter.start(1);
+
+    walls->loadViewCenter(path);
+    EXPECT_EQ(house->viewCentreX, 400.0);
+    ASSERT_TRUE(waitFor([&] { return reports.wallSuccess == 1 && reports.furnitureSuccess == 1; }));
+    painter.stop();
+    for (HouseLoaderThread* t : {static_cast<HouseLoaderThread*>(walls), static_cast<HouseLoaderThread*>(furniture)}) {
+        t->quit();
+        EXPECT_TRUE(t->wait(10000));
+    }
+    deliverEvents();
+    EXPECT_EQ(reports.started, 1);
+    EXPECT_EQ(reports.wallFailed + reports.furnitureFailed, 0);
+    EXPECT_EQ(facesSeen, 2);
+    EXPECT_GT(paints, 0);
+
+    DocumentLock lock;
+    EXPECT_EQ(house->filePath, path);
+    ASSERT_EQ(house->walls.size(), wallCount);
+    ASSERT_EQ(house->furniture.size(), pieceCount);
+    size_t objects = 0;
+    for (int i = 0; i < wallCount; ++i) {
+        const CWall* w = house->walls.at(i);
+        EXPECT_EQ(w->startPoint.x, 400 * i);
+        EXPECT_EQ(listedTimes(w), 1);
+        ASSERT_EQ(w->openingCount(), 2);
+        for (const CHomeObject* op : w->openings)
+            EXPECT_EQ(listedTimes(op), 1);
+        objects += 3;
+    }
+    for (int i = 0; i < pieceCount; ++i) {
+        EXPECT_EQ(house->furniture.at(i)->x, 50.0 * i);  // file order
+        EXPECT_EQ(listedTimes(house->furniture.at(i)), 1);
+        EXPECT_EQ(house->furniture.at(i)->modelScale, 90.0f);
+        ++objects;
+    }
+    EXPECT_EQ(CSceneMan::instance()->objects().size(), objects);
+    EXPECT_EQ(house->walls.first()->texWidth[0], 60.0);
+    EXPECT_EQ(g_modelUseCounts.value(house->furniture.first()->getModelPath()), pieceCount);
+    // Doors, windows and chairs: one bill record each, counted.
+    ASSERT_EQ(house->modelBill.items().size(), 3);
+    for (const MaterialInfo& item : house->modelBill.items())
+        EXPECT_EQ(item.count, item.id == QLatin1String("3300001") ? pieceCount : wallCount);
+}
+
+TEST_F(HouseLoaderThreads, AFileWithWallsOnlyStillReportsFurnitureSuccess)
+{
+    const QString path = houseFile(1, 0);
+    FurnitureLoaderThread* furniture = furnitureLoader(path);
+    furniture->start();
+    ASSERT_TRUE(waitFor([&] { return reports.furnitureSuccess == 1; }));
+    EXPECT_EQ(reports.furnitureFailed, 0);
+    // The loader waits in its event loop until told to quit.
+    EXPECT_TRUE(furniture->isRunning());
+    furniture->quit();
+    EXPECT_TRUE(furniture->wait(10000));
+    EXPECT_TRUE(house->furniture.isEmpty());
+    EXPECT_TRUE(house->walls.isEmpty());
+}
+
+TEST_F(HouseLoaderThreads, EmptyPathsAndBrokenFilesFailOnceAndReadNothing)
+{
+    const QString broken = writeFile(QStringLiteral("broken.xml"), "<TessalyProject><Wall>");
+    const QString bad = writeFile(QStringLiteral("bad.xml"),
+                                  "<TessalyProject><Wall><height>tall</height></Wall></TessalyProject>");
+    for (const QString& path : {QString(), broken, bad}) {
+        SCOPED_TRACE(path.toStdString());
+        reports = Reports();
+        WALLLoaderThread* walls = wallLoader(path);
+        FurnitureLoaderThread* furniture = furnitureLoader(path);
+        capturedStdout([&] {
+            walls->start();
+            furniture->start();
+            // The furniture loader reads a file whose walls are refused: it succeeds.
+            const int expectedFurnitureFailures = path == bad ? 0 : 1;
+            ASSERT_TRUE(waitFor([&] {
+                return reports.wallFailed == 1
+                       && reports.furnitureFailed + reports.furnitureSuccess == 1;
+            }));
+            EXPECT_EQ(reports.furnitureFailed, expectedFurnitureFailures);
+        });
+        EXPECT_EQ(reports.wallSuccess, 0);
+        for (const QString& p : reports.failedPaths)
+            EXPECT_EQ(p, path);
+        EXPECT_FALSE(walls->errorString().isEmpty());
+        walls->quit();
+        furniture->quit();
+        EXPECT_TRUE(walls->wait(10000));
+        EXPECT_TRUE(furniture->wait(10000));
+        EXPECT_EQ(reports.wallFailed, 1);
+        EXPECT_TRUE(house->walls.isEmpty());
+        EXPECT_TRUE(CSceneMan::instance()->objects().empty());
+    }
+}
+
+TEST_F(HouseLoaderThreads, AStopRequestEndsALoadWithoutTerminatingIt)
+{
+    const QString path = houseFile(60, 60);
+    WALLLoaderThread* walls = wallLoader(path);
+    FurnitureLoaderThread* furniture = furnitureLoader(path);
+    walls->start();
+    furniture->start();
+    QTest::qWait(5);
+    walls->requestStop();
+    furniture->requestStop();
+    // Without quit(): the stop request alone ends both threads.
+    EXPECT_TRUE(walls->wait(30000));
+    EXPECT_TRUE(furniture->wait(30000));
+    deliverEvents();
+    EXPECT_LE(reports.wallSuccess + reports.wallFailed, 1);
+    EXPECT_LE(reports.furnitureSuccess + reports.furnitureFailed, 1);
+
+    // Whatever was read before the stop is whole and listed once.
+    DocumentLock lock;
+    EXPECT_LE(house->walls.size(), 60);
+    for (const CWall* w : house->walls) {
+        EXPECT_EQ(listedTimes(w), 1);
+        EXPECT_EQ(w->openingCount(), 2);
+    }
+    for (const CFurniture* f : house->furniture)
+        EXPECT_EQ(listedTimes(f), 1);
+}
+
+TEST_F(HouseLoaderThreads, TheOnePassLoaderReadsEverything)
+{
+    const QString path = houseFile(2, 3);
+    auto* loader = new XMLLoaderThread(path, 1);
+    threads.push_back(loader);
+    int done = 0;
+    QObject::connect(loader, &XMLLoaderThread::xmlLoadSuccess, &receiver, [&] { ++done; });
+    loader->start();
+    ASSERT_TRUE(waitFor([&] { return done == 1; }));
+    loader->quit();
+    EXPECT_TRUE(loader->wait(10000));
+    DocumentLock lock;
+    EXPECT_EQ(house->walls.size(), 2);
+    EXPECT_EQ(house->furniture.size(), 3);
+    EXPECT_EQ(CSceneMan::instance()->objects().size(), 2u * 3 + 3);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "housefile/HouseXml.h"
+
+#include <QTextCodec>
+
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <cmath>
+#include <limits>
+
+TEST(HouseXml, DoublesAreWrittenLikePrintfG)
+{
+    struct Case
+    {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0, "0"},          {-0.0, "0"},          {12.0, "12"},         {2.5, "2.5"},
+        {45.5, "45.5"},      {-0.5, "-0.5"},       {400.0, "400"},       {0.785398163, "0.785398"},
+        {1234567.0, "1.23457e+06"}, {0.0001, "0.0001"}, {0.00001, "1e-05"}, {100000.0, "100000"},
+        {std::numeric_limits<double>::quiet_NaN(), "0"},
+        {std::numeric_limits<double>::infinity(), "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HouseXml::formatDouble(c.value), QByteArray(c.text)) << c.value;
+    EXPECT_EQ(HouseXml::formatInt(-42), QByteArray("-42"));
+}
+
+TEST(HouseXml, NumbersAreReadStrictly)
+{
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        double value;
+    };
+    const Case doubles[] = {
+        {"12", true, 12.0},      {" 2.5\n", true, 2.5},   {"-3e2", true, -300.0},
+        {"+7", true, 7.0},       {"", true, 0.0},         {"   ", true, 0.0},
+        {"1a", false, 0.0},      {"abc", false, 0.0},     {"nan", false, 0.0},
+        {"inf", false, 0.0},     {"1e400", false, 0.0},   {"1,5", false, 0.0},
+        {"0x10", false, 0.0},    {"--1", false, 0.0},     {"+-1", false, 0.0},
+    };
+    for (const Case& c : doubles) {
+        double v = -99.0;
+        EXPECT_EQ(HouseXml::parseDouble(c.text, &v), c.ok) << c.text;
+        EXPECT_EQ(v, c.ok ? c.value : -99.0) << c.text;
+    }
+    double nullText = -1.0;
+    EXPECT_TRUE(HouseXml::parseDouble(nullptr, &nullText));
+    EXPECT_EQ(nullText, 0.0);
+
+    struct IntCase
+    {
+        const char* text;
+        bool ok;
+        int value;
+    };
+    const IntCase ints[] = {
+        {"15", true, 15},   {" -20 ", true, -20},     {"2147483647", true, 2147483647},
+        {"", false, 0},     {"2147483648", false, 0}, {"1.5", false, 0},
+        {"x", false, 0},    {"12 13", false, 0},
+    };
+    for (const IntCase& c : ints) {
+        int v = -99;
+        EXPECT_EQ(HouseXml::parseInt(c.text, &v), c.ok) << c.text;
+        EXPECT_EQ(v, c.ok ? c.value : -99) << c.text;
+    }
+}
+
+TEST(HouseXml, OldFilesInTheChineseCodePageAreDecoded)
+{
+    const QString text = QStringLiteral("<a p=\"model\\门\\1.3ds\"/>");
+    const QByteArray gbk = QTextCodec::codecForName("GB18030")->fromUnicode(text);
+    ASSERT_NE(gbk, text.toUtf8());
+    EXPECT_EQ(HouseXml::toUtf8(gbk), text.toUtf8());
+    // Valid UTF-8 is kept byte for byte.
+    EXPECT_EQ(HouseXml::toUtf8(text.toUtf8()), text.toUtf8());
+
+    tinyxml2::XMLDocument doc;
+    QString error;
+    ASSERT_TRUE(HouseXml::parseDocument(gbk, doc, &error)) << error.toStdString();
+    EXPECT_EQ(HouseXml::normalisePath(HouseXml::text(doc.RootElement()->Attribute("p"))),
+              QStringLiteral("model/门/1.3ds"));
+}
+
+TEST(HouseXml, ANewDocumentHasTheDeclarationAndTheRoot)
+{
+    tinyxml2::XMLDocument doc;
+    tinyxml2::XMLElement* root = initHouseDocument(&doc);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root, doc.RootElement());
+    EXPECT_EQ(HouseXml::printDocument(doc),
+              QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
+                         "<TessalyProject xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                         "xsi:noNamespaceSchemaLocation=\"index1.xsd\"/>\n"));
+}
+
+TEST(HouseXml, BrokenDocumentsAreRefusedWithAReason)
+{
+    const char* inputs[] = {"", "<TessalyProject>", "<a><b></a>", "just text", "<?xml version=\"1.0\"?>"};
+    for (const char* input : inputs) {
+        tinyxml2::XMLDocument doc;
+        QString error;
+        EXPECT_FALSE(HouseXml::parseDocument(QByteArray(input), doc, &error)) << input;
+        EXPECT_FALSE(error.isEmpty()) << input;
+    }
+    tinyxml2::XMLDocument doc;
+    QString error;
+    EXPECT_FALSE(HouseXml::loadDocument(QStringLiteral("/nonexistent/house.xml"), doc, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("/nonexistent/house.xml")));
+}
