@@ -9,6 +9,7 @@ class FurnitureLoaderThread : public HouseLoaderThread
 
 public:
     FurnitureLoaderThread(QString path, int mode) : HouseLoaderThread(std::move(path), mode) {}
+    ~FurnitureLoaderThread() override { finishRun(); }
 
     void loadFurniture(QString path);
 

@@ -14,12 +14,18 @@ HouseLoaderThread::HouseLoaderThread(QString path, int mode) : m_path(std::move(
 
 HouseLoaderThread::~HouseLoaderThread()
 {
+    finishRun();
+}
+
+void HouseLoaderThread::finishRun()
+{
     // The owner waits before deleting; a thread still running is asked to stop and awaited,
     // never destroyed under its own feet.
     if (isRunning()) {
         requestStop();
         wait();
     }
+    (void)m_runDone.load(std::memory_order_acquire);
 }
 
 void HouseLoaderThread::requestStop()
@@ -76,4 +82,5 @@ void HouseLoaderThread::run()
     // Wait for the owner's quit (returns at once when it came already).
     if (!stopRequested())
         exec();
+    m_runDone.store(true, std::memory_order_release);
 }

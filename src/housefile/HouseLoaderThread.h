@@ -54,12 +54,18 @@ protected:
     virtual void load(const QString& path) = 0;
     virtual void emitFailed(const QString& path) = 0;
     void setError(const QString& error);
+    // Stops and awaits a running thread, then makes everything run() did visible to the caller.
+    // Each loader's destructor calls it first, before its part of the object goes away.
+    void finishRun();
     const std::atomic<bool>* stopFlag() const { return &m_stop; }
 
 private:
     const QString m_path;
     const int m_mode;
     std::atomic<bool> m_stop{false};
+    // Set last by run(). QThread::wait synchronises inside Qt, where ThreadSanitizer cannot see
+    // it; reading this flag in the destructor makes run()'s accesses visibly happen before.
+    std::atomic<bool> m_runDone{false};
     mutable std::mutex m_errorMutex;
     QString m_error;
 };

@@ -31,6 +31,56 @@ void MaterialEventRelay::setRoomWallReceiver(RoomReceiver receiver)
     m_roomWall = std::move(receiver);
 }
 
+void MaterialEventRelay::enqueue(const Pending& item)
+{
+    bool ask = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_pending.push_back(item);
+        ask = !m_deliveryAsked;
+        m_deliveryAsked = true;
+    }
+    if (ask)
+        QMetaObject::invokeMethod(this, "deliverPending", Qt::QueuedConnection);
+}
+
+void MaterialEventRelay::enqueueWallPaper(WallEventPtr* pair)
+{
+    enqueue(Pending{pair, nullptr, nullptr});
+}
+
+void MaterialEventRelay::enqueueFloor(RoomEvent* event)
+{
+    enqueue(Pending{nullptr, event, nullptr});
+}
+
+void MaterialEventRelay::enqueueRoomWallPaper(RoomEvent* event)
+{
+    enqueue(Pending{nullptr, nullptr, event});
+}
+
+void MaterialEventRelay::deliverPending()
+{
+    for (;;) {
+        Pending item;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_pending.empty()) {
+                m_deliveryAsked = false;
+                return;
+            }
+            item = m_pending.front();
+            m_pending.pop_front();
+        }
+        if (item.wall)
+            OnWallPaperLoadFinished(item.wall);
+        else if (item.floor)
+            OnFloorLoadFinished(item.floor);
+        else if (item.roomWall)
+            OnRoomWallPaperLoadFinished(item.roomWall);
+    }
+}
+
 void MaterialEventRelay::OnWallPaperLoadFinished(WallEventPtr* pair)
 {
     WallReceiver receiver;

@@ -83,11 +83,11 @@ void RoomXMLStrategy::writeRoom(CRoom* room, XMLElement* element)
 bool RoomXMLStrategy::read(XMLElement* root)
 {
     connect(this, &RoomXMLStrategy::emitFloorLoadFinished, MaterialEventRelay::instance(),
-            &MaterialEventRelay::OnFloorLoadFinished,
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+            &MaterialEventRelay::enqueueFloor,
+            Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
     connect(this, &RoomXMLStrategy::emitRoomWallPaperLoadFinished, MaterialEventRelay::instance(),
-            &MaterialEventRelay::OnRoomWallPaperLoadFinished,
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+            &MaterialEventRelay::enqueueRoomWallPaper,
+            Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
 
     std::vector<HouseFileReader::Room> records;
     if (!HouseFileReader::readRooms(root, &records, &m_error))

@@ -8,8 +8,8 @@ class CRoom;
 
 // Room floors of the house file. Reading finds the rooms again from the walls in the house
 // (room detection, under the document lock), matches each stored room by its related-wall
-// index string and sends its stored floor material (emitFloorLoadFinished, queued to
-// MaterialEventRelay). A stored room that matches no room is skipped.
+// index string and sends its stored floor material (emitFloorLoadFinished, through
+// MaterialEventRelay to the GUI thread). A stored room that matches no room is skipped.
 class RoomXMLStrategy : public XMLStrategy
 {
     Q_OBJECT

@@ -11,6 +11,7 @@ class WALLLoaderThread : public HouseLoaderThread
 
 public:
     WALLLoaderThread(QString path, int mode) : HouseLoaderThread(std::move(path), mode) {}
+    ~WALLLoaderThread() override { finishRun(); }
 
     // On the caller's (GUI) thread, before the thread starts: opens the file and checks all
     // of it. On failure: the message on standard output, WallLoadFailed(path), and the house

@@ -193,8 +193,8 @@ bool WallXMLStrategy::readViewCenter(XMLElement* root)
 bool WallXMLStrategy::read(XMLElement* root)
 {
     connect(this, &WallXMLStrategy::emitWallPaperLoadFinished, MaterialEventRelay::instance(),
-            &MaterialEventRelay::OnWallPaperLoadFinished,
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+            &MaterialEventRelay::enqueueWallPaper,
+            Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
 
     std::vector<HouseFileReader::Wall> records;
     if (!HouseFileReader::readWalls(root, &records, &m_error))

@@ -13,9 +13,9 @@ class CWallWindow;
 // Reading builds each wall with its openings off the document (models are loaded without the
 // lock), then puts the wall into CHouse::walls and its openings and the wall into the scene
 // manager's list under the document lock, and then sends the wall's stored face materials
-// (emitWallPaperLoadFinished, queued to MaterialEventRelay). An opening whose model does not
-// load is dropped and its span taken out of the wall's bounds, so the bounds always describe
-// the openings the wall holds.
+// (emitWallPaperLoadFinished, through MaterialEventRelay to the GUI thread). An opening whose
+// model does not load is dropped and its span taken out of the wall's bounds, so the bounds
+// always describe the openings the wall holds.
 class WallXMLStrategy : public XMLStrategy
 {
     Q_OBJECT

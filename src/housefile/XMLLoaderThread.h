@@ -12,6 +12,7 @@ class XMLLoaderThread : public HouseLoaderThread
 
 public:
     XMLLoaderThread(QString path, int mode) : HouseLoaderThread(std::move(path), mode) {}
+    ~XMLLoaderThread() override { finishRun(); }
 
     void loadHouse(QString path);
 
