@@ -37,6 +37,13 @@ bool trimmedNameIs(const XMLElement* e, const char* name)
     return QString::fromUtf8(e->Name()).trimmed() == QLatin1String(name);
 }
 
+constexpr double kLimit = HouseFileReader::maxMagnitude;
+
+bool withinLimit(double v, double limit = kLimit)
+{
+    return v >= -limit && v <= limit;
+}
+
 // A double text; an empty or missing text is 0.
 double textNumber(const XMLElement* parent, const char* child)
 {
@@ -46,18 +53,24 @@ double textNumber(const XMLElement* parent, const char* child)
     double v = 0.0;
     if (!HouseXml::parseDouble(e->GetText(), &v))
         refuse(e, QStringLiteral("'%1' is not a number").arg(HouseXml::text(e->GetText())));
+    if (!withinLimit(v))
+        refuse(e, QStringLiteral("%1 is out of range").arg(v));
     return v;
 }
 
 // A double attribute; missing (or empty) keeps *value.
-void attributeNumber(const XMLElement* e, const char* name, double* value)
+void attributeNumber(const XMLElement* e, const char* name, double* value, double limit = kLimit)
 {
     const char* text = e->Attribute(name);
     if (!text || !*text)
         return;
-    if (!HouseXml::parseDouble(text, value))
+    double v = 0.0;
+    if (!HouseXml::parseDouble(text, &v))
         refuse(e, QStringLiteral("attribute %1 '%2' is not a number")
                       .arg(QLatin1String(name), HouseXml::text(text)));
+    if (!withinLimit(v, limit))
+        refuse(e, QStringLiteral("attribute %1 %2 is out of range").arg(QLatin1String(name)).arg(v));
+    *value = v;
 }
 
 // An int attribute; missing (or empty) keeps *value.
@@ -66,9 +79,13 @@ void attributeInt(const XMLElement* e, const char* name, int* value)
     const char* text = e->Attribute(name);
     if (!text || !*text)
         return;
-    if (!HouseXml::parseInt(text, value))
+    int v = 0;
+    if (!HouseXml::parseInt(text, &v))
         refuse(e, QStringLiteral("attribute %1 '%2' is not an integer")
                       .arg(QLatin1String(name), HouseXml::text(text)));
+    if (!withinLimit(v))
+        refuse(e, QStringLiteral("attribute %1 %2 is out of range").arg(QLatin1String(name)).arg(v));
+    *value = v;
 }
 
 void point(const XMLElement* e, CPlanPoint* p)
@@ -113,6 +130,9 @@ void partValues(const XMLElement* e, const char* name, T values[2], Parse parse)
         const QByteArray part = list.at(i).toUtf8();
         if (!parse(part.constData(), &values[i]))
             refuse(e, QStringLiteral("attribute %1 part '%2' is not a number")
+                          .arg(QLatin1String(name), list.at(i)));
+        if (!withinLimit(double(values[i])))
+            refuse(e, QStringLiteral("attribute %1 part '%2' is out of range")
                           .arg(QLatin1String(name), list.at(i)));
     }
 }
@@ -175,7 +195,7 @@ HouseFileReader::Wall readWall(const XMLElement* e)
         point(p, &last);
     w.end = last;
 
-    w.halfThickness = wholeText(e, "thickness", 15, 1000000);
+    w.halfThickness = wholeText(e, "thickness", 15, int(kLimit));
     if (const XMLElement* l = e->FirstChildElement("length")) {
         w.hasLength = true;
         w.length = textNumber(e, "length");
@@ -192,16 +212,16 @@ HouseFileReader::Wall readWall(const XMLElement* e)
         for (int k = 0; k < 2; ++k) {
             if (const XMLElement* side = s->FirstChildElement(names[k])) {
                 w.hasSlope[k] = true;
-                attributeNumber(side, "x", &w.slope[k][0]);
-                attributeNumber(side, "y", &w.slope[k][1]);
+                attributeNumber(side, "x", &w.slope[k][0], HouseFileReader::maxDirection);
+                attributeNumber(side, "y", &w.slope[k][1], HouseFileReader::maxDirection);
             }
         }
     }
-    w.height = wholeText(e, "height", 300, 1000000);
+    w.height = wholeText(e, "height", 300, int(kLimit));
     if (const XMLElement* n = e->FirstChildElement("normal")) {
         w.hasNormal = true;
-        attributeNumber(n, "p1", &w.direction[0]);
-        attributeNumber(n, "p2", &w.direction[1]);
+        attributeNumber(n, "p1", &w.direction[0], HouseFileReader::maxDirection);
+        attributeNumber(n, "p2", &w.direction[1], HouseFileReader::maxDirection);
     }
     if (const XMLElement* m = e->FirstChildElement("isMainWall")) {
         if (const char* flag = m->Attribute("flag")) {
@@ -221,6 +241,8 @@ HouseFileReader::Wall readWall(const XMLElement* e)
             double d = 0.0;
             if (!HouseXml::parseDouble(v.toUtf8().constData(), &d))
                 refuse(b, QStringLiteral("'%1' is not a number").arg(v));
+            if (!withinLimit(d))
+                refuse(b, QStringLiteral("%1 is out of range").arg(v));
             w.bounds.push_back(d);
         }
     }

@@ -435,6 +435,12 @@ TEST_F(HouseFileRead, RefusedFilesLeaveThePreviousDesignIntact)
         {"furniture", houseText("<Furniture><yAngle>q</yAngle></Furniture>"), "q"},
         {"floor type", houseText("<Room><Floor Type=\"x\"/></Room>"), "x"},
         {"view centre", houseText("<ViewCenter viewCenterX=\"z\"/>"), "z"},
+        {"huge position", houseText(wallText("<WallDoor><position>-4e77</position></WallDoor>")), "range"},
+        {"huge coordinate", houseText("<Wall><startPoint x=\"2000000000\" y=\"0\"/></Wall>"), "range"},
+        {"direction", houseText(wallText("<normal p1=\"5\" p2=\"0\"/>")), "range"},
+        {"end cut", houseText(wallText("<sideSlope><side2 x=\"0\" y=\"-1e9\"/></sideSlope>")), "range"},
+        {"huge angle", houseText("<Furniture><yAngle>1e39</yAngle></Furniture>"), "range"},
+        {"huge tile", houseText(wallText("<WallMaterial texHeight=\"1;1e300\"/>")), "range"},
     };
 
     CWall* previous = newWall(0, 0, 10, 10);
