@@ -100,7 +100,7 @@ bool RoomXMLStrategy::read(XMLElement* root)
     }
     if (stopRequested())
         return true;
-    // ROOM-DETECTION-PENDING
+    Utils::detectRooms();
 
     // The index strings of the rooms found, in the house's order.
     QStringList found;

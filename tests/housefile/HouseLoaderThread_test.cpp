@@ -279,6 +279,42 @@ TEST_F(HouseLoaderThreads, AStopRequestEndsALoadWithoutTerminatingIt)
         EXPECT_EQ(listedTimes(f), 1);
 }
 
+TEST_F(HouseLoaderThreads, RoomsAreFoundOnTheWallThreadAndTheirFloorsSent)
+{
+    // A closed 400 x 300 room; its stored floor names the four walls.
+    const QByteArray walls =
+        "<Wall><startPoint x=\"0\" y=\"0\"/><endPoint x=\"400\" y=\"0\"/></Wall>"
+        "<Wall><startPoint x=\"400\" y=\"0\"/><endPoint x=\"400\" y=\"300\"/></Wall>"
+        "<Wall><startPoint x=\"400\" y=\"300\"/><endPoint x=\"0\" y=\"300\"/></Wall>"
+        "<Wall><startPoint x=\"0\" y=\"300\"/><endPoint x=\"0\" y=\"0\"/></Wall>";
+    const QString path = writeFile(
+        QStringLiteral("room.xml"),
+        "<TessalyProject>" + walls +
+            "<Room><RelatedWallIds ids=\"0 1 2 3 \"/><Floor matPath=\"f.jpg,\" Type=\"-1\" "
+            "texWidth=\"120\" texHeight=\"20\" angle=\"1.5\"/></Room></TessalyProject>");
+    WALLLoaderThread* loader = wallLoader(path);
+    loader->start();
+    ASSERT_TRUE(waitFor([&] { return reports.wallSuccess == 1; }));
+    ASSERT_TRUE(waitFor([&] { return !floorEvents.empty(); }));
+    loader->quit();
+    EXPECT_TRUE(loader->wait(10000));
+    deliverEvents();
+
+    DocumentLock lock;
+    ASSERT_EQ(house->rooms.size(), 1);
+    ASSERT_EQ(floorEvents.size(), 1u);
+    EXPECT_EQ(floorEvents[0]->roomIndex, 0);
+    EXPECT_EQ(floorEvents[0]->type, -1);
+    EXPECT_EQ(floorEvents[0]->texWidth, 120.0);
+    EXPECT_EQ(floorEvents[0]->texHeight, 20.0);
+    EXPECT_EQ(floorEvents[0]->angle, 1.5);
+    EXPECT_EQ(floorEvents[0]->matPath, QStringLiteral("f.jpg,"));
+    for (const CWall* w : house->walls)
+        EXPECT_EQ(listedTimes(w), 1);
+    for (const CObject* obj : CSceneMan::instance()->objects())
+        EXPECT_EQ(listedTimes(obj), 1);
+}
+
 TEST_F(HouseLoaderThreads, TheOnePassLoaderReadsEverything)
 {
     const QString path = houseFile(2, 3);
