@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the house-file reader: the document is parsed and checked, and when
-// it reads, its walls (with openings, bounds and meshes) and furniture are built into a house.
+// it reads, its walls (with openings, bounds and meshes), furniture and rooms (room detection on
+// the walls read) are built into a house.
 // Model paths are taken out first, so no file of the machine is read as a model; the readers
 // must refuse bad input or build from it, and never read out of bounds, overflow, leak or hang.
 #include "Scene/House.h"
@@ -8,6 +9,7 @@
 #include "housefile/HouseFileReader.h"
 #include "housefile/HouseXml.h"
 #include "housefile/MaterialEventRelay.h"
+#include "housefile/RoomXMLStrategy.h"
 #include "housefile/WallXMLStrategy.h"
 #include "platform/WarningBox.h"
 
@@ -59,15 +61,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)HouseFileReader::checkAll(root, nullptr);
     std::vector<HouseFileReader::Wall> wallRecords;
     std::vector<HouseFileReader::Furniture> pieceRecords;
+    std::vector<HouseFileReader::Room> roomRecords;
     const bool accepted = HouseFileReader::readWalls(root, &wallRecords, nullptr)
-                          && HouseFileReader::readFurniture(root, &pieceRecords, nullptr);
+                          && HouseFileReader::readFurniture(root, &pieceRecords, nullptr)
+                          && HouseFileReader::readRooms(root, &roomRecords, nullptr);
     dropModelPaths(root);
 
     auto house = std::make_unique<CHouse>();
     g_house = house.get();
     WallXMLStrategy walls;
     FurnitureXMLStrategy furniture;
-    const bool read = walls.read(root) && furniture.read(root);
+    RoomXMLStrategy rooms;
+    const bool read = walls.read(root) && furniture.read(root) && rooms.read(root);
     // The readers refuse exactly what the check refuses.
     if (read != accepted)
         __builtin_trap();
@@ -78,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tinyxml2::XMLElement* saved = initHouseDocument(&out);
     WallXMLStrategy().write(saved);
     FurnitureXMLStrategy().write(saved);
+    RoomXMLStrategy().write(saved);
     (void)HouseXml::printDocument(out);
     g_house = nullptr;
     house.reset();
