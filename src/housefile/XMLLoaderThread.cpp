@@ -4,6 +4,7 @@
 #include "housefile/HouseFileReader.h"
 #include "housefile/RoomXMLStrategy.h"
 #include "housefile/WallXMLStrategy.h"
+#include "Scene/House.h"
 
 #include <tinyxml2.h>
 
@@ -23,6 +24,9 @@ void XMLLoaderThread::loadHouse(QString path)
         emit xmlLoadFailed(path);
         return;
     }
+    // The file is sound: only now does the open design give way to it.
+    if (g_house)
+        g_house->clear();
     WallXMLStrategy walls;
     FurnitureXMLStrategy furniture;
     RoomXMLStrategy rooms;

@@ -315,21 +315,24 @@ TEST_F(HouseLoaderThreads, RoomsAreFoundOnTheWallThreadAndTheirFloorsSent)
         EXPECT_EQ(listedTimes(obj), 1);
 }
 
-TEST_F(HouseLoaderThreads, TheOnePassLoaderReadsEverything)
+TEST_F(HouseLoaderThreads, TheOnePassLoaderReplacesTheOpenDesign)
 {
     const QString path = houseFile(2, 3);
-    auto* loader = new XMLLoaderThread(path, 1);
-    threads.push_back(loader);
-    int done = 0;
-    QObject::connect(loader, &XMLLoaderThread::xmlLoadSuccess, &receiver, [&] { ++done; });
-    loader->start();
-    ASSERT_TRUE(waitFor([&] { return done == 1; }));
-    loader->quit();
-    EXPECT_TRUE(loader->wait(10000));
-    DocumentLock lock;
-    EXPECT_EQ(house->walls.size(), 2);
-    EXPECT_EQ(house->furniture.size(), 3);
-    EXPECT_EQ(CSceneMan::instance()->objects().size(), 2u * 3 + 3);
+    // Loading the same file twice: the second load replaces the first design, not adds to it.
+    for (int round = 0; round < 2; ++round) {
+        auto* loader = new XMLLoaderThread(path, 1);
+        threads.push_back(loader);
+        int done = 0;
+        QObject::connect(loader, &XMLLoaderThread::xmlLoadSuccess, &receiver, [&] { ++done; });
+        loader->start();
+        ASSERT_TRUE(waitFor([&] { return done == 1; }));
+        loader->quit();
+        EXPECT_TRUE(loader->wait(10000));
+        DocumentLock lock;
+        EXPECT_EQ(house->walls.size(), 2);
+        EXPECT_EQ(house->furniture.size(), 3);
+        EXPECT_EQ(CSceneMan::instance()->objects().size(), 2u * 3 + 3);
+    }
 }
 
 }  // namespace
