@@ -57,18 +57,9 @@ DXFInput& DXFArc::read(DXFInput& in, DXFArc& arc)
 
 void DXFArc::paint(QPainter* painter)
 {
-    const double ax = mapXExact(m_center[0] - m_radius);
-    const double ay = mapYExact(m_center[1] - m_radius);
-    const double bx = mapXExact(m_center[0] + m_radius);
-    const double by = mapYExact(m_center[1] + m_radius);
-    if (!painter || !DXFScreen::withinLimit(ax, ay, bx, by))
+    QRect box;
+    if (!painter || !circleScreenBox(m_center, m_radius, &box))
         return;
-    const int x1 = static_cast<int>(ax);
-    const int y1 = static_cast<int>(ay);
-    const int x2 = static_cast<int>(bx);
-    const int y2 = static_cast<int>(by);
-    const int left = std::min(x1, x2);
-    const int top = std::min(y1, y2);
     // Sixteenths of a degree; whole turns of the start change nothing, a span beyond a turn
     // draws the whole circle.
     const int start = DXFScreen::toInt(m_startAngle * 16) % kFullTurn;
@@ -76,7 +67,7 @@ void DXFArc::paint(QPainter* painter)
     if (span < 0.0)
         span += 360.0;
     const int span16 = std::clamp(DXFScreen::toInt(span * 16), -kFullTurn, kFullTurn);
-    painter->drawArc(left, top, std::max(x1, x2) - left, std::max(y1, y2) - top, start, span16);
+    painter->drawArc(box.left(), box.top(), box.width(), box.height(), start, span16);
 }
 
 void DXFArc::drawGL() {}

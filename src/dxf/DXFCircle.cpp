@@ -36,19 +36,10 @@ DXFInput& DXFCircle::read(DXFInput& in, DXFCircle& circle)
 
 void DXFCircle::paint(QPainter* painter)
 {
-    const double ax = mapXExact(m_center[0] - m_radius);
-    const double ay = mapYExact(m_center[1] - m_radius);
-    const double bx = mapXExact(m_center[0] + m_radius);
-    const double by = mapYExact(m_center[1] + m_radius);
-    if (!painter || !DXFScreen::withinLimit(ax, ay, bx, by))
+    QRect box;
+    if (!painter || !circleScreenBox(m_center, m_radius, &box))
         return;
-    const int x1 = static_cast<int>(ax);
-    const int y1 = static_cast<int>(ay);
-    const int x2 = static_cast<int>(bx);
-    const int y2 = static_cast<int>(by);
-    const int left = std::min(x1, x2);
-    const int top = std::min(y1, y2);
-    painter->drawEllipse(left, top, std::max(x1, x2) - left, std::max(y1, y2) - top);
+    painter->drawEllipse(box.left(), box.top(), box.width(), box.height());
 }
 
 void DXFCircle::drawGL() {}

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
@@ -101,6 +102,24 @@ double DXFMeta::mapXExact(double x) const
 double DXFMeta::mapYExact(double y) const
 {
     return m_view.bottom - std::trunc((y - m_view.bottomY) * 20 * m_scale);
+}
+
+bool DXFMeta::circleScreenBox(const double* center, double radius, QRect* box) const
+{
+    const double ax = mapXExact(center[0] - radius);
+    const double ay = mapYExact(center[1] - radius);
+    const double bx = mapXExact(center[0] + radius);
+    const double by = mapYExact(center[1] + radius);
+    if (!DXFScreen::withinLimit(ax, ay, bx, by))
+        return false;
+    const int x1 = static_cast<int>(ax);
+    const int y1 = static_cast<int>(ay);
+    const int x2 = static_cast<int>(bx);
+    const int y2 = static_cast<int>(by);
+    const int left = std::min(x1, x2);
+    const int top = std::min(y1, y2);
+    *box = QRect(left, top, std::max(x1, x2) - left, std::max(y1, y2) - top);
+    return true;
 }
 
 int DXFMeta::mapX(double x) const { return DXFScreen::toInt(mapXExact(x)); }

@@ -89,6 +89,9 @@ public:
     double mapYExact(double y) const;
 
 protected:
+    // The widget rectangle of a circle's bounding square; false when it reaches beyond the
+    // pixel range that painting accepts.
+    bool circleScreenBox(const double* center, double radius, QRect* box) const;
     // The input operation shared by LINE, CIRCLE and ARC: reads from the seek byte up to the
     // group-code-0 pair that ends the entity, handing the pairs from the first code 10 on to
     // applyPair. False when the data ends or turns malformed first.
