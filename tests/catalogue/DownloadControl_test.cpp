@@ -203,7 +203,7 @@ TEST_F(DownloadControlTest, DescriptionPresentFetchesOnlyThePackage)
     EXPECT_FALSE(QFileInfo::exists(modelDir + id + QLatin1Char('/') + id + QStringLiteral(".jpg")));
 }
 
-TEST_F(DownloadControlTest, TileSizesComeFromTheSpecificationAndEnterTheTileList)
+TEST_F(DownloadControlTest, TileSizesComeFromTheProductSizeTextAndEnterTheTileList)
 {
     struct Case
     {
