@@ -35,15 +35,9 @@ QString DXFArc::toString() { return QString(); }
 
 void DXFArc::applyPair(const std::string& code, const std::string& value)
 {
-    if (code == "10")
-        m_center[0] = DXFInput::toNumber(value);
-    else if (code == "20")
-        m_center[1] = DXFInput::toNumber(value);
-    else if (code == "30")
-        m_center[2] = DXFInput::toNumber(value);
-    else if (code == "40")
-        m_radius = DXFInput::toNumber(value);
-    else if (code == "50")
+    if (applyCirclePair(code, value, m_center, m_radius))
+        return;
+    if (code == "50")
         m_startAngle = DXFInput::toNumber(value);
     else if (code == "51")
         m_endAngle = DXFInput::toNumber(value);

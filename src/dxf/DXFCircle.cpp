@@ -18,14 +18,7 @@ QString DXFCircle::toString() { return QString(); }
 
 void DXFCircle::applyPair(const std::string& code, const std::string& value)
 {
-    if (code == "10")
-        m_center[0] = DXFInput::toNumber(value);
-    else if (code == "20")
-        m_center[1] = DXFInput::toNumber(value);
-    else if (code == "30")
-        m_center[2] = DXFInput::toNumber(value);
-    else if (code == "40")
-        m_radius = DXFInput::toNumber(value);
+    applyCirclePair(code, value, m_center, m_radius);
 }
 
 DXFInput& DXFCircle::read(DXFInput& in, DXFCircle& circle)

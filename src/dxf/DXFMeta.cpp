@@ -104,6 +104,22 @@ double DXFMeta::mapYExact(double y) const
     return m_view.bottom - std::trunc((y - m_view.bottomY) * 20 * m_scale);
 }
 
+bool DXFMeta::applyCirclePair(const std::string& code, const std::string& value, double* center,
+                              double& radius)
+{
+    if (code == "10")
+        center[0] = DXFInput::toNumber(value);
+    else if (code == "20")
+        center[1] = DXFInput::toNumber(value);
+    else if (code == "30")
+        center[2] = DXFInput::toNumber(value);
+    else if (code == "40")
+        radius = DXFInput::toNumber(value);
+    else
+        return false;
+    return true;
+}
+
 bool DXFMeta::circleScreenBox(const double* center, double radius, QRect* box) const
 {
     const double ax = mapXExact(center[0] - radius);

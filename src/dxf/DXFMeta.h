@@ -92,6 +92,9 @@ protected:
     // The widget rectangle of a circle's bounding square; false when it reaches beyond the
     // pixel range that painting accepts.
     bool circleScreenBox(const double* center, double radius, QRect* box) const;
+    // Centre (codes 10, 20, 30) and radius (40) of a circle or arc; false for any other code.
+    static bool applyCirclePair(const std::string& code, const std::string& value, double* center,
+                                double& radius);
     // The input operation shared by LINE, CIRCLE and ARC: reads from the seek byte up to the
     // group-code-0 pair that ends the entity, handing the pairs from the first code 10 on to
     // applyPair. False when the data ends or turns malformed first.
