@@ -1,7 +1,7 @@
 // Neighbour search and face planes on grid meshes of growing size: the half-edge search
 // serves furniture models of many faces, the pairwise one the few faces of floors and walls.
 #include "Scene/ShadowData.h"
-#include "models/tModel.h"
+#include "mesh/tModel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,8 @@
 // are computed again (pairwise search, quadratic in the faces). Walls with 0 to 10 doors.
 #include "Scene/House.h"
 #include "Scene/Wall.h"
-#include "models/tModel.h"
+#include "document/DocumentSession.h"
+#include "mesh/tModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,12 +14,11 @@ namespace {
 
 struct WallWithDoors
 {
-    CHouse house;
+    DocumentSession session;
     std::unique_ptr<CWall> wall;
 
     explicit WallWithDoors(int doors)
     {
-        g_house = &house;
         wall = std::make_unique<CWall>();
         const CPlanPoint ends[2] = {CPlanPoint(0, 0), CPlanPoint(100 + 200 * doors, 0)};
         wall->setEndPoints(ends, 2);
@@ -29,7 +29,6 @@ struct WallWithDoors
     ~WallWithDoors()
     {
         wall.reset();
-        g_house = nullptr;
     }
 };
 

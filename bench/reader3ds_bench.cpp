@@ -4,7 +4,7 @@
 #include "Scene/HomeObject.h"
 #include "models/BuildHomeObjectFrom3DS.h"
 #include "models/C3DSLoader.h"
-#include "models/tModel.h"
+#include "mesh/tModel.h"
 
 #include "../tests/models/Chunk3DS.h"
 

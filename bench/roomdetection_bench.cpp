@@ -11,13 +11,15 @@
 #include "Scene/SceneMan.h"
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"
+#include "document/DocumentSession.h"
 
 namespace {
 
-std::unique_ptr<CHouse> gridHouse(int n)
+// A document session whose house holds an n x n grid of square rooms' walls.
+std::unique_ptr<DocumentSession> gridHouse(int n)
 {
-    auto house = std::make_unique<CHouse>();
-    g_house = house.get();
+    auto session = std::make_unique<DocumentSession>();
+    CHouse* house = &session->house();
     const int step = 300;
     const auto add = [&](int x0, int y0, int x1, int y1) {
         auto* wall = new CWall();
@@ -33,7 +35,7 @@ std::unique_ptr<CHouse> gridHouse(int n)
                 add(x * step, y * step, x * step, (y + 1) * step);
         }
     }
-    return house;
+    return session;
 }
 
 void setCounters(benchmark::State& state, const CHouse& house)
@@ -45,34 +47,29 @@ void setCounters(benchmark::State& state, const CHouse& house)
 void BM_DetectRoomsNew(benchmark::State& state)
 {
     const int n = int(state.range(0));
-    std::unique_ptr<CHouse> house;
+    std::unique_ptr<DocumentSession> session;
     for (auto _ : state) {
         state.PauseTiming();
-        g_house = nullptr;
-        house.reset();
-        house = gridHouse(n);
+        session.reset();
+        session = gridHouse(n);
         state.ResumeTiming();
         Utils::detectRooms();
     }
-    if (house->rooms.size() != n * n)
+    if (session->house().rooms.size() != n * n)
         state.SkipWithError("wrong number of rooms");
-    setCounters(state, *house);
-    g_house = nullptr;
-    house.reset();
+    setCounters(state, session->house());
 }
 
 void BM_DetectRoomsAgain(benchmark::State& state)
 {
     const int n = int(state.range(0));
-    std::unique_ptr<CHouse> house = gridHouse(n);
+    const std::unique_ptr<DocumentSession> session = gridHouse(n);
     Utils::detectRooms();
     for (auto _ : state)
         Utils::detectRooms();
-    if (house->rooms.size() != n * n)
+    if (session->house().rooms.size() != n * n)
         state.SkipWithError("wrong number of rooms");
-    setCounters(state, *house);
-    g_house = nullptr;
-    house.reset();
+    setCounters(state, session->house());
 }
 
 BENCHMARK(BM_DetectRoomsNew)->Arg(2)->Arg(7)->Arg(22)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 // the walls read) are built into a house.
 // Model paths are taken out first, so no file of the machine is read as a model; the readers
 // must refuse bad input or build from it, and never read out of bounds, overflow, leak or hang.
+#include "document/DocumentSession.h"
 #include "Scene/House.h"
 #include "Scene/SceneMan.h"
 #include "housefile/FurnitureXMLStrategy.h"
@@ -67,8 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           && HouseFileReader::readRooms(root, &roomRecords, nullptr);
     dropModelPaths(root);
 
-    auto house = std::make_unique<CHouse>();
-    g_house = house.get();
+    DocumentSession session;
     WallXMLStrategy walls;
     FurnitureXMLStrategy furniture;
     RoomXMLStrategy rooms;
@@ -85,7 +85,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FurnitureXMLStrategy().write(saved);
     RoomXMLStrategy().write(saved);
     (void)HouseXml::printDocument(out);
-    g_house = nullptr;
-    house.reset();
     return 0;
 }

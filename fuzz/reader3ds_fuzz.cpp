@@ -3,7 +3,7 @@
 #include "Scene/HomeObject.h"
 #include "models/BuildHomeObjectFrom3DS.h"
 #include "models/C3DSLoader.h"
-#include "models/tModel.h"
+#include "mesh/tModel.h"
 #include "platform/WarningBox.h"
 
 #include <QtGlobal>

@@ -1,9 +1,9 @@
 #include "RenderSystem/AutoMapRenderSystem.h"
 
-#include "RenderSystem/Camera.h"
-#include "RenderSystem/CameraLinks.h"
+#include "Scene/Camera.h"
+#include "Scene/CameraLinks.h"
 #include "RenderSystem/FrameRules.h"
-#include "RenderSystem/GLContextGuard.h"
+#include "texture/GLContextGuard.h"
 #include "Scene/Object.h"
 #include "Scene/ObjectType.h"
 #include "Scene/SceneMan.h"

@@ -2,7 +2,7 @@
 #include <GL/glew.h>
 
 #include "RenderSystem/RenderSystem.h"
-#include "RenderSystem/Singleton.h"
+#include "platform/Singleton.h"
 
 #include <cstdint>
 
@@ -45,7 +45,8 @@ private:
 class CAutoMapRenderSystem : public cSingleton<CAutoMapRenderSystem>, public CRenderSystem
 {
 public:
-    static CAutoMapRenderSystem* instance() { return cSingleton<CAutoMapRenderSystem>::instance(); }
+    // Defined beside g_autoMapRenderSystem, so that every program asking for the instance has it.
+    static CAutoMapRenderSystem* instance();
 
     CAutoMapRenderSystem();
     ~CAutoMapRenderSystem() override;

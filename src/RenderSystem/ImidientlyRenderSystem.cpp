@@ -1,7 +1,7 @@
 #include "RenderSystem/ImidientlyRenderSystem.h"
 
 #include "RenderSystem/GBufferFBO.h"
-#include "RenderSystem/GLContextGuard.h"
+#include "texture/GLContextGuard.h"
 #include "RenderSystem/GaussianBlurFBO.h"
 #include "RenderSystem/ReflectionFBO.h"
 #include "RenderSystem/SSAOFBO.h"

@@ -4,7 +4,7 @@
 #include "RenderSystem/GLSLProgram.h"
 #include "RenderSystem/RenderSystem.h"
 #include "RenderSystem/ShadowQuality.h"
-#include "RenderSystem/Singleton.h"
+#include "platform/Singleton.h"
 #include "math/MATRIX44.h"
 
 #include <QImage>
@@ -71,7 +71,8 @@ class CImidientlyRS : public QObject, public cSingleton<CImidientlyRS>, public C
     Q_OBJECT
 
 public:
-    static CImidientlyRS* instance() { return cSingleton<CImidientlyRS>::instance(); }
+    // Defined beside g_imidientlyRS, so that every program asking for the instance has it.
+    static CImidientlyRS* instance();
 
     CImidientlyRS();
     ~CImidientlyRS() override;

@@ -3,7 +3,7 @@
 // materials blended last.
 #include "RenderSystem/ImidientlyRenderSystem.h"
 
-#include "RenderSystem/Camera.h"
+#include "Scene/Camera.h"
 #include "RenderSystem/CheckGLError.h"
 #include "RenderSystem/FrameRules.h"
 #include "RenderSystem/GBufferFBO.h"

@@ -14,7 +14,7 @@
 #include "Scene/SceneMan.h"
 #include "Scene/Wall.h"
 #include "Scene/WallDoor.h"
-#include "models/tModel.h"
+#include "mesh/tModel.h"
 
 #include <QProgressDialog>
 

@@ -5,3 +5,13 @@
 
 CImidientlyRS g_imidientlyRS;
 CAutoMapRenderSystem g_autoMapRenderSystem;
+
+CImidientlyRS* CImidientlyRS::instance()
+{
+    return cSingleton<CImidientlyRS>::instance();
+}
+
+CAutoMapRenderSystem* CAutoMapRenderSystem::instance()
+{
+    return cSingleton<CAutoMapRenderSystem>::instance();
+}

@@ -1,6 +1,6 @@
 #include "RenderSystem/ShadowVolume.h"
 
-#include "models/tModel.h"
+#include "mesh/tModel.h"
 
 #include <algorithm>
 #include <cmath>

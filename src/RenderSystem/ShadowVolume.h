@@ -1,6 +1,6 @@
 #pragma once
 #include "math/VECTOR3D.h"
-#include "models/t3DObject.h"
+#include "mesh/t3DObject.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 
 #include "Scene/BasePanel.h"
 
-#include "RenderSystem/GLContextGuard.h"
+#include "texture/GLContextGuard.h"
 #include "Scene/ObjectType.h"
 #include "Scene/UnderlaySource.h"
 

@@ -2,8 +2,8 @@
 
 #include "Scene/Carpet.h"
 
-#include "RenderSystem/Texture.h"
-#include "RenderSystem/TextureMan.h"
+#include "texture/Texture.h"
+#include "texture/TextureMan.h"
 #include "Scene/ObjectType.h"
 #include "Scene/Room.h"
 #include "Scene/Wall.h"

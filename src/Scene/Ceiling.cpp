@@ -2,8 +2,8 @@
 
 #include "Scene/Ceiling.h"
 
-#include "RenderSystem/Texture.h"
-#include "RenderSystem/TextureMan.h"
+#include "texture/Texture.h"
+#include "texture/TextureMan.h"
 #include "Scene/Utils.h"
 
 #include <algorithm>

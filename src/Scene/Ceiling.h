@@ -3,7 +3,7 @@
 #include "Scene/Material.h"
 #include "Scene/PlanPoint.h"
 #include "Scene/Rgn.h"
-#include "view/MaterialInfo.h"
+#include "records/MaterialInfo.h"
 
 #include <QList>
 #include <QString>

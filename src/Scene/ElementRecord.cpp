@@ -1,6 +1,6 @@
 #include "Scene/ElementRecord.h"
 
-#include "Scene/WorkingFolder.h"
+#include "platform/WorkingFolder.h"
 
 #include <QStringDecoder>
 #include <QStringList>

@@ -2,14 +2,14 @@
 
 #include "Scene/Floor.h"
 
-#include "RenderSystem/Texture.h"
-#include "RenderSystem/TextureMan.h"
+#include "texture/Texture.h"
+#include "texture/TextureMan.h"
 #include "Scene/ElementRecord.h"
 #include "Scene/House.h"
 #include "Scene/ShadowData.h"
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"
-#include "Scene/WorkingFolder.h"
+#include "platform/WorkingFolder.h"
 
 #include <algorithm>
 #include <climits>

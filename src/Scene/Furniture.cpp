@@ -4,9 +4,8 @@
 
 #include "Scene/ObjectType.h"
 #include "Scene/ShadowData.h"
-#include "Scene/WorkingFolder.h"
-#include "models/C3DModel.h"
-#include "models/CModelMan.h"
+#include "platform/WorkingFolder.h"
+#include "Scene/ModelSource.h"
 
 #include <QByteArray>
 #include <QStringDecoder>
@@ -73,9 +72,10 @@ CFurniture::CFurniture(const QString& path) : CFurniture()
 
 void CFurniture::loadModel(const QString& path, bool adoptSize)
 {
-    if (!g_modelMan)
+    ModelSource* source = ModelSource::current();
+    if (!source)
         return;
-    C3DModel* model = g_modelMan->getModel(path);
+    CDrawableModel* model = source->cachedModel(path);
     if (!model)
         return;
     modelPath = path;

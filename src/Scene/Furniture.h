@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-class C3DModel;
+class CDrawableModel;
 class CRoom;
 
 // Pieces of furniture per model file path. CFurniture::setModelPath adds a use, the scene
@@ -44,7 +44,7 @@ public:
     // region misses `region` or the piece has no model-cache model.
     bool drawInRegion(int pass, const CRgn* region) override;
 
-    // Asks the model cache (g_modelMan) for the model of `path` (relative to the working folder);
+    // Asks the model cache (through ModelSource) for the model of `path` (relative to the working folder);
     // when it gives one: modelPath := path, drawModel := it, and with adoptSize height, depth and
     // width := the model's y, z and x sizes. Otherwise (no cache, or a file that does not load)
     // nothing changes.
@@ -101,7 +101,7 @@ public:
 
     // Model of the model-cache drawing route (not owned; the cache keeps it). Set only by
     // loadModel.
-    C3DModel* drawModel = nullptr;
+    CDrawableModel* drawModel = nullptr;
     QString modelPath;
     // Placement point: plan x, height of the centre, plan y (scene z); centimetres.
     double x = 0.0;

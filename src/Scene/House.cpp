@@ -2,8 +2,8 @@
 
 #include "Scene/House.h"
 
-#include "RenderSystem/Texture.h"
-#include "RenderSystem/TextureMan.h"
+#include "texture/Texture.h"
+#include "texture/TextureMan.h"
 #include "Scene/Ceiling.h"
 #include "Scene/DocumentLock.h"
 #include "Scene/Floor.h"
@@ -14,7 +14,7 @@
 #include "Scene/Wall.h"
 #include "Scene/WallOpening.h"
 #include "Scene/Utils.h"
-#include "app/ModelInfoList.h"
+#include "records/ModelInfoList.h"
 
 #include <QOpenGLWidget>
 

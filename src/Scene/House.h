@@ -1,7 +1,7 @@
 #pragma once
 #include "Scene/Material.h"
 #include "Scene/MaterialUsageList.h"
-#include "view/MaterialInfo.h"
+#include "records/MaterialInfo.h"
 
 #include <QList>
 #include <QObject>

@@ -2,9 +2,9 @@
 
 #include "Scene/Material.h"
 
-#include "RenderSystem/Texture.h"
-#include "RenderSystem/TextureMan.h"
-#include "Scene/WorkingFolder.h"
+#include "texture/Texture.h"
+#include "texture/TextureMan.h"
+#include "platform/WorkingFolder.h"
 #include "math/COLOR.h"
 #include "math/VECTOR3D.h"
 

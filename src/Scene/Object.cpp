@@ -1,8 +1,8 @@
 #include "Scene/Object.h"
 
-#include "RenderSystem/GLContextGuard.h"
+#include "texture/GLContextGuard.h"
 #include "Scene/AxisAlignedBox.h"
-#include "models/tModel.h"
+#include "mesh/tModel.h"
 
 #include <algorithm>
 #include <cmath>

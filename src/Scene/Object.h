@@ -5,7 +5,7 @@
 #include "Scene/ObjectType.h"
 #include "Scene/TextureIdTable.h"
 #include "math/VECTOR3D.h"
-#include "view/MaterialInfo.h"
+#include "records/MaterialInfo.h"
 
 #include <QList>
 

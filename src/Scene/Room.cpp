@@ -2,8 +2,8 @@
 
 #include "Scene/Room.h"
 
-#include "RenderSystem/Texture.h"
-#include "RenderSystem/TextureMan.h"
+#include "texture/Texture.h"
+#include "texture/TextureMan.h"
 #include "Scene/Carpet.h"
 #include "Scene/Ceiling.h"
 #include "Scene/ElementRecord.h"
@@ -14,7 +14,7 @@
 #include "Scene/SceneMan.h"
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"
-#include "Scene/WorkingFolder.h"
+#include "platform/WorkingFolder.h"
 
 #include <algorithm>
 #include <cmath>

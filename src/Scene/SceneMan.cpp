@@ -2,9 +2,9 @@
 
 #include "Scene/SceneMan.h"
 
-#include "RenderSystem/3DDiyViewCamera.h"
-#include "RenderSystem/FirstPersonCamera.h"
-#include "RenderSystem/TopOrthoViewCamera.h"
+#include "Scene/3DDiyViewCamera.h"
+#include "Scene/FirstPersonCamera.h"
+#include "Scene/TopOrthoViewCamera.h"
 #include "Scene/DocumentLock.h"
 #include "Scene/Furniture.h"
 #include "Scene/ObjectType.h"

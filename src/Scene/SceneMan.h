@@ -1,7 +1,7 @@
 #pragma once
 #include <GL/glew.h>
 
-#include "RenderSystem/Singleton.h"
+#include "platform/Singleton.h"
 #include "Scene/Light.h"
 
 #include <QPointer>
@@ -37,6 +37,8 @@ public:
 
     CSceneMan();
     ~CSceneMan();
+    // g_sceneMan unless a later scene manager lives (tests make their own).
+    static CSceneMan* instance();
 
     // Stores the 3D view, sets view mode 0, makes the cameras and starts the frame clock.
     // Called when the view's GL context is first set up.

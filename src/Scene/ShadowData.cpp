@@ -1,7 +1,7 @@
 #include "Scene/ShadowData.h"
 
 #include "Scene/Object.h"
-#include "models/tModel.h"
+#include "mesh/tModel.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "Scene/Utils.h"
 
 #include "Scene/Plan.h"
-#include "models/BuildHomeObjectFrom3DS.h"
+#include "Scene/ModelSource.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -26,7 +26,6 @@ Utils* Utils::instance()
         // thread asked first.
         if (QCoreApplication* app = QCoreApplication::instance())
             utils->moveToThread(app->thread());
-        g_utils = utils;
         return utils;
     }();
     return s_instance;
@@ -40,15 +39,15 @@ bool Utils::load3DS(CHomeObject* obj, QString& path)
         message = tr("无法找到3DS文件") + path;
         qDebug() << "model:" << path << "couldn't found";
     } else {
+        ModelSource* source = ModelSource::current();
         char* local = toLocal8BitCopy(path);
-        try {
-            buildHomeObjectFrom3DS(obj, local);
-            std::free(local);
+        const bool read = source && source->read3DS(obj, local);
+        std::free(local);
+        if (read)
             return true;
-        } catch (const std::exception&) {
-            std::free(local);
-            message = tr("无法解析3DS") + path;
-        }
+        if (!source)
+            qWarning() << "model:" << path << "no model reader is installed";
+        message = tr("无法解析3DS") + path;
     }
     emit Load3dsFail(message);
     return false;

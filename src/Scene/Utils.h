@@ -1,6 +1,8 @@
 #pragma once
 #include "Scene/PlanPoint.h"
 #include "Scene/PlanSegment.h"
+#include "platform/Singleton.h"
+#include "platform/UtilsPaths.h"
 
 #include <QMap>
 #include <QObject>
@@ -13,7 +15,7 @@ class CHomeObject;
 class CWall;
 
 // Plan-geometry and model services of the program.
-class Utils : public QObject
+class Utils : public QObject, public UtilsPaths
 {
     Q_OBJECT
 
@@ -163,17 +165,7 @@ public:
     // parallel wall held either end; false otherwise (also when one wall held both).
     static bool mergeCollinearWall(CWall* w, CWall** result);
 
-    // --- Paths (UtilsPaths.cpp) ------------------------------------------------------
-
-    // Turns every '\\' of s into '/', in s itself, and returns a copy of the result.
-    static QString toForwardSlashes(QString& s);
-    // s in the local 8-bit encoding, in a new buffer from malloc that the caller releases
-    // with free (also for an empty s).
-    static char* toLocal8BitCopy(const QString& s);
-    // The file at path, or else the one file of its folder whose name differs only in letter
-    // case (the first in name order when several do); empty when there is none. Only the
-    // last part of the path is matched this way.
-    static QString findFileIgnoringCase(const QString& path);
+    // Paths: toForwardSlashes, toLocal8BitCopy and findFileIgnoringCase come from UtilsPaths.
 
     // --- The one object and model loading (Utils.cpp) ---------------------------------
 
@@ -197,5 +189,5 @@ private:
     Utils() = default;
 };
 
-// The one Utils once Utils::instance has made it; null before.
-extern Utils* g_utils;
+// The one Utils (made by its first use).
+inline constexpr cSingletonHandle<Utils> g_utils{};

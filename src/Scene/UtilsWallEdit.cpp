@@ -8,7 +8,7 @@
 // plan points by truncation toward zero. Room detection is the caller's.
 #include "Scene/Utils.h"
 
-#include "RenderSystem/Texture.h"
+#include "texture/Texture.h"
 #include "Scene/DocumentLock.h"
 #include "Scene/House.h"
 #include "Scene/ObjectType.h"

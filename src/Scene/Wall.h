@@ -4,7 +4,7 @@
 #include "Scene/HomeObject.h"
 #include "Scene/Material.h"
 #include "Scene/PlanPoint.h"
-#include "view/MaterialInfo.h"
+#include "records/MaterialInfo.h"
 
 #include <QList>
 #include <QVector>

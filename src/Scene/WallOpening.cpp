@@ -9,8 +9,8 @@
 #include "Scene/ShadowData.h"
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"
-#include "Scene/WorkingFolder.h"
-#include "models/tModel.h"
+#include "platform/WorkingFolder.h"
+#include "mesh/tModel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include "Scene/ObjectType.h"
 #include "Scene/ShadowData.h"
-#include "models/tModel.h"
+#include "mesh/tModel.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "catalogue/DownloadControl.h"
 
 #include "Scene/House.h"
-#include "app/ModelInfoList.h"
+#include "records/ModelInfoList.h"
 #include "catalogue/CatalogueSettings.h"
 #include "catalogue/ModelFolder.h"
 #include "catalogue/PackageTransfer.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "view/MaterialInfo.h"
+#include "records/MaterialInfo.h"
 
 #include <QFileInfo>
 #include <QUrl>

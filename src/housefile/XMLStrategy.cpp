@@ -3,8 +3,8 @@
 #include "Scene/DocumentLock.h"
 #include "Scene/House.h"
 #include "Scene/Object.h"
-#include "app/ModelInfoList.h"
-#include "app/ObjectInfo.h"
+#include "records/ModelInfoList.h"
+#include "records/ObjectInfo.h"
 #include "utils/json/JsonUtils.h"
 
 #include <tinyxml2.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view/MaterialInfo.h"
+#include "records/MaterialInfo.h"
 
 #include <QMap>
 #include <QObject>

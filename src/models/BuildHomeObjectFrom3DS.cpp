@@ -4,7 +4,7 @@
 #include "Scene/MaterialCounter.h"
 #include "math/COLOR.h"
 #include "models/C3DSLoader.h"
-#include "models/tModel.h"
+#include "mesh/tModel.h"
 #include "platform/Prefault.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "models/C3DModel.h"
 
-#include "Scene/WorkingFolder.h"
+#include "platform/WorkingFolder.h"
 #include "models/L3DS.h"
 
 #include <QByteArray>

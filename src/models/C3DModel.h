@@ -1,4 +1,5 @@
 #pragma once
+#include "Scene/ModelSource.h"
 #include "Scene/Material.h"
 
 #include <QString>
@@ -18,7 +19,7 @@ class LImporter;
 //
 // The model owns its arrays and one use of each material's texture (released by release()).
 // GUI thread only when drawing (it needs the current GL context).
-class C3DModel
+class C3DModel : public CDrawableModel
 {
 public:
     // 32 bytes, in memory and in the cache file.
@@ -42,7 +43,7 @@ public:
     };
 
     C3DModel();
-    virtual ~C3DModel();
+    ~C3DModel() override;
     C3DModel(const C3DModel&) = delete;
     C3DModel& operator=(const C3DModel&) = delete;
 
@@ -57,7 +58,7 @@ public:
     void normalize();
     // Draws the model with its vertices scaled by `size` (three floats), or by its own sizes when
     // null. Turns two-sided lighting on.
-    void draw(const float* size = nullptr) const;
+    void draw(const float* size = nullptr) const override;
     // Frees every array and the materials' textures: the model is empty.
     void release();
 
@@ -71,9 +72,9 @@ public:
     // The cache file's bytes.
     std::string cacheBytes() const;
 
-    float getSizeX() const { return m_size[0]; }
-    float getSizeY() const { return m_size[1]; }
-    float getSizeZ() const { return m_size[2]; }
+    float getSizeX() const override { return m_size[0]; }
+    float getSizeY() const override { return m_size[1]; }
+    float getSizeZ() const override { return m_size[2]; }
     // Sizes := (x, y, z) and the box := (-x, -y, -z) to (x, y, z).
     void setSize(float x, float y, float z);
 

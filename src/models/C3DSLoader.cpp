@@ -2,9 +2,9 @@
 
 #include "models/C3DSLoader.h"
 
-#include "RenderSystem/GLContextGuard.h"
-#include "Scene/Utils.h"
-#include "models/tModel.h"
+#include "texture/GLContextGuard.h"
+#include "platform/UtilsPaths.h"
+#include "mesh/tModel.h"
 #include "platform/PageArena.h"
 #include "platform/Prefault.h"
 #include "platform/WarningBox.h"
@@ -712,7 +712,7 @@ void C3DSLoader::loadTextures()
                                     : clean.startsWith(cleanFolder + QLatin1Char('/'));
             if (inside) {
                 // Old files name their pictures in upper case; the files may be in lower case.
-                const QString found = Utils::findFileIgnoringCase(picture);
+                const QString found = UtilsPaths::findFileIgnoringCase(picture);
                 if (!found.isEmpty())
                     picture = found;
             }

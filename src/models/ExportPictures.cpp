@@ -1,7 +1,7 @@
 #include "models/ExportPictures.h"
 
-#include "Scene/Utils.h"
-#include "Scene/WorkingFolder.h"
+#include "platform/UtilsPaths.h"
+#include "platform/WorkingFolder.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -45,13 +45,13 @@ QString ExportPictures::findSource(const QString& texture)
 {
     if (texture.isEmpty() || texture.endsWith(QLatin1Char('/')))
         return QString();
-    QString found = Utils::findFileIgnoringCase(texture);
+    QString found = UtilsPaths::findFileIgnoringCase(texture);
     if (found.isEmpty() && QDir::isRelativePath(texture)) {
         // Surface materials name their picture below the working folder's texture folder.
         const QStringList parts = texture.split(QLatin1Char('/'));
         if (!parts.contains(QStringLiteral(".."))) {
             const QDir textures(QDir(g_currentDir).filePath(QStringLiteral("model/texture")));
-            found = Utils::findFileIgnoringCase(textures.filePath(texture));
+            found = UtilsPaths::findFileIgnoringCase(textures.filePath(texture));
         }
     }
     return found;

@@ -5,7 +5,7 @@
 #include "Scene/Furniture.h"
 #include "Scene/SceneMan.h"
 #include "Scene/MeshFixtures.h"
-#include "models/tModel.h"
+#include "mesh/tModel.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -2,7 +2,7 @@
 #include "RenderFixture.h"
 
 #include "Scene/ObjectType.h"
-#include "view/MaterialInfo.h"
+#include "records/MaterialInfo.h"
 
 #include <GL/glu.h>
 

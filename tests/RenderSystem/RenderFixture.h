@@ -1,13 +1,14 @@
 #pragma once
 #include "support/GLTestFixture.h"
 
-#include "RenderSystem/Camera.h"
+#include "Scene/Camera.h"
 #include "RenderSystem/ImidientlyRenderSystem.h"
 #include "Scene/House.h"
+#include "document/DocumentSession.h"
 #include "Scene/HomeObject.h"
 #include "Scene/SceneMan.h"
 #include "StdoutCapture.h"
-#include "models/tModel.h"
+#include "mesh/tModel.h"
 
 #include <QOpenGLWidget>
 
@@ -26,8 +27,8 @@ protected:
         GLTestFixture::SetUp();
         if (HasFatalFailure())
             return;
-        m_house = std::make_unique<CHouse>();
-        g_house = m_house.get();
+        m_session = std::make_unique<DocumentSession>();
+        m_house = &m_session->house();
         m_view = std::make_unique<QOpenGLWidget>();
         m_view->resize(width(), height());
         g_sceneMan.init(m_view.get());
@@ -59,8 +60,8 @@ protected:
         if (m_renderer && m_gl.makeCurrent())
             m_renderer->releaseGL();
         m_renderer.reset();
-        g_house = nullptr;
-        m_house.reset();
+        m_house = nullptr;
+        m_session.reset();
         m_view.reset();
         GLTestFixture::TearDown();
     }
@@ -97,7 +98,8 @@ protected:
     // One paint of the 3D renderer with the current matrices.
     void frame() { m_renderer->render(&g_sceneMan); }
 
-    std::unique_ptr<CHouse> m_house;
+    std::unique_ptr<DocumentSession> m_session;
+    CHouse* m_house = nullptr;
     std::unique_ptr<QOpenGLWidget> m_view;
     std::unique_ptr<CImidientlyRS> m_renderer;
 };

@@ -13,7 +13,7 @@
 #include "Scene/Wall.h"
 #include "Scene/WallDoor.h"
 #include "Scene/WallWindow.h"
-#include "models/tModel.h"
+#include "mesh/tModel.h"
 
 #include <QTemporaryDir>
 

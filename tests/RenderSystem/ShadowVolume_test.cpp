@@ -3,7 +3,7 @@
 #include "RenderSystem/ShadowVolume.h"
 #include "Scene/MeshFixtures.h"
 #include "Scene/ShadowData.h"
-#include "models/tModel.h"
+#include "mesh/tModel.h"
 
 #include <gtest/gtest.h>
 

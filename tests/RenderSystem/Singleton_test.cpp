@@ -1,5 +1,7 @@
 #include "RenderSystem/RenderSystem.h"
-#include "RenderSystem/Singleton.h"
+#include "RenderSystem/AutoMapRenderSystem.h"
+#include "RenderSystem/ImidientlyRenderSystem.h"
+#include "platform/Singleton.h"
 
 #include <QObject>
 #include <gtest/gtest.h>
@@ -78,14 +80,39 @@ TEST(Singleton, FollowsConstructionAndDestruction)
     auto first = std::make_unique<Plain>();
     EXPECT_EQ(Plain::instance(), first.get());
     {
-        // A later object replaces the pointer; destroying it clears it, even though the
-        // first object still exists.
+        // A later object replaces the pointer; once it goes, the first one, which still
+        // exists, is the instance again (a test's own renderer beside the program's).
         Plain second;
         EXPECT_EQ(Plain::instance(), &second);
     }
-    EXPECT_EQ(Plain::instance(), nullptr);
+    EXPECT_EQ(Plain::instance(), first.get());
     first.reset();
     EXPECT_EQ(Plain::instance(), nullptr);
+}
+
+TEST(Singleton, ObjectsGoingOutOfOrderNeverLeaveADeadInstance)
+{
+    auto first = std::make_unique<Plain>();
+    auto second = std::make_unique<Plain>();
+    auto third = std::make_unique<Plain>();
+    second.reset();
+    EXPECT_EQ(Plain::instance(), third.get());
+    third.reset();
+    EXPECT_EQ(Plain::instance(), first.get());
+    first.reset();
+    EXPECT_EQ(Plain::instance(), nullptr);
+}
+
+TEST(Singleton, TheRenderersNamesAreTheirInstances)
+{
+    EXPECT_EQ(CImidientlyRS::instance(), &g_imidientlyRS);
+    EXPECT_EQ(CAutoMapRenderSystem::instance(), &g_autoMapRenderSystem);
+    {
+        // A test's own renderer is the instance while it lives.
+        CImidientlyRS own;
+        EXPECT_EQ(CImidientlyRS::instance(), &own);
+    }
+    EXPECT_EQ(CImidientlyRS::instance(), &g_imidientlyRS);
 }
 
 TEST(Singleton, GivesTheWholeObjectWhenNotTheFirstBase)

@@ -1,7 +1,7 @@
 #include "Scene/Carpet.h"
 
-#include "RenderSystem/Texture.h"
-#include "RenderSystem/TextureMan.h"
+#include "texture/Texture.h"
+#include "texture/TextureMan.h"
 #include "RoomFixtures.h"
 
 #include <QImage>

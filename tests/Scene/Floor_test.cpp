@@ -1,12 +1,12 @@
 #include "Scene/Floor.h"
 
-#include "RenderSystem/Texture.h"
-#include "RenderSystem/TextureMan.h"
+#include "texture/Texture.h"
+#include "texture/TextureMan.h"
 #include "Scene/House.h"
 #include "Scene/ObjectType.h"
 #include "Scene/Wall.h"
-#include "Scene/WorkingFolder.h"
-#include "models/tModel.h"
+#include "platform/WorkingFolder.h"
+#include "mesh/tModel.h"
 
 #include <QDir>
 #include <QFile>

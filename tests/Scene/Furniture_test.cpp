@@ -1,8 +1,8 @@
 #include "Scene/Furniture.h"
 
 #include "Scene/ObjectType.h"
-#include "Scene/WorkingFolder.h"
-#include "models/tModel.h"
+#include "platform/WorkingFolder.h"
+#include "mesh/tModel.h"
 
 #include <QTemporaryFile>
 

@@ -4,7 +4,7 @@
 #include "Scene/Floor.h"
 #include "Scene/Furniture.h"
 #include "Scene/Utils.h"
-#include "app/ModelInfoList.h"
+#include "records/ModelInfoList.h"
 
 using fixtures::HouseTest;
 using fixtures::inDrawingList;

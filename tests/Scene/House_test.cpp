@@ -1,7 +1,7 @@
 #include "WallFixtures.h"
 
-#include "RenderSystem/Texture.h"
-#include "RenderSystem/TextureMan.h"
+#include "texture/Texture.h"
+#include "texture/TextureMan.h"
 #include "Scene/Floor.h"
 
 #include <QImage>
@@ -76,8 +76,8 @@ TEST_F(HouseRecordTest, DestroyingTheHouseTakesItsElementsOutOfTheDrawingList)
     house->attachOpening(door);
     house->selection = door;
 
-    g_house = nullptr;
-    house.reset();
+    house = nullptr;
+    session.reset();
     EXPECT_TRUE(CSceneMan::instance()->objects().empty());
 }
 

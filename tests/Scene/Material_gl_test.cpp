@@ -1,11 +1,11 @@
 #include "support/GLTestFixture.h"
 
-#include "RenderSystem/Texture.h"
-#include "RenderSystem/TextureMan.h"
-#include "RenderSystem/TestPictures.h"
+#include "texture/Texture.h"
+#include "texture/TextureMan.h"
+#include "support/TestPictures.h"
 #include "Scene/Light.h"
 #include "Scene/Material.h"
-#include "Scene/WorkingFolder.h"
+#include "platform/WorkingFolder.h"
 #include "math/COLOR.h"
 
 #include <QTemporaryDir>
@@ -41,14 +41,12 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_savedDir = g_currentDir;
         g_currentDir = m_dir.path();
-        g_textureMan = &m_textures;
         testpictures::writeTwoTone(m_dir.filePath("model/texture/tile.png"), 16, 16, Qt::red, Qt::blue);
     }
     void TearDown() override
     {
         m_gl.makeCurrent();
         m_textures.releaseAll();
-        g_textureMan = nullptr;
         g_currentDir = m_savedDir;
         GLTestFixture::TearDown();
     }

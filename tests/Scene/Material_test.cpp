@@ -1,9 +1,9 @@
-#include "RenderSystem/Texture.h"
-#include "RenderSystem/TextureMan.h"
-#include "RenderSystem/TestPictures.h"
+#include "texture/Texture.h"
+#include "texture/TextureMan.h"
+#include "support/TestPictures.h"
 #include "Scene/Light.h"
 #include "Scene/Material.h"
-#include "Scene/WorkingFolder.h"
+#include "platform/WorkingFolder.h"
 #include "math/COLOR.h"
 #include "math/VECTOR3D.h"
 
@@ -177,13 +177,11 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_savedDir = g_currentDir;
         g_currentDir = m_dir.path();
-        g_textureMan = &m_textures;
         m_wood = testpictures::writePlain(m_dir.filePath("model/texture/wood.png"));
     }
     void TearDown() override
     {
         m_textures.releaseAll();
-        g_textureMan = nullptr;
         g_currentDir = m_savedDir;
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "Scene/HomeObject.h"
-#include "models/tModel.h"
+#include "mesh/tModel.h"
 
 #include <array>
 #include <initializer_list>

@@ -1,5 +1,6 @@
 #pragma once
 #include "Scene/House.h"
+#include "document/DocumentSession.h"
 #include "Scene/Room.h"
 #include "Scene/Wall.h"
 
@@ -16,9 +17,8 @@ class RoomHouseFixture
 public:
     RoomHouseFixture()
     {
-        m_previousHouse = g_house;
-        m_house = std::make_unique<CHouse>();
-        g_house = m_house.get();
+        m_session = std::make_unique<DocumentSession>();
+        m_house = &m_session->house();
     }
     ~RoomHouseFixture()
     {
@@ -28,7 +28,7 @@ public:
         m_house->shownCeilings.clear();
         m_rooms.clear();
         m_walls.clear();
-        g_house = m_previousHouse;
+        m_session.reset();
     }
 
     // A wall from a to b, half thickness 15 unless given, listed in the house.
@@ -59,11 +59,11 @@ public:
         return m_rooms.back().get();
     }
 
-    CHouse* house() { return m_house.get(); }
+    CHouse* house() { return m_house; }
 
 private:
-    std::unique_ptr<CHouse> m_house;
+    std::unique_ptr<DocumentSession> m_session;
+    CHouse* m_house = nullptr;
     std::vector<std::unique_ptr<CWall>> m_walls;
     std::vector<std::unique_ptr<CRoom>> m_rooms;
-    CHouse* m_previousHouse = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "Scene/Room.h"
 
-#include "RenderSystem/Texture.h"
-#include "RenderSystem/TextureMan.h"
+#include "texture/Texture.h"
+#include "texture/TextureMan.h"
 #include "RoomFixtures.h"
 #include "Scene/Carpet.h"
 #include "Scene/Ceiling.h"
@@ -9,7 +9,7 @@
 #include "Scene/MaterialCounter.h"
 #include "Scene/ObjectType.h"
 #include "Scene/SceneMan.h"
-#include "Scene/WorkingFolder.h"
+#include "platform/WorkingFolder.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,8 +1,8 @@
 #include "support/SceneFixture.h"
 
-#include "RenderSystem/3DDiyViewCamera.h"
-#include "RenderSystem/FirstPersonCamera.h"
-#include "RenderSystem/TopOrthoViewCamera.h"
+#include "Scene/3DDiyViewCamera.h"
+#include "Scene/FirstPersonCamera.h"
+#include "Scene/TopOrthoViewCamera.h"
 #include "Scene/DocumentLock.h"
 #include "Scene/Furniture.h"
 #include "Scene/SceneMan.h"
@@ -339,11 +339,10 @@ TEST_F(SceneManTest, LoaderThreadAppendsWhileTheGuiThreadReads)
     EXPECT_EQ(destroyed, count);
 }
 
-TEST(SceneManLifetime, DestroysListedObjectsAndCamerasAndClearsTheInstance)
+TEST(SceneManLifetime, DestroysListedObjectsAndCamerasAndGivesTheInstanceBack)
 {
-    // Run in a child process: destroying a scene manager clears the one-instance record,
-    // which the program's scene manager needs in this process. The child's leak check
-    // at exit also covers the cameras.
+    // Run in a child process, whose leak check at exit also covers the cameras. Once the
+    // test's scene manager goes, the program's one is the instance again.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -357,7 +356,7 @@ TEST(SceneManLifetime, DestroysListedObjectsAndCamerasAndClearsTheInstance)
                 scene.addObject(new CountedObject(&destroyed));
                 scene.createCameras(); // again: the first cameras go
             }
-            std::exit(wasInstance && destroyed == 2 && CSceneMan::instance() == nullptr ? 0 : 1);
+            std::exit(wasInstance && destroyed == 2 && CSceneMan::instance() == &g_sceneMan ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -1,7 +1,7 @@
 #include "support/GLTestFixture.h"
 
-#include "RenderSystem/Texture.h"
-#include "RenderSystem/TextureMan.h"
+#include "texture/Texture.h"
+#include "texture/TextureMan.h"
 #include "Scene/House.h"
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"

@@ -65,10 +65,10 @@ protected:
     // A house of its own for each row of a table.
     void freshHouse()
     {
-        g_house = nullptr;
-        house.reset();
-        house = std::make_unique<CHouse>();
-        g_house = house.get();
+        house = nullptr;
+        session.reset();
+        session = std::make_unique<DocumentSession>();
+        house = &session->house();
     }
 };
 

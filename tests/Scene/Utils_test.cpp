@@ -1,6 +1,7 @@
 #include "Scene/Utils.h"
 
 #include "Scene/HomeObject.h"
+#include "models/ModelReaders.h"
 #include "platform/WarningBox.h"
 
 #include <QDir>
@@ -42,6 +43,9 @@ protected:
         m_previous = WarningBox::setPresenter([this](const QString&, const QString& text) { boxes << text; });
     }
     void TearDown() override { WarningBox::setPresenter(m_previous); }
+
+    ModelReaders m_readers;
+    ModelSource::Scope m_readersInstalled{&m_readers};
 
     QStringList boxes;
     WarningBox::Presenter m_previous;

@@ -1,4 +1,5 @@
 #pragma once
+#include "document/DocumentSession.h"
 #include "MeshFixtures.h"
 #include "Scene/House.h"
 #include "Scene/ObjectType.h"
@@ -7,7 +8,7 @@
 #include "Scene/Wall.h"
 #include "Scene/WallDoor.h"
 #include "Scene/WallWindow.h"
-#include "models/tModel.h"
+#include "mesh/tModel.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +18,26 @@
 
 namespace fixtures {
 
-// A house document installed as g_house for the length of a test.
+// A document session (its house as g_house) for the length of a test.
 class HouseTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        house = std::make_unique<CHouse>();
-        g_house = house.get();
+        // One session at a time: tests that run SetUp again per case end the last one first.
+        session.reset();
+        session = std::make_unique<DocumentSession>();
+        house = &session->house();
     }
 
     void TearDown() override
     {
-        g_house = nullptr;
-        house.reset();
+        house = nullptr;
+        session.reset();
     }
 
-    std::unique_ptr<CHouse> house;
+    std::unique_ptr<DocumentSession> session;
+    CHouse* house = nullptr;
 };
 
 // A wall between two plan points with square cuts at both ends.

@@ -1,6 +1,6 @@
 #include "WallFixtures.h"
 
-#include "models/tModel.h"
+#include "mesh/tModel.h"
 
 #include <array>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "WallFixtures.h"
 
-#include "Scene/WorkingFolder.h"
+#include "platform/WorkingFolder.h"
 
 #include <cmath>
 #include <cstdio>

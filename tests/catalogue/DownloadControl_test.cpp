@@ -2,7 +2,7 @@
 // service, with real files in a temporary model folder.
 #include "WorkerFixture.h"
 
-#include "app/ModelInfoList.h"
+#include "records/ModelInfoList.h"
 #include "catalogue/DownloadControl.h"
 #include "catalogue/ModelFolder.h"
 

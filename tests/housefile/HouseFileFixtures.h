@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Scene/DocumentLock.h"
+#include "document/DocumentSession.h"
 #include "Scene/Floor.h"
 #include "Scene/Furniture.h"
 #include "Scene/House.h"
@@ -9,7 +10,7 @@
 #include "Scene/Wall.h"
 #include "Scene/WallDoor.h"
 #include "Scene/WallWindow.h"
-#include "app/ModelInfoList.h"
+#include "records/ModelInfoList.h"
 #include "housefile/MaterialEventRelay.h"
 #include "support/TestPaths.h"
 
@@ -27,16 +28,16 @@
 
 namespace housefixtures {
 
-// A fresh house document as g_house, a folder of model files, and the material events the
-// readers send, captured on the GUI thread. Everything is released afterwards.
+// A fresh document session (its house as g_house), a folder of model files, and the material
+// events the readers send, captured on the GUI thread. Everything is released afterwards.
 class HouseFileTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        house = std::make_unique<CHouse>();
-        g_house = house.get();
+        session = std::make_unique<DocumentSession>();
+        house = &session->house();
         g_modelInfoList.clear();
         {
             DocumentLock lock;
@@ -57,6 +58,8 @@ protected:
         MaterialEventRelay::instance()->setWallReceiver(nullptr);
         MaterialEventRelay::instance()->setFloorReceiver(nullptr);
         replaceHouse(nullptr);
+        house = nullptr;
+        session.reset();
         g_modelInfoList.clear();
         DocumentLock lock;
         g_modelUseCounts.clear();
@@ -79,11 +82,14 @@ protected:
         floorEvents.clear();
     }
 
-    // Swaps in a new house document (null: none), deleting the current one.
+    // Makes next the house (g_house) in place of the session's own, which stays alive; null
+    // goes back to the session's house. A house given before is deleted.
     void replaceHouse(std::unique_ptr<CHouse> next)
     {
-        g_house = next.get();
-        house = std::move(next);
+        DocumentLock lock;
+        g_house = next ? next.get() : &session->house();
+        house = g_house;
+        replacement = std::move(next);
     }
 
     // A copy of the test cube model at <dir>/model/<id>/<id>.3DS (with its picture), and a
@@ -122,7 +128,9 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<CHouse> house;
+    std::unique_ptr<DocumentSession> session;
+    CHouse* house = nullptr;  // g_house
+    std::unique_ptr<CHouse> replacement;
     std::vector<WallEventPtr*> wallEvents;
     std::vector<RoomEvent*> floorEvents;
 };

@@ -120,7 +120,7 @@ TEST_F(HouseFileRead, ASavedHouseReadsBackTheSame)
     house->furniture.append(chair);
 
     const QString path = save(QStringLiteral("round.xml"));
-    auto original = std::move(house);
+    CHouse* original = house;
     replaceHouse(std::make_unique<CHouse>());
 
     QString error;

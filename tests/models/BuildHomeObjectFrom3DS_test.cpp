@@ -4,7 +4,7 @@
 #include "Scene/HomeObject.h"
 #include "Scene/MaterialCounter.h"
 #include "models/C3DSLoader.h"
-#include "models/tModel.h"
+#include "mesh/tModel.h"
 #include "platform/WarningBox.h"
 #include "support/TestPaths.h"
 

@@ -2,9 +2,10 @@
 
 #include "Chunk3DS.h"
 #include "Scene/Furniture.h"
-#include "Scene/WorkingFolder.h"
+#include "platform/WorkingFolder.h"
 #include "models/C3DModel.h"
 #include "models/CModelMan.h"
+#include "models/ModelReaders.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,6 +159,8 @@ TEST_F(C3DModelDrawTest, FurnitureDrawsItsModelAtItsPlacementOncePerPass)
     CModelMan cache;
     CModelMan* previous = g_modelMan;
     g_modelMan = &cache;
+    ModelReaders readers;
+    ModelSource::Scope readersInstalled(&readers);
     {
         CFurniture piece(QStringLiteral("/model/box.3ds"));
         ASSERT_NE(piece.drawModel, nullptr);

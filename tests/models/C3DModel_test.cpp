@@ -2,8 +2,9 @@
 
 #include "Chunk3DS.h"
 #include "Scene/Furniture.h"
-#include "Scene/WorkingFolder.h"
+#include "platform/WorkingFolder.h"
 #include "models/CModelMan.h"
+#include "models/ModelReaders.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -385,6 +386,8 @@ TEST_F(C3DModelTest, FurnitureTakesItsModelAndSizesFromTheCache)
     CModelMan cache;
     CModelMan* previous = g_modelMan;
     g_modelMan = &cache;
+    ModelReaders readers;
+    ModelSource::Scope readersInstalled(&readers);
     {
         CFurniture piece(QStringLiteral("/model/box.3ds"));
         ASSERT_NE(piece.drawModel, nullptr);
@@ -399,7 +402,7 @@ TEST_F(C3DModelTest, FurnitureTakesItsModelAndSizesFromTheCache)
         sized.loadModel(QStringLiteral("/model/box.3ds"), false);
         EXPECT_EQ(sized.drawModel, piece.drawModel);
         EXPECT_EQ(sized.height, 80.0);
-        EXPECT_EQ(cache.useCount(piece.drawModel), 2);
+        EXPECT_EQ(cache.useCount(static_cast<const C3DModel*>(piece.drawModel)), 2);
 
         // A model that does not load changes nothing.
         sized.loadModel(QStringLiteral("/model/missing.3ds"), true);

@@ -1,11 +1,11 @@
 #include "models/C3DSExporter.h"
 
 #include "ExportFixtures.h"
-#include "Scene/WorkingFolder.h"
+#include "platform/WorkingFolder.h"
 #include "Chunk3DS.h"
 #include "models/BuildHomeObjectFrom3DS.h"
 #include "models/C3DSLoader.h"
-#include "models/tModel.h"
+#include "mesh/tModel.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "Chunk3DS.h"
 #include "models/C3DSLoader.h"
-#include "models/tModel.h"
+#include "mesh/tModel.h"
 #include "platform/WarningBox.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "models/C3DSLoader.h"
 
 #include "Chunk3DS.h"
-#include "models/tModel.h"
+#include "mesh/tModel.h"
 #include "platform/WarningBox.h"
 #include "support/TestPaths.h"
 

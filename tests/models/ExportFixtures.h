@@ -6,6 +6,7 @@
 #include "Scene/SceneMan.h"
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"
+#include "models/ModelReaders.h"
 #include "support/TestPaths.h"
 
 #include <QByteArray>
@@ -156,6 +157,9 @@ public:
         return int(names.size());
     }
 
+    // The 3DS readers for the furniture, before anything that loads a model.
+    ModelReaders readers;
+    ModelSource::Scope readersInstalled{&readers};
     std::vector<std::unique_ptr<CWall>> walls;
     CFloor ground;
     CFloor roomFloor;

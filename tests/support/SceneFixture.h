@@ -1,8 +1,8 @@
 #pragma once
 #include <GL/glew.h>
 
-#include "RenderSystem/CameraLinks.h"
-#include "RenderSystem/FirstPersonCamera.h"
+#include "Scene/CameraLinks.h"
+#include "Scene/FirstPersonCamera.h"
 #include "Scene/SceneMan.h"
 
 #include <QOpenGLWidget>

@@ -6,8 +6,8 @@
 #include "catalogue/ZipExtract.h"
 #include "models/C3DSLoader.h"
 #include "platform/WarningBox.h"
-#include "models/t3DObject.h"
-#include "models/tModel.h"
+#include "mesh/t3DObject.h"
+#include "mesh/tModel.h"
 #include "support/TestPaths.h"
 
 #include <QDir>

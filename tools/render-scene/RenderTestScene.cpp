@@ -1,10 +1,11 @@
 #include "RenderTestScene.h"
 
+#include "document/DocumentSession.h"
 #include "SampleModels.h"
 #include "SamplePictures.h"
 #include "TdsWriter.h"
 
-#include "RenderSystem/Camera.h"
+#include "Scene/Camera.h"
 #include "Scene/Ceiling.h"
 #include "Scene/DocumentLock.h"
 #include "Scene/Floor.h"
@@ -17,7 +18,7 @@
 #include "Scene/Wall.h"
 #include "Scene/WallDoor.h"
 #include "Scene/WallWindow.h"
-#include "models/tModel.h"
+#include "mesh/tModel.h"
 #include "platform/RegionHandle.h"
 
 #include <GL/glu.h>
@@ -135,11 +136,11 @@ RenderTestScene::~RenderTestScene()
         m_miniMap->releaseGL();
     m_renderer.reset();
     m_miniMap.reset();
-    if (m_ownHouse) {
+    if (m_ownSession) {
         // The house destroys its walls (with their doors and windows), rooms, floors,
         // ceilings, furniture and slab.
-        g_house = nullptr;
-        m_ownHouse.reset();
+        m_house = nullptr;
+        m_ownSession.reset();
     }
     m_view.reset();
 }
@@ -162,8 +163,7 @@ bool RenderTestScene::build(const QString& folder, int width, int height, QStrin
         return false;
 
     if (!g_house) {
-        m_ownHouse = std::make_unique<CHouse>();
-        g_house = m_ownHouse.get();
+        m_ownSession = std::make_unique<DocumentSession>();
     }
     m_house = g_house;
 

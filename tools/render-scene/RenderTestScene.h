@@ -12,6 +12,7 @@ class CCeiling;
 class CFloor;
 class CFurniture;
 class CHouse;
+class DocumentSession;
 class CWall;
 class CWallDoor;
 class CWallWindow;
@@ -78,7 +79,7 @@ private:
     void placeCameras();
 
     CHouse* m_house = nullptr;
-    std::unique_ptr<CHouse> m_ownHouse;
+    std::unique_ptr<DocumentSession> m_ownSession;  // when no house was installed before
     std::unique_ptr<QOpenGLWidget> m_view;
     std::unique_ptr<CImidientlyRS> m_renderer;
     std::unique_ptr<CAutoMapRenderSystem> m_miniMap;

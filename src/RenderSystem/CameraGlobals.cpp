@@ -1,3 +1,0 @@
-#include "RenderSystem/FirstPersonCamera.h"
-
-float g_bobPhase = 0.0f;

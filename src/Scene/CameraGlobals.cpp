@@ -1,0 +1,3 @@
+#include "Scene/FirstPersonCamera.h"
+
+float g_bobPhase = 0.0f;

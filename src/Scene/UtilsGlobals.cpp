@@ -1,3 +1,0 @@
-#include "Scene/Utils.h"
-
-Utils* g_utils = nullptr;

@@ -1,0 +1,22 @@
+#include "models/ModelReaders.h"
+
+#include "models/BuildHomeObjectFrom3DS.h"
+#include "models/C3DModel.h"
+#include "models/CModelMan.h"
+
+#include <exception>
+
+bool ModelReaders::read3DS(CHomeObject* obj, const char* path)
+{
+    try {
+        buildHomeObjectFrom3DS(obj, path);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+CDrawableModel* ModelReaders::cachedModel(const QString& path)
+{
+    return g_modelMan ? g_modelMan->getModel(path) : nullptr;
+}

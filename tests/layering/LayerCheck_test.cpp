@@ -1,0 +1,124 @@
+// The folders of src/ keep to the layers of docs/ARCHITECTURE.md: no folder includes a
+// header of a folder its row does not list.
+#include "layering/LayerCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+const char* const kScratchTable = R"(
+<!-- layers -->
+| folder | may include | holds |
+|---|---|---|
+| `math/` | — | maths |
+| `low/` | `math/` | lower things |
+| `high/` | `low/`, `math/` | higher things |
+<!-- /layers -->
+)";
+
+// A small tree that keeps to kScratchTable.
+class ScratchTree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        root = fs::path(m_dir.path().toStdString()) / "src";
+        writeFile(root / "math/Vec.h", "#pragma once\n");
+        writeFile(root / "low/Low.h", "#pragma once\n#include \"math/Vec.h\"\n");
+        writeFile(root / "low/Low.cpp", "#include \"low/Low.h\"\n#include \"Local.h\"\n");
+        writeFile(root / "high/High.cpp", "#include \"low/Low.h\"\n#include <QString>\n");
+        std::string error;
+        ASSERT_TRUE(layers::parseTable(kScratchTable, &table, &error)) << error;
+    }
+
+    QTemporaryDir m_dir;
+    fs::path root;
+    layers::Table table;
+};
+
+}  // namespace
+
+TEST(LayerTable, TheProjectTreeKeepsToItsLayers)
+{
+    layers::Table table;
+    std::string error;
+    ASSERT_TRUE(layers::parseTable(readFile(fs::path(TESSALY_SOURCE_DIR) / "docs/ARCHITECTURE.md"), &table, &error))
+        << error;
+    const std::vector<std::string> broken = layers::violations(fs::path(TESSALY_SOURCE_DIR) / "src", table);
+    for (const std::string& v : broken)
+        ADD_FAILURE() << v;
+}
+
+TEST_F(ScratchTree, ATreeThatKeepsToTheTablePasses)
+{
+    EXPECT_TRUE(layers::violations(root, table).empty());
+    const layers::Graph graph = layers::scanIncludes(root);
+    ASSERT_EQ(graph.size(), 2u);
+    EXPECT_EQ(graph.at({"high", "low"}).front(), "high/High.cpp:1 includes low/Low.h");
+}
+
+TEST_F(ScratchTree, ALowerFolderIncludingAHigherOneFails)
+{
+    writeFile(root / "low/Back.cpp", "// a back edge\n\n#include \"high/High.h\"\n");
+    writeFile(root / "high/High.h", "#pragma once\n");
+    const std::vector<std::string> broken = layers::violations(root, table);
+    ASSERT_EQ(broken.size(), 1u);
+    EXPECT_EQ(broken[0], "low/ may not include high/: low/Back.cpp:3 includes high/High.h");
+}
+
+TEST_F(ScratchTree, AFolderMissingFromTheTableFails)
+{
+    writeFile(root / "extra/Extra.cpp", "#include \"math/Vec.h\"\n");
+    const std::vector<std::string> broken = layers::violations(root, table);
+    ASSERT_FALSE(broken.empty());
+    EXPECT_EQ(broken[0], "folder extra/ is not in the layer table");
+}
+
+TEST_F(ScratchTree, ACycleInTheTableFails)
+{
+    table["math"].insert("high");
+    const std::vector<std::string> broken = layers::violations(root, table);
+    ASSERT_EQ(broken.size(), 1u);
+    EXPECT_NE(broken[0].find("the layer table has a cycle"), std::string::npos) << broken[0];
+}
+
+TEST(LayerTable, MalformedTablesAreRefused)
+{
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"| `a/` | — |", "no table between <!-- layers --> and <!-- /layers -->"},
+        {"<!-- layers -->\n| folder | may include |\n<!-- /layers -->", "the table has no rows"},
+        {"<!-- layers -->\n| `a/` | — |\n| `a/` | — |\n<!-- /layers -->", "folder listed twice: a"},
+        {"<!-- layers -->\n| `a/` `b/` | — |\n<!-- /layers -->", "a row names more than one folder: | `a/` `b/` | — |"},
+    };
+    for (const Case& c : cases) {
+        layers::Table table;
+        std::string error;
+        EXPECT_FALSE(layers::parseTable(c.text, &table, &error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
