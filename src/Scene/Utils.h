@@ -133,11 +133,13 @@ public:
 
     // Rebuilds the house's rooms (g_house) from its walls: the closed regions of the
     // wall graph become rooms; a room whose region did not change keeps its identity
-    // (name, materials, floor and ceiling) and takes the new nodes and walls; rooms
-    // that vanished are deleted. Free-standing and dangling walls take no part, and a
-    // wall that runs past its last junction counts only up to it; the wall list leaves
-    // exactly as it came in. Ends with CHouse::updateRooms. Takes the document lock, so
-    // the GUI thread and the wall-loading thread may both call it.
+    // (name, materials, floor and ceiling) and takes the new nodes, walls, inner outline
+    // and floor area; rooms that vanished are deleted. Free-standing and dangling walls
+    // take no part, a wall that runs past its last junction counts only up to it, and a
+    // wall that ends inside another wall off its axis (at its face) counts as meeting
+    // that axis along its own line; the wall list leaves exactly as it came in. Ends
+    // with CHouse::updateRooms. Takes the document lock, so the GUI thread and the
+    // wall-loading thread may both call it.
     static void detectRooms();
 
     // --- Collinear wall chains (UtilsWallChains.cpp) ----------------------------------

@@ -160,6 +160,29 @@ TEST_F(RoomFloorTest, ASlantedPartitionEndingInsideAWallMeetsTheAxisAlongItsOwnL
     EXPECT_EQ(axisArea(*left), (300.0 + 402.0) / 2 * 400.0);
 }
 
+TEST_F(RoomFloorTest, AnEdgeIsRelatedToTheWallAlongItNotToAWallAcrossIt)
+{
+    // A pier 40 thick across the bottom edge, listed first: its footprint holds the
+    // edge's midpoint, but it runs across the edge.
+    CWall* pier = wall({200, -60}, {200, 60}, 20);
+    box(0, 0, 400, 300, 15);
+    // The same room given either way round.
+    const std::vector<CPlanPoint> ring = {{0, 0}, {400, 0}, {400, 300}, {0, 300}};
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "clockwise" : "counter-clockwise");
+        std::vector<CPlanPoint> pts = ring;
+        if (reversed)
+            std::reverse(pts.begin(), pts.end());
+        CRoom room;
+        room.setPolygon(4, pts.data());
+        room.relateWalls(house->walls);
+        EXPECT_FALSE(room.relatedWalls.contains(pier));
+        EXPECT_TRUE(room.relatedWalls.contains(house->walls[1]));
+        EXPECT_EQ(innerPoints(room), rect(16, 16, 384, 284));
+        EXPECT_EQ(room.getArea(), 368.0 * 268.0);
+    }
+}
+
 // ---- Narrow rooms ----
 
 TEST_F(RoomFloorTest, ANarrowShaftTakesTheFacesThatFaceIt)
