@@ -20,7 +20,9 @@
 
 // The house's side of room detection: the per-edge wall parts of each room, the rooms
 // of every door and window, and the rebuilding of room floors and ceilings with the
-// take-over of materials and products from the surfaces they replace.
+// take-over of materials and products from the surfaces they replace. Floors and
+// ceilings are measured by their room's floor area (inside the wall faces); one that a
+// room keeps is measured anew.
 
 namespace {
 
@@ -60,6 +62,30 @@ void takeFirstTexture(CObject& to, const CObject& from)
     if (to.textureIds.size() > 0)
         to.textureIds[0] = from.textureIds.at(0);
     to.textureCount = from.textureCount;
+}
+
+void rebuildSurface(CFloor& floor)
+{
+    floor.buildTiledMesh();
+}
+
+void rebuildSurface(CCeiling& ceiling)
+{
+    ceiling.buildMesh();
+}
+
+// A floor or ceiling that a room keeps while its walls changed thickness takes the room's
+// new floor area: its tiles are counted again, and so are its products in the bill.
+template <class Surface>
+void remeasure(CMaterialUsageList& bill, Surface* surface, double area)
+{
+    if (!surface || surface->area == area)
+        return;
+    bill.subtract(surface->products);
+    surface->area = area;
+    rebuildSurface(*surface);
+    CHouse::recountProducts(surface->products, surface->tileCount);
+    bill.add(surface->products);
 }
 
 } // namespace
@@ -184,8 +210,8 @@ void CHouse::rebuildFloorsAndCeilings()
         f->setPolygon(points, count, room->region);
         f->setCategory(CategoryBuildingElement);
         f->setKind(KindRoomFloor);
-        f->buildTiledMesh();
         f->area = room->getArea();
+        f->buildTiledMesh();
         const QRect floorBounds = boundsOf(f->region);
         CFloor* floor = f;
         bool decided = false;
@@ -215,6 +241,7 @@ void CHouse::rebuildFloorsAndCeilings()
                 delete f;
                 floor = o;
                 kept.insert(o);
+                remeasure(surfaceBill, o, room->getArea());
                 decided = true;
             }
         }
@@ -231,8 +258,8 @@ void CHouse::rebuildFloorsAndCeilings()
         c->setPolygon(points, count, room->region, room->getCeilingHeight());
         c->setCategory(CategoryBuildingElement);
         c->setKind(KindRoomCeiling);
-        c->buildMesh();
         c->area = room->getArea();
+        c->buildMesh();
         const QRect ceilingBounds = boundsOf(c->region);
         CCeiling* ceiling = c;
         decided = false;
@@ -257,6 +284,7 @@ void CHouse::rebuildFloorsAndCeilings()
                 delete c;
                 ceiling = o;
                 kept.insert(o);
+                remeasure(surfaceBill, o, room->getArea());
                 decided = true;
             }
         }

@@ -28,8 +28,8 @@ namespace {
 constexpr float kStraight = 0.07999999821186066f;
 // Corners whose edge directions are parallel keep the first offset point.
 constexpr float kParallel = 0.009999999776482582f;
-// How far the side probe of relateWalls looks across an edge.
-constexpr double kSideProbe = 40.0;
+// A wall runs along an edge when the sine of the angle between them is below this.
+constexpr double kAlongEdge = 0.1;
 constexpr GLuint kFloorPickName = 1000;
 
 std::int64_t squaredDistance(const CPlanPoint& a, const CPlanPoint& b)
@@ -58,6 +58,29 @@ int truncated(double v)
     if (!(v < 2147483647.0))
         return INT32_MAX;
     return static_cast<int>(v);
+}
+
+// Twice the signed area of a ring (positive counter-clockwise), from 64-bit products.
+double twiceSignedArea(const CPlanPoint* pts, int n)
+{
+    std::int64_t twice = 0;
+    for (int i = 0; i < n; ++i) {
+        const CPlanPoint& a = pts[i];
+        const CPlanPoint& b = pts[(i + 1) % n];
+        twice += std::int64_t(a.x) * b.y - std::int64_t(b.x) * a.y;
+    }
+    return double(twice);
+}
+
+// Whether a wall runs along the edge from a to b (not across it).
+bool runsAlong(const CWall& wall, const CPlanPoint& a, const CPlanPoint& b)
+{
+    double dir[2];
+    wall.getDirection(dir);
+    const double ex = double(std::int64_t(b.x) - a.x);
+    const double ey = double(std::int64_t(b.y) - a.y);
+    const double length = std::hypot(ex, ey);
+    return length > 0 && std::fabs(ex * dir[1] - ey * dir[0]) < kAlongEdge * length;
 }
 
 // Removes position `pos` from the first m entries of idx.
@@ -348,7 +371,8 @@ void CRoom::computeArea()
         sum += triangleArea(k, k + 1, k + 2);
     for (int k = fanStart + 1; k + 1 < count; ++k)
         sum += triangleArea(fanStart, k, k + 1);
-    area = sum / 2.0;
+    axisArea = sum / 2.0;
+    area = axisArea;
 }
 
 void CRoom::relateWalls(const QVector<CWall*>& walls)
@@ -360,7 +384,7 @@ void CRoom::relateWalls(const QVector<CWall*>& walls)
         innerOutline.clear();
         return;
     }
-    // 1-2. The first wall whose footprint holds each edge's midpoint.
+    // 1-2. The first wall that runs along each edge and whose footprint holds its midpoint.
     std::vector<int> match(size_t(edges), -1);
     std::vector<CPlanPoint> midpoints(static_cast<size_t>(edges));
     for (int i = 0; i < edges; ++i)
@@ -385,7 +409,8 @@ void CRoom::relateWalls(const QVector<CWall*>& walls)
             const CPlanPoint& mid = midpoints[size_t(i)];
             if (mid.x < minX || mid.x > maxX || mid.y < minY || mid.y > maxY)
                 continue;
-            if (Utils::pointInQuad(mid.x, mid.y, corners)) {
+            if (Utils::pointInQuad(mid.x, mid.y, corners) &&
+                runsAlong(*walls[k], nodes[size_t(i)], nodes[size_t(i) + 1])) {
                 match[size_t(i)] = k;
                 --unmatched;
             }
@@ -404,7 +429,10 @@ void CRoom::relateWalls(const QVector<CWall*>& walls)
     }
     std::fflush(stdout);
 
-    // 4. The side of each wall that faces the room.
+    // 4. The side of each wall that faces the room: the room lies on the left of every
+    // edge of a counter-clockwise polygon and on the right of a clockwise one, however
+    // narrow it is. Face 1 lies along (sin, -cos) of the wall's direction.
+    const bool counterClockwise = twiceSignedArea(nodes.data(), edges) > 0;
     sideFlags.assign(size_t(edges), 0);
     for (int i = 0; i < edges; ++i) {
         CWall* wall = relatedWalls[i];
@@ -412,10 +440,14 @@ void CRoom::relateWalls(const QVector<CWall*>& walls)
             continue;
         double dir[2];
         wall->getDirection(dir);
-        const CPlanPoint mid = edgeMidpoint(nodes[size_t(i)], nodes[size_t(i) + 1]);
-        const int px = truncated(mid.x + kSideProbe * dir[1]);
-        const int py = truncated(mid.y - kSideProbe * dir[0]);
-        sideFlags[size_t(i)] = pointInPolygon(px, py, nodes.data(), edges) != 0 ? 1 : 0;
+        const CPlanPoint& a = nodes[size_t(i)];
+        const CPlanPoint& b = nodes[size_t(i) + 1];
+        const double ex = double(std::int64_t(b.x) - a.x);
+        const double ey = double(std::int64_t(b.y) - a.y);
+        // The normal toward the room.
+        const double rx = counterClockwise ? -ey : ey;
+        const double ry = counterClockwise ? ex : -ex;
+        sideFlags[size_t(i)] = rx * dir[1] - ry * dir[0] > 0 ? 1 : 0;
     }
 
     // 5. The inner outline: each node moved off both its walls by half their thickness
@@ -459,6 +491,11 @@ void CRoom::relateWalls(const QVector<CWall*>& walls)
     }
     innerOutline[size_t(edges)] = innerOutline[0];
     innerRegion.createPolygonRgn(innerOutline.data(), edges, ALTERNATE);
+
+    // 6. The floor between the faces. An outline turned inside out (walls thicker than the
+    // room is wide) encloses no floor.
+    const double inner = twiceSignedArea(innerOutline.data(), edges);
+    area = (counterClockwise ? inner : -inner) > 0 ? std::fabs(inner) / 2.0 : 0.0;
 }
 
 bool CRoom::hasSameRegion(const CRoom* other) const

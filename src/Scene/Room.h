@@ -72,9 +72,11 @@ public:
     // fewer than 3 points empties the room; one that is straight throughout keeps its
     // nodes without an outline. In both cases region, triangulation and area stay.
     void setPolygon(int n, const CPlanPoint* pts);
-    // Relates every edge to the first wall whose footprint holds the edge's midpoint
-    // (printing a line-896 report for an edge without one), finds the side of each wall
-    // that faces the room, and builds the inner outline and its region.
+    // Relates every edge to the first wall that runs along it and whose footprint holds
+    // the edge's midpoint (printing a line-896 report for an edge without one), takes the
+    // side of each wall that faces the room from the polygon's orientation (the room lies
+    // on the left of every edge of a counter-clockwise polygon), builds the inner outline
+    // and its region, and measures the room's area inside the inner outline.
     void relateWalls(const QVector<CWall*>& walls);
     bool hasSameRegion(const CRoom* other) const;
     // Equal regions and the same wall at every edge.
@@ -86,8 +88,13 @@ public:
     // Copies the nodeCount points of the inner outline (when it has them); returns
     // nodeCount.
     int getInnerOutline(CPlanPoint* out) const;
+    // The floor area (cm²) that quantities and the person see: inside the inner outline
+    // once the walls are related (see relateWalls), the polygon's area before.
     double getArea() const { return area; }
-    // Half the sum of |turnCross| over the triangles, the last group taken as a fan.
+    // The area of the polygon through the wall axes.
+    double getAxisArea() const { return axisArea; }
+    // Half the sum of |turnCross| over the triangles, the last group taken as a fan: the
+    // polygon's area, into axisArea and area.
     void computeArea();
     void setCeilingHeight(int height) { ceilingHeight = height; }
     int getCeilingHeight() const { return ceilingHeight; }
@@ -158,7 +165,9 @@ public:
     QVector<CRgn> edgeRegions;
     QVector<double> edgeFrom;
     QVector<double> edgeTo;
+    // Floor area, and the area of the polygon through the axes (see getArea).
     double area = 0.0;
+    double axisArea = 0.0;
     QString name;
     // Owned.
     std::vector<CCarpet*> carpets;

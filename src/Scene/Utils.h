@@ -91,7 +91,8 @@ public:
     // 110 cm (an end that continues into a third wall stays); their meshes are rebuilt.
     static void trimWallsAtWall(CWall* w);
     // Moves w's start forward onto the nearest wall it crosses within 110 cm, unless the
-    // start already lies on a wall.
+    // start already lies on a wall. A wall that ends on the wall it crosses, or whose part
+    // beyond it is the shorter, meets that wall with its end: its start stays as drawn.
     static void trimWallStart(CWall* w);
     // Cuts w back to the first wall it crosses counted from its start, at least one wall
     // thickness from the start; a crossed wall whose end lies within w's half thickness
@@ -110,12 +111,17 @@ public:
     static void pickMitrePair(int* a, int* b, const QVector<CWall*>& walls, const QVector<int>& ends);
     // Cuts the walls meeting w at each of w's ends: a mitre for the pair picked, square
     // cuts for the others (straight joints: square cuts for all). A free end keeps its cut.
-    // Square-cut walls are rebuilt; the mitred pair is left to the caller to rebuild.
+    // Every corner is computed from the walls' axes and half thicknesses (the face lines)
+    // and rounded to the nearest centimetre only at the end: a mitre's corners are the
+    // crossings of the two walls' faces, whatever their thicknesses, and recomputing a
+    // joint leaves it as it was. Square-cut walls are rebuilt; the mitred pair is left to
+    // the caller to rebuild.
     static void updateWallJoints(CWall* w);
     // Splits each wall whose side w starts or ends on (the end inside its footprint but
-    // not one of its ends) into two walls at that end; with snap the end first moves onto
-    // the host's axis along w's line. False, changing nothing, when one wall's footprint
-    // holds both of w's ends. w is not added to the house.
+    // not one of its ends) into two walls where w's line meets the host's axis (straight
+    // across when w runs along the host), so that the parts stay in line; with snap w's
+    // end first moves there, without it w stays as drawn. False, changing nothing, when
+    // one wall's footprint holds both of w's ends. w is not added to the house.
     static bool splitWallsAtEnds(CWall* w, bool snap);
     // Replaces old in the house by first (old's start to the split point) and second
     // (split point to old's end): old's doors and windows are recreated on the part they
@@ -129,11 +135,13 @@ public:
 
     // Rebuilds the house's rooms (g_house) from its walls: the closed regions of the
     // wall graph become rooms; a room whose region did not change keeps its identity
-    // (name, materials, floor and ceiling) and takes the new nodes and walls; rooms
-    // that vanished are deleted. Free-standing and dangling walls take no part, and a
-    // wall that runs past its last junction counts only up to it; the wall list leaves
-    // exactly as it came in. Ends with CHouse::updateRooms. Takes the document lock, so
-    // the GUI thread and the wall-loading thread may both call it.
+    // (name, materials, floor and ceiling) and takes the new nodes, walls, inner outline
+    // and floor area; rooms that vanished are deleted. Free-standing and dangling walls
+    // take no part, a wall that runs past its last junction counts only up to it, and a
+    // wall that ends inside another wall off its axis (at its face) counts as meeting
+    // that axis along its own line; the wall list leaves exactly as it came in. Ends
+    // with CHouse::updateRooms. Takes the document lock, so the GUI thread and the
+    // wall-loading thread may both call it.
     static void detectRooms();
 
     // --- Collinear wall chains (UtilsWallChains.cpp) ----------------------------------

@@ -16,9 +16,11 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,9 +28,9 @@
 // ends on another), the region search finds its closed regions, and the regions become
 // the house's rooms, keeping the rooms whose region did not change.
 //
-// The wall list is changed while detection runs (dangling walls set aside, free ends
-// trimmed back to their last junction by temporary copies) and restored exactly at the
-// end. Detection holds the document lock throughout, so that the GUI thread and the
+// The wall list is changed while detection runs (dangling walls set aside, ends that lie
+// inside another wall off its axis moved onto that axis, free ends trimmed back to their
+// last junction, both by temporary copies) and restored exactly at the end. Detection holds the document lock throughout, so that the GUI thread and the
 // wall-loading thread never detect at the same time nor see the list half changed.
 
 namespace {
@@ -72,6 +74,14 @@ struct WallShape
     bool hasEnd(const CPlanPoint& p) const { return wall && (p == s || p == e); }
 };
 
+std::uint64_t pointKey(const CPlanPoint& p)
+{
+    return (std::uint64_t(std::uint32_t(p.x)) << 32) | std::uint32_t(p.y);
+}
+
+// Below this sine of the angle between them a wall runs along another rather than into it.
+constexpr double kAlongSine = 0.1;
+
 std::int64_t squaredDistance(const CPlanPoint& a, const CPlanPoint& b)
 {
     const std::int64_t dx = std::int64_t(a.x) - b.x;
@@ -103,6 +113,7 @@ public:
             m_shapes.emplace_back(w);
 
         setAsideDanglingWalls();
+        moveEndsOntoAxes();
         trimFreeEnds();
         buildGraph();
         std::vector<CRoom*> found = makeRooms();
@@ -176,7 +187,100 @@ private:
         }
     }
 
-    // 3. A free end moves back to the nearest end of another wall that lies on the wall,
+    // 3. An end that lies inside another wall, off its axis, and is no other wall's end (a
+    // partition traced or read up to the face of the wall it meets) meets that wall on its
+    // axis, so that the wall's chain stays straight: a copy of the wall, standing in for it
+    // until detection ends, ends where its own line crosses the host's axis.
+    void moveEndsOntoAxes()
+    {
+        std::unordered_map<std::uint64_t, int> endCount;
+        endCount.reserve(2 * m_shapes.size());
+        for (const WallShape& w : m_shapes) {
+            ++endCount[pointKey(w.s)];
+            ++endCount[pointKey(w.e)];
+        }
+        for (int i = 0; i < m_walls.size(); ++i) {
+            const WallShape& w = m_shapes[size_t(i)];
+            if (!w.wall || w.s == w.e)
+                continue;
+            CPlanPoint ends[2] = {w.s, w.e};
+            bool moved[2] = {false, false};
+            for (int k = 0; k < 2; ++k) {
+                if (endCount[pointKey(ends[k])] > 1)
+                    continue; // a joint of walls stays where it is
+                CPlanPoint onAxis;
+                if (meetingOnAxis(i, k, &onAxis) && onAxis != ends[k] && onAxis != ends[1 - k]) {
+                    ends[k] = onAxis;
+                    moved[k] = true;
+                }
+            }
+            if (!moved[0] && !moved[1])
+                continue;
+            CWall* original = m_walls[i];
+            auto* copy = new CWall(*original, 0);
+            copy->setEndPoints(ends, moved[0] && moved[1] ? 2 : (moved[0] ? 0 : 1));
+            m_walls[i] = copy;
+            m_shapes[size_t(i)] = WallShape(copy);
+            m_trimmed.emplace_back(i, original);
+        }
+    }
+
+    // Where end k (0 start, 1 end) of wall i meets the axis of the wall that holds it: of
+    // the walls whose footprint holds the end, one that the wall runs into rather than
+    // along, the one whose axis is nearest. The point is the crossing of the wall's line
+    // with that axis, rounded, kept within the host's ends and taken as the host's end
+    // when within a centimetre of it; straight across when the wall runs along the host.
+    bool meetingOnAxis(int i, int k, CPlanPoint* out) const
+    {
+        const WallShape& w = m_shapes[size_t(i)];
+        const CPlanPoint p = k == 0 ? w.s : w.e;
+        const CPlanPoint q = k == 0 ? w.e : w.s;
+        double dir[2];
+        w.wall->getDirection(dir);
+        const WallShape* host = nullptr;
+        bool hostAlong = true;
+        double hostDistance = 0.0;
+        for (int j = 0; j < int(m_shapes.size()); ++j) {
+            const WallShape& o = m_shapes[size_t(j)];
+            if (j == i || !o.contains(p) || o.s == o.e)
+                continue;
+            double od[2];
+            o.wall->getDirection(od);
+            const bool along = std::fabs(dir[0] * od[1] - dir[1] * od[0]) < kAlongSine;
+            const double distance =
+                std::fabs((double(p.x) - o.s.x) * od[1] - (double(p.y) - o.s.y) * od[0]);
+            if (!host || (hostAlong && !along) || (hostAlong == along && distance < hostDistance)) {
+                host = &o;
+                hostAlong = along;
+                hostDistance = distance;
+            }
+        }
+        // Within half a centimetre of the axis the end is on it already.
+        if (!host || hostDistance <= 0.5)
+            return false;
+        double hd[2];
+        host->wall->getDirection(hd);
+        const double length = host->wall->getLength();
+        const double hs[2] = {double(host->s.x), double(host->s.y)};
+        // The distance along the host of the meeting point.
+        double along = (double(p.x) - hs[0]) * hd[0] + (double(p.y) - hs[1]) * hd[1];
+        if (!hostAlong) {
+            const double from[2] = {double(q.x), double(q.y)};
+            double crossing[2];
+            double t = 0.0;
+            if (Utils::intersectLines(from, dir, hs, hd, crossing, &t))
+                along = (crossing[0] - hs[0]) * hd[0] + (crossing[1] - hs[1]) * hd[1];
+        }
+        if (!std::isfinite(along))
+            return false;
+        along = std::clamp(along, 0.0, length);
+        const CPlanPoint m(int(std::lround(hs[0] + along * hd[0])), int(std::lround(hs[1] + along * hd[1])));
+        const auto near = [&m](const CPlanPoint& end) { return std::abs(m.x - end.x) <= 1 && std::abs(m.y - end.y) <= 1; };
+        *out = near(host->s) ? host->s : (near(host->e) ? host->e : m);
+        return true;
+    }
+
+    // 4. A free end moves back to the nearest end of another wall that lies on the wall,
     // through a copy that stands in for the wall until detection ends.
     void trimFreeEnds()
     {
@@ -229,7 +333,7 @@ private:
         }
     }
 
-    // 4. The plan graph: each wall from its start to its end through every point where
+    // 5. The plan graph: each wall from its start to its end through every point where
     // another wall ends on it, in order along the wall.
     void buildGraph()
     {
@@ -265,7 +369,7 @@ private:
         m_search.regionSearchRun();
     }
 
-    // 5. One room per closed region, related to the walls as they stand now.
+    // 6. One room per closed region, related to the walls as they stand now.
     std::vector<CRoom*> makeRooms()
     {
         std::vector<CRoom*> found;
@@ -285,7 +389,7 @@ private:
         return found;
     }
 
-    // 6. House rooms whose region no new room has are deleted.
+    // 7. House rooms whose region no new room has are deleted.
     void dropVanishedRooms(const std::vector<CRoom*>& found)
     {
         std::multimap<RectKey, const CRoom*> byBounds;
@@ -348,8 +452,8 @@ private:
         }
     }
 
-    // 7. A new room whose region a house room has gives that room its nodes and walls
-    // and goes; the others join the house.
+    // 8. A new room whose region a house room has gives that room its nodes, walls, inner
+    // outline and floor area and goes; the others join the house.
     void reconcile(const std::vector<CRoom*>& found)
     {
         QVector<CRoom*>& rooms = m_house.rooms;
@@ -386,13 +490,19 @@ private:
             match->sideFlags.assign(room->sideFlags.begin(),
                                     room->sideFlags.begin() +
                                         std::min<size_t>(room->sideFlags.size(), size_t(room->nodeCount)));
+            // The walls along the same axes may have changed thickness: the floor between
+            // their faces is the new room's.
+            match->innerOutline = room->innerOutline;
+            match->innerRegion.deleteObject();
+            match->innerRegion = room->innerRegion;
+            match->area = room->area;
             // The new room's edge regions (none yet) now belong to the house room.
             room->edgeRegions.clear();
             delete room;
         }
     }
 
-    // 8. The copies go and the walls they stood in for return, last replacement first.
+    // 9. The copies go and the walls they stood in for return, last replacement first.
     void undoTrimming()
     {
         for (auto it = m_trimmed.rbegin(); it != m_trimmed.rend(); ++it) {
@@ -412,7 +522,7 @@ private:
         m_trimmed.clear();
     }
 
-    // 9. The walls set aside return to their places, last first.
+    // 10. The walls set aside return to their places, last first.
     void restoreSetAside()
     {
         for (auto it = m_setAside.rbegin(); it != m_setAside.rend(); ++it)

@@ -5,7 +5,8 @@
 //
 // Everything works on the house's wall list in list order under the document lock;
 // distances compared with thresholds are Utils::distance floats and crossings become
-// plan points by truncation toward zero. Room detection is the caller's.
+// plan points by truncation toward zero, except the corners of joints, which are computed
+// from the face lines and rounded to the nearest point. Room detection is the caller's.
 #include "Scene/Utils.h"
 
 #include "texture/Texture.h"
@@ -80,10 +81,16 @@ void rebuild(CWall* wall)
     wall->buildMesh(0, 0.0, 0.0);
 }
 
-void squareCut(CWall* wall, int end)
+// A square cut at a joint: the corners where the faces meet the line across the wall
+// through its end point, unrounded until they become corners.
+void squareJointCut(CWall* wall, int end)
 {
-    const double cut[2] = {wall->direction[1], -wall->direction[0]};
-    wall->setSideSlope(cut, end);
+    const CPlanPoint p = end == 0 ? wall->startPoint : wall->endPoint;
+    const double* d = wall->direction;
+    const double h = wall->getHalfThickness();
+    const double face1[2] = {p.x + h * d[1], p.y - h * d[0]};
+    const double face2[2] = {p.x - h * d[1], p.y + h * d[0]};
+    wall->setCutCorners(end, face1, face2);
 }
 
 // The crossing of the line p + t·d (t >= 0) with the axis line of wall o, on the grid.
@@ -199,7 +206,7 @@ void cutJoint(CWall* w, QVector<CWall*> walls, QVector<int> ends, int flag)
 
     if (a == kStraightPair) {
         for (int i = 0; i < n; ++i) {
-            squareCut(walls[i], ends[i]);
+            squareJointCut(walls[i], ends[i]);
             rebuild(walls[i]);
         }
         return;
@@ -211,45 +218,82 @@ void cutJoint(CWall* w, QVector<CWall*> walls, QVector<int> ends, int flag)
     CWall* wb = walls[b];
     const int ea = ends[a];
     const int eb = ends[b];
-    const CPlanPoint* ca = wa->cornerPoints;
-    const CPlanPoint* cb = wb->cornerPoints;
-    // Each wall's first line is its side on the left when walking along A toward the
-    // joint and then along B away from it; the second lines are the other sides.
-    const CPlanPoint& a1 = ea == 0 ? ca[3] : ca[1];
-    const CPlanPoint& a2 = ea == 0 ? ca[2] : ca[0];
+    // Walking along A toward the joint and on along B away from it, each wall has one face
+    // on the left and one on the right: the left faces cross at X1, the right ones at X2.
+    // Each face line is the wall's axis moved by its own half thickness, so the corners
+    // do not depend on where earlier cuts left them, and walls of unequal thickness meet
+    // where their faces do.
+    const int aLeft = ea == 1 ? 2 : 1;
+    const int bLeft = eb == 0 ? 2 : 1;
+    const auto facePoint = [](const CWall* wall, int face, const CPlanPoint& p, double out[2]) {
+        const double h = face == 1 ? wall->getHalfThickness() : -wall->getHalfThickness();
+        out[0] = p.x + h * wall->direction[1];
+        out[1] = p.y - h * wall->direction[0];
+    };
+    // A's lines run from its far end toward the joint; B's along B.
+    const CPlanPoint& aFar = ea == 0 ? wa->endPoint : wa->startPoint;
     const double sa = ea == 0 ? -1.0 : 1.0;
-    const CPlanPoint& b1 = eb == 0 ? cb[2] : cb[0];
-    const CPlanPoint& b2 = eb == 0 ? cb[3] : cb[1];
-    const double sb = eb == 0 ? -1.0 : 1.0;
     const double da[2] = {sa * wa->direction[0], sa * wa->direction[1]};
-    const double db[2] = {sb * wb->direction[0], sb * wb->direction[1]};
-
-    auto cross = [&](const CPlanPoint& pa, const CPlanPoint& pb, double out[2], double* t) {
-        const double p[2] = {double(pa.x), double(pa.y)};
-        const double q[2] = {double(pb.x), double(pb.y)};
-        return Utils::intersectLines(p, da, q, db, out, t);
+    const auto cross = [&](int aFace, int bFace, double out[2], double* t) {
+        double p[2];
+        double q[2];
+        facePoint(wa, aFace, aFar, p);
+        facePoint(wb, bFace, wb->startPoint, q);
+        return Utils::intersectLines(p, da, q, wb->direction, out, t);
     };
     double x1[2];
     double x2[2];
     double t1 = 0.0;
     double t2 = 0.0;
-    if (!cross(a1, b1, x1, &t1) || !cross(a2, b2, x2, &t2) || !(t1 > 0) || !(t2 > 0))
+    if (!cross(aLeft, bLeft, x1, &t1) || !cross(3 - aLeft, 3 - bLeft, x2, &t2) || !(t1 > 0) || !(t2 > 0))
         return;
     const double gap = std::hypot(x1[0] - x2[0], x1[1] - x2[1]);
     if (!(gap > 0) || !std::isfinite(gap))
         return;
-    const double u[2] = {(x1[0] - x2[0]) / gap, (x1[1] - x2[1]) / gap};
-    const double minusU[2] = {-u[0], -u[1]};
-    const double h = gap / 2;
-    wa->setSideSlopeOffset(ea == 0 ? u : minusU, h, ea);
-    wb->setSideSlopeOffset(eb == 0 ? minusU : u, h, eb);
+    wa->setCutCorners(ea, aLeft == 1 ? x1 : x2, aLeft == 1 ? x2 : x1);
+    wb->setCutCorners(eb, bLeft == 1 ? x1 : x2, bLeft == 1 ? x2 : x1);
 
     for (int i = 0; i < n; ++i) {
         if (i == a || i == b)
             continue;
-        squareCut(walls[i], ends[i]);
+        squareJointCut(walls[i], ends[i]);
         rebuild(walls[i]);
     }
+}
+
+// p moved straight across onto host's axis (truncated), unless it lies on it already.
+CPlanPoint axisPointOf(const CWall* host, const CPlanPoint& p)
+{
+    const double* hd = host->direction;
+    const double along = (double(p.x) - host->startPoint.x) * hd[0] + (double(p.y) - host->startPoint.y) * hd[1];
+    const double across = (double(p.x) - host->startPoint.x) * hd[1] - (double(p.y) - host->startPoint.y) * hd[0];
+    if (std::fabs(across) < 0.5)
+        return p;
+    const double foot[2] = {host->startPoint.x + along * hd[0], host->startPoint.y + along * hd[1]};
+    CPlanPoint x;
+    return toGrid(foot, &x) ? x : p;
+}
+
+// Where a wall whose end lies in host meets host's axis: the crossing of the line
+// from + t·dir (the wall's own line, toward that end) with the axis, truncated; when the
+// wall runs along the host, or the crossing lies outside the host, the end moved straight
+// across onto the axis.
+CPlanPoint axisMeeting(CWall* host, const CPlanPoint& from, const double dir[2], const CPlanPoint& end)
+{
+    CPlanPoint x;
+    if (forwardCrossing(from, dir, host, &x) && holds(host, x))
+        return x;
+    return axisPointOf(host, end);
+}
+
+// Whether p lies on host's axis strictly between its ends (a point to split it at).
+bool liesInside(const CWall* host, const CPlanPoint& p)
+{
+    if (p == host->startPoint || p == host->endPoint)
+        return false;
+    const double along = (double(p.x) - host->startPoint.x) * host->direction[0] +
+                         (double(p.y) - host->startPoint.y) * host->direction[1];
+    return along > 0 && along < host->getLength();
 }
 
 // Replaces host by two walls meeting at p.
@@ -339,6 +383,7 @@ void Utils::trimWallStart(CWall* w)
         return;
     DocumentLock lock;
     const CPlanPoint s = w->startPoint;
+    const CPlanPoint e = w->endPoint;
     float best = kNoNearest;
     bool found = false;
     CPlanPoint candidate;
@@ -347,10 +392,16 @@ void Utils::trimWallStart(CWall* w)
             continue;
         if (holds(o, s))
             return;
+        // A wall that ends on o, or whose part beyond o is the shorter, meets o with its
+        // end: the start was not an overshoot and stays where it was drawn.
+        if (holds(o, e))
+            continue;
         CPlanPoint x;
         if (!forwardCrossing(s, w->direction, o, &x))
             continue;
         const float reach = distanceOf(x, s);
+        if (!(distanceOf(x, e) > reach))
+            continue;
         if (holds(o, x) && holds(w, x) && reach <= kTrimReach && reach < best) {
             best = reach;
             candidate = x;
@@ -524,9 +575,11 @@ bool Utils::splitWallsAtEnds(CWall* w, bool snap)
             endHost = o;
     }
 
+    const double* d = w->direction;
+    const double back[2] = {-d[0], -d[1]};
+    CPlanPoint startSplit = s;
+    CPlanPoint endSplit = e;
     if (snap) {
-        const double* d = w->direction;
-        const double back[2] = {-d[0], -d[1]};
         auto onAxis = [](const CPlanPoint& from, const double dir[2], const CWall* host,
                          CPlanPoint* p) {
             const double q[2] = {double(from.x), double(from.y)};
@@ -544,12 +597,21 @@ bool Utils::splitWallsAtEnds(CWall* w, bool snap)
             onAxis(s, d, endHost, &e);
         const CPlanPoint ends[2] = {s, e};
         w->setEndPoints(ends, 2);
+        startSplit = s;
+        endSplit = e;
+    } else {
+        // The drawn wall stays as drawn; its host is split where the wall's line meets the
+        // host's axis, so that the host's parts stay in line.
+        if (startHost)
+            startSplit = axisMeeting(startHost, e, back, s);
+        if (endHost)
+            endSplit = axisMeeting(endHost, s, d, e);
     }
 
-    if (startHost)
-        splitHost(startHost, s);
-    if (endHost)
-        splitHost(endHost, e);
+    if (startHost && liesInside(startHost, startSplit))
+        splitHost(startHost, startSplit);
+    if (endHost && liesInside(endHost, endSplit))
+        splitHost(endHost, endSplit);
     return true;
 }
 

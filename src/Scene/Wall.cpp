@@ -214,6 +214,31 @@ void CWall::setMitreSlope(double dx, double dy, int end)
     setEndCorners(end, halfThickness / std::fabs(cross));
 }
 
+void CWall::setCutCorners(int end, const double face1[2], const double face2[2])
+{
+    if (end != 0 && end != 1)
+        return;
+    const double dx = face1[0] - face2[0];
+    const double dy = face1[1] - face2[1];
+    const double gap = std::hypot(dx, dy);
+    const double limit = 2.0 * coordinateLimit + 1.0;
+    if (!(gap > 0) || !std::isfinite(gap) || !(std::fabs(face1[0]) < limit) ||
+        !(std::fabs(face1[1]) < limit) || !(std::fabs(face2[0]) < limit) || !(std::fabs(face2[1]) < limit))
+        return;
+    sideSlope[end][0] = dx / gap;
+    sideSlope[end][1] = dy / gap;
+    const CPlanPoint onFace1(int(std::lround(face1[0])), int(std::lround(face1[1])));
+    const CPlanPoint onFace2(int(std::lround(face2[0])), int(std::lround(face2[1])));
+    if (end == 0) {
+        cornerPoints[0] = onFace1;
+        cornerPoints[1] = onFace2;
+        cornerPoints[4] = onFace1;
+    } else {
+        cornerPoints[3] = onFace1;
+        cornerPoints[2] = onFace2;
+    }
+}
+
 void CWall::setHalfThickness(int h)
 {
     halfThickness = h;
@@ -341,14 +366,13 @@ void CWall::getSectionCorners(double from, double to, int out[8]) const
     const double sx = startPoint.x;
     const double sy = startPoint.y;
 
+    // At the wall's own ends the section follows the end cuts: the corners themselves,
+    // wherever a joint has put them.
     if (std::fabs(from) < nearZero) {
-        const double* s0 = sideSlope[0];
-        const double cross = std::fabs(s0[0] * s - s0[1] * c);
-        const double k = cross == 0.0 ? h : h / cross;
-        out[0] = truncToInt(sx + k * s0[0]);
-        out[1] = truncToInt(sy + k * s0[1]);
-        out[2] = truncToInt(sx - k * s0[0]);
-        out[3] = truncToInt(sy - k * s0[1]);
+        out[0] = cornerPoints[0].x;
+        out[1] = cornerPoints[0].y;
+        out[2] = cornerPoints[1].x;
+        out[3] = cornerPoints[1].y;
     } else {
         out[0] = truncToInt(sx + from * c + h * nx);
         out[1] = truncToInt(sy + from * s + h * ny);
@@ -357,13 +381,10 @@ void CWall::getSectionCorners(double from, double to, int out[8]) const
     }
 
     if (std::fabs(to - length) < nearZero) {
-        const double* s1 = sideSlope[1];
-        const double cross = std::fabs(s1[0] * s - s1[1] * c);
-        const double k = cross == 0.0 ? h : h / cross;
-        out[4] = truncToInt(endPoint.x - k * s1[0]);
-        out[5] = truncToInt(endPoint.y - k * s1[1]);
-        out[6] = truncToInt(endPoint.x + k * s1[0]);
-        out[7] = truncToInt(endPoint.y + k * s1[1]);
+        out[4] = cornerPoints[2].x;
+        out[5] = cornerPoints[2].y;
+        out[6] = cornerPoints[3].x;
+        out[7] = cornerPoints[3].y;
     } else {
         out[4] = truncToInt(sx + to * c - h * nx);
         out[5] = truncToInt(sy + to * s - h * ny);

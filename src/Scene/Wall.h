@@ -87,13 +87,19 @@ public:
     void setSideSlope(const double dir[2], int end);
     void setSideSlopeOffset(const double dir[2], double offset, int end);
     void setMitreSlope(double dx, double dy, int end);
+    // Cuts one end (0 start, 1 end) from the corner on face 1 to the corner on face 2, given
+    // unrounded: each corner goes to the nearest grid point and the cut runs along
+    // face1 - face2. The corners need not lie symmetrically about the end point (a joint of
+    // walls of unequal thickness). Coincident or non-finite corners change nothing.
+    void setCutCorners(int end, const double face1[2], const double face2[2]);
     void setMainWall(bool on) { isMainWall = on; }
     // Length 0 and an empty rectangular plan region.
     void resetFootprint();
     // Snaps the direction from -> to to the nearest of `steps` equal angles.
     static void snapAngle(const CPlanPoint& from, CPlanPoint& to, int steps);
     // Footprint of the part between two distances along the wall: face 1 at from, face 2
-    // at from, face 2 at to, face 1 at to, as (x, y) pairs.
+    // at from, face 2 at to, face 1 at to, as (x, y) pairs. At the wall's own ends these
+    // are its corners.
     void getSectionCorners(double from, double to, int out[8]) const;
     void updateTransform() override;
 

@@ -1,6 +1,7 @@
 #include "dxf/DXFArc.h"
 
 #include "dxf/DXFInput.h"
+#include "dxf/DXFObjectAxes.h"
 #include "dxf/DXFScreen.h"
 
 #include <QPainter>
@@ -45,8 +46,21 @@ void DXFArc::applyPair(const std::string& code, const std::string& value)
 
 DXFInput& DXFArc::read(DXFInput& in, DXFArc& arc)
 {
-    arc.readFields(in);
+    if (arc.readFields(in))
+        arc.placeInWorld();
     return in;
+}
+
+void DXFArc::placeInWorld()
+{
+    const DXFObjectAxes axes(m_extrusion);
+    if (axes.isWorld())
+        return;
+    const double object[3] = {m_center[0], m_center[1], m_center[2]};
+    axes.toWorld(object, m_center);
+    const double start = m_startAngle;
+    const double end = m_endAngle;
+    axes.planAngles(start, end, &m_startAngle, &m_endAngle);
 }
 
 void DXFArc::paint(QPainter* painter)

@@ -4,7 +4,7 @@
 class DXFInput;
 
 // An ARC entity: centre, radius, and start and end angle in degrees, counter-clockwise from the
-// x axis.
+// x axis, all in the world (the plan) once read.
 class DXFArc : public DXFMeta
 {
 public:
@@ -16,6 +16,8 @@ public:
     // The box of the arc itself: its two end points and the axis points its sweep passes.
     DXFExtents getExtents() override;
 
+    // Reads the arc's pairs; centre and angles are then taken from the arc's object
+    // coordinates (its extrusion direction) into the world.
     static DXFInput& read(DXFInput& in, DXFArc& arc);
 
     void setArc(const double center[3], double radius, double startAngle, double endAngle);
@@ -27,6 +29,8 @@ protected:
     void applyPair(const std::string& code, const std::string& value) override;
 
 private:
+    void placeInWorld();
+
     double m_center[3] = {0.0, 0.0, 0.0};
     double m_radius = 0.0;
     double m_startAngle = 0.0;

@@ -1,6 +1,7 @@
 #include "dxf/DXFCircle.h"
 
 #include "dxf/DXFInput.h"
+#include "dxf/DXFObjectAxes.h"
 #include "dxf/DXFScreen.h"
 
 #include <QPainter>
@@ -23,7 +24,11 @@ void DXFCircle::applyPair(const std::string& code, const std::string& value)
 
 DXFInput& DXFCircle::read(DXFInput& in, DXFCircle& circle)
 {
-    circle.readFields(in);
+    if (circle.readFields(in)) {
+        const DXFObjectAxes axes(circle.m_extrusion);
+        const double object[3] = {circle.m_center[0], circle.m_center[1], circle.m_center[2]};
+        axes.toWorld(object, circle.m_center);
+    }
     return in;
 }
 

@@ -14,6 +14,8 @@ public:
     void drawGL() override;
     DXFExtents getExtents() override;
 
+    // Reads the circle's pairs; the centre is then taken from the circle's object
+    // coordinates (its extrusion direction) into the world.
     static DXFInput& read(DXFInput& in, DXFCircle& circle);
 
     double getRadius() const { return m_radius; }

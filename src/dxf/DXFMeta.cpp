@@ -167,6 +167,7 @@ bool DXFMeta::readFields(DXFInput& in)
         return false;
     std::string tc = DXFInput::trimmed(code);
     while (tc != "10") {
+        applyCommonPair(tc, value);
         pairStart = m_endByte;
         if (!readPair(in, code, value, &m_endLine, &m_endByte))
             return false;
@@ -175,6 +176,7 @@ bool DXFMeta::readFields(DXFInput& in)
     while (tc != "0") {
         if (tc == "10")
             m_headerSize = pairStart - m_seekByte;
+        applyCommonPair(tc, value);
         applyPair(tc, value);
         pairStart = m_endByte;
         if (!readPair(in, code, value, &m_endLine, &m_endByte))
@@ -189,6 +191,18 @@ bool DXFMeta::readFields(DXFInput& in)
 }
 
 void DXFMeta::applyPair(const std::string&, const std::string&) {}
+
+void DXFMeta::applyCommonPair(const std::string& code, const std::string& value)
+{
+    if (code == "67")
+        m_paperSpace = DXFInput::toNumber(value) == 1.0;
+    else if (code == "210")
+        m_extrusion[0] = DXFInput::toNumber(value);
+    else if (code == "220")
+        m_extrusion[1] = DXFInput::toNumber(value);
+    else if (code == "230")
+        m_extrusion[2] = DXFInput::toNumber(value);
+}
 
 void DXFMeta::dump(std::ostream& out) const
 {

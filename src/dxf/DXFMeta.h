@@ -50,6 +50,11 @@ public:
     // Current info size := length of the text form as 8-bit text + header size.
     void updateInfoSize();
 
+    // The entity belongs to a paper-space sheet (group code 67 = 1), not to the model.
+    bool isPaperSpace() const { return m_paperSpace; }
+    // Extrusion direction (group codes 210, 220, 230); (0, 0, 1) when the entity gives none.
+    const double* extrusion() const { return m_extrusion; }
+
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected) { m_selected = selected; }
 
@@ -97,7 +102,8 @@ protected:
                                 double& radius);
     // The input operation shared by LINE, CIRCLE and ARC: reads from the seek byte up to the
     // group-code-0 pair that ends the entity, handing the pairs from the first code 10 on to
-    // applyPair. False when the data ends or turns malformed first.
+    // applyPair; the space flag and the extrusion are taken wherever they stand. False when
+    // the data ends or turns malformed first.
     bool readFields(DXFInput& in);
     virtual void applyPair(const std::string& code, const std::string& value);
 
@@ -117,4 +123,10 @@ protected:
     int m_screenMaxX = 0;
     bool m_selected = false;
     DXFView m_view;
+    bool m_paperSpace = false;
+    double m_extrusion[3] = {0.0, 0.0, 1.0};
+
+private:
+    // Codes that every entity may carry: 67 (space) and 210 to 230 (extrusion).
+    void applyCommonPair(const std::string& code, const std::string& value);
 };

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <iostream>
@@ -69,6 +70,9 @@ bool DXFReader::readData(std::string bytes)
     int byteOffset = 0;
     std::string code;
     std::string value;
+    // Whether a section is open, and whether one was closed.
+    bool inSection = false;
+    bool sectionClosed = false;
     while (!m_input.atEnd()) {
         if (!readPair(code, value, &lineCount, &byteOffset))
             break;
@@ -76,10 +80,25 @@ bool DXFReader::readData(std::string bytes)
         const std::string tv = DXFInput::trimmed(value);
         if (tc == "0" && tv == "EOF")
             return true;
-        if (tc == "2" && tv == "ENTITIES") {
+        if (tc == "0" && tv == "SECTION") {
+            inSection = true;
+        } else if (tc == "0" && tv == "ENDSEC") {
+            inSection = false;
+            sectionClosed = true;
+        } else if (tc == "2" && tv == "ENTITIES") {
+            // The entities section is read to its ENDSEC, which closes it.
             if (!readEntities(lineCount, byteOffset))
                 break;
+            inSection = false;
+            sectionClosed = true;
         }
+    }
+    // A drawing whose last section was closed is whole even without the final EOF (some
+    // writers leave it out, and a copy may lose it); only a cut inside a section loses
+    // part of the drawing.
+    if (sectionClosed && !inSection && m_input.state() != DXFInput::State::BadGroupCode) {
+        qWarning("DXF file without its end-of-file marker (EOF) after its last section; read as it is");
+        return true;
     }
     return fail(inputError());
 }
@@ -98,12 +117,12 @@ bool DXFReader::readEntities(int& lineCount, int& byteOffset)
         if (tc != "0")
             continue;
         std::shared_ptr<DXFMeta> entity;
+        std::shared_ptr<DXFLine> line;
+        std::shared_ptr<DXFArc> arc;
         if (tv == "LINE") {
             lineCount -= 2;
-            auto line = std::make_shared<DXFLine>(lineCount, pairStart);
+            line = std::make_shared<DXFLine>(lineCount, pairStart);
             DXFLine::read(m_input, *line);
-            if (m_input.good())
-                m_document->getLines().push_back(line);
             entity = line;
         } else if (tv == "CIRCLE") {
             lineCount -= 2;
@@ -112,10 +131,8 @@ bool DXFReader::readEntities(int& lineCount, int& byteOffset)
             entity = circle;
         } else if (tv == "ARC") {
             lineCount -= 2;
-            auto arc = std::make_shared<DXFArc>(lineCount, byteOffset);
+            arc = std::make_shared<DXFArc>(lineCount, byteOffset);
             DXFArc::read(m_input, *arc);
-            if (m_input.good())
-                m_document->getArcs().push_back(arc);
             entity = arc;
         } else if (tv == "ENDSEC") {
             return true;
@@ -125,11 +142,18 @@ bool DXFReader::readEntities(int& lineCount, int& byteOffset)
         // An entity cut off by the end of the data or by a malformed pair is left out.
         if (!m_input.good())
             return false;
+        lineCount = entity->getEndLine();
+        byteOffset = entity->getEndByte();
+        // Entities of a paper-space sheet (title blocks, frames) are no part of the plan.
+        if (entity->isPaperSpace())
+            continue;
+        if (line)
+            m_document->getLines().push_back(line);
+        if (arc)
+            m_document->getArcs().push_back(arc);
         entity->dump(std::cout);
         std::cout << '\n';
         m_document->getEntities().push_back(entity);
-        lineCount = entity->getEndLine();
-        byteOffset = entity->getEndByte();
     }
 }
 

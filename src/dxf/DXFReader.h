@@ -9,9 +9,11 @@
 class DXFDocument;
 
 // Reads the LINE, CIRCLE and ARC entities of the ENTITIES section of a DXF text file into a
-// document. The input is treated as hostile: every read stays inside the data, and a file that
-// cannot be read whole leaves the entities read before the fault in the document and a message
-// in errorString().
+// document: those of the model only (entities of a paper-space sheet, group code 67 = 1, are
+// passed over), circles and arcs placed in the world by their extrusion direction. The input
+// is treated as hostile: every read stays inside the data, and a file that cannot be read
+// whole leaves the entities read before the fault in the document and a message in
+// errorString().
 class DXFReader
 {
 public:
@@ -21,7 +23,9 @@ public:
     DXFDocument* document() const { return m_document; }
 
     // Clears the document and reads the file into it. False, with errorString() set, when the
-    // file could not be opened, is empty, binary, malformed or cut off.
+    // file could not be opened, is empty, binary, malformed or cut off inside a section. A
+    // drawing that ends after a closed section without the final EOF is read (a warning goes
+    // to the log).
     bool readFile(const QString& path);
     // The same for a file's bytes already in memory.
     bool readData(std::string bytes);

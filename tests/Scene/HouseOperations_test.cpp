@@ -109,7 +109,8 @@ TEST_F(HouseOperationsTest, DeletingAWallTakesItsDoorsEverywhere)
     // The caller runs detection: one room again.
     Utils::detectRooms();
     ASSERT_EQ(house->rooms.size(), 1);
-    EXPECT_EQ(house->rooms[0]->getArea(), 160000.0);
+    EXPECT_EQ(house->rooms[0]->getAxisArea(), 160000.0);
+    EXPECT_EQ(house->rooms[0]->getArea(), 368.0 * 368.0);
 }
 
 TEST_F(HouseOperationsTest, DeletingAWallSquaresTheEndsOfTheWallsJoinedToIt)

@@ -80,11 +80,22 @@ protected:
         EXPECT_EQ(house->wallIdCounter, counter);
     }
 
+    // The rooms' floor areas (inside the wall faces), smallest first.
     std::vector<double> areas() const
     {
         std::vector<double> out;
         for (const CRoom* room : house->rooms)
             out.push_back(room->getArea());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    // The areas of the rooms' polygons through the wall axes, smallest first.
+    std::vector<double> axisAreas() const
+    {
+        std::vector<double> out;
+        for (const CRoom* room : house->rooms)
+            out.push_back(room->getAxisArea());
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -115,7 +126,10 @@ TEST_F(RoomDetectionTest, ASquareGivesOneRoomWithItsFloorAndCeiling)
     ASSERT_EQ(house->rooms.size(), 1);
     CRoom* room = house->rooms[0];
     EXPECT_EQ(room->nodeCount, 4);
-    EXPECT_EQ(room->getArea(), 160000.0);
+    // The polygon runs through the wall axes; the floor lies inside the inner outline,
+    // 1 cm off the faces of the walls 30 thick: 368 x 368.
+    EXPECT_EQ(room->getAxisArea(), 160000.0);
+    EXPECT_EQ(room->getArea(), 368.0 * 368.0);
     EXPECT_EQ(room->getCeilingHeight(), 299);
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(room->relatedWalls[k] != nullptr, true);
@@ -132,7 +146,8 @@ TEST_F(RoomDetectionTest, ASquareGivesOneRoomWithItsFloorAndCeiling)
     EXPECT_EQ(floor->getKind(), 11125);
     EXPECT_EQ(ceiling->getKind(), 11127);
     EXPECT_EQ(ceiling->height, 299.0);
-    EXPECT_EQ(floor->area, 160000.0);
+    EXPECT_EQ(floor->area, 368.0 * 368.0);
+    EXPECT_EQ(ceiling->area, 368.0 * 368.0);
     // A fresh floor waits for a material; ceilings are always drawn.
     EXPECT_FALSE(inDrawingList(floor));
     EXPECT_TRUE(inDrawingList(ceiling));
@@ -152,7 +167,8 @@ TEST_F(RoomDetectionTest, RoomsOfWallsDrawnInTheEditor)
     EXPECT_NE(house->walls[0]->cornerPoints[2].y, house->walls[0]->cornerPoints[3].y);
     ASSERT_EQ(house->rooms.size(), 1);
     EXPECT_EQ(house->rooms[0]->nodeCount, 4);
-    EXPECT_EQ(house->rooms[0]->getArea(), 160000.0);
+    EXPECT_EQ(house->rooms[0]->getAxisArea(), 160000.0);
+    EXPECT_EQ(house->rooms[0]->getArea(), 368.0 * 368.0);
     ASSERT_EQ(house->roomFloors.size(), 1);
     ASSERT_EQ(house->roomCeilings.size(), 1);
     EXPECT_EQ(house->roomFloors[0]->getKind(), 11125);
@@ -163,7 +179,8 @@ TEST_F(RoomDetectionTest, RoomsOfWallsDrawnInTheEditor)
     ASSERT_NE(draw(200, 0, 200, 400), nullptr);
     EXPECT_EQ(house->walls.size(), 7);
     ASSERT_EQ(house->rooms.size(), 2);
-    EXPECT_EQ(areas(), (std::vector<double>{80000.0, 80000.0}));
+    EXPECT_EQ(axisAreas(), (std::vector<double>{80000.0, 80000.0}));
+    EXPECT_EQ(areas(), (std::vector<double>{168.0 * 368.0, 168.0 * 368.0}));
 
     const QVector<CRoom*> rooms = house->rooms;
     const QList<CFloor*> floors = house->roomFloors;
@@ -186,7 +203,8 @@ TEST_F(RoomDetectionTest, AWallAcrossSplitsTheRoomAndDetectingAgainChangesNothin
     wall(200, 0, 200, 400);
     detect();
     ASSERT_EQ(house->rooms.size(), 2);
-    EXPECT_EQ(areas(), (std::vector<double>{80000.0, 80000.0}));
+    EXPECT_EQ(axisAreas(), (std::vector<double>{80000.0, 80000.0}));
+    EXPECT_EQ(areas(), (std::vector<double>{168.0 * 368.0, 168.0 * 368.0}));
     for (const CRoom* room : house->rooms)
         EXPECT_EQ(room->nodeCount, 4);
     EXPECT_EQ(drawnOfKind(KindRoomCeiling), 2);
@@ -229,7 +247,8 @@ TEST_F(RoomDetectionTest, OvershootsAndFreeWallsDoNotChangeTheRoom)
             wall(e[0], e[1], e[2], e[3]);
         detect();
         ASSERT_EQ(house->rooms.size(), 1);
-        EXPECT_EQ(house->rooms[0]->getArea(), 160000.0);
+        EXPECT_EQ(house->rooms[0]->getAxisArea(), 160000.0);
+        EXPECT_EQ(house->rooms[0]->getArea(), 368.0 * 368.0);
         EXPECT_EQ(house->rooms[0]->nodeCount, 4);
         // The edge along the bottom is related to the bottom wall itself, not to the
         // trimmed stand-in of detection.
@@ -304,7 +323,8 @@ TEST_F(RoomDetectionTest, MovingAWallReplacesOnlyTheRoomWhoseOutlineChanged)
     CRoom* grown = roomAt(850, 200);
     ASSERT_NE(grown, nullptr);
     EXPECT_EQ(grown->getName(), QStringLiteral("未命名房间"));
-    EXPECT_EQ(grown->getArea(), 200000.0);
+    EXPECT_EQ(grown->getAxisArea(), 200000.0);
+    EXPECT_EQ(grown->getArea(), 468.0 * 368.0);
     EXPECT_EQ(house->roomCeilings.size(), 2);
     EXPECT_EQ(drawnOfKind(KindRoomCeiling), 2);
 }
@@ -328,7 +348,8 @@ TEST_F(RoomDetectionTest, ATiledFloorSurvivesTheSplit)
     old->products = {tile};
     CHouse::recountProducts(old->products, old->tileCount);
     house->surfaceBill.add(old->products);
-    ASSERT_EQ(old->tileCount, 45);
+    // 368 x 368 between the faces: 37.6 tiles of 60 x 60, 38 with the tenth added.
+    ASSERT_EQ(old->tileCount, 38);
     ASSERT_TRUE(inDrawingList(old));
 
     wall(200, 0, 200, 400);
@@ -346,7 +367,8 @@ TEST_F(RoomDetectionTest, ATiledFloorSurvivesTheSplit)
         EXPECT_TRUE(inDrawingList(f));
         EXPECT_TRUE(house->shownFloors.contains(f));
         ASSERT_EQ(f->products.size(), 1);
-        EXPECT_EQ(f->tileCount, 23);
+        // 168 x 368: 17.2 tiles, 18.
+        EXPECT_EQ(f->tileCount, 18);
         EXPECT_EQ(f->products[0].count, 5 * f->tileCount);
         EXPECT_EQ(f->products[0].area, 60.0 * (60.0 * f->products[0].count / 10) / 10);
         count += f->products[0].count;
@@ -408,7 +430,8 @@ TEST_F(RoomDetectionTest, AnEnlargedRoomStartsPlainAndTheOldSurfacesGo)
     detect();
 
     ASSERT_EQ(house->rooms.size(), 1);
-    EXPECT_EQ(house->rooms[0]->getArea(), 200000.0);
+    EXPECT_EQ(house->rooms[0]->getAxisArea(), 200000.0);
+    EXPECT_EQ(house->rooms[0]->getArea(), 468.0 * 368.0);
     EXPECT_FALSE(house->rooms[0]->floor->materialApplied);
     EXPECT_EQ(drawnOfKind(KindRoomFloor), 0);
     EXPECT_EQ(drawnOfKind(KindRoomCeiling), 1);
@@ -457,7 +480,8 @@ TEST_F(RoomDetectionTest, DetectionFromTwoThreadsAtOnce)
     for (int i = 0; i < 20; ++i)
         Utils::detectRooms();
     loader.join();
-    EXPECT_EQ(areas(), (std::vector<double>{80000.0, 80000.0}));
+    EXPECT_EQ(axisAreas(), (std::vector<double>{80000.0, 80000.0}));
+    EXPECT_EQ(areas(), (std::vector<double>{168.0 * 368.0, 168.0 * 368.0}));
     EXPECT_EQ(house->walls.size(), 5);
     EXPECT_EQ(house->roomCeilings.size(), 2);
     EXPECT_EQ(drawnOfKind(KindRoomCeiling), 2);

@@ -459,7 +459,7 @@ TEST_F(WallSplitTest, AWallEndingOnTheSideOfAnotherSplitsItAndMovesItsOpenings)
     }
 }
 
-TEST_F(WallSplitTest, TheSplitPointIsTheEndOnTheHostSnappedOrNot)
+TEST_F(WallSplitTest, TheSplitPointIsOnTheHostsAxisSnappedOrNot)
 {
     const struct {
         const char* name;
@@ -471,7 +471,10 @@ TEST_F(WallSplitTest, TheSplitPointIsTheEndOnTheHostSnappedOrNot)
         CPlanPoint split;
     } rows[] = {
         {"end, snapped", {250, 300}, {250, -8}, true, {250, 300}, {250, 0}, {250, 0}},
-        {"end, as drawn", {250, 300}, {250, -8}, false, {250, 300}, {250, -8}, {250, -8}},
+        // Not snapped, the wall keeps its end, but the host is still split on its axis
+        // (where the wall's line meets it), so that its parts stay in line.
+        {"end, as drawn", {250, 300}, {250, -8}, false, {250, 300}, {250, -8}, {250, 0}},
+        {"slanted end, as drawn", {140, 207}, {240, 7}, false, {140, 207}, {240, 7}, {243, 0}},
         {"start, snapped", {250, -8}, {250, 300}, true, {250, 0}, {250, 300}, {250, 0}},
         {"slanted start, snapped", {240, 7}, {140, 207}, true, {243, 0}, {140, 207}, {243, 0}},
     };

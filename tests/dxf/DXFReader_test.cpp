@@ -275,7 +275,8 @@ TEST(DXFReader, FaultyFilesGiveAChineseMessageAndKeepWhatWasWhole)
         // The last LINE is not ended by a group-code-0 pair, so it is left out.
         {"no end of section or file", good.substr(0, endsecAt), false, "不完整",
          {"LINE", "CIRCLE", "ARC"}},
-        {"no end of file", good.substr(0, good.rfind("  0\nEOF")), false, "缺少文件结束标记",
+        // Every section closed: the drawing is whole without its EOF.
+        {"no end of file", good.substr(0, good.rfind("  0\nEOF")), true, "",
          {"LINE", "CIRCLE", "ARC", "LINE"}},
         {"no entities section", "  0\nSECTION\n  2\nHEADER\n  0\nENDSEC\n  0\nEOF\n", true, "", {}},
         {"no line feed at the end", good.substr(0, good.size() - 1), true, "",
