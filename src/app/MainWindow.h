@@ -106,7 +106,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+public:
+    // No context menu on the tool bar.
     QMenu* createPopupMenu() override;
+
+private:
 
 private:
     void createManagers();

@@ -1,5 +1,6 @@
 #include "app/StartupSettings.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ TEST(StartupSettings, SplashStepSecondsComeFromTheEnvironment)
     };
     for (const auto& c : cases) {
         if (c.value)
-            qputenv("TESSALY_SPLASH_SECONDS", c.value);
+            qputenv("TESSALY_SPLASH_SECONDS", QByteArray(c.value));
         else
             qunsetenv("TESSALY_SPLASH_SECONDS");
         EXPECT_EQ(StartupSettings::splashStepSeconds(), c.seconds) << (c.value ? c.value : "(unset)");
