@@ -1,16 +1,14 @@
 #include "app/MainWindow.h"
 
-#include "RenderSystem/ContextManager.h"
-#include "RenderSystem/TextureMan.h"
+#include "document/DocumentSession.h"
 #include "Scene/House.h"
 #include "Scene/SceneMan.h"
-#include "Scene/WorkingFolder.h"
+#include "platform/WorkingFolder.h"
 #include "app/CategoryConfig.h"
 #include "app/DataFolders.h"
 #include "app/LeftFrame.h"
 #include "app/RightWidget.h"
 #include "app/WindowTitle.h"
-#include "models/CModelMan.h"
 #include "platform/Prompter.h"
 #include "view/GLWidget.h"
 #include "view/MainViewWidget3.h"
@@ -95,12 +93,10 @@ MainWindow::~MainWindow()
 
 void MainWindow::createManagers()
 {
-    g_house = new CHouse();
+    // The texture manager, GL contexts, model cache (with the model readers) and the house.
+    m_session = std::make_unique<DocumentSession>();
     g_house->setOwner(this);
     g_currentDir = QDir::currentPath();
-    g_textureMan = new CTextureMan();
-    g_contextManager = new CContextManager();
-    g_modelMan = new CModelMan();
 
     currentPath.clear();
     houseName = tr("新户型");
@@ -115,14 +111,8 @@ void MainWindow::destroyManagers()
     GLWidget* view = g_glWidget;
     if (view && view->context())
         view->makeCurrent();
-    delete g_house;
-    g_house = nullptr;
-    delete g_textureMan;
-    g_textureMan = nullptr;
-    delete g_contextManager;
-    g_contextManager = nullptr;
-    delete g_modelMan;
-    g_modelMan = nullptr;
+    // The house first, then the model cache, contexts and textures; the globals end null.
+    m_session.reset();
     if (view && view->context())
         view->doneCurrent();
 }

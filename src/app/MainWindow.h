@@ -2,6 +2,8 @@
 #include "dxf/DXFReader.h"
 
 #include <QMainWindow>
+
+#include <memory>
 #include <QPixmap>
 #include <QStringList>
 
@@ -23,6 +25,7 @@ class ViewDirectionsFrame;
 // panels (main view with the 3D view, catalogue panel, right panel, hints strip) and
 // wires them; its destructor removes the managers in reverse and leaves their globals
 // null.
+class DocumentSession;
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -116,6 +119,8 @@ private:
 private:
     void createManagers();
     void destroyManagers();
+
+    std::unique_ptr<DocumentSession> m_session;  // the open design and its managers
     void createActions();
     void createMenus();
     void createToolBars();

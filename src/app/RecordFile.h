@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ObjectInfo.h"
+#include "records/ObjectInfo.h"
 
 class ModelInfoList;
 

@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 
-#include "RenderSystem/ContextManager.h"
-#include "RenderSystem/TextureMan.h"
+#include "texture/ContextManager.h"
+#include "texture/TextureMan.h"
 #include "Scene/House.h"
 #include "Scene/SceneMan.h"
 #include "Scene/Wall.h"

@@ -1,6 +1,6 @@
 #include "app/RecordFile.h"
 
-#include "app/ModelInfoList.h"
+#include "records/ModelInfoList.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,13 +1,13 @@
 // The process's static objects exist before main() runs and before any application
 // object: this program has its own main and never makes one.
 #include "RenderSystem/AutoMapRenderSystem.h"
-#include "RenderSystem/ContextManager.h"
+#include "texture/ContextManager.h"
 #include "RenderSystem/ImidientlyRenderSystem.h"
-#include "RenderSystem/TextureMan.h"
+#include "texture/TextureMan.h"
 #include "Scene/House.h"
 #include "Scene/SceneMan.h"
 #include "app/CurrentFurniture.h"
-#include "app/ModelInfoList.h"
+#include "records/ModelInfoList.h"
 #include "app/StyleFolder.h"
 #include "dxf/DXFDocument.h"
 #include "dxf/DXFMeta.h"
