@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libqt6opengl6-dev qt6-webengine-dev qt6-5compat-dev qt6-httpserver-dev qt6-websockets-dev
-  libglew-dev libglu1-mesa-dev libgl1-mesa-dri xvfb xauth xdotool x11-utils
+  libglew-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev xvfb xauth xdotool x11-utils
   libtinyxml2-dev libjsoncpp-dev libminizip-dev zlib1g-dev libxlsxwriter-dev
   fonts-wqy-microhei imagemagick curl openssl
   libgtest-dev libgmock-dev libbenchmark-dev

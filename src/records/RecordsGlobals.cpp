@@ -1,4 +1,4 @@
-// Process-wide static objects of the application shell; they exist before main() runs.
+// Process-wide static objects of the product records; they exist before main() runs.
 #include "records/ModelInfoList.h"
 
 ModelInfoList g_modelInfoList;

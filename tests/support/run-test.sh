@@ -3,6 +3,8 @@
 #   plain, widget: the offscreen Qt platform, leak detection on;
 #   gl: an X display (the shared Xvfb of test.sh, else a private one), no leak
 #       detection (Mesa's driver keeps its allocations to the end).
+#   e2e: the test itself on the offscreen platform with leak detection on; the program
+#       it starts gets the X display (shared Xvfb of test.sh, else a private one).
 kind=$1; shift
 here=$(cd "$(dirname "$0")" && pwd)
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-/tmp/tessaly-xdg-$UID}"
@@ -11,6 +13,16 @@ case "$kind" in
   gl)
     export QT_QPA_PLATFORM=xcb
     export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+    if [ -n "${TESSALY_TEST_DISPLAY:-}" ]; then
+      export DISPLAY="$TESSALY_TEST_DISPLAY"
+      exec "$@"
+    fi
+    exec xvfb-run -a -s '-screen 0 1600x1000x24' "$@"
+    ;;
+  e2e)
+    export QT_QPA_PLATFORM=offscreen
+    export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+    export ASAN_OPTIONS="intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
     if [ -n "${TESSALY_TEST_DISPLAY:-}" ]; then
       export DISPLAY="$TESSALY_TEST_DISPLAY"
       exec "$@"

@@ -20,3 +20,4 @@ inline bool writePicture(const QImage& image, const QString& path, const char* f
 // Groups of assets; each returns false when a file could not be written.
 bool generateSkyBoxFaces(const QString& workDir);
 bool generateNoiseBitmap(const QString& workDir);
+bool generateWindowPictures(const QString& workDir);

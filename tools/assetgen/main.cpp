@@ -1,6 +1,7 @@
 // The project's asset generator: draws the pictures of the working folder.
 //   tessaly_assetgen <work folder> <group>...
-// Groups: render (sky-box faces and the noise bitmap).
+// Groups: render (sky-box faces and the noise bitmap), window (the main window's
+// pictures, the splash picture and the icons).
 #include "AssetWriter.h"
 
 #include <QGuiApplication>
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "render") == 0) {
             ok = generateSkyBoxFaces(workDir) && ok;
             ok = generateNoiseBitmap(workDir) && ok;
+        } else if (std::strcmp(argv[i], "window") == 0) {
+            ok = generateWindowPictures(workDir) && ok;
         } else {
             std::fprintf(stderr, "assetgen: unknown group %s\n", argv[i]);
             ok = false;

@@ -1,0 +1,214 @@
+#include "app/MainWindow.h"
+
+#include "document/DocumentSession.h"
+#include "Scene/House.h"
+#include "Scene/SceneMan.h"
+#include "platform/WorkingFolder.h"
+#include "app/CategoryConfig.h"
+#include "app/DataFolders.h"
+#include "app/LeftFrame.h"
+#include "app/RightWidget.h"
+#include "app/WindowTitle.h"
+#include "platform/Prompter.h"
+#include "view/GLWidget.h"
+#include "view/MainViewWidget3.h"
+#include "view/ViewDirectionsFrame.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QSplitterHandle>
+
+QString MainWindow::productName()
+{
+    return tr("Tessaly");
+}
+
+MainWindow::MainWindow() : QMainWindow(nullptr)
+{
+    createManagers();
+    createActions();
+    const CategoryLists categories = buildCategoryLists(readCategoryConfig(kCategoryConfigPath));
+    createMenus();
+    createToolBars();
+
+    mainView = new MainViewWidget3(this, categories.names, categories.subNames, categories.subTexts,
+                                   categories.items, categories.itemsAgain);
+    catalogPanel = new LeftFrame(mainView);
+    viewHints = new ViewDirectionsFrame(mainView);
+    rightPanel = new RightWidget(mainView);
+
+    createTopBar();
+
+    splitter = new QSplitter(Qt::Vertical);
+    splitter->addWidget(topBar);
+    splitter->addWidget(mainView);
+    splitter->addWidget(bottomBar);
+    splitter->setStyleSheet(QStringLiteral("QSplitter::handle { background-color:black;height:0px;border:none;}"));
+    for (int i = 0; i < splitter->count(); ++i)
+        splitter->handle(i)->setEnabled(false);
+    setCentralWidget(splitter);
+
+    catalogPanel->move(0, 31);
+    catalogTabBtn = new QPushButton(mainView);
+    catalogTabBtn->setFlat(true);
+    connect(catalogTabBtn, &QPushButton::clicked, this, &MainWindow::cailiaoButtonClicked);
+    catalogTabBtn->setGeometry(catalogPanel->width(), 300, 30, 100);
+
+    connect(rightPanel, &RightWidget::mouseOverRightWidget, this, &MainWindow::MouseOverRightTab);
+    connect(rightPanel, &RightWidget::mouseOutRightWidget, this, &MainWindow::MouseOutRightTab);
+    connect(rightPanel, &RightWidget::ExportTopViewBtnClicked, this, &MainWindow::ExportRendScene);
+    connect(rightPanel, &RightWidget::Export3dsSceneBtnClicked, this, &MainWindow::ExportModels);
+    connect(rightPanel, &RightWidget::DrawHoleOnWallBtnClicked, this, &MainWindow::toggleFullScreen);
+    connect(mainView, &MainViewWidget3::ClickSomeFurnitureInMainWidget, rightPanel, &RightWidget::DisplayFurnitureInfo);
+    connect(rightPanel, &RightWidget::ExportPriceBtnClicked, this, &MainWindow::onExportPriceBtnClicked);
+    connect(mainView->glWidget(), &GLWidget::navRectangleClicked, this, &MainWindow::onNavRectangleClicked);
+    connect(this, &MainWindow::change3DView, mainView, &MainViewWidget3::change3DViewSLOT);
+    connect(this, &MainWindow::changeDXFView, mainView, &MainViewWidget3::changeDXFViewSLOT);
+    connect(this, &MainWindow::loadXMLtoScreen, mainView, &MainViewWidget3::change3DViewSLOT);
+    connect(this, &MainWindow::loadDXFtoScreen, mainView, &MainViewWidget3::changeDXFViewSLOT);
+    connect(mainView, &MainViewWidget3::tabCloseRequested, this, &MainWindow::updateCheckedState);
+    connect(this, &MainWindow::removeTheTab, mainView, &MainViewWidget3::closeTheTabSLOT);
+    connect(mainView, &MainViewWidget3::UncheckedDrawWallBtn, this, &MainWindow::UncheckedDrawWallBtnSLOT);
+    connect(viewHints, &ViewDirectionsFrame::mouseClickViewDirecitonsFrame, this,
+            &MainWindow::onMouseClickViewDirecitonsFrame);
+
+    rightPanel->hide();
+
+    setMofifyStyle();
+    applyStyleSheets();
+
+    connect(mainView->glWidget(), &GLWidget::openHouseTmp, this, &MainWindow::OnOpenHouseTmp);
+}
+
+MainWindow::~MainWindow()
+{
+    destroyManagers();
+}
+
+void MainWindow::createManagers()
+{
+    // The texture manager, GL contexts, model cache (with the model readers) and the house.
+    m_session = std::make_unique<DocumentSession>();
+    g_house->setOwner(this);
+    g_currentDir = QDir::currentPath();
+
+    currentPath.clear();
+    houseName = tr("新户型");
+    userHouseTmplDir = QString::fromLatin1(DataFolders::kUserHouseTmplDir);
+    userModelDir = QString::fromLatin1(DataFolders::kUserModelDir);
+    DataFolders::createMissing(QDir(QStringLiteral(".")));
+}
+
+void MainWindow::destroyManagers()
+{
+    // Textures and models give their GL names back in the view's context.
+    GLWidget* view = g_glWidget;
+    if (view && view->context())
+        view->makeCurrent();
+    // The house first, then the model cache, contexts and textures; the globals end null.
+    m_session.reset();
+    if (view && view->context())
+        view->doneCurrent();
+}
+
+void MainWindow::updateWindowTitle()
+{
+    setWindowTitle(WindowTitle::compose(productName(), width(), houseName));
+}
+
+bool MainWindow::hasContent()
+{
+    return g_house && (!g_house->walls.isEmpty() || !g_house->furniture.isEmpty());
+}
+
+bool MainWindow::askToSave()
+{
+    if (!hasContent())
+        return true;
+    PromptBox box;
+    box.text = tr("文档非空，需要保存信息吗？");
+    box.informativeText = tr("是否需要保存所有信息?");
+    box.buttons = {{tr("保存"), PromptBox::AcceptRole},
+                   {tr("取消"), PromptBox::RejectRole},
+                   {tr("放弃保存"), PromptBox::AcceptRole}};
+    box.defaultButton = 1;
+    box.escapeButton = 1;
+    switch (Prompter::current().ask(box)) {
+    case 0:
+        return save();
+    case 2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int MainWindow::desktopWidth()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->virtualGeometry().width() : 0;
+}
+
+void MainWindow::placeViewHints()
+{
+    if (!viewHints || !mainView)
+        return;
+    const int h = mainView->geometry().height();
+    const int x = desktopWidth() - (viewHints->isExpanded() ? 350 : 15);
+    viewHints->setGeometry(x, h - 65, 350, 65);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    if (mainView) {
+        const QRect view = mainView->geometry();
+        if (rightPanel)
+            rightPanel->setGeometry(view.width() - 200, 0, 200, view.height());
+        if (viewHints)
+            viewHints->setGeometry(desktopWidth() - 15, view.height() - 65, 350, 65);
+    }
+    QMainWindow::resizeEvent(event);
+    updateWindowTitle();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!askToSave()) {
+        event->ignore();
+        return;
+    }
+    if (textureDialog)
+        textureDialog->close();
+    event->accept();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape only leaves full screen; every other key stops here.
+    if (event->key() == Qt::Key_Escape && isFullScreen())
+        leaveFullScreen();
+    event->accept();
+}
+
+QMenu* MainWindow::createPopupMenu()
+{
+    return nullptr;
+}
+
+void MainWindow::onMouseClickViewDirecitonsFrame(bool expanded)
+{
+    (void)expanded;
+    viewHints->updateHints();
+    placeViewHints();
+}
+
+void MainWindow::onNavRectangleClicked()
+{
+    viewHints->updateHints();
+}

@@ -1,0 +1,201 @@
+#pragma once
+#include "dxf/DXFReader.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <QPixmap>
+#include <QStringList>
+
+class LeftFrame;
+class MainViewWidget3;
+class QAction;
+class QMenu;
+class QProgressDialog;
+class QPushButton;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+class RightWidget;
+class ViewDirectionsFrame;
+
+// The program's one top-level window. Its constructor creates the document's managers
+// (house, textures, GL contexts, model cache), makes the data folders, builds the
+// command surfaces (actions, hidden menu bar, tool bar, top and bottom bars) and the
+// panels (main view with the 3D view, catalogue panel, right panel, hints strip) and
+// wires them; its destructor removes the managers in reverse and leaves their globals
+// null.
+class DocumentSession;
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // The product name at the head of the title.
+    static QString productName();
+
+    MainWindow();
+    ~MainWindow() override;
+
+    void updateWindowTitle();
+    void setHouseName(const QString& name) { houseName = name; }
+    QString currentHouseName() const { return houseName; }
+
+    // Whether the design holds walls or furniture (closing asks to save it then).
+    static bool hasContent();
+    // The save prompt: false when the user chose "取消" (the caller must not go on).
+    bool askToSave();
+
+    // ---- For the window's tests ----
+    MainViewWidget3* mainViewWidget() const { return mainView; }
+    RightWidget* rightWidget() const { return rightPanel; }
+    LeftFrame* catalogueFrame() const { return catalogPanel; }
+    ViewDirectionsFrame* viewHintsFrame() const { return viewHints; }
+    QPushButton* catalogueTabButton() const { return catalogTabBtn; }
+    QSplitter* centralSplitter() const { return splitter; }
+    QToolBar* mainToolBar() const { return toolBar; }
+    QWidget* topBarWidget() const { return topBar; }
+    QWidget* bottomBarWidget() const { return bottomBar; }
+    QWidget* logoWidget() const { return logoArea; }
+    QToolButton* settingsButton() const { return settingsToolButton; }
+
+signals:
+    void change3DView(bool close);
+    void changeDXFView(bool close);
+    void loadXMLtoScreen(bool close);
+    void loadDXFtoScreen(bool close);
+    void removeTheTab(int index);
+
+public slots:
+    void toggleFullScreen();
+    void show3DViewSLOT();
+    void showDXFViewSLOT();
+    void updateCheckedState(int index);
+    void UncheckedDrawWallBtnSLOT();
+
+private slots:
+    bool newFile();
+    void openDxf();
+    void openXML();
+    void openBgPic();
+    bool save();
+    void saveAs();
+    void print();
+    void printPre();
+    void setMofifyStyle();
+    void setVistaStyle();
+    void cailiaoButtonClicked();
+    void MouseOverRightTab();
+    void MouseOutRightTab();
+    void ExportRendScene();
+    void ExportModels();
+    void onExportPriceBtnClicked();
+    void OnOpenHouseTmp(QString name);
+    void showSettingDialog();
+    void onUserModelsButtonClicked();
+    void onMouseClickViewDirecitonsFrame(bool expanded);
+    void onNavRectangleClicked();
+    void showHelpCenter();
+    void VersionUpdate();
+    void UpdateModelInfo();
+    void showAboutSoftware();
+    bool onClickNewHouseBtn();
+    void onClickTimeFrameBtn();
+    void onClickRenderModeBtn();
+    void onClickDeleteBtn();
+    void onClickChangeViewBtn();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+public:
+    // No context menu on the tool bar.
+    QMenu* createPopupMenu() override;
+
+private:
+
+private:
+    void createManagers();
+    void destroyManagers();
+
+    std::unique_ptr<DocumentSession> m_session;  // the open design and its managers
+    void createActions();
+    void createMenus();
+    void createToolBars();
+    void createTopBar();
+    void applyStyleSheets();
+    void applyStyleFile();
+    void leaveFullScreen();
+    QPushButton* makeTopBarButton(const QString& stem, const QSize& size, bool checkable);
+    // The width of the whole desktop, by which the hints strip is placed.
+    static int desktopWidth();
+    void placeViewHints();
+
+    DXFReader dxfReader;
+    double dxfExtents[4] = {0.0, 0.0, 0.0, 0.0};
+    QProgressDialog* loadingDialog = nullptr;
+    QProgressDialog* textureDialog = nullptr;
+    bool wallsLoaded = false;
+    bool furnitureLoaded = false;
+
+    QMenu* fileMenu = nullptr;
+    QMenu* viewMenu = nullptr;
+    QMenu* helpMenu = nullptr;
+    QToolBar* toolBar = nullptr;
+    QToolButton* fileToolButton = nullptr;
+    QToolButton* viewToolButton = nullptr;
+    QToolButton* settingsToolButton = nullptr;
+    QToolButton* helpToolButton = nullptr;
+
+    QAction* newAct = nullptr;
+    QAction* saveAct = nullptr;
+    QAction* saveAsAct = nullptr;
+    QAction* printAct = nullptr;
+    QAction* printPreviewAct = nullptr;
+    QAction* userModelAct = nullptr;
+    QAction* exitAct = nullptr;
+    QAction* openDxfAct = nullptr;
+    QAction* openXmlAct = nullptr;
+    QAction* openPictureAct = nullptr;
+    QAction* view3DAct = nullptr;
+    QAction* viewPlanAct = nullptr;
+    QAction* blueStyleAct = nullptr;
+    QAction* greenStyleAct = nullptr;
+    QAction* helpCenterAct = nullptr;
+    QAction* checkUpdateAct = nullptr;
+    QAction* modelUpdateAct = nullptr;
+    QAction* aboutAct = nullptr;
+
+    QWidget* topBar = nullptr;
+    QWidget* bottomBar = nullptr;
+    QWidget* logoArea = nullptr;
+    QPushButton* newHouseBtn = nullptr;
+    QPushButton* timeOfDayBtn = nullptr;
+    QPushButton* exportPictureBtn = nullptr;
+    QPushButton* exportModelBtn = nullptr;
+    QPushButton* drawWallBtn = nullptr;
+    QPushButton* renderModeBtn = nullptr;
+    QPushButton* changeViewBtn = nullptr;
+    QPushButton* quotationBtn = nullptr;
+    QPushButton* deleteBtn = nullptr;
+
+    MainViewWidget3* mainView = nullptr;
+    RightWidget* rightPanel = nullptr;
+    LeftFrame* catalogPanel = nullptr;
+    ViewDirectionsFrame* viewHints = nullptr;
+    QPushButton* catalogTabBtn = nullptr;
+    QSplitter* splitter = nullptr;
+
+    QPixmap frameGrab;
+    QString currentPath;
+    QString houseName;
+    QStringList idsToDownload;
+    QStringList failedIds;
+    QStringList missingFiles;
+    qint64 renderModeClicks = 0;
+    bool missingDownloadDone = false;
+    QString userHouseTmplDir;
+    QString userModelDir;
+};

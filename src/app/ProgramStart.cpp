@@ -1,0 +1,72 @@
+#include "app/ProgramStart.h"
+
+#include "app/DebugLog.h"
+#include "app/MainWindow.h"
+#include "app/SplashScreen.h"
+#include "app/StartupSettings.h"
+#include "app/StyleFolder.h"
+#include "view/ViewSurfaceFormat.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QIcon>
+#include <QScreen>
+#include <QSurfaceFormat>
+
+namespace
+{
+
+// The application style sheet of the style folder; empty when the file is missing.
+QString readStyleSheet()
+{
+    QFile file(g_styleDir + QStringLiteral("/stylesheet.qss"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+int runProgram(int& argc, char** argv)
+{
+    // The 3D view and the web catalogue share GL contexts; both settings must precede
+    // the application object.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QSurfaceFormat::setDefaultFormat(viewSurfaceFormat(8));
+
+    QApplication app(argc, argv);
+    DebugLog::install();
+
+    const QString styleSheet = readStyleSheet();
+    app.setStyleSheet(styleSheet);
+    app.setWindowIcon(QIcon(QStringLiteral("Corvida.ico")));
+
+    auto* splash = new SplashScreen(&app, QPixmap(g_styleDir + QStringLiteral("/startimage.jpg")));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect desktop = screen ? screen->virtualGeometry() : QRect(0, 0, 500, 375);
+    splash->setGeometry((desktop.width() - 500) / 2, (desktop.height() - 375) / 2, 500, 375);
+    splash->setFixedSize(500, 375);
+    splash->show();
+    QApplication::processEvents();
+
+    const unsigned long stepSeconds = StartupSettings::splashStepSeconds();
+    for (int i = 0; i < 5; ++i) {
+        splash->setProgress(i * 100 / 5);
+        sleepSeconds(stepSeconds);
+    }
+
+    int exitCode = 0;
+    {
+        MainWindow window;
+        // The normal geometry is the whole desktop too, so the window fills the screen
+        // also where no window manager maximises it (a bare X server).
+        if (screen)
+            window.setGeometry(screen->availableGeometry());
+        window.updateWindowTitle();
+        window.showMaximized();
+        splash->finish(&window);
+        delete splash;
+        exitCode = app.exec();
+    }
+    return exitCode;
+}

@@ -1,0 +1,248 @@
+#include "view/GLWidget.h"
+
+#include "RenderSystem/AutoMapRenderSystem.h"
+#include "Scene/Camera.h"
+#include "RenderSystem/FrameBufferObject.h"
+#include "RenderSystem/ImidientlyRenderSystem.h"
+#include "Scene/DocumentLock.h"
+#include "Scene/SceneMan.h"
+#include "view/ContextRelease.h"
+#include "view/GroundSlabView.h"
+#include "view/ViewSurfaceFormat.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+namespace {
+
+int positionX(const QMouseEvent* event)
+{
+    return int(event->position().x());
+}
+
+int positionY(const QMouseEvent* event)
+{
+    return int(event->position().y());
+}
+
+// Gives the renderers' GL objects back; the view's context must be current. A free
+// function, since it also runs from the context's end, after the view itself is gone.
+void releaseRendererObjects()
+{
+    if (CImidientlyRS* renderer = CImidientlyRS::instance())
+        renderer->releaseGL();
+    if (CAutoMapRenderSystem* miniMap = CAutoMapRenderSystem::instance())
+        miniMap->releaseGL();
+}
+
+} // namespace
+
+GLWidget::GLWidget(QWidget* parent) : QOpenGLWidget(parent)
+{
+    setFormat(viewSurfaceFormat(8));
+    construct();
+}
+
+GLWidget::GLWidget(QWidget* parent, const QSurfaceFormat& format) : QOpenGLWidget(parent)
+{
+    setFormat(format);
+    construct();
+}
+
+void GLWidget::construct()
+{
+    g_glWidget = this;
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+GLWidget::~GLWidget()
+{
+    // The renderers outlive the view: their GL objects go now, in this context.
+    if (context()) {
+        makeCurrent();
+        releaseRenderers();
+        doneCurrent();
+    }
+    if (g_glWidget == this)
+        g_glWidget = nullptr;
+}
+
+void GLWidget::releaseRenderers()
+{
+    releaseRendererObjects();
+    sceneRenderer = nullptr;
+}
+
+void GLWidget::setUpLight()
+{
+    // The view's own light: light 0, which the time of day places and colours.
+    CLight light;
+    light.setPosition(2000.0f, 2000.0f, 0.0f, 1.0f);
+    light.setAmbient(237.0f / 255.0f, 246.0f / 255.0f, 253.0f / 255.0f);
+    light.setDiffuse(237.0f / 255.0f, 246.0f / 255.0f, 253.0f / 255.0f);
+    light.setSpecular(0.3f, 0.3f, 0.3f);
+    light.setShininess(1.0f);
+    light.setLightId(GL_LIGHT0);
+    light.apply();
+    std::vector<CLight>& lights = g_sceneMan.getLights();
+    // A new context sets the view up again; the scene keeps one light 0.
+    for (auto it = lights.begin(); it != lights.end();) {
+        if (it->lightId() == GL_LIGHT0)
+            it = lights.erase(it);
+        else
+            ++it;
+    }
+    lights.push_back(light);
+}
+
+void GLWidget::initializeGL()
+{
+    // Qt calls this once per context (again only when the view moves to another window).
+    onContextAboutToBeDestroyed(this, releaseRendererObjects);
+
+    glClearColor(239.0f / 255.0f, 236.0f / 255.0f, 208.0f / 255.0f, 1.0f);
+    glClearDepth(1.0);
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_LIGHTING);
+    setUpLight();
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_COLOR_MATERIAL);
+
+    g_sceneMan.init(this);
+    lastViewMode = g_sceneMan.getViewMode();
+
+    CImidientlyRS* renderer = CImidientlyRS::instance();
+    sceneRenderer = renderer;
+    if (renderer) {
+        renderer->initGL();
+        if (!renderer->effectFrameAvailable()) {
+            m_effectFrameProblem = QString::fromStdString(
+                CImidientlyRS::missingForEffectFrame(renderer->capabilities()));
+            if (m_effectFrameProblem.isEmpty())
+                m_effectFrameProblem = QStringLiteral("OpenGL 初始化失败");
+            qWarning("3D view: effect rendering is off (%s); the fast frame is used.",
+                     qPrintable(m_effectFrameProblem));
+        }
+        renderer->loadSkyBox();
+        renderer->setShadowEnabled(false);
+        renderer->setRenderMode(RENDER_SPEED_PRIORITY);
+    }
+    ++m_rendererSetUps;
+
+    // Until the house editor switches views, the view opens on the ground slab, seen
+    // from the south low enough that the horizon and the sky show above it.
+    GroundSlabView::switchTo(kStartViewMode);
+    if (CCamera* orbit = g_sceneMan.camera(1))
+        orbit->setLookAt(VECTOR3D(0.0f, 600.0f, 2400.0f), VECTOR3D(0.0f, 0.0f, 0.0f));
+    lastViewMode = g_sceneMan.getViewMode();
+}
+
+void GLWidget::resizeGL(int w, int h)
+{
+    glViewport(0, 0, w, h);
+    if (h == 0)
+        return;
+    const float aspect = float(w) / float(h);
+    g_sceneMan.resize(-aspect, aspect, -1.0f, 1.0f, 1.0f, 10000.0f);
+}
+
+void GLWidget::paintGL()
+{
+    // The widget draws into a frame buffer object of its own, made anew on resize.
+    cFrameBufferObject::setDefaultFramebuffer(defaultFramebufferObject());
+    {
+        DocumentLock lock;
+        if (CCamera* mapCamera = g_sceneMan.getMapCamera())
+            mapCamera->update(&g_sceneMan);
+        if (CCamera* camera = g_sceneMan.getCurrentCamera())
+            camera->update(&g_sceneMan);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        renderScene();
+    }
+    ++m_framesPainted;
+    update();
+}
+
+void GLWidget::renderScene()
+{
+    glEnable(GL_MULTISAMPLE);
+    if (sceneRenderer)
+        sceneRenderer->render(&g_sceneMan);
+    if (CAutoMapRenderSystem* miniMap = CAutoMapRenderSystem::instance())
+        miniMap->render(&g_sceneMan);
+    glDisable(GL_MULTISAMPLE);
+
+    const int mode = g_sceneMan.getViewMode();
+    if (lastViewMode != 2 && mode == 2)
+        emit navRectangleClicked();
+    lastViewMode = mode;
+}
+
+void GLWidget::UpdateWidgetGL()
+{
+    repaint();
+}
+
+// ---- Input: the mini-map camera first, then the current camera ----
+
+void GLWidget::mousePressEvent(QMouseEvent* event)
+{
+    const int x = positionX(event), y = positionY(event);
+    if (CCamera* mapCamera = g_sceneMan.getMapCamera()) {
+        if (mapCamera->handleMouse(int(event->buttons()), CCamera::MousePress, x, y, 0))
+            return;
+    }
+    emit someFurnitureSelected(nullptr);
+    if (CCamera* camera = g_sceneMan.getCurrentCamera())
+        camera->handleMouse(int(event->button()), CCamera::MousePress, x, y, 0);
+}
+
+void GLWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    unsetCursor();
+    const int x = positionX(event), y = positionY(event);
+    if (CCamera* mapCamera = g_sceneMan.getMapCamera()) {
+        if (mapCamera->handleMouse(int(event->buttons()), CCamera::MouseRelease, x, y, 0))
+            return;
+    }
+    if (CCamera* camera = g_sceneMan.getCurrentCamera())
+        camera->handleMouse(int(event->button()), CCamera::MouseRelease, x, y, 0);
+    QOpenGLWidget::mouseReleaseEvent(event);
+}
+
+void GLWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    // The mini-map camera takes no moves.
+    if (CCamera* camera = g_sceneMan.getCurrentCamera())
+        camera->handleMouse(int(event->button()), CCamera::MouseMove, positionX(event), positionY(event), 0);
+}
+
+void GLWidget::wheelEvent(QWheelEvent* event)
+{
+    const int x = int(event->position().x()), y = int(event->position().y());
+    const int delta = event->angleDelta().y();
+    if (CCamera* mapCamera = g_sceneMan.getMapCamera()) {
+        if (mapCamera->handleMouse(int(event->buttons()), CCamera::Wheel, x, y, delta))
+            return;
+    }
+    if (CCamera* camera = g_sceneMan.getCurrentCamera())
+        camera->handleMouse(int(event->buttons()), CCamera::Wheel, x, y, delta);
+    update();
+}
+
+void GLWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (CCamera* camera = g_sceneMan.getCurrentCamera())
+        camera->handleKey(event->key(), CCamera::KeyPress, nullptr);
+}
+
+void GLWidget::keyReleaseEvent(QKeyEvent* event)
+{
+    // The camera is given the event so that it can ignore auto-repeat releases.
+    if (CCamera* camera = g_sceneMan.getCurrentCamera())
+        camera->handleKey(event->key(), CCamera::KeyRelease, event);
+}

@@ -1,0 +1,86 @@
+#pragma once
+#include <GL/glew.h>
+
+#include "Scene/Furniture.h"
+
+#include <QOpenGLWidget>
+#include <QString>
+
+class CRenderSystem;
+class QKeyEvent;
+class QMouseEvent;
+class QWheelEvent;
+
+// The 3D view of the design. It owns the GL context that every renderer draws in: it sets
+// the renderers up once per context, draws a frame of the scene on every paint (the scene
+// manager's cameras, the 3D renderer, then the corner mini-map) and asks for the next
+// frame at once, so the view repaints continuously. Mouse, wheel and keys go to the
+// mini-map camera first and then to the current camera.
+//
+// There is one, stored in g_glWidget by its constructor. The renderers are process-wide
+// objects that outlive it: their GL objects are given back while its context is still
+// current, when the context goes.
+class GLWidget : public QOpenGLWidget
+{
+    Q_OBJECT
+
+public:
+    // The view mode the view opens in: the 3D orbit view over the ground slab.
+    static constexpr int kStartViewMode = 1;
+
+    explicit GLWidget(QWidget* parent = nullptr);
+    GLWidget(QWidget* parent, const QSurfaceFormat& format);
+    ~GLWidget() override;
+
+    // Hides the floating panels of the view (none exist yet).
+    void hideFloatPanels() {}
+
+    // Frames painted so far.
+    int framesPainted() const { return m_framesPainted; }
+    // How many times the renderers were set up (once per GL context).
+    int rendererSetUps() const { return m_rendererSetUps; }
+    // Why the effect frame cannot run on this driver; empty when it can.
+    QString effectFrameProblem() const { return m_effectFrameProblem; }
+
+signals:
+    void UncheckedDrawWallBtn();
+    void someFurnitureSelected(CFurniture* pFur);
+    void DeleteTexture();
+    void openHouseTmp(QString name);
+    // The first frame painted after the view mode became the walk-through.
+    void navRectangleClicked();
+
+public slots:
+    // Paints a frame at once.
+    void UpdateWidgetGL();
+
+protected:
+    void initializeGL() override;
+    void resizeGL(int w, int h) override;
+    void paintGL() override;
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void construct();
+    void setUpLight();
+    void renderScene();
+    void releaseRenderers();
+
+    int lastViewMode = 0;
+    CRenderSystem* sceneRenderer = nullptr;
+    int m_framesPainted = 0;
+    int m_rendererSetUps = 0;
+    QString m_effectFrameProblem;
+};
+
+// The one 3D view; null until the main view makes it.
+extern GLWidget* g_glWidget;
+// The sample count of the view's multisampling: 0 until the main view makes the view, 8
+// then (or the display settings' choice).
+extern int g_antiAliasSamples;

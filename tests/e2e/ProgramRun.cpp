@@ -1,0 +1,178 @@
+#include "ProgramRun.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <cmath>
+
+namespace {
+
+QString run(const QString& program, const QStringList& arguments, int timeoutMs = 20000)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(2000);
+        return QString();
+    }
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+} // namespace
+
+ProgramRun::ProgramRun() = default;
+
+ProgramRun::~ProgramRun()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+bool ProgramRun::copyWorkFolder()
+{
+    // The sample catalogue is served by the catalogue service, not read from the
+    // working folder: it stays out of the copy.
+    const QDir source(QStringLiteral(TESSALY_WORK_DIR));
+    QDir(m_root.path()).mkdir(QStringLiteral("work"));
+    QDirIterator it(source.path(), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString relative = source.relativeFilePath(file);
+        if (relative.startsWith(QLatin1String("catalogue/")) || relative == QLatin1String("debug.log"))
+            continue;
+        const QString target = QDir(workDir()).filePath(relative);
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(file, target)) {
+            m_error = QStringLiteral("cannot copy ") + relative;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ProgramRun::start()
+{
+    if (!m_root.isValid() || !copyWorkFolder()) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("TESSALY_SPLASH_SECONDS"), QStringLiteral("0"));
+    // Mesa's driver keeps its allocations to the end of the process.
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    m_process.setProcessEnvironment(env);
+    m_process.setWorkingDirectory(workDir());
+    m_process.start(QStringLiteral(TESSALY_BUILD_DIR "/tessaly"), QStringList());
+    if (!m_process.waitForStarted(10000)) {
+        m_error = QStringLiteral("the program did not start: ") + m_process.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString ProgramRun::xdotool(const QStringList& arguments) const
+{
+    return run(QStringLiteral("xdotool"), arguments).trimmed();
+}
+
+QString ProgramRun::waitForWindow(const QString& titleRegex, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 250) {
+        const QString found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                       QStringLiteral("--name"), titleRegex});
+        if (!found.isEmpty())
+            return found.split(QLatin1Char('\n')).first().trimmed();
+        if (m_process.state() == QProcess::NotRunning)
+            return QString();
+        QThread::msleep(250);
+    }
+    return QString();
+}
+
+QString ProgramRun::windowTitle(const QString& window) const
+{
+    return xdotool({QStringLiteral("getwindowname"), window});
+}
+
+QRect ProgramRun::windowGeometry(const QString& window) const
+{
+    const QString shell = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    auto value = [&shell](const char* key) {
+        const QRegularExpression re(QStringLiteral("^%1=(-?\\d+)$").arg(QLatin1String(key)),
+                                    QRegularExpression::MultilineOption);
+        return re.match(shell).captured(1).toInt();
+    };
+    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+}
+
+QImage ProgramRun::screenshot(const QString& name) const
+{
+    const QString folder = QStringLiteral(TESSALY_BUILD_DIR "/test-images");
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    QFile::remove(path);
+    run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+    return QImage(path);
+}
+
+bool ProgramRun::requestClose(const QString& window) const
+{
+    QProcess closer;
+    closer.start(QStringLiteral(TESSALY_BUILD_DIR "/tessaly-close-window"), {window});
+    return closer.waitForFinished(10000) && closer.exitStatus() == QProcess::NormalExit && closer.exitCode() == 0;
+}
+
+bool ProgramRun::waitForExit(int timeoutMs)
+{
+    const bool ended = m_process.waitForFinished(timeoutMs);
+    m_stderr += m_process.readAllStandardError();
+    return ended;
+}
+
+QString ProgramRun::errorOutput()
+{
+    m_stderr += m_process.readAllStandardError();
+    return QString::fromLocal8Bit(m_stderr);
+}
+
+QString ProgramRun::sanitizerReport()
+{
+    QStringList report;
+    for (const QString& line : errorOutput().split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("AddressSanitizer")) || line.contains(QLatin1String("LeakSanitizer")) ||
+            line.contains(QLatin1String("runtime error:")) || line.contains(QLatin1String("ThreadSanitizer")))
+            report << line;
+    }
+    return report.join(QLatin1Char('\n'));
+}
+
+RegionStats regionStats(const QImage& image, const QRect& region)
+{
+    const QRect r = region.intersected(image.rect());
+    double sum = 0.0, sumSq = 0.0;
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); y += 2) {
+        for (int x = r.left(); x <= r.right(); x += 2) {
+            const QRgb p = image.pixel(x, y);
+            const double l = 0.299 * qRed(p) + 0.587 * qGreen(p) + 0.114 * qBlue(p);
+            sum += l;
+            sumSq += l * l;
+            ++n;
+        }
+    }
+    RegionStats s;
+    if (n == 0)
+        return s;
+    s.mean = sum / n;
+    s.spread = std::sqrt(std::max(0.0, sumSq / n - s.mean * s.mean));
+    return s;
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// One run of the built program as a person starts it: in a fresh working folder (a copy
+// of the assembled one, "work" inside a temporary folder, so that the folders one level
+// up land in the temporary folder too) on the test display, driven with xdotool.
+// Screenshots go to <build>/test-images/.
+class ProgramRun
+{
+public:
+    ProgramRun();
+    ~ProgramRun();
+
+    // False (with the reason in error()) when the folder cannot be made or the program
+    // does not start.
+    bool start();
+    // The id of the visible window whose title matches `titleRegex`, waiting up to
+    // `timeoutMs`; empty when none appeared.
+    QString waitForWindow(const QString& titleRegex, int timeoutMs);
+    QString windowTitle(const QString& window) const;
+    // The window's place on the screen.
+    QRect windowGeometry(const QString& window) const;
+    // The whole screen, saved as <build>/test-images/<name>.png.
+    QImage screenshot(const QString& name) const;
+    // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
+    bool requestClose(const QString& window) const;
+    // Runs xdotool with the arguments; its standard output.
+    QString xdotool(const QStringList& arguments) const;
+
+    bool waitForExit(int timeoutMs);
+    int exitCode() const { return m_process.exitCode(); }
+    QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
+    // Everything the program printed on standard error so far.
+    QString errorOutput();
+    // Lines of a sanitizer's report in the error output, empty when there are none.
+    QString sanitizerReport();
+
+    QString rootDir() const { return m_root.path(); }
+    QString workDir() const { return m_root.filePath(QStringLiteral("work")); }
+    QString error() const { return m_error; }
+
+private:
+    bool copyWorkFolder();
+
+    QTemporaryDir m_root;
+    QProcess m_process;
+    QByteArray m_stderr;
+    QString m_error;
+};
+
+// Mean and spread of the luminance over a region of a picture.
+struct RegionStats
+{
+    double mean = 0.0;
+    double spread = 0.0;
+};
+RegionStats regionStats(const QImage& image, const QRect& region);

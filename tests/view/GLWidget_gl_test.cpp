@@ -1,0 +1,150 @@
+#include "view/GLWidget.h"
+
+#include "RenderSystem/AutoMapRenderSystem.h"
+#include "Scene/Camera.h"
+#include "RenderSystem/ImidientlyRenderSystem.h"
+#include "Scene/House.h"
+#include "Scene/SceneMan.h"
+#include "view/GroundSlabView.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// Mean and spread of the luminance of a region.
+struct RegionStats
+{
+    double mean = 0.0;
+    double spread = 0.0;
+};
+
+RegionStats stats(const QImage& image, const QRect& region)
+{
+    double sum = 0.0, sumSq = 0.0;
+    int n = 0;
+    for (int y = region.top(); y <= region.bottom(); y += 2) {
+        for (int x = region.left(); x <= region.right(); x += 2) {
+            const QRgb p = image.pixel(x, y);
+            const double l = 0.299 * qRed(p) + 0.587 * qGreen(p) + 0.114 * qBlue(p);
+            sum += l;
+            sumSq += l * l;
+            ++n;
+        }
+    }
+    RegionStats s;
+    s.mean = sum / n;
+    s.spread = std::sqrt(std::max(0.0, sumSq / n - s.mean * s.mean));
+    return s;
+}
+
+class GLWidgetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_house = &house;
+        view = std::make_unique<GLWidget>();
+        view->resize(800, 600);
+        view->show();
+        waitFrames(3);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        GroundSlabView::switchTo(0);
+        g_sceneMan.getLights().clear();
+        g_house = nullptr;
+    }
+
+    void waitFrames(int frames)
+    {
+        const int target = view->framesPainted() + frames;
+        for (int i = 0; i < 600 && view->framesPainted() < target; ++i)
+            QTest::qWait(20);
+        ASSERT_GE(view->framesPainted(), target) << "the view stopped painting";
+    }
+
+    CHouse house;
+    std::unique_ptr<GLWidget> view;
+};
+
+} // namespace
+
+TEST_F(GLWidgetTest, PaintsContinuouslyWithTheRenderersSetUpOnce)
+{
+    EXPECT_EQ(g_glWidget, view.get());
+    waitFrames(5);
+    EXPECT_EQ(view->rendererSetUps(), 1);
+    EXPECT_EQ(CImidientlyRS::instance()->lastFrame(), CImidientlyRS::Frame::Fast);
+    EXPECT_TRUE(CImidientlyRS::instance()->hasGLResources());
+    EXPECT_TRUE(CAutoMapRenderSystem::instance()->hasViewport());
+}
+
+TEST_F(GLWidgetTest, OpensOnGroundAndSkyInTheOrbitView)
+{
+    EXPECT_EQ(g_sceneMan.getViewMode(), GLWidget::kStartViewMode);
+    EXPECT_TRUE(GroundSlabView::isSlabShown());
+    const QImage frame = view->grabFramebuffer();
+    frame.save(QStringLiteral(TESSALY_BUILD_DIR "/test-images/glwidget-start.png"));
+    // Sky fills the top, the slab the middle: neither black nor one colour.
+    const RegionStats whole = stats(frame, QRect(0, 0, 560, 600)); // left of the mini-map
+    EXPECT_GT(whole.mean, 30.0);
+    EXPECT_GT(whole.spread, 8.0);
+    const RegionStats sky = stats(frame, QRect(0, 0, 560, 60));
+    const RegionStats ground = stats(frame, QRect(300, 280, 200, 40));
+    EXPECT_GT(std::fabs(sky.mean - ground.mean), 5.0);
+}
+
+TEST_F(GLWidgetTest, AResizeGivesTheCamerasTheNewAspect)
+{
+    view->resize(400, 300);
+    waitFrames(3);
+    EXPECT_EQ(g_sceneMan.viewWidth(), 400);
+    const QImage frame = view->grabFramebuffer();
+    EXPECT_EQ(frame.size(), QSize(400, 300) * view->devicePixelRatio());
+    EXPECT_GT(stats(frame, QRect(0, 0, 250, 300)).spread, 8.0);
+}
+
+TEST_F(GLWidgetTest, TheWheelMovesTheOrbitCamera)
+{
+    CCamera* camera = g_sceneMan.getCurrentCamera();
+    ASSERT_NE(camera, nullptr);
+    const VECTOR3D before = camera->getEye();
+    QWheelEvent wheel(QPointF(200, 300), view->mapToGlobal(QPointF(200, 300)), QPoint(), QPoint(0, 240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.get(), &wheel);
+    waitFrames(3);
+    const VECTOR3D after = camera->getEye();
+    EXPECT_FALSE(before.x == after.x && before.y == after.y && before.z == after.z);
+}
+
+TEST_F(GLWidgetTest, APressInTheMiniMapStopsThere)
+{
+    ASSERT_TRUE(CAutoMapRenderSystem::instance()->hasViewport());
+    QSignalSpy selected(view.get(), &GLWidget::someFurnitureSelected);
+    // The mini-map's rectangle is in GL window coordinates (origin bottom left).
+    const auto* map = CAutoMapRenderSystem::instance();
+    const QPoint inMap(map->viewportX() + map->viewportWidth() / 2,
+                       view->height() - (map->viewportY() + map->viewportHeight() / 2));
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, inMap);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, inMap);
+    EXPECT_EQ(selected.count(), 0);
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 400));
+    QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 400));
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(0).value<CFurniture*>(), nullptr);
+}
+
+TEST_F(GLWidgetTest, TheRenderersGiveTheirGLObjectsBackWhenTheViewGoes)
+{
+    view.reset();
+    EXPECT_FALSE(CImidientlyRS::instance()->hasGLResources());
+    EXPECT_EQ(CAutoMapRenderSystem::instance()->getWhiteTexture(), 0u);
+    EXPECT_EQ(g_glWidget, nullptr);
+}
