@@ -76,14 +76,7 @@ bool cFrameBufferObject::createFramebuffer()
 
 void cFrameBufferObject::release()
 {
-    if (!colourTextures.empty()) {
-        glDeleteTextures(GLsizei(colourTextures.size()), colourTextures.data());
-        colourTextures.clear();
-    }
-    if (depthRenderbuffer != 0) {
-        glDeleteRenderbuffersEXT(1, &depthRenderbuffer);
-        depthRenderbuffer = 0;
-    }
+    deleteImages();
     if (framebuffer != 0) {
         glDeleteFramebuffersEXT(1, &framebuffer);
         framebuffer = 0;

@@ -103,6 +103,13 @@ void CImidientlyRS::deleteSkyTextures()
     }
 }
 
+cShaderProgram* CImidientlyRS::ensurePassProgram(ShaderSlot slot, const char* vertexPass, const char* fragmentPass)
+{
+    if (!shaderPrograms[slot])
+        shaderPrograms[slot] = cShaderProgram::forPasses(vertexPass, fragmentPass);
+    return shaderPrograms[slot];
+}
+
 void CImidientlyRS::releaseGL()
 {
     deleteSkyTextures();

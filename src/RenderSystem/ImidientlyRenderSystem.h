@@ -154,6 +154,9 @@ public:
     // Creates the reflection target at half the current viewport when there is none.
     bool initReflectionFBO();
     void releaseReflectionFBO();
+    // The program in a slot, built from its pass shaders (cShaderProgram::forPasses) when
+    // the slot is empty.
+    cShaderProgram* ensurePassProgram(ShaderSlot slot, const char* vertexPass, const char* fragmentPass);
     // Builds the shadow-map and blur programs when missing.
     void initShadowPrograms();
     // Creates the shadow map and its blur target, or resizes them to another level.

@@ -120,20 +120,8 @@ void CImidientlyRS::releaseReflectionFBO()
 
 void CImidientlyRS::initShadowPrograms()
 {
-    if (!shaderPrograms[SHADER_SHADOW_MAP]) {
-        auto* program = new cShaderProgram();
-        program->addShader("./Shaders/ShadowMapPass.vs", GL_VERTEX_SHADER, "ShadowMapPassVertex");
-        program->addShader("./Shaders/ShadowMapPass.ps", GL_FRAGMENT_SHADER, "ShadowMapPassFragment");
-        program->link("ShadowMapPassVertex", "ShadowMapPassFragment");
-        shaderPrograms[SHADER_SHADOW_MAP] = program;
-    }
-    if (!shaderPrograms[SHADER_GAUSSIAN_BLUR]) {
-        auto* program = new cShaderProgram();
-        program->addShader("./Shaders/FullScreenQuadPass.vs", GL_VERTEX_SHADER, "FullScreenQuadPassVertex");
-        program->addShader("./Shaders/GaussianBlurPass.ps", GL_FRAGMENT_SHADER, "GaussianBlurPassFragment");
-        program->link("FullScreenQuadPassVertex", "GaussianBlurPassFragment");
-        shaderPrograms[SHADER_GAUSSIAN_BLUR] = program;
-    }
+    ensurePassProgram(SHADER_SHADOW_MAP, "ShadowMapPass", "ShadowMapPass");
+    ensurePassProgram(SHADER_GAUSSIAN_BLUR, "FullScreenQuadPass", "GaussianBlurPass");
 }
 
 bool CImidientlyRS::initShadowFBOs(ShadowQuality level)
@@ -426,14 +414,7 @@ void CImidientlyRS::drawFullScreenQuad()
 
 void CImidientlyRS::RenderViewTexturePass(GLuint texture, int width, int height)
 {
-    if (!shaderPrograms[SHADER_VIEW_TEXTURE]) {
-        auto* program = new cShaderProgram();
-        program->addShader("./Shaders/FullScreenQuadPass.vs", GL_VERTEX_SHADER, "FullScreenQuadPassVertex");
-        program->addShader("./Shaders/ViewTexturePass.ps", GL_FRAGMENT_SHADER, "ViewTexturePassFragment");
-        program->link("FullScreenQuadPassVertex", "ViewTexturePassFragment");
-        shaderPrograms[SHADER_VIEW_TEXTURE] = program;
-    }
-    cShaderProgram* program = shaderPrograms[SHADER_VIEW_TEXTURE];
+    cShaderProgram* program = ensurePassProgram(SHADER_VIEW_TEXTURE, "FullScreenQuadPass", "ViewTexturePass");
     program->use();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glDisable(GL_DEPTH_TEST);

@@ -79,20 +79,8 @@ void bindScreenTexture(GLuint texture)
 
 void CImidientlyRS::initSSAOPrograms()
 {
-    if (!shaderPrograms[SHADER_GBUFFER]) {
-        auto* program = new cShaderProgram();
-        program->addShader("./Shaders/GBufferPass.vs", GL_VERTEX_SHADER, "GBufferPassVertex");
-        program->addShader("./Shaders/GBufferPass.ps", GL_FRAGMENT_SHADER, "GBufferPassFragment");
-        program->link("GBufferPassVertex", "GBufferPassFragment");
-        shaderPrograms[SHADER_GBUFFER] = program;
-    }
-    if (!shaderPrograms[SHADER_SSAO]) {
-        auto* program = new cShaderProgram();
-        program->addShader("./Shaders/FullScreenQuadPass.vs", GL_VERTEX_SHADER, "FullScreenQuadPassVertex");
-        program->addShader("./Shaders/SSAOPass.ps", GL_FRAGMENT_SHADER, "SSAOPassFragment");
-        program->link("FullScreenQuadPassVertex", "SSAOPassFragment");
-        shaderPrograms[SHADER_SSAO] = program;
-    }
+    ensurePassProgram(SHADER_GBUFFER, "GBufferPass", "GBufferPass");
+    ensurePassProgram(SHADER_SSAO, "FullScreenQuadPass", "SSAOPass");
 }
 
 bool CImidientlyRS::initSSAOResources()

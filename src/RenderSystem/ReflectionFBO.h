@@ -1,14 +1,9 @@
 #pragma once
-#include "RenderSystem/FrameBufferObject.h"
+#include "RenderSystem/TextureTargetFBO.h"
 
 // The scene mirrored in the ground plane: one RGBA byte texture.
-class cReflectionFBO : public cFrameBufferObject
+class cReflectionFBO : public cTextureTargetFBO
 {
 public:
     cReflectionFBO(int width, int height);
-
-    bool init() override;
-    bool resize(int w, int h) override;
-    bool bind() override;
-    void unbind() override;
 };

@@ -1,14 +1,9 @@
 #pragma once
-#include "RenderSystem/FrameBufferObject.h"
+#include "RenderSystem/TextureTargetFBO.h"
 
 // The ambient occlusion term: one single-channel byte texture.
-class cSSAOFBO : public cFrameBufferObject
+class cSSAOFBO : public cTextureTargetFBO
 {
 public:
     cSSAOFBO(int width, int height);
-
-    bool init() override;
-    bool resize(int w, int h) override;
-    bool bind() override;
-    void unbind() override;
 };

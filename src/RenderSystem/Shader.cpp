@@ -141,26 +141,7 @@ void cShaderProgram::link(const std::string& vsName, const std::string& fsName)
     const auto fs = shaders.find(fsName);
     if (vs == shaders.end() || fs == shaders.end())
         return;
-
-    GLuint attached[10] = {0};
-    GLsizei count = 0;
-    glGetAttachedShaders(program, 10, &count, attached);
-    for (GLsizei i = 0; i < count; ++i) {
-        glDetachShader(program, attached[i]);
-        CheckGLError(kSourceName, 170);
-    }
-    glAttachShader(program, vs->second.id);
-    CheckGLError(kSourceName, 174);
-    glAttachShader(program, fs->second.id);
-    CheckGLError(kSourceName, 176);
-
-    glLinkProgram(program);
-    GLint status = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &status);
-    if (!status) {
-        std::printf("Fail to link the program!\n");
-        std::exit(-1);
-    }
+    relink(vs->second.id, fs->second.id, 170);
 }
 
 bool cShaderProgram::linkAndUse(const std::string& vsName, const std::string& fsName)
@@ -175,17 +156,23 @@ bool cShaderProgram::linkAndUse(const std::string& vsName, const std::string& fs
 
 void cShaderProgram::attachAndLink(GLuint vs, GLuint fs)
 {
+    relink(vs, fs, 207);
+    glUseProgram(program);
+}
+
+void cShaderProgram::relink(GLuint vs, GLuint fs, int reportLine)
+{
     GLuint attached[10] = {0};
     GLsizei count = 0;
     glGetAttachedShaders(program, 10, &count, attached);
     for (GLsizei i = 0; i < count; ++i) {
         glDetachShader(program, attached[i]);
-        CheckGLError(kSourceName, 207);
+        CheckGLError(kSourceName, reportLine);
     }
     glAttachShader(program, vs);
-    CheckGLError(kSourceName, 211);
+    CheckGLError(kSourceName, reportLine + 4);
     glAttachShader(program, fs);
-    CheckGLError(kSourceName, 213);
+    CheckGLError(kSourceName, reportLine + 6);
 
     glLinkProgram(program);
     GLint status = GL_FALSE;
@@ -194,7 +181,15 @@ void cShaderProgram::attachAndLink(GLuint vs, GLuint fs)
         std::printf("Fail to link the program!\n");
         std::exit(-1);
     }
-    glUseProgram(program);
+}
+
+cShaderProgram* cShaderProgram::forPasses(const std::string& vertexPass, const std::string& fragmentPass)
+{
+    auto* program = new cShaderProgram();
+    program->addShader("./Shaders/" + vertexPass + ".vs", GL_VERTEX_SHADER, vertexPass + "Vertex");
+    program->addShader("./Shaders/" + fragmentPass + ".ps", GL_FRAGMENT_SHADER, fragmentPass + "Fragment");
+    program->link(vertexPass + "Vertex", fragmentPass + "Fragment");
+    return program;
 }
 
 void cShaderProgram::use()

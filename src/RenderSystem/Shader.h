@@ -50,6 +50,11 @@ public:
     cShaderProgram(const cShaderProgram&) = delete;
     cShaderProgram& operator=(const cShaderProgram&) = delete;
 
+    // A renderer pass's program: the shaders "./Shaders/<vertexPass>.vs" and
+    // "./Shaders/<fragmentPass>.ps", kept under "<vertexPass>Vertex" and
+    // "<fragmentPass>Fragment", linked (not in use). Failures are fatal as below.
+    static cShaderProgram* forPasses(const std::string& vertexPass, const std::string& fragmentPass);
+
     GLuint addShader(const std::string& path, GLenum type, const std::string& name);
     void link(const std::string& vsName, const std::string& fsName);
     bool linkAndUse(const std::string& vsName, const std::string& fsName);
@@ -71,6 +76,9 @@ public:
 
 private:
     GLint uniformLocation(const char* name) const;
+    // Detaches what is attached, attaches vs and fs and links; a failed link is fatal. GL
+    // errors are reported as at reportLine (detaching), reportLine + 4 and + 6 (attaching).
+    void relink(GLuint vs, GLuint fs, int reportLine);
 
     std::map<std::string, ShaderEntry> shaders;
     GLuint program;

@@ -15,7 +15,9 @@ int cShadowMapFBO::sideForQuality(int level)
 }
 
 cShadowMapFBO::cShadowMapFBO(int level)
-    : cFrameBufferObject(sideForQuality(level), sideForQuality(level)), quality(level)
+    : cTextureTargetFBO(sideForQuality(level), sideForQuality(level),
+                        {1, {GL_RG32F, GL_RG, GL_FLOAT, GL_LINEAR, true}, OnResize::RebuildImages}),
+      quality(level)
 {
 }
 
@@ -29,13 +31,6 @@ int cShadowMapFBO::getHeight() const
     return sideForQuality(quality);
 }
 
-bool cShadowMapFBO::init()
-{
-    if (!createFramebuffer())
-        return failInit();
-    return finishInit(createImages(1, {GL_RG32F, GL_RG, GL_FLOAT, GL_LINEAR, true}));
-}
-
 bool cShadowMapFBO::resize(int w, int h)
 {
     if (w == width && h == height)
@@ -47,17 +42,5 @@ bool cShadowMapFBO::resize(int w, int h)
         }
     }
     width = height = sideForQuality(quality);
-    deleteImages();
-    return finishInit(createImages(1, {GL_RG32F, GL_RG, GL_FLOAT, GL_LINEAR, true}));
-}
-
-bool cShadowMapFBO::bind()
-{
-    return bindWith(1);
-}
-
-void cShadowMapFBO::unbind()
-{
-    detachColour(1);
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, defaultFramebuffer());
+    return rebuildImages();
 }

@@ -1,20 +1,17 @@
 #pragma once
-#include "RenderSystem/FrameBufferObject.h"
+#include "RenderSystem/TextureTargetFBO.h"
 
 // The shadow map of the effect frame: one square texture of two float channels
 // whose side follows the quality level (0: 256, 1: 512, 2: 1024), filtered
 // with the driver's maximum anisotropy when it has the extension.
-class cShadowMapFBO : public cFrameBufferObject
+class cShadowMapFBO : public cTextureTargetFBO
 {
 public:
     explicit cShadowMapFBO(int quality);
 
-    bool init() override;
     // Takes the level whose side matches (w, h); any other size leaves the
-    // level, and with it the size, unchanged.
+    // level, and with it the size, unchanged (the images are made again).
     bool resize(int w, int h) override;
-    bool bind() override;
-    void unbind() override;
 
     int getQuality() const { return quality; }
     int getWidth() const;

@@ -28,15 +28,6 @@ const MaterialInfo* appliedProductOfHouse()
     return g_house ? &g_house->appliedProduct : nullptr;
 }
 
-CWallOpening* asOpening(CHomeObject* op)
-{
-    if (!op || op->getCategory() != CategoryBuildingElement)
-        return nullptr;
-    if (op->getKind() != KindDoor && op->getKind() != KindWindow)
-        return nullptr;
-    return static_cast<CWallOpening*>(op);
-}
-
 } // namespace
 
 namespace {
@@ -183,7 +174,7 @@ void CHouse::updateViewsExcept(QOpenGLWidget* sender)
 
 void CHouse::attachOpening(CHomeObject* op)
 {
-    CWallOpening* opening = asOpening(op);
+    CWallOpening* opening = CWallOpening::from(op);
     if (!opening || !opening->getWall())
         return;
     CPlanPoint corners[4];
@@ -217,7 +208,7 @@ void CHouse::attachOpening(CHomeObject* op)
 
 void CHouse::detachOpening(CHomeObject* op)
 {
-    CWallOpening* opening = asOpening(op);
+    CWallOpening* opening = CWallOpening::from(op);
     if (!opening)
         return;
     // A room pointer that is no longer listed belongs to a room already destroyed.

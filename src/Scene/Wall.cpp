@@ -38,22 +38,6 @@ CPlanPoint pointAt(double x, double y)
     return CPlanPoint(truncToInt(x), truncToInt(y));
 }
 
-bool isOpeningKind(const CHomeObject* op)
-{
-    return op && op->getCategory() == CategoryBuildingElement &&
-           (op->getKind() == KindDoor || op->getKind() == KindWindow);
-}
-
-CWallOpening* asOpening(CHomeObject* op)
-{
-    return isOpeningKind(op) ? static_cast<CWallOpening*>(op) : nullptr;
-}
-
-const CWallOpening* asOpening(const CHomeObject* op)
-{
-    return isOpeningKind(op) ? static_cast<const CWallOpening*>(op) : nullptr;
-}
-
 void vertexAt(const CPlanPoint& p, int h)
 {
     glVertex3i(p.x, h, p.y);
@@ -155,7 +139,7 @@ CWall::~CWall()
 
 CHomeObject* CWall::cloneOpening(const CHomeObject* op, CWall* host)
 {
-    const CWallOpening* source = asOpening(op);
+    const CWallOpening* source = CWallOpening::from(op);
     return source ? source->clone(host) : nullptr;
 }
 
@@ -245,7 +229,7 @@ void CWall::setHalfThickness(int h)
     setEndCorners(0, h);
     setEndCorners(1, h);
     for (CHomeObject* op : openings)
-        if (CWallOpening* o = asOpening(op))
+        if (CWallOpening* o = CWallOpening::from(op))
             o->updatePlacement();
 }
 
@@ -279,7 +263,7 @@ void CWall::setEndPoints(const CPlanPoint pts[2], int which)
         setMitreSlope(s, -c, 1);
 
     for (int i = 0; i < openingCount(); ++i) {
-        CWallOpening* o = asOpening(openings[i]);
+        CWallOpening* o = CWallOpening::from(openings[i]);
         if (!o)
             continue;
         o->setPosition((openingBounds[2 * i + 1] + openingBounds[2 * i + 2]) / 2);
@@ -428,16 +412,12 @@ bool CWall::containsPoint(int x, int y)
 
 // ---- Drawing ----
 
-void CWall::drawPickBlock()
+void CWall::emitTopAndEnds() const
 {
     const CPlanPoint* c = cornerPoints;
     const int h = height;
     const double* s0 = sideSlope[0];
     const double* s1 = sideSlope[1];
-    const double cs = direction[0];
-    const double sn = direction[1];
-
-    glBegin(GL_QUADS);
     glNormal3d(0.0, 1.0, 0.0);
     vertexAt(c[0], h);
     vertexAt(c[1], h);
@@ -455,6 +435,17 @@ void CWall::drawPickBlock()
     vertexAt(c[3], 0);
     vertexAt(c[3], h);
     vertexAt(c[2], h);
+}
+
+void CWall::drawPickBlock()
+{
+    const CPlanPoint* c = cornerPoints;
+    const int h = height;
+    const double cs = direction[0];
+    const double sn = direction[1];
+
+    glBegin(GL_QUADS);
+    emitTopAndEnds();
 
     glNormal3d(sn, 0.0, -cs);
     vertexAt(c[0], 0);
@@ -496,34 +487,16 @@ void CWall::draw()
 {
     const CPlanPoint* c = cornerPoints;
     const int h = height;
-    const double* s0 = sideSlope[0];
-    const double* s1 = sideSlope[1];
     const double cs = direction[0];
     const double sn = direction[1];
 
     glBegin(GL_QUADS);
-    glNormal3d(0.0, 1.0, 0.0);
-    vertexAt(c[0], h);
-    vertexAt(c[1], h);
-    vertexAt(c[2], h);
-    vertexAt(c[3], h);
-
-    glNormal3d(s0[1], 0.0, -s0[0]);
-    vertexAt(c[0], 0);
-    vertexAt(c[1], 0);
-    vertexAt(c[1], h);
-    vertexAt(c[0], h);
-
-    glNormal3d(-s1[1], 0.0, s1[0]);
-    vertexAt(c[2], 0);
-    vertexAt(c[3], 0);
-    vertexAt(c[3], h);
-    vertexAt(c[2], h);
+    emitTopAndEnds();
 
     CPlanPoint cut1 = c[0];
     CPlanPoint cut2 = c[1];
     for (CHomeObject* op : openings) {
-        const CWallOpening* o = asOpening(op);
+        const CWallOpening* o = CWallOpening::from(op);
         if (!o)
             continue;
         CPlanPoint oc[4];
@@ -738,22 +711,9 @@ void CWall::buildFaceQuad(int side, double from, double to, double bottom, doubl
 void CWall::drawFacePieces(int side, double from, double to, bool intoMesh, float tileW,
                            float tileH)
 {
-    const int used = usedBounds();
-    int j = used - 1;
-    for (int b = 0; b < used; ++b) {
-        if (from < openingBounds[b]) {
-            j = b - 1;
-            break;
-        }
-    }
-    j = std::max(j, 0);
+    int j = 0;
     int i = 0;
-    for (int b = used - 1; b >= 0; --b) {
-        if (openingBounds[b] < to) {
-            i = b + 1;
-            break;
-        }
-    }
+    boundsBetween(from, to, &j, &i);
 
     auto quad = [&](double a, double b, double bottom, double top) {
         if (intoMesh)
@@ -768,7 +728,7 @@ void CWall::drawFacePieces(int side, double from, double to, bool intoMesh, floa
             quad(a, b, 0.0, height);
             continue;
         }
-        const CWallOpening* o = asOpening(openings.value(k / 2));
+        const CWallOpening* o = CWallOpening::from(openings.value(k / 2));
         if (!o)
             continue;
         if (o->getKind() == KindDoor) {
@@ -857,7 +817,7 @@ bool CWall::writeRecord(FILE* file) const
         ok = writeDouble(file, openingBounds[i]);
     ok = ok && writeInt32(file, openingCount());
     for (int i = 0; ok && i < openingCount(); ++i) {
-        const CWallOpening* o = asOpening(openings[i]);
+        const CWallOpening* o = CWallOpening::from(openings[i]);
         if (!o)
             return false;
         ok = writeInt32(file, o->getKind()) && o->writeRecord(file);

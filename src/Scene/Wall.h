@@ -248,6 +248,11 @@ private:
     void setEndCorners(int end, double k);
     // Number of used bounds: 2n + 2.
     int usedBounds() const { return 2 * openingCount() + 2; }
+    // The pieces along the wall that the span [from, to] reaches: first <= k < end, piece k
+    // lying between bounds k and k + 1 (odd pieces are the openings).
+    void boundsBetween(double from, double to, int* first, int* end) const;
+    // Inside glBegin(GL_QUADS): the top and the two end faces of the wall's block.
+    void emitTopAndEnds() const;
     // Distance along the wall of the projection of (x, y). With `forwardOnly`, points
     // behind the start give -1.
     double projectPoint(int x, int y, bool forwardOnly) const;

@@ -30,6 +30,20 @@ int truncToInt(double v)
 
 } // namespace
 
+const CWallOpening* CWallOpening::from(const CHomeObject* op)
+{
+    if (!op || op->getCategory() != CategoryBuildingElement)
+        return nullptr;
+    if (op->getKind() != KindDoor && op->getKind() != KindWindow)
+        return nullptr;
+    return static_cast<const CWallOpening*>(op);
+}
+
+CWallOpening* CWallOpening::from(CHomeObject* op)
+{
+    return const_cast<CWallOpening*>(from(static_cast<const CHomeObject*>(op)));
+}
+
 CWallOpening::CWallOpening(int kind)
 {
     setCategory(CategoryBuildingElement);

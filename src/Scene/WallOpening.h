@@ -26,6 +26,11 @@ class CWallOpening : public CHomeObject
 public:
     ~CWallOpening() override;
 
+    // The opening a home object is: doors and windows (building elements of those kinds);
+    // null for anything else, null included.
+    static CWallOpening* from(CHomeObject* op);
+    static const CWallOpening* from(const CHomeObject* op);
+
     CWallOpening(const CWallOpening&) = delete;
     CWallOpening& operator=(const CWallOpening&) = delete;
 

@@ -26,15 +26,6 @@ constexpr double windowBottomShare = 0.3199999928474426;
 // Sill of a French window.
 constexpr double frenchWindowBottom = 1.0;
 
-CWallOpening* asOpening(CHomeObject* op)
-{
-    if (!op || op->getCategory() != CategoryBuildingElement)
-        return nullptr;
-    if (op->getKind() != KindDoor && op->getKind() != KindWindow)
-        return nullptr;
-    return static_cast<CWallOpening*>(op);
-}
-
 } // namespace
 
 double CWall::projectPoint(int x, int y, bool forwardOnly) const
@@ -395,7 +386,7 @@ void CWall::copyOpenings(const CWall& other)
 void CWall::subtractOpeningFootprints(CRgn& region) const
 {
     for (CHomeObject* op : openings)
-        if (CWallOpening* o = asOpening(op))
+        if (CWallOpening* o = CWallOpening::from(op))
             o->subtractFootprintFrom(region);
 }
 
@@ -417,13 +408,8 @@ void CWall::projectSpan(int x1, int y1, int x2, int y2, double* from, double* to
         *to = openingBounds[usedBounds() - 1];
 }
 
-void CWall::collectOpeningsBetween(CRoom* room, int side, int x1, int y1, int x2, int y2)
+void CWall::boundsBetween(double from, double to, int* first, int* end) const
 {
-    if (!room || (side != 0 && side != 1))
-        return;
-    double from = 0.0;
-    double to = 0.0;
-    projectSpan(x1, y1, x2, y2, &from, &to);
     const int used = usedBounds();
     int j = used - 1;
     for (int b = 0; b < used; ++b) {
@@ -432,21 +418,33 @@ void CWall::collectOpeningsBetween(CRoom* room, int side, int x1, int y1, int x2
             break;
         }
     }
-    j = std::max(j, 0);
-    int k = 0;
+    *first = std::max(j, 0);
+    *end = 0;
     for (int b = used - 1; b >= 0; --b) {
         if (openingBounds[b] < to) {
-            k = b + 1;
+            *end = b + 1;
             break;
         }
     }
+}
+
+void CWall::collectOpeningsBetween(CRoom* room, int side, int x1, int y1, int x2, int y2)
+{
+    if (!room || (side != 0 && side != 1))
+        return;
+    double from = 0.0;
+    double to = 0.0;
+    projectSpan(x1, y1, x2, y2, &from, &to);
+    int j = 0;
+    int k = 0;
+    boundsBetween(from, to, &j, &k);
     for (int m = j; m < k; ++m) {
         if (m % 2 == 0)
             continue;
         CHomeObject* op = openings.value(m / 2, nullptr);
         if (!op)
             continue;
-        if (CWallOpening* o = asOpening(op))
+        if (CWallOpening* o = CWallOpening::from(op))
             o->rooms[side] = room;
         room->openings.append(op);
     }

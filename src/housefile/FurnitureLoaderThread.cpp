@@ -7,18 +7,12 @@
 void FurnitureLoaderThread::loadFurniture(QString path)
 {
     tinyxml2::XMLDocument doc;
-    QString error;
-    if (!openHouseFile(path, doc, &error)) {
-        setError(error);
-        emit FurnitureLoadFailed(path);
+    if (!openHouseFile(path, doc))
         return;
-    }
     FurnitureXMLStrategy furniture;
     furniture.setStopFlag(stopFlag());
     if (!furniture.read(doc.RootElement())) {
-        printLoadFailure(furniture.errorString());
-        setError(furniture.errorString());
-        emit FurnitureLoadFailed(path);
+        failLoad(path, furniture.errorString());
         return;
     }
     emit FurnitureLoadSuccess();

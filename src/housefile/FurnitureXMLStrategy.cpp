@@ -94,13 +94,8 @@ bool FurnitureXMLStrategy::read(XMLElement* root)
     std::vector<HouseFileReader::Furniture> records;
     if (!HouseFileReader::readFurniture(root, &records, &m_error))
         return false;
-    {
-        DocumentLock lock;
-        if (!g_house) {
-            m_error = QStringLiteral("there is no house document");
-            return false;
-        }
-    }
+    if (!houseIsOpen())
+        return false;
     CSceneMan* scene = CSceneMan::instance();
     for (const HouseFileReader::Furniture& r : records) {
         if (stopRequested())

@@ -53,14 +53,19 @@ void HouseLoaderThread::printLoadFailure(const QString& reason)
     std::fflush(stdout);
 }
 
-bool HouseLoaderThread::openHouseFile(const QString& path, tinyxml2::XMLDocument& doc, QString* error)
+void HouseLoaderThread::failLoad(const QString& path, const QString& reason)
+{
+    printLoadFailure(reason);
+    setError(reason);
+    emitFailed(path);
+}
+
+bool HouseLoaderThread::openHouseFile(const QString& path, tinyxml2::XMLDocument& doc)
 {
     QString reason;
     if (HouseXml::loadDocument(path, doc, &reason))
         return true;
-    printLoadFailure(reason);
-    if (error)
-        *error = reason;
+    failLoad(path, reason);
     return false;
 }
 

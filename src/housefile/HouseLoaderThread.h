@@ -43,8 +43,6 @@ public:
     // Why the last load failed (empty after a success). Read it after the failure signal.
     QString errorString() const;
 
-    // Opens and parses the house file; on failure prints the message and sets *error.
-    static bool openHouseFile(const QString& path, tinyxml2::XMLDocument& doc, QString* error);
     // The standard-output line of a failed load.
     static void printLoadFailure(const QString& reason);
 
@@ -53,6 +51,12 @@ protected:
     // Reads the file; emits success or failure.
     virtual void load(const QString& path) = 0;
     virtual void emitFailed(const QString& path) = 0;
+    // The failure path every load shares: the standard-output line, the error kept for
+    // errorString() and the failure signal with the path.
+    void failLoad(const QString& path, const QString& reason);
+    // Opens and parses the house file of a load; when it does not, takes the failure path
+    // and returns false.
+    bool openHouseFile(const QString& path, tinyxml2::XMLDocument& doc);
     void setError(const QString& error);
     // Stops and awaits a running thread, then makes everything run() did visible to the caller.
     // Each loader's destructor calls it first, before its part of the object goes away.

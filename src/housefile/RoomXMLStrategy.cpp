@@ -94,10 +94,8 @@ bool RoomXMLStrategy::read(XMLElement* root)
         return false;
 
     DocumentLock lock;
-    if (!g_house) {
-        m_error = QStringLiteral("there is no house document");
+    if (!houseIsOpen())
         return false;
-    }
     if (stopRequested())
         return true;
     Utils::detectRooms();

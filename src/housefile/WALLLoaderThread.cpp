@@ -9,20 +9,15 @@
 void WALLLoaderThread::loadViewCenter(QString path)
 {
     tinyxml2::XMLDocument doc;
-    QString error;
-    if (!openHouseFile(path, doc, &error)) {
-        setError(error);
-        emit WallLoadFailed(path);
+    if (!openHouseFile(path, doc))
         return;
-    }
+    QString error;
     WallXMLStrategy strategy;
     if (!HouseFileReader::checkAll(doc.RootElement(), &error)
         || !strategy.readViewCenter(doc.RootElement())) {
         if (error.isEmpty())
             error = strategy.errorString();
-        printLoadFailure(error);
-        setError(error);
-        emit WallLoadFailed(path);
+        failLoad(path, error);
         return;
     }
     emit startLoadThread();
@@ -31,27 +26,20 @@ void WALLLoaderThread::loadViewCenter(QString path)
 void WALLLoaderThread::loadWalls(QString path)
 {
     tinyxml2::XMLDocument doc;
-    QString error;
-    if (!openHouseFile(path, doc, &error)) {
-        setError(error);
-        emit WallLoadFailed(path);
+    if (!openHouseFile(path, doc))
         return;
-    }
     // Walls and rooms are checked before any wall is made, so a refused file changes nothing.
     tinyxml2::XMLElement* root = doc.RootElement();
+    QString error;
     std::vector<HouseFileReader::Room> rooms;
     if (!HouseFileReader::readRooms(root, &rooms, &error)) {
-        printLoadFailure(error);
-        setError(error);
-        emit WallLoadFailed(path);
+        failLoad(path, error);
         return;
     }
     WallXMLStrategy walls;
     walls.setStopFlag(stopFlag());
     if (!walls.read(root)) {
-        printLoadFailure(walls.errorString());
-        setError(walls.errorString());
-        emit WallLoadFailed(path);
+        failLoad(path, walls.errorString());
         return;
     }
     // Walls and their openings are in the scene manager's list already (each wall with its
@@ -59,9 +47,7 @@ void WALLLoaderThread::loadWalls(QString path)
     RoomXMLStrategy roomReader;
     roomReader.setStopFlag(stopFlag());
     if (!roomReader.read(root)) {
-        printLoadFailure(roomReader.errorString());
-        setError(roomReader.errorString());
-        emit WallLoadFailed(path);
+        failLoad(path, roomReader.errorString());
         return;
     }
     emit WallLoadSuccess();

@@ -199,13 +199,8 @@ bool WallXMLStrategy::read(XMLElement* root)
     std::vector<HouseFileReader::Wall> records;
     if (!HouseFileReader::readWalls(root, &records, &m_error))
         return false;
-    {
-        DocumentLock lock;
-        if (!g_house) {
-            m_error = QStringLiteral("there is no house document");
-            return false;
-        }
-    }
+    if (!houseIsOpen())
+        return false;
     CSceneMan* scene = CSceneMan::instance();
     for (const HouseFileReader::Wall& record : records) {
         if (stopRequested())

@@ -11,17 +11,12 @@
 void XMLLoaderThread::loadHouse(QString path)
 {
     tinyxml2::XMLDocument doc;
-    QString error;
-    if (!openHouseFile(path, doc, &error)) {
-        setError(error);
-        emit xmlLoadFailed(path);
+    if (!openHouseFile(path, doc))
         return;
-    }
     tinyxml2::XMLElement* root = doc.RootElement();
+    QString error;
     if (!HouseFileReader::checkAll(root, &error)) {
-        printLoadFailure(error);
-        setError(error);
-        emit xmlLoadFailed(path);
+        failLoad(path, error);
         return;
     }
     // The file is sound: only now does the open design give way to it.
@@ -34,9 +29,7 @@ void XMLLoaderThread::loadHouse(QString path)
     for (XMLStrategy* pass : passes) {
         pass->setStopFlag(stopFlag());
         if (!pass->read(root)) {
-            printLoadFailure(pass->errorString());
-            setError(pass->errorString());
-            emit xmlLoadFailed(path);
+            failLoad(path, pass->errorString());
             return;
         }
     }

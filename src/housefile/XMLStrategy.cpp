@@ -24,6 +24,15 @@ tinyxml2::XMLElement* XMLStrategy::addText(tinyxml2::XMLElement* parent, const c
     return e;
 }
 
+bool XMLStrategy::houseIsOpen()
+{
+    DocumentLock lock;
+    if (g_house)
+        return true;
+    m_error = QStringLiteral("there is no house document");
+    return false;
+}
+
 QMap<QString, QString> XMLStrategy::readDescription(const QString& modelPath)
 {
     JsonUtils json;

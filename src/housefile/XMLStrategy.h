@@ -54,6 +54,9 @@ public:
 
 protected:
     bool stopRequested() const { return m_stop && m_stop->load(); }
+    // Whether there is a house document to read into (asked under the document lock); when
+    // there is none, errorString() says so.
+    bool houseIsOpen();
     // A new child element appended to parent.
     static tinyxml2::XMLElement* addChild(tinyxml2::XMLElement* parent, const char* name);
     // A new child element holding text.

@@ -2,6 +2,7 @@
 
 #include "Scene/Object.h"
 #include "Scene/ObjectType.h"
+#include "models/Chunks3DS.h"
 #include "models/ExportPictures.h"
 #include "models/ScenePlacement.h"
 
@@ -22,31 +23,7 @@ QString tr(const char* text)
     return QCoreApplication::translate("C3DSExporter", text);
 }
 
-enum ChunkId : std::uint16_t {
-    Main = 0x4D4D,
-    Version = 0x0002,
-    Editor = 0x3D3D,
-    MeshVersion = 0x3D3E,
-    Material = 0xAFFF,
-    MaterialName = 0xA000,
-    Ambient = 0xA010,
-    Diffuse = 0xA020,
-    Specular = 0xA030,
-    Shininess = 0xA040,
-    Transparency = 0xA050,
-    TextureMap = 0xA200,
-    MapFile = 0xA300,
-    FloatColour = 0x0010,
-    FloatPercent = 0x0031,
-    Object = 0x4000,
-    TriangleMesh = 0x4100,
-    VertexList = 0x4110,
-    FaceList = 0x4120,
-    FaceMaterial = 0x4130,
-    TexCoordList = 0x4140,
-    Light = 0x4600,
-    LightRange = 0x4625,
-};
+using namespace ChunkIds3DS;
 
 constexpr std::uint16_t FaceFlags = 6;
 
@@ -251,7 +228,7 @@ std::uint64_t materialSize(const MATERIAL3D& m, ExportPictures& pictures)
 void writeFloatColour(ChunkWriter& out, std::uint16_t id, float r, float g, float b)
 {
     out.header(id, 24);
-    out.header(FloatColour, 18);
+    out.header(kColourFloats, 18);
     out.f32(r);
     out.f32(g);
     out.f32(b);
@@ -260,18 +237,18 @@ void writeFloatColour(ChunkWriter& out, std::uint16_t id, float r, float g, floa
 void writeFloatPercent(ChunkWriter& out, std::uint16_t id, float value)
 {
     out.header(id, 16);
-    out.header(FloatPercent, 10);
+    out.header(kPercentFloat, 10);
     out.f32(value);
 }
 
 void writeChunk(ChunkWriter& out, const MeshChunk& chunk, const CObject& object)
 {
     const ScenePlacement placement(object);
-    out.header(Object, chunk.objectSize());
+    out.header(kObject, chunk.objectSize());
     out.text(chunk.name);
-    out.header(TriangleMesh, chunk.meshSize());
+    out.header(kTriangleMesh, chunk.meshSize());
 
-    out.header(VertexList, chunk.vertexChunkSize());
+    out.header(kVertexList, chunk.vertexChunkSize());
     out.u16(static_cast<std::uint16_t>(chunk.vertexCount));
     const bool identity = chunk.vertexSource.empty();
     for (unsigned i = 0; i < chunk.vertexCount; ++i) {
@@ -284,7 +261,7 @@ void writeChunk(ChunkWriter& out, const MeshChunk& chunk, const CObject& object)
         out.f32(p[1]);
     }
 
-    out.header(TexCoordList, chunk.texCoordChunkSize());
+    out.header(kTexCoords, chunk.texCoordChunkSize());
     const unsigned pairs = chunk.texCoords ? chunk.vertexCount : 0;
     out.u16(static_cast<std::uint16_t>(pairs));
     for (unsigned i = 0; i < pairs; ++i) {
@@ -294,7 +271,7 @@ void writeChunk(ChunkWriter& out, const MeshChunk& chunk, const CObject& object)
         out.f32(present ? object.texCoords[2 * v + 1] : 0.0f);
     }
 
-    out.header(FaceList, chunk.faceChunkSize());
+    out.header(kFaceList, chunk.faceChunkSize());
     out.u16(static_cast<std::uint16_t>(chunk.triangles.size()));
     for (const auto& t : chunk.triangles) {
         out.u16(t[0]);
@@ -304,7 +281,7 @@ void writeChunk(ChunkWriter& out, const MeshChunk& chunk, const CObject& object)
     }
     for (const Group& g : chunk.groups) {
         const QByteArray materialName(g.material->name);
-        out.header(FaceMaterial, std::uint64_t(materialName.size()) + 9 + 2ull * g.faces.size());
+        out.header(kFaceMaterial, std::uint64_t(materialName.size()) + 9 + 2ull * g.faces.size());
         out.text(materialName);
         out.u16(static_cast<std::uint16_t>(g.faces.size()));
         for (std::uint16_t f : g.faces)
@@ -411,11 +388,11 @@ bool C3DSExporter::exportScene(std::list<CObject*> objects, std::vector<CLight> 
     }
 
     ChunkWriter out(m_file);
-    out.header(Main, content + 32);
-    out.header(Version, 10);
+    out.header(kMain, content + 32);
+    out.header(kVersion, 10);
     out.u32(3);
-    out.header(Editor, content + 16);
-    out.header(MeshVersion, 10);
+    out.header(kEditor, content + 16);
+    out.header(kMeshVersion, 10);
     out.u32(3);
     bool ok = out.ok();
     ok = writeMaterials(objects) && ok;
@@ -451,17 +428,17 @@ bool C3DSExporter::writeMaterials(std::list<CObject*> objects)
                 m_pictures->copy(m.texture);
             }
             const QByteArray materialName(m.name);
-            out.header(Material, materialSize(m, *m_pictures));
-            out.header(MaterialName, std::uint64_t(materialName.size()) + 7);
+            out.header(kMaterial, materialSize(m, *m_pictures));
+            out.header(kMatName, std::uint64_t(materialName.size()) + 7);
             out.text(materialName);
-            writeFloatColour(out, Ambient, m.ambient[0], m.ambient[1], m.ambient[2]);
-            writeFloatColour(out, Diffuse, m.diffuse[0], m.diffuse[1], m.diffuse[2]);
-            writeFloatColour(out, Specular, 0.0f, 0.0f, 0.0f);
-            writeFloatPercent(out, Shininess, m.shininess());
-            writeFloatPercent(out, Transparency, 1.0f - m.transparency());
+            writeFloatColour(out, kMatAmbient, m.ambient[0], m.ambient[1], m.ambient[2]);
+            writeFloatColour(out, kMatDiffuse, m.diffuse[0], m.diffuse[1], m.diffuse[2]);
+            writeFloatColour(out, kMatSpecular, 0.0f, 0.0f, 0.0f);
+            writeFloatPercent(out, kMatShininess, m.shininess());
+            writeFloatPercent(out, kMatTransparency, 1.0f - m.transparency());
             if (m.hasTexture) {
-                out.header(TextureMap, std::uint64_t(picture.size()) + 13);
-                out.header(MapFile, std::uint64_t(picture.size()) + 7);
+                out.header(kMatTexture1, std::uint64_t(picture.size()) + 13);
+                out.header(kMapName, std::uint64_t(picture.size()) + 7);
                 out.text(picture);
             }
         }
@@ -495,18 +472,18 @@ bool C3DSExporter::writeLights(std::vector<CLight> lights)
     for (std::size_t i = 1; i < lights.size(); ++i) {
         const CLight& light = lights[i];
         const QByteArray lightText = lightName(i);
-        out.header(Object, std::uint64_t(lightText.size()) + 59);
+        out.header(kObject, std::uint64_t(lightText.size()) + 59);
         out.text(lightText);
-        out.header(Light, 52);
+        out.header(kLight, 52);
         // Turned to z up like the meshes.
         out.f32(light.position[0]);
         out.f32(-light.position[2]);
         out.f32(light.position[1]);
-        out.header(FloatColour, 18);
+        out.header(kColourFloats, 18);
         out.f32(light.ambient[0]);
         out.f32(light.ambient[1]);
         out.f32(light.ambient[2]);
-        writeFloatPercent(out, LightRange, light.userValue());
+        writeFloatPercent(out, kLightRange, light.userValue());
     }
     return out.ok();
 }

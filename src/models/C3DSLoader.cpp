@@ -2,6 +2,8 @@
 
 #include "models/C3DSLoader.h"
 
+#include "models/Chunks3DS.h"
+
 #include "texture/GLContextGuard.h"
 #include "platform/UtilsPaths.h"
 #include "mesh/tModel.h"
@@ -29,38 +31,7 @@
 
 namespace {
 
-// Chunk ids of the parts of the format that the reader uses.
-enum : std::uint16_t {
-    kPrimary = 0x4D4D,
-    kVersion = 0x0002,
-    kMasterScale = 0x0100,
-    kEditor = 0x3D3D,
-    kMaterial = 0xAFFF,
-    kObject = 0x4000,
-    kKeyframer = 0xB000,
-
-    kTriangleMesh = 0x4100,
-    kVertexList = 0x4110,
-    kFaceList = 0x4120,
-    kFaceMaterial = 0x4130,
-    kTexCoords = 0x4140,
-
-    kMatName = 0xA000,
-    kMatAmbient = 0xA010,
-    kMatDiffuse = 0xA020,
-    kMatSpecular = 0xA030,
-    kMatShininess = 0xA040,
-    kMatTransparency = 0xA050,
-    kMatTextureMap = 0xA200,
-    kMatMapName = 0xA300,
-
-    kColourFloats = 0x0010,
-    kColourBytes = 0x0011,
-    kColourBytesGamma = 0x0012,
-    kColourFloatsGamma = 0x0013,
-    kPercentShort = 0x0030,
-    kPercentFloat = 0x0031,
-};
+using namespace ChunkIds3DS;
 
 constexpr std::size_t kHeaderSize = 6;
 // Names and file names keep at most this many characters.
@@ -152,12 +123,12 @@ public:
 
     void run()
     {
-        if (m_size < kHeaderSize || u16(0) != kPrimary)
+        if (m_size < kHeaderSize || u16(0) != kMain)
             m_loader.fail(tr("Error"), tr("Unable to load PRIMARY chuck from file: %1!").arg(m_path));
         const std::uint32_t length = u32(2);
         if (length < kHeaderSize || length > m_size)
             throw DamagedFile{};
-        const Chunk primary{kPrimary, 0, kHeaderSize, length};
+        const Chunk primary{kMain, 0, kHeaderSize, length};
         readMain(primary, primary.data, 0);
     }
 
@@ -293,10 +264,10 @@ private:
             case kMatTransparency:
                 material.transparency = readPercentage(c, material, depth);
                 break;
-            case kMatTextureMap:
+            case kMatTexture1:
                 readMaterial(c, c.data, material, depth + 1);
                 break;
-            case kMatMapName:
+            case kMapName:
                 readName(c.data, c.end, material.textureFile);
                 break;
             default:

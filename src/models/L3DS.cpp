@@ -1,5 +1,7 @@
 #include "models/L3DS.h"
 
+#include "models/Chunks3DS.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -7,50 +9,7 @@
 
 namespace {
 
-// Chunk ids of the parts of the format that the reader uses.
-enum : std::uint16_t {
-    kMain = 0x4D4D,
-    kEditor = 0x3D3D,
-    kObject = 0x4000,
-    kTriangleMesh = 0x4100,
-    kVertexList = 0x4110,
-    kFaceList = 0x4120,
-    kFaceMaterial = 0x4130,
-    kTexCoords = 0x4140,
-    kSmoothGroups = 0x4150,
-    kMeshMatrix = 0x4160,
-    kLight = 0x4600,
-    kSpotlight = 0x4610,
-
-    kMaterial = 0xAFFF,
-    kMatName = 0xA000,
-    kMatAmbient = 0xA010,
-    kMatDiffuse = 0xA020,
-    kMatSpecular = 0xA030,
-    kMatShininess = 0xA040,
-    kMatTransparency = 0xA050,
-    kMatWireframeSize = 0xA085,
-    kMatShading = 0xA100,
-    kMatTexture1 = 0xA200,
-    kMatSpecularMap = 0xA204,
-    kMatOpacityMap = 0xA210,
-    kMatReflectionMap = 0xA220,
-    kMatBumpMap = 0xA230,
-    kMatTexture2 = 0xA33A,
-    kMapName = 0xA300,
-    kMapUScale = 0xA354,
-    kMapVScale = 0xA356,
-    kMapUOffset = 0xA358,
-    kMapVOffset = 0xA35A,
-    kMapAngle = 0xA35C,
-
-    kColourFloats = 0x0010,
-    kColourBytes = 0x0011,
-    kColourBytesGamma = 0x0012,
-    kColourFloatsGamma = 0x0013,
-    kPercentShort = 0x0030,
-    kPercentFloat = 0x0031,
-};
+using namespace ChunkIds3DS;
 
 constexpr std::uint32_t kHeaderSize = 6;
 // Names keep at most this many characters (the texture maps' name field, less its terminator).

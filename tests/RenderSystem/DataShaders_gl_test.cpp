@@ -167,6 +167,55 @@ TEST_F(DataShaderTest, EveryNamedProgramCompilesLinksAndKeepsItsUniforms)
     }
 }
 
+// The renderer builds each program from its pass names: the same files under the same names as
+// the table's, linked and left out of use.
+TEST_F(DataShaderTest, ProgramsForPassesReadTheNamedFilesUnderTheNamedNames)
+{
+    for (const NamedProgram& p : kPrograms) {
+        SCOPED_TRACE(p.fragmentFile);
+        const QString vertexPass = QFileInfo(QString::fromLatin1(p.vertexFile)).completeBaseName();
+        const QString fragmentPass = QFileInfo(QString::fromLatin1(p.fragmentFile)).completeBaseName();
+        std::unique_ptr<cShaderProgram> expected;
+        std::unique_ptr<cShaderProgram> program;
+        const std::string out = capturedStdout([&] {
+            expected = build(p);
+            program.reset(cShaderProgram::forPasses(vertexPass.toStdString(), fragmentPass.toStdString()));
+        });
+        EXPECT_EQ(out, "");
+        const GLuint vertex = program->shaderId(p.vertexName);
+        const GLuint fragment = program->shaderId(p.fragmentName);
+        ASSERT_NE(vertex, 0u);
+        ASSERT_NE(fragment, 0u);
+        GLint type = 0;
+        glGetShaderiv(vertex, GL_SHADER_TYPE, &type);
+        EXPECT_EQ(type, GL_VERTEX_SHADER);
+        glGetShaderiv(fragment, GL_SHADER_TYPE, &type);
+        EXPECT_EQ(type, GL_FRAGMENT_SHADER);
+        GLint status = GL_FALSE;
+        glGetProgramiv(program->getProgram(), GL_LINK_STATUS, &status);
+        EXPECT_EQ(status, GL_TRUE);
+        GLuint attached[4] = {0};
+        GLsizei count = 0;
+        glGetAttachedShaders(program->getProgram(), 4, &count, attached);
+        ASSERT_EQ(count, 2);
+        EXPECT_TRUE((attached[0] == vertex && attached[1] == fragment) ||
+                    (attached[0] == fragment && attached[1] == vertex));
+        GLint current = -1;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+        EXPECT_EQ(current, 0);
+        // The texts handed to GL are the files' own.
+        for (const char* name : {p.vertexName, p.fragmentName}) {
+            std::vector<char> built(1 << 15, '\0');
+            std::vector<char> fromFiles(1 << 15, '\0');
+            glGetShaderSource(program->shaderId(name), GLsizei(built.size()), nullptr, built.data());
+            glGetShaderSource(expected->shaderId(name), GLsizei(fromFiles.size()), nullptr, fromFiles.data());
+            EXPECT_STRNE(built.data(), "") << name;
+            EXPECT_STREQ(built.data(), fromFiles.data()) << name;
+        }
+        EXPECT_TRUE(drainErrors().empty());
+    }
+}
+
 TEST_F(DataShaderTest, LightingProgramCompilesLinksAndKeepsItsUniforms)
 {
     cGLSLProgram program;

@@ -497,3 +497,30 @@ TEST_F(WallOpeningsTest, AttachAndDetachOpenings)
 }
 
 } // namespace
+
+namespace {
+
+// Only building elements of the door and window kinds are openings: the kind alone is not
+// enough (kind numbers are shared between categories).
+TEST_F(WallOpeningsTest, FromTakesDoorsAndWindowsOnly)
+{
+    CWallDoor door;
+    CWallWindow window;
+    CWallDoor doorAsFurniture;
+    doorAsFurniture.setCategory(CategoryFurniture);
+    CWallWindow windowAsWall;
+    windowAsWall.setKind(KindWall);
+    auto wall = makeWall(0, 0, 400, 0);
+
+    EXPECT_EQ(CWallOpening::from(&door), &door);
+    EXPECT_EQ(CWallOpening::from(&window), &window);
+    const CHomeObject& constDoor = door;
+    EXPECT_EQ(CWallOpening::from(&constDoor), &door);
+    EXPECT_EQ(CWallOpening::from(static_cast<CHomeObject*>(nullptr)), nullptr);
+    EXPECT_EQ(CWallOpening::from(static_cast<const CHomeObject*>(nullptr)), nullptr);
+    EXPECT_EQ(CWallOpening::from(&doorAsFurniture), nullptr);
+    EXPECT_EQ(CWallOpening::from(&windowAsWall), nullptr);
+    EXPECT_EQ(CWallOpening::from(wall.get()), nullptr);
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "housefile/WALLLoaderThread.h"
 #include "housefile/WallXMLStrategy.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTextCodec>
 
@@ -400,6 +401,27 @@ TEST_F(HouseFileRead, OldFilesWithTheChineseCodePageAndBackslashesOpen)
     EXPECT_EQ(static_cast<CWallOpening*>(house->walls[0]->openings[0])->getFilePath(), door);
     ASSERT_EQ(wallEvents.size(), 1u);
     EXPECT_EQ(wallEvents[0][0]->matPath, QStringLiteral("model/墙纸/1.jpg,"));
+}
+
+// Without a house document every reader refuses a sound file and says why.
+TEST_F(HouseFileRead, EveryReaderRefusesToReadWithoutAHouse)
+{
+    tinyxml2::XMLDocument doc;
+    ASSERT_TRUE(HouseXml::parseDocument(houseText(wallText("") + "<Furniture><yAngle>90</yAngle></Furniture>"
+                                                  "<Room><Floor Type=\"1\"/></Room>"),
+                                        doc, nullptr));
+    WallXMLStrategy walls;
+    FurnitureXMLStrategy furniture;
+    RoomXMLStrategy rooms;
+    CHouse* const open = g_house;
+    g_house = nullptr;
+    const auto restore = qScopeGuard([open] { g_house = open; });
+    for (XMLStrategy* reader : std::initializer_list<XMLStrategy*>{&walls, &furniture, &rooms}) {
+        SCOPED_TRACE(reader->metaObject()->className());
+        EXPECT_FALSE(reader->read(doc.RootElement()));
+        EXPECT_EQ(reader->errorString(), QStringLiteral("there is no house document"));
+    }
+    EXPECT_TRUE(CSceneMan::instance()->objects().empty());
 }
 
 TEST_F(HouseFileRead, RefusedFilesLeaveThePreviousDesignIntact)

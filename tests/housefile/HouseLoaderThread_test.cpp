@@ -11,6 +11,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
+
 using namespace housefixtures;
 
 namespace {
@@ -248,6 +251,82 @@ TEST_F(HouseLoaderThreads, EmptyPathsAndBrokenFilesFailOnceAndReadNothing)
         EXPECT_EQ(reports.wallFailed, 1);
         EXPECT_TRUE(house->walls.isEmpty());
         EXPECT_TRUE(CSceneMan::instance()->objects().empty());
+    }
+}
+
+// Every loader fails the same way, whichever step refuses the file: one standard-output line
+// whose reason is the loader's error, one failure signal with the path, and nothing read.
+TEST_F(HouseLoaderThreads, EveryLoaderFailsTheSameWayAtEveryStep)
+{
+    struct Loader
+    {
+        const char* name;
+        std::function<HouseLoaderThread*(const QString&)> make;
+        std::function<void(HouseLoaderThread*, const QString&)> load;
+    };
+    const auto countFailure = [this](const QString& p) {
+        ++reports.wallFailed;
+        reports.failedPaths << p;
+    };
+    const std::vector<Loader> loaders = {
+        {"wall pre-pass",
+         [&](const QString& p) -> HouseLoaderThread* { return wallLoader(p); },
+         [](HouseLoaderThread* t, const QString& p) { static_cast<WALLLoaderThread*>(t)->loadViewCenter(p); }},
+        {"walls",
+         [&](const QString& p) -> HouseLoaderThread* { return wallLoader(p); },
+         [](HouseLoaderThread* t, const QString& p) { static_cast<WALLLoaderThread*>(t)->loadWalls(p); }},
+        {"furniture",
+         [&](const QString& p) -> HouseLoaderThread* {
+             auto* t = new FurnitureLoaderThread(p, 1);
+             threads.push_back(t);
+             QObject::connect(t, &FurnitureLoaderThread::FurnitureLoadFailed, &receiver, countFailure);
+             return t;
+         },
+         [](HouseLoaderThread* t, const QString& p) { static_cast<FurnitureLoaderThread*>(t)->loadFurniture(p); }},
+        {"one pass",
+         [&](const QString& p) -> HouseLoaderThread* {
+             auto* t = new XMLLoaderThread(p, 1);
+             threads.push_back(t);
+             QObject::connect(t, &XMLLoaderThread::xmlLoadFailed, &receiver, countFailure);
+             return t;
+         },
+         [](HouseLoaderThread* t, const QString& p) { static_cast<XMLLoaderThread*>(t)->loadHouse(p); }},
+    };
+    struct File
+    {
+        QString path;
+        // The loaders the file fails (a file whose walls are refused still has sound furniture).
+        std::vector<std::string> failing;
+    };
+    const std::vector<File> files = {
+        {dir.filePath(QStringLiteral("none.xml")), {"wall pre-pass", "walls", "furniture", "one pass"}},
+        {writeFile(QStringLiteral("broken.xml"), "<TessalyProject><Wall>"),
+         {"wall pre-pass", "walls", "furniture", "one pass"}},
+        {writeFile(QStringLiteral("bad.xml"), "<TessalyProject><Wall><height>tall</height></Wall></TessalyProject>"),
+         {"wall pre-pass", "walls", "one pass"}},
+        {writeFile(QStringLiteral("badroom.xml"), "<TessalyProject><Room><Floor Type=\"x\"/></Room></TessalyProject>"),
+         {"wall pre-pass", "walls", "one pass"}},
+    };
+    for (const File& file : files) {
+        for (const Loader& loader : loaders) {
+            const bool fails = std::find(file.failing.begin(), file.failing.end(), loader.name) != file.failing.end();
+            if (!fails)
+                continue;
+            SCOPED_TRACE(file.path.toStdString() + " / " + loader.name);
+            reports = Reports();
+            HouseLoaderThread* t = loader.make(file.path);
+            const std::string out = capturedStdout([&] { loader.load(t, file.path); });
+            const std::string reason = t->errorString().toStdString();
+            EXPECT_FALSE(reason.empty());
+            EXPECT_EQ(out, "Could not load test file 'demotest.xml'. Error='" + reason + "'. Exiting.\n");
+            EXPECT_EQ(reports.wallFailed, 1);
+            EXPECT_EQ(reports.failedPaths, QStringList{file.path});
+            EXPECT_EQ(reports.started + reports.wallSuccess, 0);
+            DocumentLock lock;
+            EXPECT_TRUE(house->walls.isEmpty());
+            EXPECT_TRUE(house->furniture.isEmpty());
+            EXPECT_TRUE(CSceneMan::instance()->objects().empty());
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 // Writes 3DS chunks for tests and benchmarks: a chunk is a 2-byte id, a 4-byte length (header
 // included) and a body of data bytes followed by child chunks, all little-endian.
 
+#include "models/Chunks3DS.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -83,6 +85,8 @@ private:
 
 namespace chunks3ds {
 
+using namespace ChunkIds3DS;
+
 struct Vec {
     float x, y, z;
 };
@@ -98,29 +102,29 @@ struct FaceGroup {
 inline Chunk3DS colour(std::uint16_t id, std::uint8_t r, std::uint8_t g, std::uint8_t b, bool withGamma = false)
 {
     Chunk3DS c(id);
-    c.add(Chunk3DS(0x0011).u8(r).u8(g).u8(b));
+    c.add(Chunk3DS(kColourBytes).u8(r).u8(g).u8(b));
     if (withGamma)
-        c.add(Chunk3DS(0x0012).u8(255).u8(255).u8(255));
+        c.add(Chunk3DS(kColourBytesGamma).u8(255).u8(255).u8(255));
     return c;
 }
 
 inline Chunk3DS percentage(std::uint16_t id, std::uint16_t value)
 {
-    return Chunk3DS(id).add(Chunk3DS(0x0030).u16(value));
+    return Chunk3DS(id).add(Chunk3DS(kPercentShort).u16(value));
 }
 
 inline Chunk3DS material(const std::string& name, const std::string& texture = std::string(),
                          std::uint8_t shininess = 0, std::uint8_t transparency = 0)
 {
-    Chunk3DS m(0xAFFF);
-    m.add(Chunk3DS(0xA000).str(name));
-    m.add(colour(0xA010, 10, 20, 30));
-    m.add(colour(0xA020, 200, 100, 50, true));
-    m.add(colour(0xA030, 255, 255, 255));
-    m.add(percentage(0xA040, shininess));
-    m.add(percentage(0xA050, transparency));
+    Chunk3DS m(kMaterial);
+    m.add(Chunk3DS(kMatName).str(name));
+    m.add(colour(kMatAmbient, 10, 20, 30));
+    m.add(colour(kMatDiffuse, 200, 100, 50, true));
+    m.add(colour(kMatSpecular, 255, 255, 255));
+    m.add(percentage(kMatShininess, shininess));
+    m.add(percentage(kMatTransparency, transparency));
     if (!texture.empty())
-        m.add(Chunk3DS(0xA200).add(percentage(0x0030, 100)).add(Chunk3DS(0xA300).str(texture)));
+        m.add(Chunk3DS(kMatTexture1).add(percentage(kPercentShort, 100)).add(Chunk3DS(kMapName).str(texture)));
     return m;
 }
 
@@ -129,45 +133,45 @@ inline Chunk3DS mesh(const std::string& name, const std::vector<Vec>& vertices, 
                      const std::vector<FaceGroup>& groups = {},
                      const std::vector<std::pair<float, float>>& texCoords = {})
 {
-    Chunk3DS vlist(0x4110);
+    Chunk3DS vlist(kVertexList);
     vlist.u16(std::uint16_t(vertices.size()));
     for (const Vec& v : vertices)
         vlist.f32(v.x).f32(v.y).f32(v.z);
-    Chunk3DS flist(0x4120);
+    Chunk3DS flist(kFaceList);
     flist.u16(std::uint16_t(faces.size()));
     for (const Tri& f : faces)
         flist.u16(f.a).u16(f.b).u16(f.c).u16(7);
     for (const FaceGroup& g : groups) {
-        Chunk3DS group(0x4130);
+        Chunk3DS group(kFaceMaterial);
         group.str(g.material).u16(std::uint16_t(g.faces.size()));
         for (std::uint16_t f : g.faces)
             group.u16(f);
         flist.add(group);
     }
-    Chunk3DS trimesh(0x4100);
+    Chunk3DS trimesh(kTriangleMesh);
     trimesh.add(vlist);
     if (!texCoords.empty()) {
-        Chunk3DS tlist(0x4140);
+        Chunk3DS tlist(kTexCoords);
         tlist.u16(std::uint16_t(texCoords.size()));
         for (const auto& t : texCoords)
             tlist.f32(t.first).f32(t.second);
         trimesh.add(tlist);
     }
     trimesh.add(flist);
-    return Chunk3DS(0x4000).str(name).add(trimesh);
+    return Chunk3DS(kObject).str(name).add(trimesh);
 }
 
 // The main chunk with a version chunk (when version >= 0) and the 3D editor data holding the
 // given chunks after its mesh-version chunk.
 inline std::string file(const std::vector<Chunk3DS>& editorChunks, int version = 3)
 {
-    Chunk3DS editor(0x3D3D);
-    editor.add(Chunk3DS(0x3D3E).u32(3));
+    Chunk3DS editor(kEditor);
+    editor.add(Chunk3DS(kMeshVersion).u32(3));
     for (const Chunk3DS& c : editorChunks)
         editor.add(c);
-    Chunk3DS primary(0x4D4D);
+    Chunk3DS primary(kMain);
     if (version >= 0)
-        primary.add(Chunk3DS(0x0002).u32(std::uint32_t(version)));
+        primary.add(Chunk3DS(kVersion).u32(std::uint32_t(version)));
     primary.add(editor);
     return primary.bytes();
 }

@@ -1,11 +1,15 @@
 #include "TdsWriter.h"
 
+#include "models/Chunks3DS.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
 #include <cstring>
 
 namespace {
+
+using namespace ChunkIds3DS;
 
 // Appends little-endian values and nested chunks whose lengths are patched on close.
 class ChunkStream
@@ -57,7 +61,7 @@ private:
 void colour(ChunkStream& out, quint16 id, const QColor& c)
 {
     out.begin(id);
-    out.begin(0x0011);
+    out.begin(kColourBytes);
     out.byte(c.red());
     out.byte(c.green());
     out.byte(c.blue());
@@ -68,7 +72,7 @@ void colour(ChunkStream& out, quint16 id, const QColor& c)
 void percentage(ChunkStream& out, quint16 id, int percent)
 {
     out.begin(id);
-    out.begin(0x0030);
+    out.begin(kPercentShort);
     out.u16(quint16(qBound(0, percent, 100)));
     out.end();
     out.end();
@@ -97,32 +101,32 @@ QByteArray TdsWriter::toBytes() const
     }
 
     ChunkStream out;
-    out.begin(0x4D4D);
-    out.begin(0x0002);
+    out.begin(kMain);
+    out.begin(kVersion);
     out.u32(3);
     out.end();
 
-    out.begin(0x3D3D);
-    out.begin(0x3D3E);
+    out.begin(kEditor);
+    out.begin(kMeshVersion);
     out.u32(3);
     out.end();
 
     for (const Material& m : materials) {
-        out.begin(0xAFFF);
-        out.begin(0xA000);
+        out.begin(kMaterial);
+        out.begin(kMatName);
         out.text(m.name.toUtf8());
         out.end();
-        colour(out, 0xA010, m.ambient);
-        colour(out, 0xA020, m.diffuse);
-        colour(out, 0xA030, m.specular);
-        percentage(out, 0xA040, m.shininess);
-        percentage(out, 0xA050, m.transparency);
+        colour(out, kMatAmbient, m.ambient);
+        colour(out, kMatDiffuse, m.diffuse);
+        colour(out, kMatSpecular, m.specular);
+        percentage(out, kMatShininess, m.shininess);
+        percentage(out, kMatTransparency, m.transparency);
         if (!m.textureFile.isEmpty()) {
-            out.begin(0xA200);
-            out.begin(0x0030);
+            out.begin(kMatTexture1);
+            out.begin(kPercentShort);
             out.u16(100);
             out.end();
-            out.begin(0xA300);
+            out.begin(kMapName);
             out.text(m.textureFile.toUtf8());
             out.end();
             out.end();
@@ -130,16 +134,16 @@ QByteArray TdsWriter::toBytes() const
         out.end();
     }
 
-    out.begin(0x0100);
+    out.begin(kMasterScale);
     out.f32(1.0f);
     out.end();
 
     for (const Mesh& mesh : meshes) {
-        out.begin(0x4000);
+        out.begin(kObject);
         out.text(mesh.name.toUtf8());
-        out.begin(0x4100);
+        out.begin(kTriangleMesh);
 
-        out.begin(0x4110);
+        out.begin(kVertexList);
         out.u16(quint16(mesh.vertices.size()));
         for (const QVector3D& v : mesh.vertices) {
             out.f32(v.x());
@@ -148,7 +152,7 @@ QByteArray TdsWriter::toBytes() const
         }
         out.end();
 
-        out.begin(0x4120);
+        out.begin(kFaceList);
         out.u16(quint16(mesh.faces.size()));
         for (const auto& face : mesh.faces) {
             out.u16(face[0]);
@@ -156,7 +160,7 @@ QByteArray TdsWriter::toBytes() const
             out.u16(face[2]);
             out.u16(0x0007);   // all three edges visible
         }
-        out.begin(0x4130);
+        out.begin(kFaceMaterial);
         out.text(mesh.material.toUtf8());
         out.u16(quint16(mesh.faces.size()));
         for (int i = 0; i < mesh.faces.size(); ++i)
@@ -164,7 +168,7 @@ QByteArray TdsWriter::toBytes() const
         out.end();
         out.end();
 
-        out.begin(0x4140);
+        out.begin(kTexCoords);
         out.u16(quint16(mesh.texCoords.size()));
         for (const QVector2D& t : mesh.texCoords) {
             out.f32(t.x());
@@ -172,17 +176,17 @@ QByteArray TdsWriter::toBytes() const
         }
         out.end();
 
-        out.begin(0x4160);
+        out.begin(kMeshMatrix);
         const float axes[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
         for (float a : axes)
             out.f32(a);
         out.end();
 
-        out.end();   // 0x4100
-        out.end();   // 0x4000
+        out.end();   // kTriangleMesh
+        out.end();   // kObject
     }
-    out.end();   // 0x3D3D
-    out.end();   // 0x4D4D
+    out.end();   // kEditor
+    out.end();   // kMain
     return out.data;
 }
 
