@@ -107,15 +107,6 @@ bool forwardCrossing(const CPlanPoint& p, const double d[2], const CWall* o, CPl
     return toGrid(crossing, out);
 }
 
-CWallOpening* asOpening(CHomeObject* op)
-{
-    if (!op || op->getCategory() != CategoryBuildingElement)
-        return nullptr;
-    if (op->getKind() != KindDoor && op->getKind() != KindWindow)
-        return nullptr;
-    return static_cast<CWallOpening*>(op);
-}
-
 bool inDrawingList(const CObject* obj)
 {
     CSceneMan* scene = CSceneMan::instance();
@@ -635,7 +626,7 @@ void Utils::moveOpeningsToSplitWalls(CWall* old, CWall* first, CWall* second)
     const QVector<CHomeObject*> openings = old->openings;
     for (int i = 0; i < openings.size(); ++i) {
         CHomeObject* op = openings[i];
-        CWallOpening* opening = asOpening(op);
+        CWallOpening* opening = CWallOpening::from(op);
         const double s = old->openingBounds[2 * i + 1];
         const double e = old->openingBounds[2 * i + 2];
         CWall* part = s < cut ? first : second;
