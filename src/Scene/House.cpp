@@ -22,12 +22,6 @@
 
 namespace {
 
-// Texture loading takes its tile size from the product being applied.
-const MaterialInfo* appliedProductOfHouse()
-{
-    return g_house ? &g_house->appliedProduct : nullptr;
-}
-
 CWallOpening* asOpening(CHomeObject* op)
 {
     if (!op || op->getCategory() != CategoryBuildingElement)
@@ -65,7 +59,6 @@ CHouse::CHouse()
     spareMaterials[0].setDiffuse(1.0f, 1.0f, 1.0f);
     spareMaterials[1].setDiffuse(1.0f, 1.0f, 1.0f);
     groundFloor = new CFloor();
-    CTexture::setAppliedProductSource(&appliedProductOfHouse);
 }
 
 CHouse::~CHouse()
@@ -136,11 +129,11 @@ void CHouse::destroyElements()
     patternTexture.reset();
 }
 
-void CHouse::setGroundTexture(const QString& path)
+void CHouse::setGroundTexture(const QString& path, const MaterialInfo* product)
 {
     workTexturePath = path;
     CTextureMan* manager = CTextureMan::instance();
-    workTexture = manager ? manager->getTexture(path) : nullptr;
+    workTexture = manager ? manager->getTexture(path, product) : nullptr;
 }
 
 void CHouse::releaseGroundTexture()
