@@ -1,7 +1,8 @@
 // A house loads on its two loader threads while a product download finishes on its worker and
 // hands the product to the document under the document lock. Run under ThreadSanitizer
 // (./test.sh --tsan), this shows that nothing the loaders do reads the product the download
-// writes without that lock (textures take their product from the caller that applies it).
+// writes without that lock, and neither does the GUI thread making textures meanwhile (textures
+// take their product from the caller that applies it).
 #include "housefile/HouseFileFixtures.h"
 
 #include "ZipWriter.h"
@@ -9,9 +10,12 @@
 #include "catalogue/DownloadControl.h"
 #include "housefile/FurnitureLoaderThread.h"
 #include "housefile/WALLLoaderThread.h"
+#include "texture/Texture.h"
+#include "texture/TextureMan.h"
 
 #include <QDateTime>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 
@@ -153,10 +157,26 @@ TEST_F(ProductDownloadDuringHouseLoad, TheLoadersNeverReadTheProductTheDownloadW
         furniture->start();
         download.start();
     });
+    // Meanwhile the GUI thread makes textures for a picture applied without a product, as the
+    // editor does: they keep the default tiles whatever the download has written.
+    const QString picture = testpaths::testData(QStringLiteral("models/test.png"));
+    int texturesMade = 0;
+    QTimer editor;
+    QObject::connect(&editor, &QTimer::timeout, [&] {
+        if (CTexture* texture = g_textureMan->getTexture(picture, nullptr)) {
+            EXPECT_EQ(texture->tileWidth(), 50);
+            ++texturesMade;
+            g_textureMan->releaseTexture(texture);
+        }
+    });
+    editor.start(1);
+
     walls->loadViewCenter(path);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return wallsDone == 1 && furnitureDone == 1 && (downloadsFinished > 0 || !downloadError.isEmpty()); },
         60000));
+    editor.stop();
+    EXPECT_GT(texturesMade, 0);
     download.quit();
     ASSERT_TRUE(download.wait(10000));
     ASSERT_TRUE(downloadEnded.load(std::memory_order_acquire));
