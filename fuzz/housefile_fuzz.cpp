@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         static char name[] = "housefile_fuzz";
         static char* argv[] = {name, nullptr};
         new QCoreApplication(argc, argv);  // kept to the end of the process
-        WarningBox::setPresenter([](const QString&, const QString&) {});
+        static WarningPresenterFunction silent(nullptr);
+        WarningPresenter::install(&silent);
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         return true;
     }();

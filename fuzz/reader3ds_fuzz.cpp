@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const bool quiet = [] {
         // No message boxes and no log lines: failures are expected.
-        WarningBox::setPresenter([](const QString&, const QString&) {});
+        static WarningPresenterFunction silent(nullptr);
+        WarningPresenter::install(&silent);
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         return true;
     }();

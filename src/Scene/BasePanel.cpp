@@ -4,7 +4,7 @@
 
 #include "texture/GLContextGuard.h"
 #include "Scene/ObjectType.h"
-#include "Scene/UnderlaySource.h"
+#include "platform/PlanUnderlay.h"
 
 #include <GL/glu.h>
 
@@ -49,16 +49,18 @@ void CBasePanel::computeCorners()
 
 QString CBasePanel::underlayPath() const
 {
-    return m_source ? m_source->getUnderlayPath() : QStringLiteral(" ");
+    const PlanUnderlay* source = PlanUnderlay::current();
+    return source ? source->getUnderlayPath() : QStringLiteral(" ");
 }
 
 // ---- Underlay texture ----
 
 void CBasePanel::loadBackgroundTexture()
 {
-    if (!m_source)
+    const PlanUnderlay* source = PlanUnderlay::current();
+    if (!source)
         return;
-    const QString path = m_source->getUnderlayPath();
+    const QString path = source->getUnderlayPath();
     if (path.isEmpty())
         return;
     QImage picture;
@@ -152,10 +154,10 @@ void CBasePanel::drawGround(QWidget* view)
     glPushAttrib(GL_CURRENT_BIT);
     groundStates();
 
-    if (m_source) {
-        const QString path = m_source->getUnderlayPath();
+    if (const PlanUnderlay* source = PlanUnderlay::current()) {
+        const QString path = source->getUnderlayPath();
         const QFileInfo info(path);
-        if (info.exists() && !m_source->underlayFlag()) {
+        if (info.exists() && !source->underlayFlag()) {
             const QString suffix = info.suffix();
             if (suffix == QLatin1String("png") || suffix == QLatin1String("jpg") || suffix == QLatin1String("bmp"))
                 drawPictureUnderlay(view);
@@ -191,7 +193,8 @@ void CBasePanel::drawPictureUnderlay(QWidget*)
     double w = 0;
     double h = 0;
     underlayPictureSize(underlayPath(), &w, &h);
-    const double scale = m_source ? m_source->underlayScale() : 1.0;
+    const PlanUnderlay* source = PlanUnderlay::current();
+    const double scale = source ? source->underlayScale() : 1.0;
     w *= scale;
     h *= scale;
     const float x = static_cast<float>(1.5 * w);
@@ -214,7 +217,8 @@ void CBasePanel::drawPictureUnderlay(QWidget*)
 
 void CBasePanel::drawDxfUnderlay(QWidget* view)
 {
-    if (!view || !m_source)
+    const PlanUnderlay* source = PlanUnderlay::current();
+    if (!view || !source)
         return;
     // Qt's painter draws with GL programs and buffers of its own; the GL state of the
     // frame is saved around it and the fixed-function pipeline put back afterwards.
@@ -223,7 +227,7 @@ void CBasePanel::drawDxfUnderlay(QWidget* view)
     {
         QPainter painter;
         if (painter.begin(view)) {
-            m_source->paintDxfUnderlay(&painter);
+            source->paintDxfUnderlay(&painter);
             painter.end();
         }
     }

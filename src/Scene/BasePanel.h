@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QPointer>
 
-class CUnderlaySource;
 class QOpenGLContext;
 class QWidget;
 
@@ -15,8 +14,8 @@ class QWidget;
 //
 // The house editor owns the panel and draws it in its plan overlay; the panel is not in
 // the scene manager's drawing list. The underlay's path, hidden flag and scale belong to
-// the editor, which the panel reads through a CUnderlaySource; without one there is no
-// underlay.
+// the editor, which the panel reads through the installed PlanUnderlay
+// (platform/PlanUnderlay.h) at every use; while none is installed there is no underlay.
 //
 // Construction makes no GL call. The drawing calls need the 3D view's context current.
 // loadBackgroundTexture() may run without a current context: the picture is then kept
@@ -39,15 +38,12 @@ public:
     CBasePanel(const CBasePanel&) = delete;
     CBasePanel& operator=(const CBasePanel&) = delete;
 
-    void setUnderlaySource(const CUnderlaySource* source) { m_source = source; }
-    const CUnderlaySource* underlaySource() const { return m_source; }
-
     // Corners from width and height: (-w/2, -h/2), (-w/2, h/2), (w/2, h/2), (w/2, -h/2),
     // halves truncated toward zero.
     void computeCorners();
     // A new underlay texture from the underlay path; a picture that does not read gives a
     // 128 x 128 texture of one dark blue, with a warning. Nothing for an empty path or
-    // without an underlay source.
+    // while no underlay is installed.
     void loadBackgroundTexture();
     // Ground quad, grid, axis cross and underlay.
     void drawGround(QWidget* view);
@@ -90,5 +86,4 @@ private:
     QOpenGLContext* m_textureContext = nullptr;
     QPointer<QObject> m_textureContextAlive;
     QImage m_pendingImage;
-    const CUnderlaySource* m_source = nullptr;
 };

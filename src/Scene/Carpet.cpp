@@ -26,25 +26,18 @@ CVector3* CCarpet::getOffset(CVector3* out) const
     return out;
 }
 
-void CCarpet::setTexture(const QString& path)
+void CCarpet::setTexture(const QString& path, const MaterialInfo* product)
 {
     if (path == m_texturePath)
         return;
     releaseTexture();
     m_texturePath = path;
-    if (CTextureMan* manager = CTextureMan::instance()) {
-        m_texture = manager->getTexture(path);
-        if (m_texture)
-            m_texture->addRef();
-    }
+    m_texture = TextureHandle::request(CTextureMan::instance(), path, product);
 }
 
 void CCarpet::releaseTexture()
 {
-    if (m_texture) {
-        m_texture->release();
-        m_texture = nullptr;
-    }
+    m_texture.reset();
 }
 
 bool CCarpet::rectangle(CVector3 corners[4], CVector3* shift) const

@@ -1,10 +1,12 @@
 #pragma once
 #include "Scene/HomeObject.h"
 #include "math/CVector3.h"
+#include "texture/TextureHandle.h"
 
 #include <QString>
 
 class CTexture;
+class MaterialInfo;
 
 // A textured rectangle laid on a room's floor (a rug, 1.5 cm above the floor) or hung
 // on one side of a wall (a picture, 3.5 cm in front of that side), drawn in immediate
@@ -38,11 +40,12 @@ public:
     int side() const { return m_side; }
 
     // When path differs from the current one: drops the held texture, stores path and
-    // takes (one use of) the texture manager's texture for it, if any.
-    void setTexture(const QString& path);
+    // takes (one use of) the texture manager's texture for it, if any, tiled for the
+    // product applied (the default tile size without one).
+    void setTexture(const QString& path, const MaterialInfo* product = nullptr);
     void releaseTexture();
     QString texturePath() const { return m_texturePath; }
-    CTexture* texture() const { return m_texture; }
+    CTexture* texture() const { return m_texture.get(); }
 
     // The corners A, B, C, D (texture coordinates (0,0), (1,0), (1,1), (0,1)) and the
     // translation they are drawn with. False for a parent that is neither a room nor a
@@ -53,7 +56,7 @@ private:
     void drawQuad(const CVector3 corners[4]) const;
 
     QString m_texturePath;
-    CTexture* m_texture = nullptr;
+    TextureHandle m_texture;
     CHomeObject* m_parent = nullptr;
     float m_width = 0.0f;
     float m_height = 0.0f;

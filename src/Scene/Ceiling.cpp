@@ -153,24 +153,17 @@ void CCeiling::getCorners(CPlanPoint out[4]) const
         std::copy_n(corners, 4, out);
 }
 
-void CCeiling::setTexture(const QString& path)
+void CCeiling::setTexture(const QString& path, const MaterialInfo* product)
 {
     if (path == m_texturePath)
         return;
     releaseTexture();
     m_texturePath = path;
-    if (CTextureMan* manager = CTextureMan::instance()) {
-        m_texture = manager->getTexture(path);
-        if (m_texture)
-            m_texture->addRef();
-    }
+    m_texture = TextureHandle::request(CTextureMan::instance(), path, product);
 }
 
 void CCeiling::releaseTexture()
 {
     m_texturePath.clear();
-    if (m_texture) {
-        m_texture->release();
-        m_texture = nullptr;
-    }
+    m_texture.reset();
 }

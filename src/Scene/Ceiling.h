@@ -4,6 +4,7 @@
 #include "Scene/PlanPoint.h"
 #include "Scene/Rgn.h"
 #include "records/MaterialInfo.h"
+#include "texture/TextureHandle.h"
 
 #include <QList>
 #include <QString>
@@ -51,10 +52,11 @@ public:
     void getCorners(CPlanPoint out[4]) const;
 
     // When path differs from the current one: drops the held texture, stores path and
-    // takes (one use of) the texture manager's texture for it, if any.
-    void setTexture(const QString& path);
+    // takes (one use of) the texture manager's texture for it, if any, tiled for the
+    // product applied (the default tile size without one).
+    void setTexture(const QString& path, const MaterialInfo* product = nullptr);
     QString texturePath() const { return m_texturePath; }
-    CTexture* texture() const { return m_texture; }
+    CTexture* texture() const { return m_texture.get(); }
 
     // ---- Data ----
     // A stored outline that nothing else reads.
@@ -80,5 +82,5 @@ private:
     void releaseTexture();
 
     QString m_texturePath;
-    CTexture* m_texture = nullptr;
+    TextureHandle m_texture;
 };

@@ -252,26 +252,19 @@ void CFloor::drawTriangles() const
 
 // ---- Texture ----
 
-void CFloor::setTexture(const QString& path)
+void CFloor::setTexture(const QString& path, const MaterialInfo* product)
 {
     if (path == m_texturePath)
         return;
     releaseTexture();
     m_texturePath = path;
-    if (CTextureMan* manager = CTextureMan::instance()) {
-        m_texture = manager->getTexture(path);
-        if (m_texture)
-            m_texture->addRef();
-    }
+    m_texture = TextureHandle::request(CTextureMan::instance(), path, product);
 }
 
 void CFloor::releaseTexture()
 {
     m_texturePath.clear();
-    if (m_texture) {
-        m_texture->release();
-        m_texture = nullptr;
-    }
+    m_texture.reset();
 }
 
 // ---- Shadows ----

@@ -4,6 +4,7 @@
 #include "Scene/PlanPoint.h"
 #include "Scene/Rgn.h"
 #include "records/MaterialInfo.h"
+#include "texture/TextureHandle.h"
 
 #include <QList>
 #include <QString>
@@ -80,10 +81,11 @@ public:
 
     // ---- Texture ----
     // When path differs from the current one: drops the held texture, stores path and
-    // takes (one use of) the texture manager's texture for it, if any.
-    void setTexture(const QString& path);
+    // takes (one use of) the texture manager's texture for it, if any, tiled for the
+    // product applied (the default tile size without one).
+    void setTexture(const QString& path, const MaterialInfo* product = nullptr);
     QString texturePath() const { return m_texturePath; }
-    CTexture* texture() const { return m_texture; }
+    CTexture* texture() const { return m_texture.get(); }
 
     // ---- Shadows ----
     // Stores the flag; on: face planes, then edge neighbours (pairwise); off: marks the
@@ -131,7 +133,7 @@ private:
     void releaseTexture();
 
     QString m_texturePath;
-    CTexture* m_texture = nullptr;
+    TextureHandle m_texture;
     double m_tileAngle = 0.0;
 
 protected:

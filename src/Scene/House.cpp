@@ -22,16 +22,6 @@
 
 namespace {
 
-// Texture loading takes its tile size from the product being applied.
-const MaterialInfo* appliedProductOfHouse()
-{
-    return g_house ? &g_house->appliedProduct : nullptr;
-}
-
-} // namespace
-
-namespace {
-
 // Destroys a piece of furniture through the scene manager, which gives its model use
 // back (g_modelUseCounts), whether or not the piece is in the drawing list.
 void destroyFurniture(CFurniture* piece)
@@ -56,7 +46,6 @@ CHouse::CHouse()
     spareMaterials[0].setDiffuse(1.0f, 1.0f, 1.0f);
     spareMaterials[1].setDiffuse(1.0f, 1.0f, 1.0f);
     groundFloor = new CFloor();
-    CTexture::setAppliedProductSource(&appliedProductOfHouse);
 }
 
 CHouse::~CHouse()
@@ -127,11 +116,11 @@ void CHouse::destroyElements()
     patternTexture.reset();
 }
 
-void CHouse::setGroundTexture(const QString& path)
+void CHouse::setGroundTexture(const QString& path, const MaterialInfo* product)
 {
     workTexturePath = path;
     CTextureMan* manager = CTextureMan::instance();
-    workTexture = manager ? manager->getTexture(path) : nullptr;
+    workTexture = manager ? manager->getTexture(path, product) : nullptr;
 }
 
 void CHouse::releaseGroundTexture()

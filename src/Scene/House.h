@@ -54,9 +54,9 @@ public:
     static std::recursive_mutex& documentMutex();
 
     void setOwner(QWidget* owner) { ownerWidget = owner; }
-    // workTexturePath = path; workTexture = a texture of the manager for it (the
-    // manager's registry keeps the use).
-    void setGroundTexture(const QString& path);
+    // workTexturePath = path; workTexture = a texture of the manager for it, tiled for the
+    // product applied (the default tile size for null; the manager's registry keeps the use).
+    void setGroundTexture(const QString& path, const MaterialInfo* product = nullptr);
     // workTexturePath = empty; the working texture is given back to the manager.
     void releaseGroundTexture();
     void addView(QOpenGLWidget* view);
@@ -169,6 +169,8 @@ public:
     int patternTarget[3] = {0, 0, 0};
     QString appliedItemPath;
     QList<MaterialInfo> appliedItems;
+    // The product of the download that finished last. The download worker writes it under
+    // the document lock; read it under that lock too.
     MaterialInfo appliedProduct;
     double viewCentreX = 0.0;
     double viewCentreY = 0.0;

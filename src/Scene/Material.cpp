@@ -207,7 +207,7 @@ float MATERIAL3D::setTransparencyPercent(float p)
     return previous;
 }
 
-void MATERIAL3D::setTexture(const char* fileName)
+void MATERIAL3D::setTexture(const char* fileName, const MaterialInfo* product)
 {
     copyText(texture, fileName);
     textureObject = nullptr;
@@ -216,7 +216,7 @@ void MATERIAL3D::setTexture(const char* fileName)
     const QString path = texturePath(fileName);
     if (path.isEmpty())
         return;
-    textureObject = g_textureMan->getTexture(path);
+    textureObject = g_textureMan->getTexture(path, product);
     if (textureObject)
         textureObject->addRef();
 }

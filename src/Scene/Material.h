@@ -3,6 +3,7 @@
 class COLOR;
 class VECTOR3D;
 class CTexture;
+class MaterialInfo;
 
 // A rendering material: the four fixed-function colour terms, shininess, an
 // opacity and a picture texture. Every object groups its mesh indices by material,
@@ -42,10 +43,10 @@ public:
     float transparency() const { return m_transparency; }
 
     // Names the texture picture, a file below "<working folder>/model/texture/", and
-    // takes a texture for it from the texture manager (holding one use of it).
-    // An empty name drops the texture; a name that cannot be loaded keeps the name
-    // without a texture.
-    void setTexture(const char* fileName);
+    // takes a texture for it from the texture manager (holding one use of it), tiled
+    // for the product applied (the default tile size for null). An empty name drops the
+    // texture; a name that cannot be loaded keeps the name without a texture.
+    void setTexture(const char* fileName, const MaterialInfo* product = nullptr);
     // Drops this material's use of its texture (for the holder that took it) and
     // forgets the texture object; the name stays.
     void releaseTexture();

@@ -644,26 +644,19 @@ void CRoom::applyCeilingMaterial()
     ceiling->buildMesh();
 }
 
-void CRoom::setTexturePath(const QString& path)
+void CRoom::setTexturePath(const QString& path, const MaterialInfo* product)
 {
     if (path == texturePath)
         return;
     releaseTexture();
     texturePath = path;
-    if (CTextureMan* manager = CTextureMan::instance()) {
-        texture = manager->getTexture(path);
-        if (texture)
-            texture->addRef();
-    }
+    texture = TextureHandle::request(CTextureMan::instance(), path, product);
 }
 
 void CRoom::releaseTexture()
 {
     texturePath.clear();
-    if (texture) {
-        texture->release();
-        texture = nullptr;
-    }
+    texture.reset();
 }
 
 // ---- Carpets ----

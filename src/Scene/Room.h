@@ -4,6 +4,7 @@
 #include "Scene/PlanPoint.h"
 #include "Scene/Rgn.h"
 #include "math/CVector3.h"
+#include "texture/TextureHandle.h"
 
 #include <QList>
 #include <QString>
@@ -17,6 +18,7 @@ class CCeiling;
 class CFloor;
 class CFurniture;
 class CTexture;
+class MaterialInfo;
 class CWall;
 
 // ---- Polygon operations of the room (integer plan points) ----
@@ -110,9 +112,11 @@ public:
     // working texture or no ceiling: nothing.
     void applyCeilingMaterial();
 
-    void setTexturePath(const QString& path);
+    // Takes (one use of) a texture for path, tiled for the product applied (null: the
+    // default tile size).
+    void setTexturePath(const QString& path, const MaterialInfo* product = nullptr);
     QString getTexturePath() const { return texturePath; }
-    CTexture* getTexture() const { return texture; }
+    CTexture* getTexture() const { return texture.get(); }
     void releaseTexture();
     // Smallest x and smallest y of the nodes (0, 0 without nodes). Null: nothing.
     void getMinCorner(int out[2]) const;
@@ -192,6 +196,6 @@ public:
 private:
     void drawFloorTriangles() const;
 
-    CTexture* texture = nullptr;
+    TextureHandle texture;
     QString texturePath;
 };

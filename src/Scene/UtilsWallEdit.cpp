@@ -685,7 +685,8 @@ void Utils::moveOpeningsToSplitWalls(CWall* old, CWall* first, CWall* second)
     for (int f = 0; f < 2; ++f) {
         if (first->faceProducts[f].size() != 1)
             continue;
-        house->setGroundTexture(first->faceProducts[f].first().filePath);
+        const MaterialInfo& product = first->faceProducts[f].first();
+        house->setGroundTexture(product.filePath, &product);
         CTexture* texture = house->workTexture;
         if (!texture || texture->getTextureId() == CTexture::kNoId)
             continue;

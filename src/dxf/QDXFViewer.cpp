@@ -4,7 +4,7 @@
 #include "dxf/DXFLine.h"
 #include "dxf/DXFMeta.h"
 #include "dxf/DXFScreen.h"
-#include "dxf/UnderlaySettings.h"
+#include "platform/PlanUnderlay.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -18,12 +18,12 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-QDXFViewer::QDXFViewer(QWidget* parent, UnderlaySettings* settings, DXFDocument* document)
+QDXFViewer::QDXFViewer(QWidget* parent, PlanUnderlay* settings, DXFDocument* document)
     : QWidget(parent)
     , m_settings(settings)
     , m_document(document ? document : DXFDocument::instance())
 {
-    UnderlaySettings* s = this->settings();
+    PlanUnderlay* s = this->settings();
     s->setUnderlayScale(1.0);
     s->setUnderlayOffset(QPoint(200, 0));
     s->setUnderlayFlag(m_hidden);
@@ -39,9 +39,9 @@ QDXFViewer::QDXFViewer(QWidget* parent, UnderlaySettings* settings, DXFDocument*
 
 QDXFViewer::~QDXFViewer() = default;
 
-UnderlaySettings* QDXFViewer::settings() const
+PlanUnderlay* QDXFViewer::settings() const
 {
-    return m_settings ? m_settings : UnderlaySettings::current();
+    return m_settings ? m_settings : PlanUnderlay::currentOrStored();
 }
 
 QDXFViewer::UnderlayKind QDXFViewer::classify(const QString& path)

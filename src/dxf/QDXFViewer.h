@@ -9,7 +9,7 @@
 
 class DXFDocument;
 class QTimer;
-class UnderlaySettings;
+class PlanUnderlay;
 
 // The plan view that shows the plan underlay: a picture (suffix "png", "jpg" or "bmp") or a DXF
 // drawing (suffix "dxf") whose entities the document holds. The left button pans, the wheel
@@ -23,9 +23,9 @@ public:
     enum class UnderlayKind { None, Picture, Drawing };
 
     // settings: where the underlay's path, scale, offset and hidden flag live (null: the
-    // installed settings, UnderlaySettings::current(), looked up at every use); document: the
+    // installed underlay, PlanUnderlay::currentOrStored(), looked up at every use); document: the
     // drawing (null: the program's one document).
-    explicit QDXFViewer(QWidget* parent = nullptr, UnderlaySettings* settings = nullptr,
+    explicit QDXFViewer(QWidget* parent = nullptr, PlanUnderlay* settings = nullptr,
                         DXFDocument* document = nullptr);
     ~QDXFViewer() override;
 
@@ -56,13 +56,13 @@ private slots:
     void lock(bool);
 
 private:
-    UnderlaySettings* settings() const;
+    PlanUnderlay* settings() const;
     UnderlayKind currentKind() const;
     void pickLine(QPoint point);
     // The picture of the underlay file, read again when the file or its time stamp changes.
     const QImage& picture(const QString& path);
 
-    UnderlaySettings* m_settings;
+    PlanUnderlay* m_settings;
     DXFDocument* m_document;
     bool m_pressed = false;
     bool m_locked = false;

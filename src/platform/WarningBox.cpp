@@ -2,23 +2,10 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QThread>
 #include <QtDebug>
 
-namespace {
-
-QMutex s_presenterMutex;
-WarningBox::Presenter s_presenter;
-
-WarningBox::Presenter currentPresenter()
-{
-    QMutexLocker lock(&s_presenterMutex);
-    return s_presenter;
-}
-
-} // namespace
+WarningPresenter::~WarningPresenter() = default;
 
 WarningBox::WarningBox()
 {
@@ -42,8 +29,8 @@ void WarningBox::show(const QString& title, const QString& text)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
-        if (Presenter presenter = currentPresenter())
-            presenter(title, text);
+        if (WarningPresenter* presenter = WarningPresenter::current())
+            presenter->present(title, text);
         else
             qWarning().noquote() << title << text;
         return;
@@ -55,18 +42,10 @@ void WarningBox::show(const QString& title, const QString& text)
         emit box->requested(title, text);
 }
 
-WarningBox::Presenter WarningBox::setPresenter(Presenter presenter)
-{
-    QMutexLocker lock(&s_presenterMutex);
-    Presenter previous = std::move(s_presenter);
-    s_presenter = std::move(presenter);
-    return previous;
-}
-
 void WarningBox::present(const QString& title, const QString& text)
 {
-    if (Presenter presenter = currentPresenter()) {
-        presenter(title, text);
+    if (WarningPresenter* presenter = WarningPresenter::current()) {
+        presenter->present(title, text);
         return;
     }
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))

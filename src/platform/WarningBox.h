@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Seam.h"
+
 #include <QObject>
 #include <QString>
 
@@ -10,22 +12,15 @@
 // other thread the request travels to the GUI thread as a queued signal and the caller
 // goes on at once: no widget is ever touched off the GUI thread.
 //
-// Tests install a presenter in place of the message box, so that nothing blocks; the
-// presenter is always called on the GUI thread. Without a QApplication the text goes to
-// the debug log.
+// An installed WarningPresenter (below) shows the boxes in place of the message box, so
+// that nothing blocks in tests; without a QApplication the text goes to the debug log.
 class WarningBox : public QObject
 {
     Q_OBJECT
 
 public:
-    using Presenter = std::function<void(const QString& title, const QString& text)>;
-
     // Shows (or queues) a warning box without parent.
     static void show(const QString& title, const QString& text);
-
-    // Replaces how boxes are shown; an empty presenter brings the message box back.
-    // Returns the presenter installed before (empty for the message box).
-    static Presenter setPresenter(Presenter presenter);
 
 signals:
     void requested(const QString& title, const QString& text);
@@ -34,4 +29,32 @@ private:
     WarningBox();
     static WarningBox* dispatcher();
     void present(const QString& title, const QString& text);
+};
+
+// How warning boxes are shown in place of the message box (InstalledSeam: current(),
+// install(), Scope; none is installed by default). The installed presenter is looked up
+// when a box is presented, on the GUI thread (on the asking thread when there is no
+// application), so a box queued before a presenter is removed meets whatever is installed
+// when it arrives. Install and remove presenters on the GUI thread.
+class WarningPresenter : public InstalledSeam<WarningPresenter>
+{
+public:
+    virtual ~WarningPresenter();
+    virtual void present(const QString& title, const QString& text) = 0;
+};
+
+// A presenter that hands every box to a function (tests record them, fuzz targets drop them).
+class WarningPresenterFunction : public WarningPresenter
+{
+public:
+    using Function = std::function<void(const QString& title, const QString& text)>;
+    explicit WarningPresenterFunction(Function function) : m_function(std::move(function)) {}
+    void present(const QString& title, const QString& text) override
+    {
+        if (m_function)
+            m_function(title, text);
+    }
+
+private:
+    Function m_function;
 };

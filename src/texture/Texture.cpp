@@ -13,8 +13,6 @@
 
 namespace {
 
-std::atomic<CTexture::ProductSource> s_productSource{nullptr};
-
 // Millimetres to whole centimetres, truncated toward zero. Values that no int can
 // hold are clamped and a NaN counts as 0, so hostile product data stays defined.
 int tenthTruncated(double millimetres)
@@ -60,11 +58,6 @@ CTexture::~CTexture()
     deleteAllNames();
 }
 
-void CTexture::setAppliedProductSource(ProductSource source)
-{
-    s_productSource.store(source);
-}
-
 void CTexture::tileSizeFor(const QString& category, double length, double width,
                            double picLength, double picWidth, int* tileW, int* tileH)
 {
@@ -87,12 +80,6 @@ void CTexture::tileSizeFor(const QString& category, double length, double width,
         *tileW = w;
     if (tileH)
         *tileH = h;
-}
-
-int CTexture::load(const QString& path)
-{
-    const ProductSource source = s_productSource.load();
-    return load(path, source ? source() : nullptr);
 }
 
 int CTexture::load(const QString& path, const MaterialInfo* product)

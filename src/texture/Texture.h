@@ -12,7 +12,7 @@ class MaterialInfo;
 // A picture texture. The picture is decoded once and kept in GL layout; it is
 // uploaded lazily, once per GL context, into a mipmapped GL texture (the first bind
 // in a context uploads it). Besides the picture it carries the physical tile size
-// of the catalogue product being applied when it was loaded.
+// of the catalogue product it was loaded for.
 //
 // Holders count their uses with addRef/release; the texture deletes itself at its
 // last release. Every GL name it created is deleted in the context that created
@@ -30,11 +30,9 @@ public:
     CTexture(const CTexture&) = delete;
     CTexture& operator=(const CTexture&) = delete;
 
-    // Reads the picture; the tile size comes from the product being applied
-    // (see setAppliedProductSource). 0 when loaded, -1 when the picture cannot be read.
-    int load(const QString& path);
-    // The same with the product given.
-    int load(const QString& path, const MaterialInfo* product);
+    // Reads the picture; the tile size comes from the product the picture is applied for
+    // (the default 50 x 50 without one). 0 when loaded, -1 when the picture cannot be read.
+    int load(const QString& path, const MaterialInfo* product = nullptr);
 
     // Uploads the picture into the current context (a new GL name when the context
     // has none yet). Does nothing without a current context. Returns 0.
@@ -75,11 +73,6 @@ public:
     // sizes in millimetres.
     static void tileSizeFor(const QString& category, double length, double width,
                             double picLength, double picWidth, int* tileW, int* tileH);
-
-    // Where load(path) finds the catalogue product being applied; the house
-    // document installs its own. Without a source the product is empty.
-    using ProductSource = const MaterialInfo* (*)();
-    static void setAppliedProductSource(ProductSource source);
 
 private:
     ContextEntry* entryFor(QOpenGLContext* context);

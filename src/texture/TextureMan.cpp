@@ -12,13 +12,13 @@ CTextureMan::~CTextureMan()
     releaseAll();
 }
 
-CTexture* CTextureMan::getTexture(const QString& path, int flag)
+CTexture* CTextureMan::getTexture(const QString& path, const MaterialInfo* product, int flag)
 {
     if (path.isEmpty())
         return nullptr;
     // Decoding needs no lock; the texture is nobody else's until registered.
     auto* texture = new CTexture;
-    if (texture->load(path) != 0) {
+    if (texture->load(path, product) != 0) {
         delete texture;
         return nullptr;
     }

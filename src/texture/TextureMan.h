@@ -6,6 +6,7 @@
 #include <QString>
 
 class CTexture;
+class MaterialInfo;
 class QOpenGLContext;
 
 // The registry of picture textures. Every request makes, loads and registers a
@@ -23,8 +24,9 @@ public:
     static CTextureMan* instance() { return cSingleton<CTextureMan>::instance(); }
 
     // A new texture for the picture at `path`, registered, or null when the path is
-    // empty or the picture cannot be read.
-    CTexture* getTexture(const QString& path, int flag = 0);
+    // empty or the picture cannot be read. Its tile size comes from `product`, the
+    // catalogue product the picture is applied for (the default size for null).
+    CTexture* getTexture(const QString& path, const MaterialInfo* product = nullptr, int flag = 0);
     // Drops the registry's use of every texture and empties the registry.
     void releaseAll();
     // Drops the registry's use of a registered texture and forgets it.

@@ -192,7 +192,7 @@ TEST_F(BasePanelGL, APictureUnderlayIsDrawnOverTheGridUnlessHiddenOrNamedInCapit
         CBasePanel panel(240, 240);
         fixtures::TestUnderlay underlay;
         underlay.path = m_picture;
-        panel.setUnderlaySource(&underlay);
+        const PlanUnderlay::Scope installed(&underlay);
         panel.loadBackgroundTexture();
         ASSERT_NE(panel.textureId(), 0u) << c.what;
         underlay.path = c.path;
@@ -230,7 +230,7 @@ TEST_F(BasePanelGL, UnderlayTexturesAreMadeInTheContextAndReleased)
     GLuint last = 0;
     {
         CBasePanel panel(240, 240);
-        panel.setUnderlaySource(&underlay);
+        const PlanUnderlay::Scope installed(&underlay);
 
         // Read while no context is current: uploaded by the next drawing.
         m_gl.doneCurrent();
@@ -373,7 +373,7 @@ TEST_F(BasePanelGL, ADxfUnderlayIsPaintedOverTheViewInItsPixels)
             painter->setPen(QPen(QColor(0, 0, 255), 5));
             painter->drawLine(40, 20, 40, 236);
         };
-        panel.setUnderlaySource(&underlay);
+        const PlanUnderlay::Scope installed(&underlay);
         PanelView view(&panel);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

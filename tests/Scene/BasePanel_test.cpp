@@ -101,10 +101,10 @@ TEST(BasePanel, WithoutAContextThePictureWaitsForTheNextDrawing)
 
     CBasePanel panel(100000, 100000);
     fixtures::TestUnderlay underlay;
-    panel.loadBackgroundTexture();  // no underlay source: no picture named
+    panel.loadBackgroundTexture();  // no underlay installed: no picture named
     EXPECT_FALSE(panel.hasPendingTexture());
 
-    panel.setUnderlaySource(&underlay);
+    const PlanUnderlay::Scope installed(&underlay);
     underlay.path = QString();
     panel.loadBackgroundTexture();  // an empty path stops at once
     EXPECT_FALSE(panel.hasPendingTexture());
@@ -123,7 +123,7 @@ TEST(BasePanel, AnUnreadablePictureIsReplacedByOneDarkColourWithAWarning)
 {
     CBasePanel panel(100, 100);
     fixtures::TestUnderlay underlay;  // the blank path of an editor without underlay
-    panel.setUnderlaySource(&underlay);
+    const PlanUnderlay::Scope installed(&underlay);
     WarningLog log;
     panel.loadBackgroundTexture();
     EXPECT_EQ(log.messages(), QStringList{QStringLiteral("could not read image file using single-color instead")});

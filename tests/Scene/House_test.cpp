@@ -2,10 +2,16 @@
 
 #include "texture/Texture.h"
 #include "texture/TextureMan.h"
+#include "Scene/Carpet.h"
+#include "Scene/Ceiling.h"
 #include "Scene/Floor.h"
+#include "Scene/Room.h"
 
 #include <QImage>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <utility>
 
 using fixtures::HouseTest;
 
@@ -81,8 +87,11 @@ TEST_F(HouseRecordTest, DestroyingTheHouseTakesItsElementsOutOfTheDrawingList)
     EXPECT_TRUE(CSceneMan::instance()->objects().empty());
 }
 
-TEST_F(HouseRecordTest, AppliedProductDecidesTextureTiles)
+// Every surface that takes a texture for a product tiles it for that product; without one
+// it has the default tiles, whatever product the house received last.
+TEST_F(HouseRecordTest, TheProductAppliedDecidesTextureTiles)
 {
+    CTextureMan manager;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("wallpaper.png");
@@ -90,14 +99,33 @@ TEST_F(HouseRecordTest, AppliedProductDecidesTextureTiles)
     picture.fill(Qt::white);
     ASSERT_TRUE(picture.save(path));
 
-    // Wallpaper 530 wide: 53 x 53 tiles (taken from the house's product being applied).
-    house->appliedProduct.categoryname = QString::fromUtf8("墙纸");
-    house->appliedProduct.width = 530;
-    house->appliedProduct.length = 10000;
-    CTexture texture;
-    ASSERT_EQ(texture.load(path), 0);
-    EXPECT_EQ(texture.tileWidth(), 53);
-    EXPECT_EQ(texture.tileHeight(), 53);
+    // Wallpaper 530 wide: 53 x 53 tiles.
+    MaterialInfo wallpaper;
+    wallpaper.categoryname = QString::fromUtf8("墙纸");
+    wallpaper.width = 530;
+    wallpaper.length = 10000;
+    house->appliedProduct = wallpaper;
+
+    // Each surface is made afresh for each product; the registry keeps its textures.
+    using Tiles = std::pair<int, int>;
+    const auto tilesOf = [](const CTexture* t) { return t ? Tiles(t->tileWidth(), t->tileHeight()) : Tiles(-1, -1); };
+    struct Surface
+    {
+        const char* name;
+        std::function<Tiles(const MaterialInfo*)> apply;
+    } surfaces[] = {
+        {"ground", [&](const MaterialInfo* p) { house->setGroundTexture(path, p); return tilesOf(house->workTexture); }},
+        {"floor", [&](const MaterialInfo* p) { CFloor s; s.setTexture(path, p); return tilesOf(s.texture()); }},
+        {"ceiling", [&](const MaterialInfo* p) { CCeiling s; s.setTexture(path, p); return tilesOf(s.texture()); }},
+        {"room", [&](const MaterialInfo* p) { CRoom s; s.setTexturePath(path, p); return tilesOf(s.getTexture()); }},
+        {"carpet", [&](const MaterialInfo* p) { CCarpet s; s.setTexture(path, p); return tilesOf(s.texture()); }},
+    };
+    for (const Surface& s : surfaces) {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(s.apply(&wallpaper), Tiles(53, 53));
+        EXPECT_EQ(s.apply(nullptr), Tiles(50, 50));
+    }
+    house->releaseGroundTexture();
 }
 
 TEST_F(HouseRecordTest, WorkingTexture)

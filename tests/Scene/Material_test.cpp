@@ -4,6 +4,7 @@
 #include "Scene/Light.h"
 #include "Scene/Material.h"
 #include "platform/WorkingFolder.h"
+#include "records/MaterialInfo.h"
 #include "math/COLOR.h"
 #include "math/VECTOR3D.h"
 
@@ -210,6 +211,25 @@ TEST_F(MaterialTextureTest, TextureIsTakenFromTheTextureFolder)
     m.releaseTexture();
     EXPECT_EQ(m.textureObject, nullptr);
     EXPECT_STREQ(m.texture, "wood.png");
+}
+
+TEST_F(MaterialTextureTest, TextureIsTiledForTheProductApplied)
+{
+    MaterialInfo tile;
+    tile.categoryname = QStringLiteral("墙地砖");
+    tile.length = 600;
+    tile.width = 300;
+    MATERIAL3D m;
+    m.setTexture("wood.png", &tile);
+    ASSERT_NE(m.textureObject, nullptr);
+    EXPECT_EQ(m.textureObject->tileWidth(), 60);
+    EXPECT_EQ(m.textureObject->tileHeight(), 30);
+    m.releaseTexture();
+    m.setTexture("wood.png", nullptr);
+    ASSERT_NE(m.textureObject, nullptr);
+    EXPECT_EQ(m.textureObject->tileWidth(), 50);
+    EXPECT_EQ(m.textureObject->tileHeight(), 50);
+    m.releaseTexture();
 }
 
 TEST_F(MaterialTextureTest, TextureNamesFromFiles)

@@ -1,5 +1,5 @@
 #pragma once
-#include "Scene/UnderlaySource.h"
+#include "platform/PlanUnderlay.h"
 
 #include <QColor>
 #include <QImage>
@@ -10,13 +10,18 @@
 
 namespace fixtures {
 
-// The underlay settings of a house editor, as the tests set them.
-class TestUnderlay : public CUnderlaySource
+// The underlay settings of a house editor, as the tests set them; install it (a
+// PlanUnderlay::Scope) for the ground panel to see it.
+class TestUnderlay : public PlanUnderlay
 {
 public:
     QString getUnderlayPath() const override { return path; }
     bool underlayFlag() const override { return hidden; }
+    void setUnderlayFlag(bool h) override { hidden = h; }
     double underlayScale() const override { return scale; }
+    void setUnderlayScale(double s) override { scale = s; }
+    QPoint underlayOffset() const override { return offset; }
+    void setUnderlayOffset(QPoint o) override { offset = o; }
     void paintDxfUnderlay(QPainter* painter) const override
     {
         ++dxfPaints;
@@ -27,6 +32,7 @@ public:
     QString path = QStringLiteral(" ");
     bool hidden = false;
     double scale = 1.0;
+    QPoint offset;
     std::function<void(QPainter*)> paintDxf;
     mutable int dxfPaints = 0;
 };

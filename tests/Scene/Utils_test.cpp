@@ -38,17 +38,12 @@ TEST(Utils, InstanceIsMadeOnceWhicheverThreadAsksFirst)
 class UtilsLoad3DSTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_previous = WarningBox::setPresenter([this](const QString&, const QString& text) { boxes << text; });
-    }
-    void TearDown() override { WarningBox::setPresenter(m_previous); }
-
     ModelReaders m_readers;
     ModelSource::Scope m_readersInstalled{&m_readers};
 
     QStringList boxes;
-    WarningBox::Presenter m_previous;
+    WarningPresenterFunction m_presenter{[this](const QString&, const QString& text) { boxes << text; }};
+    WarningPresenter::Scope m_presenterInstalled{&m_presenter};
 };
 
 QStringList s_debugLines;

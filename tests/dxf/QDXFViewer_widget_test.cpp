@@ -4,7 +4,7 @@
 
 #include "dxf/DXFLine.h"
 #include "dxf/QDXFViewer.h"
-#include "dxf/StoredUnderlaySettings.h"
+#include "platform/StoredPlanUnderlay.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,7 +105,7 @@ protected:
 
     QTemporaryDir m_dir;
     QString m_dxfPath;
-    StoredUnderlaySettings m_settings;
+    StoredPlanUnderlay m_settings;
     DXFDocument m_doc;
     std::unique_ptr<QDXFViewer> m_view;
 };
@@ -355,18 +355,33 @@ TEST_F(ViewerTest, ContextMenuOffersHideAndLockAndTheirOpposites)
     EXPECT_EQ(m_view->lastMenu()->parent(), m_view.get());
 }
 
-TEST(QDXFViewerSettings, WithoutOwnSettingsTheViewUsesTheInstalledOnes)
+TEST(QDXFViewerSettings, WithoutOwnSettingsTheViewUsesTheInstalledUnderlay)
 {
-    StoredUnderlaySettings editor;
-    UnderlaySettings::install(&editor);
+    StoredPlanUnderlay editor;
     {
+        const PlanUnderlay::Scope installed(&editor);
         QDXFViewer view;
         EXPECT_EQ(editor.underlayOffset(), QPoint(200, 0));
         EXPECT_EQ(editor.underlayScale(), 1.0);
     }
-    UnderlaySettings::install(nullptr);
-    EXPECT_NE(UnderlaySettings::current(), &editor);
-    EXPECT_NE(UnderlaySettings::current(), nullptr);
+    EXPECT_EQ(PlanUnderlay::current(), nullptr);
+    EXPECT_NE(PlanUnderlay::currentOrStored(), &editor);
+}
+
+TEST(QDXFViewerSettings, WithoutAnInstalledUnderlayTheViewKeepsAStoredOne)
+{
+    ASSERT_EQ(PlanUnderlay::current(), nullptr);
+    PlanUnderlay* stored = PlanUnderlay::currentOrStored();
+    ASSERT_NE(stored, nullptr);
+    stored->setUnderlayOffset(QPoint(-5, -5));
+    {
+        QDXFViewer view;
+        EXPECT_EQ(stored->underlayOffset(), QPoint(200, 0));
+        EXPECT_EQ(stored->underlayScale(), 1.0);
+    }
+    // The same stored set for the life of the process.
+    EXPECT_EQ(PlanUnderlay::currentOrStored(), stored);
+    EXPECT_EQ(PlanUnderlay::current(), nullptr);
 }
 
 TEST_F(ViewerTest, AShownViewPicksUpANewUnderlayPathWithoutNotice)

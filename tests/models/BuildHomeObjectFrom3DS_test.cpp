@@ -26,12 +26,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_previousPresenter = WarningBox::setPresenter([this](const QString&, const QString& text) { boxes << text; });
         m_savedCounter = g_materialCounter.load();
     }
     void TearDown() override
     {
-        WarningBox::setPresenter(m_previousPresenter);
         g_materialCounter = m_savedCounter;
     }
 
@@ -54,7 +52,8 @@ protected:
 
     QTemporaryDir m_dir;
     QStringList boxes;
-    WarningBox::Presenter m_previousPresenter;
+    WarningPresenterFunction m_presenter{[this](const QString&, const QString& text) { boxes << text; }};
+    WarningPresenter::Scope m_presenterInstalled{&m_presenter};
     int m_savedCounter = 0;
 };
 

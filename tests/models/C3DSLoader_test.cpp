@@ -35,17 +35,13 @@ struct Box {
 class RecordedBoxes
 {
 public:
-    RecordedBoxes()
-    {
-        m_previous = WarningBox::setPresenter([this](const QString& title, const QString& text) {
-            boxes.push_back({title, text, QThread::currentThread() == QCoreApplication::instance()->thread()});
-        });
-    }
-    ~RecordedBoxes() { WarningBox::setPresenter(m_previous); }
     std::vector<Box> boxes;
 
 private:
-    WarningBox::Presenter m_previous;
+    WarningPresenterFunction m_presenter{[this](const QString& title, const QString& text) {
+        boxes.push_back({title, text, QThread::currentThread() == QCoreApplication::instance()->thread()});
+    }};
+    WarningPresenter::Scope m_installed{&m_presenter};
 };
 
 class C3DSLoaderTest : public ::testing::Test

@@ -42,12 +42,6 @@ MaterialInfo product(const QString& category, double length, double width, doubl
     return p;
 }
 
-const MaterialInfo* s_applied = nullptr;
-const MaterialInfo* appliedProduct()
-{
-    return s_applied;
-}
-
 } // namespace
 
 TEST_F(TextureManTest, TileSizeFollowsTheProductCategory)
@@ -85,7 +79,7 @@ TEST_F(TextureManTest, TileSizeFollowsTheProductCategory)
     }
 }
 
-TEST_F(TextureManTest, LoadReadsTheProductBeingApplied)
+TEST_F(TextureManTest, ARequestIsTiledForTheProductItIsGiven)
 {
     CTexture before;
     ASSERT_EQ(before.load(m_picture), 0);
@@ -93,14 +87,16 @@ TEST_F(TextureManTest, LoadReadsTheProductBeingApplied)
     EXPECT_EQ(before.tileHeight(), 50);
 
     const MaterialInfo wallpaper = product("墙纸", 10000, 530);
-    s_applied = &wallpaper;
-    CTexture::setAppliedProductSource(&appliedProduct);
-    CTexture* texture = m_man.getTexture(m_picture);
-    CTexture::setAppliedProductSource(nullptr);
-    s_applied = nullptr;
+    CTexture* texture = m_man.getTexture(m_picture, &wallpaper);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->tileWidth(), 53);
     EXPECT_EQ(texture->tileHeight(), 53);
+
+    // A request without a product is tiled by default, whatever came before.
+    CTexture* plain = m_man.getTexture(m_picture, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->tileWidth(), 50);
+    EXPECT_EQ(plain->tileHeight(), 50);
 }
 
 TEST_F(TextureManTest, PictureIsKeptInGLLayout)

@@ -132,11 +132,12 @@ TEST(SampleCatalogue, EveryProductIsDescribedPackedAndUnpacks)
             EXPECT_EQ(read(model).left(2), QByteArray("\x4d\x4d"));
             // The program's own reader takes every sample model, with its faces and materials.
             QStringList boxes;
-            const WarningBox::Presenter previous = WarningBox::setPresenter(
-                [&boxes](const QString&, const QString& text) { boxes << text; });
+            WarningPresenterFunction recorder([&boxes](const QString&, const QString& text) { boxes << text; });
             C3DSLoader loader;
-            EXPECT_NO_THROW(loader.load(QFile::encodeName(model).constData()));
-            WarningBox::setPresenter(previous);
+            {
+                const WarningPresenter::Scope installed(&recorder);
+                EXPECT_NO_THROW(loader.load(QFile::encodeName(model).constData()));
+            }
             EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join(QLatin1Char('\n')));
             ASSERT_TRUE(loader.model);
             int faces = 0;

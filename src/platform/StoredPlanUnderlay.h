@@ -1,8 +1,8 @@
 #pragma once
-#include "dxf/UnderlaySettings.h"
+#include "platform/PlanUnderlay.h"
 
-// Settings that only store their values.
-class StoredUnderlaySettings : public UnderlaySettings
+// An underlay that only stores its values and has no DXF entities to paint.
+class StoredPlanUnderlay : public PlanUnderlay
 {
 public:
     void setUnderlayPath(const QString& path) { m_path = path; }
@@ -13,6 +13,7 @@ public:
     void setUnderlayOffset(QPoint offset) override { m_offset = offset; }
     bool underlayFlag() const override { return m_hidden; }
     void setUnderlayFlag(bool hidden) override { m_hidden = hidden; }
+    void paintDxfUnderlay(QPainter*) const override {}
 
 private:
     QString m_path;
