@@ -1,7 +1,5 @@
 // Process-wide static objects of the application shell; they exist before main() runs
 // and make no GL call, open no file and create no widget.
 #include "app/CurrentFurniture.h"
-#include "app/StyleFolder.h"
 
-const QString g_styleDir = QStringLiteral("./style/Corvida");
 CFurniture* g_currentFurniture = nullptr;

@@ -1,7 +1,3 @@
 #pragma once
-#include <QString>
-
-// The style folder of the window's pictures and style sheet, relative to the working
-// folder and without a trailing separator ("./style/Corvida"). Users join file names
-// with "/" or put it in for "%1" in style-sheet templates.
-extern const QString g_styleDir;
+// The style folder lives with the platform layers, where the view's panels reach it too.
+#include "platform/StyleFolder.h"

@@ -1,0 +1,446 @@
+#include "view/WallDrawingTool.h"
+
+#include "Scene/DocumentLock.h"
+#include "Scene/Floor.h"
+#include "Scene/House.h"
+#include "Scene/Room.h"
+#include "Scene/SceneMan.h"
+#include "Scene/Utils.h"
+
+#include <QGuiApplication>
+#include <QtDebug>
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// Snapping distances, plan units.
+constexpr double kAxisSnapRadius = 60.0;
+constexpr double kFarAway = 500000.0;
+// A point this close to a wall's axis line lies on it.
+constexpr double kOnAxis = 0.0003;
+// Within 5° of an axis a wall onto a snap target is made axis-parallel.
+const double kAxisAlignCosine = std::cos(0.0872664650);
+
+CPlanPoint truncated(const double p[2])
+{
+    return CPlanPoint(int(p[0]), int(p[1]));
+}
+
+float planDistance(const CPlanPoint& a, const CPlanPoint& b)
+{
+    return Utils::distance(a.x, a.y, b.x, b.y);
+}
+
+// The wall end within the snap radius of p (start first), else p.
+CPlanPoint preferWallEnd(const CWall* wall, const CPlanPoint& p)
+{
+    if (planDistance(p, wall->startPoint) <= kAxisSnapRadius)
+        return wall->startPoint;
+    if (planDistance(p, wall->endPoint) <= kAxisSnapRadius)
+        return wall->endPoint;
+    return p;
+}
+
+} // namespace
+
+WallDrawingTool::WallDrawingTool() = default;
+
+void WallDrawingTool::setHooks(Hooks hooks)
+{
+    m_hooks = std::move(hooks);
+}
+
+bool WallDrawingTool::shiftHeld() const
+{
+    if (m_hooks.shiftHeld)
+        return m_hooks.shiftHeld();
+    return QGuiApplication::keyboardModifiers() == Qt::ShiftModifier;
+}
+
+void WallDrawingTool::setMouseTracking(bool on) const
+{
+    if (m_hooks.setMouseTracking)
+        m_hooks.setMouseTracking(on);
+}
+
+void WallDrawingTool::showPanel(bool show, int x, int y) const
+{
+    if (m_hooks.showDrawWallPanel)
+        m_hooks.showDrawWallPanel(show, x, y);
+}
+
+// ---- Mode ----
+
+void WallDrawingTool::setDrawWallMode(bool on, bool inPlanView)
+{
+    m_snapWall = nullptr;
+    if (on) {
+        m_drawState = 1;
+        setMouseTracking(true);
+        return;
+    }
+    if (!inPlanView)
+        return;
+    setMouseTracking(false);
+    m_drawState = 0;
+    showPanel(false, 0, 0);
+}
+
+void WallDrawingTool::resetEditState()
+{
+    m_drawState = 0;
+    m_pressRequested = m_dragRequested = m_releaseRequested = false;
+    m_snapWall = nullptr;
+}
+
+void WallDrawingTool::cancelDrawWall()
+{
+    DocumentLock lock;
+    if (!g_house || g_house->walls.isEmpty())
+        return;
+    CWall* last = g_house->walls.last();
+    if (m_snapWall == last)
+        m_snapWall = nullptr;
+    g_house->selection = last;
+    g_house->deleteSelection();
+    g_house->selection = nullptr;
+    // Whatever snapped to a wall that is gone must not point at it.
+    m_snapWall = nullptr;
+    Utils::detectRooms();
+    for (CRoom* room : g_house->rooms)
+        room->buildMesh(-1, 0, CWall::untiled, 1000.0);
+    qInfo("wall drawing: last wall removed; %d walls, %d rooms", int(g_house->walls.size()),
+          int(g_house->rooms.size()));
+}
+
+// ---- Input ----
+
+bool WallDrawingTool::hover(const CVector3* ground)
+{
+    if (!ground)
+        return false;
+    m_cursorPlanPoint = Utils::roundToPoint(ground->x, ground->y, ground->z);
+    const double none[2] = {0.0, 0.0};
+    findSnapTarget(m_cursorPlanPoint.x, m_cursorPlanPoint.y, none, false);
+    return true;
+}
+
+bool WallDrawingTool::press(QPoint pos, const CVector3* ground)
+{
+    m_lastCursorPoint = pos;
+    setMouseTracking(false);
+    if (!ground)
+        return false;
+    m_pressGroundPoint = *ground;
+    m_pressRequested = true;
+    return true;
+}
+
+bool WallDrawingTool::drag(const CVector3* ground)
+{
+    if (!ground)
+        return false;
+    m_dragGroundPoint = *ground;
+    m_dragRequested = true;
+    return true;
+}
+
+bool WallDrawingTool::release(QPoint pos, const CVector3* ground)
+{
+    m_lastCursorPoint = pos;
+    setMouseTracking(true);
+    if (!ground)
+        return false;
+    m_dragGroundPoint = *ground;
+    m_releaseRequested = true;
+    return true;
+}
+
+// ---- Serving in the paint ----
+
+void WallDrawingTool::serveRequests()
+{
+    if (m_pressRequested)
+        servePressRequest(m_pressGroundPoint);
+    if (m_dragRequested)
+        serveDragRequest(m_dragGroundPoint);
+    if (m_releaseRequested)
+        commitWall(m_dragGroundPoint);
+}
+
+void WallDrawingTool::servePressRequest(const CVector3& ground)
+{
+    DocumentLock lock;
+    if (g_house)
+        g_house->selection = nullptr;
+    m_pressRequested = false;
+    CPlanPoint q = Utils::roundToPoint(ground.x, ground.y, ground.z);
+    m_cursorPlanPoint = q;
+    if (m_snapWall)
+        q = m_snapPoint;
+    const CPlanPoint ends[2] = {q, q};
+    m_prototype.setEndPoints(ends, 2);
+}
+
+void WallDrawingTool::snappedEnds(const CVector3& ground, CPlanPoint points[2])
+{
+    const CPlanPoint q = Utils::roundToPoint(ground.x, ground.y, ground.z);
+    m_cursorPlanPoint = q;
+    points[0] = m_prototype.startPoint;
+    points[1] = q;
+    // A drag that has not left the press point has no direction: it snaps only to wall
+    // ends (a zero direction crosses no axis) and never divides by its zero length.
+    double direction[2] = {0.0, 0.0};
+    const float length = planDistance(points[0], q);
+    if (length > 0.0f) {
+        direction[0] = double(q.x - points[0].x) / length;
+        direction[1] = double(q.y - points[0].y) / length;
+    }
+    findSnapTarget(q.x, q.y, direction, true);
+    const bool shift = shiftHeld();
+    if (m_snapWall && !shift)
+        snapEndToTarget(points);
+    else if (shift)
+        CWall::snapAngle(points[0], points[1], 4);
+    else
+        CWall::snapAngle(points[0], points[1], 72);
+}
+
+void WallDrawingTool::serveDragRequest(const CVector3& ground)
+{
+    DocumentLock lock;
+    CPlanPoint points[2];
+    snappedEnds(ground, points);
+    m_prototype.setEndPoints(points, 2);
+    m_prototype.drawOutline(m_view);
+    // The frame has served this drag; a later move asks again.
+    m_dragRequested = false;
+}
+
+void WallDrawingTool::weldToWallEnds(CPlanPoint points[2]) const
+{
+    if (!g_house)
+        return;
+    const float weld = float(m_prototype.getHalfThickness());
+    for (CWall* w : g_house->walls) {
+        for (const CPlanPoint& e : {w->startPoint, w->endPoint}) {
+            for (int i = 0; i < 2; ++i) {
+                if (points[i] != e && planDistance(points[i], e) < weld)
+                    points[i] = e;
+            }
+        }
+    }
+}
+
+void WallDrawingTool::commitWall(const CVector3& ground)
+{
+    // One edit: the new wall, the walls it cuts and splits, and the rooms found again.
+    DocumentLock lock;
+    m_dragRequested = false;
+    m_releaseRequested = false;
+
+    CPlanPoint points[2];
+    snappedEnds(ground, points);
+    weldToWallEnds(points);
+    m_prototype.setEndPoints(points, 2);
+    m_prototype.drawOutline(m_view);
+
+    if (g_house) {
+        Utils::trimWallStart(&m_prototype);
+        Utils::trimWallEnd(&m_prototype);
+        Utils::trimWallsAtWall(&m_prototype);
+        if (m_prototype.isValid())
+            addCommittedWall();
+    }
+
+    const CPlanPoint origin[2] = {CPlanPoint(0, 0), CPlanPoint(0, 0)};
+    m_prototype.setEndPoints(origin, 2);
+    m_prototype.resetFootprint();
+}
+
+void WallDrawingTool::addCommittedWall()
+{
+    auto* wall = new CWall(m_prototype, 0);
+    const bool split = Utils::splitWallsAtEnds(wall, shiftHeld());
+    if (!split || !wall->isValid()) {
+        delete wall;
+        showPanel(false, 0, 0);
+        qInfo("wall drawing: wall refused (its ends lie on one wall or it is too short)");
+        return;
+    }
+    g_house->walls.append(wall);
+    wall->createModel();
+    Utils::updateWallJoints(wall);
+    Utils::detectRooms();
+    for (CWall* w : g_house->walls)
+        w->buildMesh(0, CWall::untiled, 1000.0);
+    for (CRoom* room : g_house->rooms)
+        room->buildMesh(-1, 0, CWall::untiled, 1000.0);
+    CSceneMan::instance()->addObject(wall);
+    showPanel(true, m_lastCursorPoint.x(), m_lastCursorPoint.y());
+
+    int floors = 0, ceilings = 0;
+    for (const CRoom* room : g_house->rooms) {
+        floors += room->floor != nullptr;
+        ceilings += room->ceiling != nullptr;
+    }
+    qInfo("wall drawing: wall added from (%d, %d) to (%d, %d); %d walls, %d rooms, %d floors, "
+          "%d ceilings",
+          wall->startPoint.x, wall->startPoint.y, wall->endPoint.x, wall->endPoint.y,
+          int(g_house->walls.size()), int(g_house->rooms.size()), floors, ceilings);
+}
+
+// ---- Snapping ----
+
+void WallDrawingTool::findSnapTarget(int x, int y, const double direction[2], bool alongDirection)
+{
+    m_snapWall = nullptr;
+    m_snapPoint = CPlanPoint(0, 0);
+    if (!g_house)
+        return;
+    CPlanPoint end;
+    CWall* endWall = nullptr;
+    if (Utils::findNearestWallEnd(x, y, &end, &endWall)) {
+        m_snapPoint = end;
+        m_snapWall = endWall;
+        return;
+    }
+
+    const CPlanPoint cursor(x, y);
+    const double p[2] = {double(x), double(y)};
+    double best = kFarAway;
+    for (CWall* w : g_house->walls) {
+        const CPlanPoint a = w->startPoint;
+        const double* d = w->direction;
+        const double axisStart[2] = {double(a.x), double(a.y)};
+        double crossing[2];
+        double t = 0.0;
+        if (!alongDirection) {
+            const double c = d[1] * (x - a.x) - d[0] * (y - a.y);
+            if (std::fabs(c) < kOnAxis) {
+                if (w->containsPoint(x, y)) {
+                    m_snapWall = w;
+                    m_snapPoint = preferWallEnd(w, cursor);
+                    return;
+                }
+                continue;
+            }
+            // Straight across towards the axis.
+            const double n[2] = {c < 0 ? d[1] : -d[1], c < 0 ? -d[0] : d[0]};
+            if (!Utils::intersectLines(p, n, axisStart, d, crossing, &t) || t <= 0.0)
+                continue;
+        } else if (!Utils::intersectLines(p, direction, axisStart, d, crossing, &t)) {
+            continue;
+        }
+        const CPlanPoint f = truncated(crossing);
+        const double dist = planDistance(cursor, f);
+        if (!w->containsPoint(f.x, f.y) || dist > kAxisSnapRadius || dist >= best)
+            continue;
+        best = dist;
+        m_snapWall = w;
+        m_snapPoint = preferWallEnd(w, f);
+    }
+}
+
+void WallDrawingTool::snapEndToTarget(CPlanPoint points[2]) const
+{
+    points[1] = m_snapPoint;
+    const double dx = double(points[1].x - points[0].x);
+    const double dy = double(points[1].y - points[0].y);
+    const double length = std::sqrt(dx * dx + dy * dy);
+    // An end on the start itself has no direction to align.
+    if (length == 0.0 || !m_snapWall)
+        return;
+    const double u[2] = {dx / length, dy / length};
+    static const double axes[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    const double* chosen = nullptr;
+    for (const auto& axis : axes) {
+        const double dot = u[0] * axis[0] + u[1] * axis[1];
+        if (std::fabs(dot - 1.0) < kOnAxis)
+            return;
+        if (dot >= kAxisAlignCosine) {
+            chosen = axis;
+            break;
+        }
+    }
+    if (!chosen)
+        return;
+    const double from[2] = {double(points[0].x), double(points[0].y)};
+    const double hostStart[2] = {double(m_snapWall->startPoint.x), double(m_snapWall->startPoint.y)};
+    double crossing[2];
+    double t = 0.0;
+    if (!Utils::intersectLines(from, chosen, hostStart, m_snapWall->direction, crossing, &t) || t <= 0.0)
+        return;
+    const CPlanPoint f = truncated(crossing);
+    if (m_snapWall->containsPoint(f.x, f.y))
+        points[1] = f;
+}
+
+bool WallDrawingTool::findWallAlongRay(CPlanPoint* out, const double p[2], const double d[2]) const
+{
+    if (!g_house)
+        return false;
+    const CPlanPoint q = truncated(p);
+    double best = 2e9;
+    bool found = false;
+    for (CWall* w : g_house->walls) {
+        const double start[2] = {double(w->startPoint.x), double(w->startPoint.y)};
+        double crossing[2];
+        double t = 0.0;
+        if (!Utils::intersectLines(start, w->direction, p, d, crossing, &t))
+            continue;
+        if (t < 0.0 || t > w->getLength())
+            continue;
+        const double ahead = (crossing[0] - p[0]) * d[0] + (crossing[1] - p[1]) * d[1];
+        if (ahead <= 0.99)
+            continue;
+        const CPlanPoint x = truncated(crossing);
+        const double dist = planDistance(x, q);
+        if (dist >= best)
+            continue;
+        best = dist;
+        *out = x;
+        found = true;
+    }
+    return found;
+}
+
+std::vector<WallDrawingTool::FeedbackLine> WallDrawingTool::cursorDistanceLines() const
+{
+    std::vector<FeedbackLine> lines;
+    const double p[2] = {double(m_cursorPlanPoint.x), double(m_cursorPlanPoint.y)};
+    static const double rays[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const auto& d : rays) {
+        CPlanPoint hit;
+        if (!findWallAlongRay(&hit, p, d))
+            continue;
+        const CPlanPoint c = m_cursorPlanPoint;
+        const int mm = int(planDistance(c, hit) * 10.0);
+        if (mm < 10 * m_prototype.getHalfThickness())
+            continue;
+        FeedbackLine line;
+        line.from = c;
+        line.to = hit;
+        if (mm >= 1000)
+            line.text = QStringLiteral("%1 mm").arg(mm);
+        line.textAt = CPlanPoint((c.x + 3 * hit.x) / 4, (c.y + 3 * hit.y) / 4);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool WallDrawingTool::draggedWallLine(FeedbackLine* out) const
+{
+    const double length = m_prototype.getLength();
+    if (length < 5.0)
+        return false;
+    const CPlanPoint a = m_prototype.startPoint;
+    const CPlanPoint b = m_prototype.endPoint;
+    out->from = a;
+    out->to = b;
+    out->text = QObject::tr("长 : %1 mm").arg(int(length * 10.0));
+    out->textAt = CPlanPoint((a.x + b.x) / 2, (a.y + b.y) / 2);
+    return true;
+}

@@ -1,0 +1,148 @@
+#include "view/WallPropertyChanges.h"
+
+#include "Scene/DocumentLock.h"
+#include "Scene/House.h"
+#include "Scene/Room.h"
+#include "Scene/Utils.h"
+#include "Scene/Wall.h"
+
+#include <utility>
+
+namespace {
+
+bool inHouse(CWall* wall)
+{
+    return wall && g_house && g_house->walls.contains(wall);
+}
+
+// Another wall holds the point in its footprint or ends exactly there.
+bool joinedAt(CWall* wall, const CPlanPoint& p)
+{
+    for (CWall* other : g_house->walls) {
+        if (other == wall)
+            continue;
+        if (other->containsPoint(p.x, p.y) || other->startPoint == p || other->endPoint == p)
+            return true;
+    }
+    return false;
+}
+
+void rebuildAllWalls()
+{
+    for (CWall* w : g_house->walls)
+        w->buildMesh(0, CWall::untiled, 1000.0);
+}
+
+void rebuildAllRooms()
+{
+    for (CRoom* room : g_house->rooms)
+        room->buildMesh(-1, 0, CWall::untiled, 1000.0);
+}
+
+void squareCutsAndThickness(CWall* w, int width)
+{
+    const double cut[2] = {w->direction[1], -w->direction[0]};
+    w->setSideSlope(cut, 0);
+    w->setSideSlope(cut, 1);
+    w->setHalfThickness(width / 2);
+    Utils::updateWallJoints(w);
+}
+
+} // namespace
+
+WallPropertyChanges::WallPropertyChanges(std::function<void(CWall*)> refitPickBox)
+    : m_refitPickBox(std::move(refitPickBox))
+{
+}
+
+void WallPropertyChanges::refitIfSelected(CWall* wall)
+{
+    if (m_refitPickBox && g_house->selection == static_cast<CObject*>(wall))
+        m_refitPickBox(wall);
+}
+
+void WallPropertyChanges::changeWallLength(CWall* wall, int length)
+{
+    DocumentLock lock;
+    if (!inHouse(wall) || length < 20 || length == int(wall->getLength()))
+        return;
+    const bool startJoined = joinedAt(wall, wall->startPoint);
+    const bool endJoined = joinedAt(wall, wall->endPoint);
+    if (startJoined && endJoined)
+        return;
+
+    const double* d = wall->direction;
+    CPlanPoint ends[2] = {wall->startPoint, wall->endPoint};
+    int moved = 1;
+    if (endJoined && !startJoined) {
+        ends[0] = CPlanPoint(int(ends[1].x - length * d[0]), int(ends[1].y - length * d[1]));
+        moved = 0;
+    } else {
+        ends[1] = CPlanPoint(int(ends[0].x + length * d[0]), int(ends[0].y + length * d[1]));
+    }
+    wall->setEndPoints(ends, moved);
+
+    Utils::trimWallEnd(wall);
+    Utils::trimWallsAtWall(wall);
+    Utils::splitWallsAtEnds(wall, false);
+    Utils::detectRooms();
+    rebuildAllWalls();
+    rebuildAllRooms();
+    if (m_refitPickBox)
+        m_refitPickBox(wall);
+}
+
+void WallPropertyChanges::changeWallWidth(CWall* wall, int width, bool allWalls)
+{
+    DocumentLock lock;
+    if (!inHouse(wall) || width < 5)
+        return;
+    if (allWalls) {
+        for (CWall* w : g_house->walls)
+            squareCutsAndThickness(w, width);
+        rebuildAllWalls();
+        refitIfSelected(wall);
+        return;
+    }
+    if (width == 2 * wall->getHalfThickness())
+        return;
+    squareCutsAndThickness(wall, width);
+    refitIfSelected(wall);
+    rebuildAllWalls();
+}
+
+void WallPropertyChanges::changeWallHeight(CWall* wall, int height, bool allWalls)
+{
+    DocumentLock lock;
+    if (!inHouse(wall) || height < 10)
+        return;
+    if (allWalls) {
+        for (CWall* w : g_house->walls) {
+            w->setHeight(height);
+            w->buildMesh(0, CWall::untiled, 1000.0);
+        }
+        Utils::detectRooms();
+        refitIfSelected(wall);
+        return;
+    }
+    if (height == wall->getHeight())
+        return;
+    wall->setHeight(height);
+    wall->buildMesh(0, CWall::untiled, 1000.0);
+    refitIfSelected(wall);
+    Utils::detectRooms();
+}
+
+void WallPropertyChanges::changeWallFlag(CWall* wall, bool loadBearing)
+{
+    DocumentLock lock;
+    if (!inHouse(wall))
+        return;
+    const bool turnsOn = loadBearing && !wall->isMainWall;
+    wall->setMainWall(loadBearing);
+    // A load-bearing wall takes no doors or windows.
+    if (turnsOn)
+        wall->removeAllOpenings();
+    wall->buildMesh(0, CWall::untiled, 1000.0);
+    Utils::detectRooms();
+}

@@ -1,0 +1,402 @@
+#include "ViewHouseFixture.h"
+
+#include "Scene/Room.h"
+#include "Scene/Utils.h"
+#include "view/WallDrawingTool.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+CVector3 ground(CPlanPoint p)
+{
+    return CVector3(float(p.x), 0.0f, float(p.y));
+}
+
+std::string show(CPlanPoint p)
+{
+    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+}
+
+class WallDrawingTest : public viewtest::HouseFixture
+{
+protected:
+    void SetUp() override
+    {
+        HouseFixture::SetUp();
+        tool = std::make_unique<WallDrawingTool>();
+        WallDrawingTool::Hooks hooks;
+        hooks.shiftHeld = [this] { return shift; };
+        hooks.setMouseTracking = [this](bool on) { tracking = on; };
+        hooks.showDrawWallPanel = [this](bool show, int x, int y) {
+            panelShown = show;
+            panelAt = QPoint(x, y);
+        };
+        tool->setHooks(hooks);
+        tool->setDrawWallMode(true, true);
+    }
+    void TearDown() override
+    {
+        tool.reset();
+        HouseFixture::TearDown();
+    }
+
+    // As a person draws: the cursor rests on `from` (hover), the button goes down, the
+    // mouse moves to `to` and the button comes up there; a paint follows each step.
+    void draw(CPlanPoint from, CPlanPoint to)
+    {
+        const CVector3 a = ground(from), b = ground(to);
+        tool->hover(&a);
+        tool->press(QPoint(10, 10), &a);
+        tool->serveRequests();
+        tool->drag(&b);
+        tool->serveRequests();
+        tool->release(QPoint(30, 40), &b);
+        tool->serveRequests();
+    }
+
+    // The house's wall that starts at `from`, or null.
+    CWall* startingAt(CPlanPoint from) const
+    {
+        for (CWall* w : house->walls)
+            if (w->startPoint == from)
+                return w;
+        return nullptr;
+    }
+
+    std::unique_ptr<WallDrawingTool> tool;
+    bool shift = false;
+    bool tracking = false;
+    bool panelShown = false;
+    QPoint panelAt;
+};
+
+struct SnapCase
+{
+    const char* name;
+    std::vector<std::pair<CPlanPoint, CPlanPoint>> walls;
+    CPlanPoint from;
+    CPlanPoint to;
+    bool shift;
+    CPlanPoint expectedEnd;
+};
+
+TEST_F(WallDrawingTest, TheEndOfADrawnWallSnapsAsTheTableSays)
+{
+    const std::vector<SnapCase> cases = {
+        {"released 40 from a wall end joins that end", {{{0, 0}, {400, 0}}}, {400, 300}, {400, 40}, false, {400, 0}},
+        {"released 40 beside a wall end joins it", {{{0, 0}, {400, 0}}}, {700, 300}, {430, 25}, false, {400, 0}},
+        {"with Shift 14 from a wall end it is welded on", {{{0, 0}, {400, 0}}}, {414, 300}, {414, 0}, true, {400, 0}},
+        {"with Shift 15 from a wall end it is not", {{{0, 0}, {400, 0}}}, {415, 300}, {415, 0}, true, {415, 0}},
+        {"drawn at 3 degrees onto a wall it ends horizontal", {{{500, -300}, {500, 300}}}, {0, 0}, {500, 26}, false, {500, 0}},
+        {"drawn at 3 degrees below onto a wall as well", {{{500, -300}, {500, 300}}}, {0, 0}, {500, -26}, false, {500, 0}},
+        {"drawn horizontal onto a wall its end is not moved", {{{500, -300}, {500, 300}}}, {0, 10}, {520, 10}, false, {500, 10}},
+        {"drawn at 3 degrees from vertical onto a wall it ends vertical", {{{-300, 500}, {300, 500}}}, {0, 0}, {26, 500}, false, {0, 500}},
+    };
+    for (const SnapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        for (const auto& w : c.walls)
+            placeWall(w.first, w.second);
+        shift = c.shift;
+        draw(c.from, c.to);
+        const CWall* drawn = startingAt(c.from);
+        ASSERT_NE(drawn, nullptr) << "no wall starts at " << show(c.from);
+        EXPECT_EQ(drawn->endPoint, c.expectedEnd) << "ends at " << show(drawn->endPoint);
+    }
+}
+
+TEST_F(WallDrawingTest, AWallJoinedAtAnEndIsCutToMeetIt)
+{
+    placeWall({0, 0}, {400, 0});
+    draw({400, 300}, {400, 40});
+    CWall* drawn = startingAt({400, 300});
+    ASSERT_NE(drawn, nullptr);
+    QVector<CWall*> joined;
+    QVector<int> ends;
+    EXPECT_EQ(Utils::findJoinedWalls(drawn, joined, ends), 1);
+    EXPECT_EQ(house->walls.size(), 2);
+}
+
+TEST_F(WallDrawingTest, WithoutATargetTheAngleStepsAreFiveDegreesAndWithShiftNinety)
+{
+    struct Case
+    {
+        CPlanPoint to;
+        bool shift;
+        double expectedDegrees;
+    };
+    const Case cases[] = {
+        {{400, 37}, false, 5.0},   // 5.3 degrees
+        {{400, 60}, false, 10.0},  // 8.5 degrees
+        {{400, 150}, true, 0.0},   // 20.6 degrees
+        {{150, 400}, true, 90.0},  // 69.4 degrees
+        {{-400, 20}, true, 180.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(show(c.to));
+        TearDown();
+        SetUp();
+        shift = c.shift;
+        draw({0, 0}, c.to);
+        ASSERT_EQ(house->walls.size(), 1);
+        const CWall* w = house->walls[0];
+        const double degrees = std::atan2(double(w->endPoint.y), double(w->endPoint.x)) * 180.0 / M_PI;
+        EXPECT_NEAR(degrees, c.expectedDegrees, 0.2);
+        // The length the person dragged is kept (to the centimetre).
+        EXPECT_NEAR(w->getLength(), std::hypot(c.to.x, c.to.y), 1.5);
+    }
+}
+
+TEST_F(WallDrawingTest, AWallShorterThanThreeHalfThicknessesIsNotAdded)
+{
+    draw({0, 0}, {44, 0});
+    EXPECT_TRUE(house->walls.isEmpty());
+    EXPECT_FALSE(panelShown);
+    draw({0, 100}, {45, 100});
+    ASSERT_EQ(house->walls.size(), 1);
+    EXPECT_EQ(house->walls[0]->getLength(), 45.0);
+    EXPECT_TRUE(panelShown);
+    EXPECT_EQ(panelAt, QPoint(30, 40));
+}
+
+TEST_F(WallDrawingTest, AZeroLengthDragAddsNothingAndStaysFinite)
+{
+    placeWall({0, 0}, {400, 0});
+    struct Case
+    {
+        const char* name;
+        CPlanPoint press;
+        CPlanPoint drag;
+    };
+    // Far from walls; and beside a wall end, where press and drag both snap onto the end,
+    // so the drag's end lands on its start.
+    const Case cases[] = {{"in the open", {1000, 1000}, {1000, 1000}}, {"at a wall end", {410, 20}, {405, 10}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CVector3 a = ground(c.press), b = ground(c.drag);
+        tool->hover(&a);
+        tool->press(QPoint(0, 0), &a);
+        tool->serveRequests();
+        tool->drag(&b);
+        tool->serveRequests();
+        const CWall& proto = tool->prototype();
+        EXPECT_TRUE(std::isfinite(proto.direction[0]) && std::isfinite(proto.direction[1]));
+        EXPECT_TRUE(std::isfinite(proto.getLength()));
+        EXPECT_EQ(proto.startPoint, proto.endPoint);
+        tool->release(QPoint(0, 0), &b);
+        tool->serveRequests();
+        EXPECT_EQ(house->walls.size(), 1);
+        EXPECT_TRUE(std::isfinite(proto.direction[0]) && std::isfinite(proto.direction[1]));
+    }
+    // The snap of an end onto its own start has no direction to align and leaves it there.
+    const CVector3 nearEnd = ground({410, 20});
+    tool->hover(&nearEnd);
+    ASSERT_NE(tool->snapWall(), nullptr);
+    CPlanPoint points[2] = {CPlanPoint(400, 0), CPlanPoint(405, 10)};
+    tool->snapEndToTarget(points);
+    EXPECT_EQ(points[0], CPlanPoint(400, 0));
+    EXPECT_EQ(points[1], CPlanPoint(400, 0));
+}
+
+TEST_F(WallDrawingTest, HoverSnapsAtOnceWhilePressDragAndReleaseWaitForThePaint)
+{
+    placeWall({0, 0}, {400, 0});
+    struct Case
+    {
+        CPlanPoint cursor;
+        bool snaps;
+        CPlanPoint target;
+    };
+    const Case cases[] = {
+        {{430, 20}, true, {400, 0}},    // 36 from the end: the end
+        {{440, 30}, false, {0, 0}},     // 50 from the end, beyond the wall: nothing
+        {{200, 55}, true, {200, 0}},    // 55 off the axis: straight across
+        {{200, 61}, false, {0, 0}},     // 61 off the axis: nothing
+        {{200, 0}, true, {200, 0}},     // on the axis
+        {{30, 0}, true, {0, 0}},        // on the axis near the start: the start
+        {{100, -58}, true, {100, 0}},   // the other side
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(show(c.cursor));
+        const CVector3 at = ground(c.cursor);
+        EXPECT_TRUE(tool->hover(&at));
+        EXPECT_EQ(tool->cursorPlanPoint(), c.cursor);
+        EXPECT_EQ(tool->snapWall() != nullptr, c.snaps);
+        if (c.snaps) {
+            EXPECT_EQ(tool->snapPoint(), c.target) << show(tool->snapPoint());
+        }
+    }
+    EXPECT_FALSE(tool->hover(nullptr));
+
+    // The press takes the target of the last hover: (100, 0) from the last case.
+    const CVector3 a = ground({0, 300}), b = ground({300, 300});
+    tool->press(QPoint(), &a);
+    tool->serveRequests();
+    EXPECT_EQ(tool->prototype().startPoint, CPlanPoint(100, 0));
+
+    // Requests only: the house and the prototype wait for the paint.
+    tool->hover(&a);
+    EXPECT_EQ(tool->snapWall(), nullptr);
+    EXPECT_TRUE(tool->press(QPoint(1, 2), &a));
+    EXPECT_FALSE(tracking);
+    EXPECT_TRUE(tool->drag(&b));
+    EXPECT_TRUE(tool->release(QPoint(3, 4), &b));
+    EXPECT_TRUE(tracking);
+    EXPECT_TRUE(tool->pressPending() && tool->dragPending() && tool->releasePending());
+    EXPECT_EQ(house->walls.size(), 1);
+    EXPECT_EQ(tool->prototype().getLength(), 0.0);
+    tool->serveRequests();
+    EXPECT_FALSE(tool->pressPending() || tool->dragPending() || tool->releasePending());
+    EXPECT_NE(wallBetween({0, 300}, {300, 300}), nullptr);
+
+    // Off the ground nothing is asked.
+    EXPECT_FALSE(tool->press(QPoint(0, 0), nullptr));
+    EXPECT_FALSE(tool->drag(nullptr));
+    EXPECT_FALSE(tool->release(QPoint(0, 0), nullptr));
+    EXPECT_FALSE(tool->pressPending() || tool->dragPending() || tool->releasePending());
+}
+
+TEST_F(WallDrawingTest, RectanglesBecomeJoinedWallsAndRooms)
+{
+    // A 4 m x 3 m rectangle, corner to corner, closed on the first corner.
+    const CPlanPoint corners[] = {{0, 0}, {400, 0}, {400, 300}, {0, 300}};
+    for (int i = 0; i < 4; ++i)
+        draw(corners[i], corners[(i + 1) % 4]);
+    ASSERT_EQ(house->walls.size(), 4);
+    for (CWall* w : house->walls) {
+        QVector<CWall*> joined;
+        QVector<int> ends;
+        EXPECT_EQ(Utils::findJoinedWalls(w, joined, ends), 2) << show(w->startPoint);
+    }
+    ASSERT_EQ(house->rooms.size(), 1);
+    EXPECT_NE(house->rooms[0]->floor, nullptr);
+    EXPECT_NE(house->rooms[0]->ceiling, nullptr);
+    EXPECT_EQ(house->roomFloors.size(), 1);
+    EXPECT_EQ(house->roomCeilings.size(), 1);
+
+    // A second rectangle sharing the wall at x = 400.
+    draw({400, 0}, {700, 0});
+    draw({700, 0}, {700, 300});
+    draw({700, 300}, {400, 300});
+    EXPECT_EQ(house->walls.size(), 7);
+    EXPECT_EQ(house->rooms.size(), 2);
+    EXPECT_EQ(house->roomFloors.size(), 2);
+
+    // A wall across the first room splits it.
+    draw({200, 0}, {200, 300});
+    EXPECT_EQ(house->rooms.size(), 3);
+    for (CRoom* room : house->rooms) {
+        EXPECT_NE(room->floor, nullptr);
+        EXPECT_NE(room->ceiling, nullptr);
+    }
+}
+
+TEST_F(WallDrawingTest, CancelRemovesTheLastWallAndKeepsDrawing)
+{
+    tool->cancelDrawWall();
+    EXPECT_TRUE(house->walls.isEmpty());
+    const CPlanPoint corners[] = {{0, 0}, {400, 0}, {400, 300}, {0, 300}};
+    for (int i = 0; i < 4; ++i)
+        draw(corners[i], corners[(i + 1) % 4]);
+    ASSERT_EQ(house->rooms.size(), 1);
+    CWall* last = house->walls.last();
+    const CVector3 onLast = ground({0, 150});
+    tool->hover(&onLast);
+    EXPECT_EQ(tool->snapWall(), last);
+    tool->cancelDrawWall();
+    EXPECT_EQ(house->walls.size(), 3);
+    EXPECT_FALSE(house->walls.contains(last));
+    EXPECT_EQ(tool->snapWall(), nullptr);
+    EXPECT_TRUE(house->rooms.isEmpty());
+    EXPECT_EQ(house->selection, nullptr);
+    EXPECT_TRUE(tool->isDrawing());
+    // Drawing it again closes the room again.
+    draw({0, 300}, {0, 0});
+    EXPECT_EQ(house->rooms.size(), 1);
+}
+
+TEST_F(WallDrawingTest, ModeSwitchesAndViewSwitchesEndDrawing)
+{
+    EXPECT_TRUE(tool->isDrawing());
+    EXPECT_TRUE(tracking);
+    // Off outside the plan view only drops the snap target.
+    tool->setDrawWallMode(false, false);
+    EXPECT_TRUE(tool->isDrawing());
+    panelShown = true;
+    tool->finishDrawWall(true);
+    EXPECT_FALSE(tool->isDrawing());
+    EXPECT_FALSE(tracking);
+    EXPECT_FALSE(panelShown);
+
+    tool->setDrawWallMode(true, true);
+    const CVector3 a = ground({0, 0});
+    tool->press(QPoint(), &a);
+    tool->resetEditState();
+    EXPECT_FALSE(tool->isDrawing());
+    EXPECT_FALSE(tool->pressPending());
+}
+
+TEST_F(WallDrawingTest, CursorDistancesAreDrawnToTheNearestWallsAhead)
+{
+    const CPlanPoint corners[] = {{0, 0}, {400, 0}, {400, 300}, {0, 300}};
+    for (int i = 0; i < 4; ++i)
+        draw(corners[i], corners[(i + 1) % 4]);
+    struct Line
+    {
+        CPlanPoint to;
+        const char* text;
+    };
+    struct Case
+    {
+        CPlanPoint cursor;
+        std::vector<Line> lines;
+    };
+    const std::vector<Case> cases = {
+        // Right, left, down (+y), up (-y).
+        {{100, 100}, {{{400, 100}, "3000 mm"}, {{0, 100}, "1000 mm"}, {{100, 300}, "2000 mm"}, {{100, 0}, "1000 mm"}}},
+        // 10 to the left wall: shorter than the half thickness, not drawn; 50: a line without text.
+        {{10, 250}, {{{400, 250}, "3900 mm"}, {{10, 300}, ""}, {{10, 0}, "2500 mm"}}},
+        // Outside the room: only the walls ahead.
+        {{-200, 150}, {{{0, 150}, "2000 mm"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(show(c.cursor));
+        const CVector3 at = ground(c.cursor);
+        tool->hover(&at);
+        const std::vector<WallDrawingTool::FeedbackLine> lines = tool->cursorDistanceLines();
+        ASSERT_EQ(lines.size(), c.lines.size());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].from, c.cursor);
+            EXPECT_EQ(lines[i].to, c.lines[i].to) << show(lines[i].to);
+            EXPECT_EQ(lines[i].text.toStdString(), c.lines[i].text);
+        }
+    }
+    // The text sits three quarters of the way to the wall.
+    const CVector3 at = ground({100, 100});
+    tool->hover(&at);
+    EXPECT_EQ(tool->cursorDistanceLines()[0].textAt, CPlanPoint(325, 100));
+}
+
+TEST_F(WallDrawingTest, TheDraggedWallShowsItsLengthInMillimetres)
+{
+    const CVector3 a = ground({0, 0}), b = ground({353, 0}), c = ground({3, 0});
+    tool->hover(&a);
+    tool->press(QPoint(), &a);
+    tool->serveRequests();
+    WallDrawingTool::FeedbackLine line;
+    EXPECT_FALSE(tool->draggedWallLine(&line));
+    tool->drag(&b);
+    tool->serveRequests();
+    ASSERT_TRUE(tool->draggedWallLine(&line));
+    EXPECT_EQ(line.text, QString::fromUtf8("长 : 3530 mm"));
+    EXPECT_EQ(line.textAt, CPlanPoint(176, 0));
+    tool->drag(&c);
+    tool->serveRequests();
+    EXPECT_FALSE(tool->draggedWallLine(&line));
+}
+
+} // namespace
