@@ -5,6 +5,7 @@
 #include "view/OverlayText.h"
 
 #include <QColor>
+#include <QOpenGLWidget>
 #include <QFont>
 
 namespace {
@@ -42,7 +43,15 @@ void addText(OverlayText* labels, const CPlanPoint& at, const QString& text, int
 
 } // namespace
 
-void WallDrawingTool::drawFeedback(OverlayText* labels)
+void CWallDrawingTool::paintFeedback(QWidget* view)
+{
+    setView(qobject_cast<QOpenGLWidget*>(view));
+    OverlayText labels;
+    drawFeedback(&labels);
+    labels.draw();
+}
+
+void CWallDrawingTool::drawFeedback(OverlayText* labels)
 {
     if (m_dragRequested)
         drawDraggedWallLength(labels);
@@ -53,13 +62,13 @@ void WallDrawingTool::drawFeedback(OverlayText* labels)
     drawSnapIndicator();
 }
 
-void WallDrawingTool::drawCursorDistance(const FeedbackLine& line, OverlayText* labels) const
+void CWallDrawingTool::drawCursorDistance(const FeedbackLine& line, OverlayText* labels) const
 {
     dashedWhiteLine(line.from, line.to);
     addText(labels, line.textAt, line.text, 12);
 }
 
-void WallDrawingTool::drawDraggedWallLength(OverlayText* labels) const
+void CWallDrawingTool::drawDraggedWallLength(OverlayText* labels) const
 {
     FeedbackLine line;
     if (!draggedWallLine(&line))
@@ -68,7 +77,7 @@ void WallDrawingTool::drawDraggedWallLength(OverlayText* labels) const
     addText(labels, line.textAt, line.text, 13);
 }
 
-void WallDrawingTool::drawSnapIndicator() const
+void CWallDrawingTool::drawSnapIndicator() const
 {
     if (!m_snapWall)
         return;

@@ -6,6 +6,8 @@
 #include "Scene/Room.h"
 #include "Scene/SceneMan.h"
 #include "Scene/Utils.h"
+#include "view/EditorView.h"
+#include "view/HouseEditor.h"
 
 #include <QGuiApplication>
 #include <QtDebug>
@@ -45,27 +47,64 @@ CPlanPoint preferWallEnd(const CWall* wall, const CPlanPoint& p)
 
 } // namespace
 
-WallDrawingTool::WallDrawingTool() = default;
+CWallDrawingTool::CWallDrawingTool(CWall* prototype) : m_prototype(prototype)
+{
+    if (!m_prototype) {
+        m_ownPrototype = std::make_unique<CWall>();
+        m_prototype = m_ownPrototype.get();
+    }
+}
 
-void WallDrawingTool::setHooks(Hooks hooks)
+CWallDrawingTool::~CWallDrawingTool() = default;
+
+CWallDrawingTool::Hooks CWallDrawingTool::hooksFor(CHouseEditor& editor)
+{
+    Hooks hooks;
+    CHouseEditor* e = &editor;
+    hooks.groundUnderCursor = [e](QPoint pos, CVector3* ground) { return e->pointUnderCursor(pos, ground) > 0; };
+    hooks.setDrawState = [e](int state) { e->setDrawState(state); };
+    hooks.setMouseTracking = [e](bool on) {
+        if (EditorView* view = e->view())
+            view->setMouseTracking(on);
+    };
+    hooks.showDrawWallPanel = [e](bool show, int x, int y) {
+        if (EditorView* view = e->view())
+            view->showDrawWallPanel(show, x, y);
+    };
+    return hooks;
+}
+
+void CWallDrawingTool::setHooks(Hooks hooks)
 {
     m_hooks = std::move(hooks);
 }
 
-bool WallDrawingTool::shiftHeld() const
+bool CWallDrawingTool::shiftHeld() const
 {
     if (m_hooks.shiftHeld)
         return m_hooks.shiftHeld();
     return QGuiApplication::keyboardModifiers() == Qt::ShiftModifier;
 }
 
-void WallDrawingTool::setMouseTracking(bool on) const
+void CWallDrawingTool::setDrawState(int state)
+{
+    m_drawState = state;
+    if (m_hooks.setDrawState)
+        m_hooks.setDrawState(state);
+}
+
+bool CWallDrawingTool::groundAt(int x, int y, CVector3* ground) const
+{
+    return m_hooks.groundUnderCursor && m_hooks.groundUnderCursor(QPoint(x, y), ground);
+}
+
+void CWallDrawingTool::setMouseTracking(bool on) const
 {
     if (m_hooks.setMouseTracking)
         m_hooks.setMouseTracking(on);
 }
 
-void WallDrawingTool::showPanel(bool show, int x, int y) const
+void CWallDrawingTool::showPanel(bool show, int x, int y) const
 {
     if (m_hooks.showDrawWallPanel)
         m_hooks.showDrawWallPanel(show, x, y);
@@ -73,29 +112,29 @@ void WallDrawingTool::showPanel(bool show, int x, int y) const
 
 // ---- Mode ----
 
-void WallDrawingTool::setDrawWallMode(bool on, bool inPlanView)
+void CWallDrawingTool::setDrawWallMode(bool on, bool inPlanView)
 {
     m_snapWall = nullptr;
     if (on) {
-        m_drawState = 1;
+        setDrawState(1);
         setMouseTracking(true);
         return;
     }
     if (!inPlanView)
         return;
     setMouseTracking(false);
-    m_drawState = 0;
+    setDrawState(0);
     showPanel(false, 0, 0);
 }
 
-void WallDrawingTool::resetEditState()
+void CWallDrawingTool::resetEditState()
 {
     m_drawState = 0;
     m_pressRequested = m_dragRequested = m_releaseRequested = false;
     m_snapWall = nullptr;
 }
 
-void WallDrawingTool::cancelDrawWall()
+void CWallDrawingTool::cancelDrawWall()
 {
     DocumentLock lock;
     if (!g_house || g_house->walls.isEmpty())
@@ -117,7 +156,31 @@ void WallDrawingTool::cancelDrawWall()
 
 // ---- Input ----
 
-bool WallDrawingTool::hover(const CVector3* ground)
+bool CWallDrawingTool::hover(int x, int y)
+{
+    CVector3 ground;
+    return hoverGround(groundAt(x, y, &ground) ? &ground : nullptr);
+}
+
+bool CWallDrawingTool::press(int x, int y)
+{
+    CVector3 ground;
+    return pressGround(QPoint(x, y), groundAt(x, y, &ground) ? &ground : nullptr);
+}
+
+bool CWallDrawingTool::drag(int x, int y)
+{
+    CVector3 ground;
+    return dragGround(groundAt(x, y, &ground) ? &ground : nullptr);
+}
+
+bool CWallDrawingTool::release(int x, int y)
+{
+    CVector3 ground;
+    return releaseGround(QPoint(x, y), groundAt(x, y, &ground) ? &ground : nullptr);
+}
+
+bool CWallDrawingTool::hoverGround(const CVector3* ground)
 {
     if (!ground)
         return false;
@@ -127,7 +190,7 @@ bool WallDrawingTool::hover(const CVector3* ground)
     return true;
 }
 
-bool WallDrawingTool::press(QPoint pos, const CVector3* ground)
+bool CWallDrawingTool::pressGround(QPoint pos, const CVector3* ground)
 {
     m_lastCursorPoint = pos;
     setMouseTracking(false);
@@ -138,7 +201,7 @@ bool WallDrawingTool::press(QPoint pos, const CVector3* ground)
     return true;
 }
 
-bool WallDrawingTool::drag(const CVector3* ground)
+bool CWallDrawingTool::dragGround(const CVector3* ground)
 {
     if (!ground)
         return false;
@@ -147,7 +210,7 @@ bool WallDrawingTool::drag(const CVector3* ground)
     return true;
 }
 
-bool WallDrawingTool::release(QPoint pos, const CVector3* ground)
+bool CWallDrawingTool::releaseGround(QPoint pos, const CVector3* ground)
 {
     m_lastCursorPoint = pos;
     setMouseTracking(true);
@@ -160,7 +223,7 @@ bool WallDrawingTool::release(QPoint pos, const CVector3* ground)
 
 // ---- Serving in the paint ----
 
-void WallDrawingTool::serveRequests()
+void CWallDrawingTool::serveRequests()
 {
     if (m_pressRequested)
         servePressRequest(m_pressGroundPoint);
@@ -170,7 +233,7 @@ void WallDrawingTool::serveRequests()
         commitWall(m_dragGroundPoint);
 }
 
-void WallDrawingTool::servePressRequest(const CVector3& ground)
+void CWallDrawingTool::servePressRequest(const CVector3& ground)
 {
     DocumentLock lock;
     if (g_house)
@@ -181,14 +244,14 @@ void WallDrawingTool::servePressRequest(const CVector3& ground)
     if (m_snapWall)
         q = m_snapPoint;
     const CPlanPoint ends[2] = {q, q};
-    m_prototype.setEndPoints(ends, 2);
+    m_prototype->setEndPoints(ends, 2);
 }
 
-void WallDrawingTool::snappedEnds(const CVector3& ground, CPlanPoint points[2])
+void CWallDrawingTool::snappedEnds(const CVector3& ground, CPlanPoint points[2])
 {
     const CPlanPoint q = Utils::roundToPoint(ground.x, ground.y, ground.z);
     m_cursorPlanPoint = q;
-    points[0] = m_prototype.startPoint;
+    points[0] = m_prototype->startPoint;
     points[1] = q;
     // A drag that has not left the press point has no direction: it snaps only to wall
     // ends (a zero direction crosses no axis) and never divides by its zero length.
@@ -208,22 +271,22 @@ void WallDrawingTool::snappedEnds(const CVector3& ground, CPlanPoint points[2])
         CWall::snapAngle(points[0], points[1], 72);
 }
 
-void WallDrawingTool::serveDragRequest(const CVector3& ground)
+void CWallDrawingTool::serveDragRequest(const CVector3& ground)
 {
     DocumentLock lock;
     CPlanPoint points[2];
     snappedEnds(ground, points);
-    m_prototype.setEndPoints(points, 2);
-    m_prototype.drawOutline(m_view);
+    m_prototype->setEndPoints(points, 2);
+    m_prototype->drawOutline(m_view);
     // The frame has served this drag; a later move asks again.
     m_dragRequested = false;
 }
 
-void WallDrawingTool::weldToWallEnds(CPlanPoint points[2]) const
+void CWallDrawingTool::weldToWallEnds(CPlanPoint points[2]) const
 {
     if (!g_house)
         return;
-    const float weld = float(m_prototype.getHalfThickness());
+    const float weld = float(m_prototype->getHalfThickness());
     for (CWall* w : g_house->walls) {
         for (const CPlanPoint& e : {w->startPoint, w->endPoint}) {
             for (int i = 0; i < 2; ++i) {
@@ -234,7 +297,7 @@ void WallDrawingTool::weldToWallEnds(CPlanPoint points[2]) const
     }
 }
 
-void WallDrawingTool::commitWall(const CVector3& ground)
+void CWallDrawingTool::commitWall(const CVector3& ground)
 {
     // One edit: the new wall, the walls it cuts and splits, and the rooms found again.
     DocumentLock lock;
@@ -244,25 +307,25 @@ void WallDrawingTool::commitWall(const CVector3& ground)
     CPlanPoint points[2];
     snappedEnds(ground, points);
     weldToWallEnds(points);
-    m_prototype.setEndPoints(points, 2);
-    m_prototype.drawOutline(m_view);
+    m_prototype->setEndPoints(points, 2);
+    m_prototype->drawOutline(m_view);
 
     if (g_house) {
-        Utils::trimWallStart(&m_prototype);
-        Utils::trimWallEnd(&m_prototype);
-        Utils::trimWallsAtWall(&m_prototype);
-        if (m_prototype.isValid())
+        Utils::trimWallStart(m_prototype);
+        Utils::trimWallEnd(m_prototype);
+        Utils::trimWallsAtWall(m_prototype);
+        if (m_prototype->isValid())
             addCommittedWall();
     }
 
     const CPlanPoint origin[2] = {CPlanPoint(0, 0), CPlanPoint(0, 0)};
-    m_prototype.setEndPoints(origin, 2);
-    m_prototype.resetFootprint();
+    m_prototype->setEndPoints(origin, 2);
+    m_prototype->resetFootprint();
 }
 
-void WallDrawingTool::addCommittedWall()
+void CWallDrawingTool::addCommittedWall()
 {
-    auto* wall = new CWall(m_prototype, 0);
+    auto* wall = new CWall(*m_prototype, 0);
     const bool split = Utils::splitWallsAtEnds(wall, shiftHeld());
     if (!split || !wall->isValid()) {
         delete wall;
@@ -294,7 +357,7 @@ void WallDrawingTool::addCommittedWall()
 
 // ---- Snapping ----
 
-void WallDrawingTool::findSnapTarget(int x, int y, const double direction[2], bool alongDirection)
+void CWallDrawingTool::findSnapTarget(int x, int y, const double direction[2], bool alongDirection)
 {
     m_snapWall = nullptr;
     m_snapPoint = CPlanPoint(0, 0);
@@ -344,7 +407,7 @@ void WallDrawingTool::findSnapTarget(int x, int y, const double direction[2], bo
     }
 }
 
-void WallDrawingTool::snapEndToTarget(CPlanPoint points[2]) const
+void CWallDrawingTool::snapEndToTarget(CPlanPoint points[2]) const
 {
     points[1] = m_snapPoint;
     const double dx = double(points[1].x - points[0].x);
@@ -378,7 +441,7 @@ void WallDrawingTool::snapEndToTarget(CPlanPoint points[2]) const
         points[1] = f;
 }
 
-bool WallDrawingTool::findWallAlongRay(CPlanPoint* out, const double p[2], const double d[2]) const
+bool CWallDrawingTool::findWallAlongRay(CPlanPoint* out, const double p[2], const double d[2]) const
 {
     if (!g_house)
         return false;
@@ -407,7 +470,7 @@ bool WallDrawingTool::findWallAlongRay(CPlanPoint* out, const double p[2], const
     return found;
 }
 
-std::vector<WallDrawingTool::FeedbackLine> WallDrawingTool::cursorDistanceLines() const
+std::vector<CWallDrawingTool::FeedbackLine> CWallDrawingTool::cursorDistanceLines() const
 {
     std::vector<FeedbackLine> lines;
     const double p[2] = {double(m_cursorPlanPoint.x), double(m_cursorPlanPoint.y)};
@@ -418,7 +481,7 @@ std::vector<WallDrawingTool::FeedbackLine> WallDrawingTool::cursorDistanceLines(
             continue;
         const CPlanPoint c = m_cursorPlanPoint;
         const int mm = int(planDistance(c, hit) * 10.0);
-        if (mm < 10 * m_prototype.getHalfThickness())
+        if (mm < 10 * m_prototype->getHalfThickness())
             continue;
         FeedbackLine line;
         line.from = c;
@@ -431,13 +494,13 @@ std::vector<WallDrawingTool::FeedbackLine> WallDrawingTool::cursorDistanceLines(
     return lines;
 }
 
-bool WallDrawingTool::draggedWallLine(FeedbackLine* out) const
+bool CWallDrawingTool::draggedWallLine(FeedbackLine* out) const
 {
-    const double length = m_prototype.getLength();
+    const double length = m_prototype->getLength();
     if (length < 5.0)
         return false;
-    const CPlanPoint a = m_prototype.startPoint;
-    const CPlanPoint b = m_prototype.endPoint;
+    const CPlanPoint a = m_prototype->startPoint;
+    const CPlanPoint b = m_prototype->endPoint;
     out->from = a;
     out->to = b;
     out->text = QObject::tr("长 : %1 mm").arg(int(length * 10.0));

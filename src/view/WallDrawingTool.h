@@ -4,13 +4,16 @@
 #include "Scene/PlanPoint.h"
 #include "Scene/Wall.h"
 #include "math/CVector3.h"
+#include "view/PlanTool.h"
 
 #include <QPoint>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+class CHouseEditor;
 class OverlayText;
 class QOpenGLWidget;
 
@@ -29,11 +32,15 @@ class QOpenGLWidget;
 // the drag). A drag end with a snap target goes onto it and, when the wall is within 5° of
 // horizontal or vertical, becomes exactly so by sliding along the target wall; Shift turns
 // the wall to the nearest 90°, otherwise it turns to the nearest 5°.
-class WallDrawingTool
+class CWallDrawingTool : public CPlanTool
 {
 public:
     struct Hooks
     {
+        // The ground point under a widget position; false off the ground.
+        std::function<bool(QPoint, CVector3*)> groundUnderCursor;
+        // Drawing on (1) or off (0), for whoever routes the events (the editor).
+        std::function<void(int)> setDrawState;
         // Shift alone is held (default: the application's keyboard modifiers).
         std::function<bool()> shiftHeld;
         // The view's mouse tracking (hover events only while no button is held).
@@ -52,9 +59,15 @@ public:
         CPlanPoint textAt;
     };
 
-    WallDrawingTool();
+    // The rubber band is `prototype` (the editor's own, so that no wall number is taken
+    // from the house) or, when null, a wall of the tool's own.
+    explicit CWallDrawingTool(CWall* prototype = nullptr);
+    ~CWallDrawingTool() override;
 
     void setHooks(Hooks hooks);
+    // Hooks that reach the editor: its ground pick, its drawing state, its view's mouse
+    // tracking and drawing panel.
+    static Hooks hooksFor(CHouseEditor& editor);
     // The view the prototype's outline and the feedback are drawn in (may be null).
     void setView(QOpenGLWidget* view) { m_view = view; }
 
@@ -70,10 +83,21 @@ public:
     void resetEditState();
 
     // ---- Input (ground: the ground point under the cursor, null when none) ----
-    bool hover(const CVector3* ground);
-    bool press(QPoint pos, const CVector3* ground);
-    bool drag(const CVector3* ground);
-    bool release(QPoint pos, const CVector3* ground);
+    bool hoverGround(const CVector3* ground);
+    bool pressGround(QPoint pos, const CVector3* ground);
+    bool dragGround(const CVector3* ground);
+    bool releaseGround(QPoint pos, const CVector3* ground);
+
+    // ---- The editor's tool slot (widget positions) ----
+    bool isActive() const override { return isDrawing(); }
+    bool press(int x, int y) override;
+    bool drag(int x, int y) override;
+    bool release(int x, int y) override;
+    bool hover(int x, int y) override;
+    // The feedback, its texts drawn at once over the frame.
+    void paintFeedback(QWidget* view) override;
+    void serveDeferred() override { serveRequests(); }
+    void reset() override { resetEditState(); }
 
     // ---- In the paint ----
     // Serves the pending press, drag and release, in this order.
@@ -101,13 +125,16 @@ public:
     CWall* snapWall() const { return m_snapWall; }
     CPlanPoint snapPoint() const { return m_snapPoint; }
     CPlanPoint cursorPlanPoint() const { return m_cursorPlanPoint; }
-    const CWall& prototype() const { return m_prototype; }
+    const CWall& prototype() const { return *m_prototype; }
     bool pressPending() const { return m_pressRequested; }
     bool dragPending() const { return m_dragRequested; }
     bool releasePending() const { return m_releaseRequested; }
 
 private:
     bool shiftHeld() const;
+    void setDrawState(int state);
+    // The ground point under pos into *ground; false off the ground.
+    bool groundAt(int x, int y, CVector3* ground) const;
     void setMouseTracking(bool on) const;
     void showPanel(bool show, int x, int y) const;
     // Steps shared by drag and commit: the rounded cursor, the prototype's start and the
@@ -122,7 +149,8 @@ private:
     Hooks m_hooks;
     QOpenGLWidget* m_view = nullptr;
     int m_drawState = 0;
-    CWall m_prototype;
+    std::unique_ptr<CWall> m_ownPrototype;
+    CWall* m_prototype = nullptr;
     CWall* m_snapWall = nullptr;
     CPlanPoint m_snapPoint;
     CPlanPoint m_cursorPlanPoint;

@@ -26,8 +26,8 @@ protected:
     void SetUp() override
     {
         HouseFixture::SetUp();
-        tool = std::make_unique<WallDrawingTool>();
-        WallDrawingTool::Hooks hooks;
+        tool = std::make_unique<CWallDrawingTool>();
+        CWallDrawingTool::Hooks hooks;
         hooks.shiftHeld = [this] { return shift; };
         hooks.setMouseTracking = [this](bool on) { tracking = on; };
         hooks.showDrawWallPanel = [this](bool show, int x, int y) {
@@ -48,12 +48,12 @@ protected:
     void draw(CPlanPoint from, CPlanPoint to)
     {
         const CVector3 a = ground(from), b = ground(to);
-        tool->hover(&a);
-        tool->press(QPoint(10, 10), &a);
+        tool->hoverGround(&a);
+        tool->pressGround(QPoint(10, 10), &a);
         tool->serveRequests();
-        tool->drag(&b);
+        tool->dragGround(&b);
         tool->serveRequests();
-        tool->release(QPoint(30, 40), &b);
+        tool->releaseGround(QPoint(30, 40), &b);
         tool->serveRequests();
     }
 
@@ -66,7 +66,7 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<WallDrawingTool> tool;
+    std::unique_ptr<CWallDrawingTool> tool;
     bool shift = false;
     bool tracking = false;
     bool panelShown = false;
@@ -178,23 +178,23 @@ TEST_F(WallDrawingTest, AZeroLengthDragAddsNothingAndStaysFinite)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const CVector3 a = ground(c.press), b = ground(c.drag);
-        tool->hover(&a);
-        tool->press(QPoint(0, 0), &a);
+        tool->hoverGround(&a);
+        tool->pressGround(QPoint(0, 0), &a);
         tool->serveRequests();
-        tool->drag(&b);
+        tool->dragGround(&b);
         tool->serveRequests();
         const CWall& proto = tool->prototype();
         EXPECT_TRUE(std::isfinite(proto.direction[0]) && std::isfinite(proto.direction[1]));
         EXPECT_TRUE(std::isfinite(proto.getLength()));
         EXPECT_EQ(proto.startPoint, proto.endPoint);
-        tool->release(QPoint(0, 0), &b);
+        tool->releaseGround(QPoint(0, 0), &b);
         tool->serveRequests();
         EXPECT_EQ(house->walls.size(), 1);
         EXPECT_TRUE(std::isfinite(proto.direction[0]) && std::isfinite(proto.direction[1]));
     }
     // The snap of an end onto its own start has no direction to align and leaves it there.
     const CVector3 nearEnd = ground({410, 20});
-    tool->hover(&nearEnd);
+    tool->hoverGround(&nearEnd);
     ASSERT_NE(tool->snapWall(), nullptr);
     CPlanPoint points[2] = {CPlanPoint(400, 0), CPlanPoint(405, 10)};
     tool->snapEndToTarget(points);
@@ -223,28 +223,28 @@ TEST_F(WallDrawingTest, HoverSnapsAtOnceWhilePressDragAndReleaseWaitForThePaint)
     for (const Case& c : cases) {
         SCOPED_TRACE(show(c.cursor));
         const CVector3 at = ground(c.cursor);
-        EXPECT_TRUE(tool->hover(&at));
+        EXPECT_TRUE(tool->hoverGround(&at));
         EXPECT_EQ(tool->cursorPlanPoint(), c.cursor);
         EXPECT_EQ(tool->snapWall() != nullptr, c.snaps);
         if (c.snaps) {
             EXPECT_EQ(tool->snapPoint(), c.target) << show(tool->snapPoint());
         }
     }
-    EXPECT_FALSE(tool->hover(nullptr));
+    EXPECT_FALSE(tool->hoverGround(nullptr));
 
     // The press takes the target of the last hover: (100, 0) from the last case.
     const CVector3 a = ground({0, 300}), b = ground({300, 300});
-    tool->press(QPoint(), &a);
+    tool->pressGround(QPoint(), &a);
     tool->serveRequests();
     EXPECT_EQ(tool->prototype().startPoint, CPlanPoint(100, 0));
 
     // Requests only: the house and the prototype wait for the paint.
-    tool->hover(&a);
+    tool->hoverGround(&a);
     EXPECT_EQ(tool->snapWall(), nullptr);
-    EXPECT_TRUE(tool->press(QPoint(1, 2), &a));
+    EXPECT_TRUE(tool->pressGround(QPoint(1, 2), &a));
     EXPECT_FALSE(tracking);
-    EXPECT_TRUE(tool->drag(&b));
-    EXPECT_TRUE(tool->release(QPoint(3, 4), &b));
+    EXPECT_TRUE(tool->dragGround(&b));
+    EXPECT_TRUE(tool->releaseGround(QPoint(3, 4), &b));
     EXPECT_TRUE(tracking);
     EXPECT_TRUE(tool->pressPending() && tool->dragPending() && tool->releasePending());
     EXPECT_EQ(house->walls.size(), 1);
@@ -254,9 +254,9 @@ TEST_F(WallDrawingTest, HoverSnapsAtOnceWhilePressDragAndReleaseWaitForThePaint)
     EXPECT_NE(wallBetween({0, 300}, {300, 300}), nullptr);
 
     // Off the ground nothing is asked.
-    EXPECT_FALSE(tool->press(QPoint(0, 0), nullptr));
-    EXPECT_FALSE(tool->drag(nullptr));
-    EXPECT_FALSE(tool->release(QPoint(0, 0), nullptr));
+    EXPECT_FALSE(tool->pressGround(QPoint(0, 0), nullptr));
+    EXPECT_FALSE(tool->dragGround(nullptr));
+    EXPECT_FALSE(tool->releaseGround(QPoint(0, 0), nullptr));
     EXPECT_FALSE(tool->pressPending() || tool->dragPending() || tool->releasePending());
 }
 
@@ -305,7 +305,7 @@ TEST_F(WallDrawingTest, CancelRemovesTheLastWallAndKeepsDrawing)
     ASSERT_EQ(house->rooms.size(), 1);
     CWall* last = house->walls.last();
     const CVector3 onLast = ground({0, 150});
-    tool->hover(&onLast);
+    tool->hoverGround(&onLast);
     EXPECT_EQ(tool->snapWall(), last);
     tool->cancelDrawWall();
     EXPECT_EQ(house->walls.size(), 3);
@@ -334,7 +334,7 @@ TEST_F(WallDrawingTest, ModeSwitchesAndViewSwitchesEndDrawing)
 
     tool->setDrawWallMode(true, true);
     const CVector3 a = ground({0, 0});
-    tool->press(QPoint(), &a);
+    tool->pressGround(QPoint(), &a);
     tool->resetEditState();
     EXPECT_FALSE(tool->isDrawing());
     EXPECT_FALSE(tool->pressPending());
@@ -366,8 +366,8 @@ TEST_F(WallDrawingTest, CursorDistancesAreDrawnToTheNearestWallsAhead)
     for (const Case& c : cases) {
         SCOPED_TRACE(show(c.cursor));
         const CVector3 at = ground(c.cursor);
-        tool->hover(&at);
-        const std::vector<WallDrawingTool::FeedbackLine> lines = tool->cursorDistanceLines();
+        tool->hoverGround(&at);
+        const std::vector<CWallDrawingTool::FeedbackLine> lines = tool->cursorDistanceLines();
         ASSERT_EQ(lines.size(), c.lines.size());
         for (size_t i = 0; i < lines.size(); ++i) {
             EXPECT_EQ(lines[i].from, c.cursor);
@@ -377,24 +377,24 @@ TEST_F(WallDrawingTest, CursorDistancesAreDrawnToTheNearestWallsAhead)
     }
     // The text sits three quarters of the way to the wall.
     const CVector3 at = ground({100, 100});
-    tool->hover(&at);
+    tool->hoverGround(&at);
     EXPECT_EQ(tool->cursorDistanceLines()[0].textAt, CPlanPoint(325, 100));
 }
 
 TEST_F(WallDrawingTest, TheDraggedWallShowsItsLengthInMillimetres)
 {
     const CVector3 a = ground({0, 0}), b = ground({353, 0}), c = ground({3, 0});
-    tool->hover(&a);
-    tool->press(QPoint(), &a);
+    tool->hoverGround(&a);
+    tool->pressGround(QPoint(), &a);
     tool->serveRequests();
-    WallDrawingTool::FeedbackLine line;
+    CWallDrawingTool::FeedbackLine line;
     EXPECT_FALSE(tool->draggedWallLine(&line));
-    tool->drag(&b);
+    tool->dragGround(&b);
     tool->serveRequests();
     ASSERT_TRUE(tool->draggedWallLine(&line));
     EXPECT_EQ(line.text, QString::fromUtf8("长 : 3530 mm"));
     EXPECT_EQ(line.textAt, CPlanPoint(176, 0));
-    tool->drag(&c);
+    tool->dragGround(&c);
     tool->serveRequests();
     EXPECT_FALSE(tool->draggedWallLine(&line));
 }
