@@ -1,7 +1,7 @@
 // The project's asset generator: draws the pictures of the working folder.
 //   tessaly_assetgen <work folder> <group>...
 // Groups: render (sky-box faces and the noise bitmap), window (the main window's
-// pictures, the splash picture and the icons).
+// pictures, the splash picture and the icons), panels (the floating panels' buttons).
 #include "AssetWriter.h"
 
 #include <QGuiApplication>
@@ -23,6 +23,8 @@ int main(int argc, char** argv)
             ok = generateNoiseBitmap(workDir) && ok;
         } else if (std::strcmp(argv[i], "window") == 0) {
             ok = generateWindowPictures(workDir) && ok;
+        } else if (std::strcmp(argv[i], "panels") == 0) {
+            ok = generateFloatPanelPictures(workDir) && ok;
         } else {
             std::fprintf(stderr, "assetgen: unknown group %s\n", argv[i]);
             ok = false;

@@ -1,0 +1,128 @@
+#include "ViewHouseFixture.h"
+
+#include "Scene/Room.h"
+#include "Scene/Utils.h"
+#include "view/WallPropertyChanges.h"
+
+#include <vector>
+
+namespace {
+
+class WallPropertyChangesTest : public viewtest::HouseFixture
+{
+};
+
+TEST_F(WallPropertyChangesTest, ALengthMovesTheFreeEnd)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<CPlanPoint, CPlanPoint>> others;
+        int length;
+        CPlanPoint start;
+        CPlanPoint end;
+    };
+    // The changed wall runs from (0, 0) to (300, 0).
+    const std::vector<Case> cases = {
+        {"free standing: the end moves", {}, 200, {0, 0}, {200, 0}},
+        {"joined at the start: the end moves", {{{0, 0}, {0, 300}}}, 200, {0, 0}, {200, 0}},
+        {"joined at the end: the start moves back", {{{300, 0}, {300, 300}}}, 200, {100, 0}, {300, 0}},
+        {"an end inside another wall counts as joined", {{{310, -100}, {310, 100}}}, 200, {100, 0}, {300, 0}},
+        {"joined at both ends: nothing", {{{0, 0}, {0, 300}}, {{300, 0}, {300, 300}}}, 200, {0, 0}, {300, 0}},
+        {"below 20: nothing", {}, 19, {0, 0}, {300, 0}},
+        {"the same length: nothing", {}, 300, {0, 0}, {300, 0}},
+        {"longer", {}, 450, {0, 0}, {450, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        CWall* wall = placeWall({0, 0}, {300, 0});
+        for (const auto& o : c.others)
+            placeWall(o.first, o.second);
+        int refits = 0;
+        WallPropertyChanges changes([&refits](CWall*) { ++refits; });
+        changes.changeWallLength(wall, c.length);
+        ASSERT_TRUE(house->walls.contains(wall));
+        EXPECT_EQ(wall->startPoint, c.start);
+        EXPECT_EQ(wall->endPoint, c.end);
+        EXPECT_EQ(refits, wall->startPoint == CPlanPoint(0, 0) && wall->endPoint == CPlanPoint(300, 0) ? 0 : 1);
+    }
+}
+
+TEST_F(WallPropertyChangesTest, ALengthChangeFindsTheRoomsAgain)
+{
+    // A room whose fourth wall is too short to close it, until it is lengthened.
+    placeWall({0, 0}, {400, 0});
+    placeWall({400, 0}, {400, 300});
+    placeWall({400, 300}, {0, 300});
+    CWall* open = placeWall({0, 0}, {0, 200});
+    Utils::detectRooms();
+    ASSERT_TRUE(house->rooms.isEmpty());
+    WallPropertyChanges().changeWallLength(open, 300);
+    EXPECT_EQ(open->endPoint, CPlanPoint(0, 300));
+    EXPECT_EQ(house->rooms.size(), 1);
+}
+
+TEST_F(WallPropertyChangesTest, WidthsAndHeightsKeepTheirMinimums)
+{
+    struct Case
+    {
+        const char* name;
+        int width;
+        int height;
+        int halfThickness;
+        int wallHeight;
+    };
+    const Case cases[] = {
+        {"25 cm gives 12", 25, 300, 12, 300},
+        {"4 cm is refused", 4, 300, 15, 300},
+        {"5 cm gives 2", 5, 300, 2, 300},
+        {"height 250", 30, 250, 15, 250},
+        {"height 9 is refused", 30, 9, 15, 300},
+        {"height 10", 30, 10, 15, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        CWall* wall = placeWall({0, 0}, {300, 0});
+        CWall* other = placeWall({0, 200}, {300, 200});
+        WallPropertyChanges changes;
+        changes.changeWallWidth(wall, c.width, false);
+        changes.changeWallHeight(wall, c.height, false);
+        EXPECT_EQ(wall->getHalfThickness(), c.halfThickness);
+        EXPECT_EQ(wall->getHeight(), c.wallHeight);
+        EXPECT_EQ(other->getHalfThickness(), 15);
+        EXPECT_EQ(other->getHeight(), 300);
+        // The footprint follows the thickness.
+        EXPECT_EQ(std::abs(wall->cornerPoints[0].y - wall->cornerPoints[1].y), 2 * c.halfThickness);
+    }
+}
+
+TEST_F(WallPropertyChangesTest, HeightForAllWallsAndWallsOutsideTheHouse)
+{
+    CWall* a = placeWall({0, 0}, {300, 0});
+    CWall* b = placeWall({0, 200}, {300, 200});
+    WallPropertyChanges changes;
+    changes.changeWallHeight(a, 300, true);
+    changes.changeWallHeight(a, 260, true);
+    EXPECT_EQ(a->getHeight(), 260);
+    EXPECT_EQ(b->getHeight(), 260);
+
+    // A wall that is not (or no longer) the house's is not touched.
+    CWall stray;
+    const CPlanPoint ends[2] = {CPlanPoint(0, 0), CPlanPoint(100, 0)};
+    stray.setEndPoints(ends, 2);
+    changes.changeWallLength(&stray, 50);
+    changes.changeWallWidth(&stray, 40, false);
+    changes.changeWallHeight(&stray, 100, false);
+    changes.changeWallFlag(&stray, true);
+    changes.changeWallLength(nullptr, 50);
+    EXPECT_EQ(stray.getLength(), 100.0);
+    EXPECT_EQ(stray.getHalfThickness(), 15);
+    EXPECT_EQ(stray.getHeight(), 300);
+    EXPECT_FALSE(stray.isMainWall);
+}
+
+} // namespace
