@@ -86,6 +86,11 @@ bool CWallDrawingTool::shiftHeld() const
     return QGuiApplication::keyboardModifiers() == Qt::ShiftModifier;
 }
 
+CWallDrawingTool* CWallDrawingTool::installedIn(CHouseEditor& editor)
+{
+    return dynamic_cast<CWallDrawingTool*>(editor.tool(CHouseEditor::WallDrawingTool));
+}
+
 void CWallDrawingTool::setDrawState(int state)
 {
     m_drawState = state;

@@ -68,6 +68,8 @@ public:
     // Hooks that reach the editor: its ground pick, its drawing state, its view's mouse
     // tracking and drawing panel.
     static Hooks hooksFor(CHouseEditor& editor);
+    // The tool in the editor's wall-drawing slot, or null.
+    static CWallDrawingTool* installedIn(CHouseEditor& editor);
     // The view the prototype's outline and the feedback are drawn in (may be null).
     void setView(QOpenGLWidget* view) { m_view = view; }
 

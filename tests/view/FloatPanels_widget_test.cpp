@@ -204,3 +204,52 @@ TEST_F(FloatPanelTest, ButtonPicturesComeFromTheStyleFolderAndExist)
 }
 
 } // namespace
+
+#include "view/ViewFloatPanels.h"
+
+namespace {
+
+TEST_F(FloatPanelTest, TheViewPlacesItsPanelsBesideThePointAndHidesThemByGroup)
+{
+    QPointer<QWidget> furniture, drawing, openings, wall;
+    {
+        auto* owner = new QWidget(&view);
+        owner->resize(600, 400);
+        owner->show();
+        ViewFloatPanels panels(owner);
+        furniture = panels.furniturePanel();
+        drawing = panels.drawWallPanel();
+        openings = panels.doorWindowPanel();
+        wall = panels.wallPanel();
+        for (QWidget* p : {furniture.data(), drawing.data(), openings.data(), wall.data()}) {
+            EXPECT_EQ(p->parentWidget(), owner);
+            EXPECT_FALSE(p->isVisible());
+        }
+
+        panels.showFurniturePanel(QPoint(100, 50));
+        EXPECT_EQ(furniture->geometry(), QRect(110, 54, 80, 20));
+        EXPECT_EQ(furniture->styleSheet(), QString::fromLatin1(ViewFloatPanels::shownStyle()));
+        panels.showDrawWallPanel(true, 200, 100);
+        EXPECT_EQ(drawing->geometry(), QRect(210, 104, 40, 20));
+        EXPECT_TRUE(drawing->isVisible());
+        EXPECT_FALSE(furniture->isVisible());
+
+        panels.showDoorWindowPanel(QPoint(0, 0));
+        EXPECT_EQ(openings->geometry(), QRect(10, 4, 60, 20));
+        panels.showWallPanel(QPoint(30, 30));
+        EXPECT_EQ(wall->geometry(), QRect(40, 34, 40, 20));
+        EXPECT_FALSE(openings->isVisible());
+        EXPECT_TRUE(drawing->isVisible());
+
+        panels.hideFloatPanels();
+        EXPECT_FALSE(wall->isVisible());
+        EXPECT_TRUE(drawing->isVisible());
+        panels.showDrawWallPanel(false, 0, 0);
+        EXPECT_FALSE(drawing->isVisible());
+        delete owner;
+    }
+    // They went with the view.
+    EXPECT_TRUE(furniture.isNull() && drawing.isNull() && openings.isNull() && wall.isNull());
+}
+
+} // namespace
