@@ -23,14 +23,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
 
 // Editors alive; the cameras' hook is cleared when the last one goes.
 std::atomic<int> s_liveEditors{0};
-// The ground slab is in the drawing list by an editor's doing (one flag for the process).
-bool s_slabShown = false;
 
 bool isBuildingElement(const CObject* obj)
 {
@@ -165,14 +164,19 @@ void CHouseEditor::enterWalkView()
 
 bool CHouseEditor::slabShown()
 {
-    return s_slabShown;
+    // Read from the drawing list itself rather than kept in a flag of its own, which a
+    // cleared or replaced house would leave saying "shown".
+    DocumentLock lock;
+    if (!g_house || !g_house->groundFloor)
+        return false;
+    const auto& list = g_sceneMan.objectListRef();
+    return std::find(list.begin(), list.end(), g_house->groundFloor) != list.end();
 }
 
 void CHouseEditor::removeGroundSlab()
 {
     if (g_house && g_house->groundFloor)
         g_sceneMan.removeObject(g_house->groundFloor, false);
-    s_slabShown = false;
 }
 
 void CHouseEditor::addGroundSlab()
@@ -181,7 +185,6 @@ void CHouseEditor::addGroundSlab()
         return;
     CFloor* slab = g_house->groundFloor;
     slab->setShadowsEnabled(false);
-    s_slabShown = true;
     slab->fitToWalls();
     slab->updateTransform();
     slab->buildGroundMesh(10000.0, 1000.0);
@@ -223,9 +226,9 @@ void CHouseEditor::setViewMode(int mode)
     if (m_view)
         m_view->showDrawWallPanel(false, 0, 0);
     DocumentLock lock;
-    if (mode == 0 && s_slabShown)
+    if (mode == 0 && slabShown())
         removeGroundSlab();
-    if ((mode == 1 || mode == 2) && !s_slabShown)
+    if ((mode == 1 || mode == 2) && !slabShown())
         addGroundSlab();
     const auto trackingOff = [this] {
         if (m_view && m_view->hasMouseTracking())
@@ -323,6 +326,7 @@ int CHouseEditor::hitTest(int x, int y, PickNames& names, CVector3* point, int f
 {
     names.fill(0);
     m_lastPickOverflowed = false;
+    m_lastPickRecords = 0;
     if (!m_view)
         return -1;
     m_view->makeCurrent();
@@ -370,6 +374,7 @@ int CHouseEditor::hitTest(int x, int y, PickNames& names, CVector3* point, int f
                  buffer.size());
         return -1;
     }
+    m_lastPickRecords = hits;
     if (hits == 0)
         return -1;
 

@@ -114,7 +114,7 @@ public:
     int viewMode() const { return m_viewMode; }
     // Ends every tool's work in progress.
     void resetEditState();
-    // Whether the ground slab is in the drawing list by the editor's doing.
+    // Whether the house's ground slab is in the drawing list.
     static bool slabShown();
 
     // ---- Wall drawing state (driven by the wall-drawing tool) ----
@@ -149,6 +149,8 @@ public:
     // written), or -1 for nothing or furniture.
     int pickWall(QPoint pos, CVector3* point);
     bool lastPickOverflowed() const { return m_lastPickOverflowed; }
+    // Hit records of the last hit test.
+    int lastPickRecords() const { return m_lastPickRecords; }
     // Draws the groups in flags under their selection names (the pick pass).
     void drawForPicking(int flags);
 
@@ -238,6 +240,7 @@ private:
     int m_floorPickMode = 0;
     QString m_underlayPath;
     bool m_lastPickOverflowed = false;
+    int m_lastPickRecords = 0;
     LabelCache m_label;
 };
 
