@@ -4,6 +4,7 @@
 // panel signal is wired; it does nothing until its command is built.
 #include "app/MainWindow.h"
 
+#include <QPushButton>
 
 void MainWindow::toggleFullScreen() {}
 
@@ -15,7 +16,11 @@ void MainWindow::leaveFullScreen()
 void MainWindow::show3DViewSLOT() {}
 void MainWindow::showDXFViewSLOT() {}
 void MainWindow::updateCheckedState(int) {}
-void MainWindow::UncheckedDrawWallBtnSLOT() {}
+void MainWindow::UncheckedDrawWallBtnSLOT()
+{
+    // Drawing was finished from the view's panel: the button no longer shows it on.
+    drawWallBtn->setChecked(false);
+}
 
 bool MainWindow::newFile()
 {

@@ -29,8 +29,8 @@ signals:
     void ChangeViewBtnClicked();
 
 public slots:
-    // Wall drawing belongs to the house editor: nothing to switch on without it.
-    void ClickDrawWallBtn() {}
+    // Wall drawing on (in the plan view) or, while it is on, off.
+    void ClickDrawWallBtn();
     void ClickDrawHoleOnWallBtn() { emit DrawHoleOnWallBtnClicked(); }
     void ClickSplitterTooBtn() {}
     void ClickExportTopViewBtn() { emit ExportTopViewBtnClicked(); }

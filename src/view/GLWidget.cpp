@@ -8,10 +8,12 @@
 #include "Scene/SceneMan.h"
 #include "Scene/House.h"
 #include "view/ContextRelease.h"
+#include "view/EditorTools.h"
 #include "view/GLWidgetBindings.h"
 #include "view/GroundSlabView.h"
 #include "view/HouseEditor.h"
 #include "view/ObjectPicker.h"
+#include "view/ViewFloatPanels.h"
 #include "view/ViewInputRouter.h"
 #include "view/ViewSurfaceFormat.h"
 
@@ -59,10 +61,13 @@ void GLWidget::construct()
     m_editorView = std::make_unique<GLWidgetEditorView>(this);
     m_inputTargets = std::make_unique<GLWidgetInputTargets>(this);
     m_input = std::make_unique<ViewInputRouter>(*m_inputTargets);
+    m_panels = std::make_unique<ViewFloatPanels>(this);
     if (CHouseEditor* editor = CHouseEditor::instance()) {
         editor->setView(m_editorView.get());
         editor->enterPlanView();
+        m_tools = std::make_unique<EditorTools>(*editor);
     }
+    connectFloatPanels();
     if (CObjectPicker* picker = CObjectPicker::instance())
         picker->setView(m_editorView.get());
     // A cleared or deleted house must not leave the picker holding a piece it destroyed.

@@ -9,6 +9,8 @@
 #include <memory>
 
 class CRenderSystem;
+class EditorTools;
+class ViewFloatPanels;
 class GLWidgetEditorView;
 class GLWidgetInputTargets;
 class QMouseEvent;
@@ -39,8 +41,12 @@ public:
     GLWidget(QWidget* parent, const QSurfaceFormat& format);
     ~GLWidget() override;
 
-    // Hides the floating panels of the view (none exist yet).
-    void hideFloatPanels() {}
+    // Hides the furniture, wall and door/window panels (not the wall-drawing panel).
+    void hideFloatPanels();
+    // The floating panels (children of the view) and the editor tools the view brings.
+    ViewFloatPanels& floatPanels() const { return *m_panels; }
+    // Null when there is no house editor.
+    EditorTools* editorTools() const { return m_tools.get(); }
     // The view as the house editor and the picker see it.
     GLWidgetEditorView* editorView() const { return m_editorView.get(); }
 
@@ -65,6 +71,12 @@ public slots:
     // Copies the selected furniture (Control+Shift+C); the copy comes with the view's
     // selection commands and does nothing yet.
     void copySelectObject() {}
+    // The wall-drawing panel's buttons: finish ends drawing (and unchecks the draw-wall
+    // button), cancel removes the last wall and drawing goes on.
+    void finishDrawWall();
+    void cancelDrawWall();
+    // The wall panel's delete: the house's selected wall goes.
+    void onDeleteSelectWall();
 
 protected:
     void initializeGL() override;
@@ -81,6 +93,8 @@ protected:
 
 private:
     void construct();
+    // Connects the panels' buttons to the view's slots.
+    void connectFloatPanels();
     void setUpLight();
     void renderScene();
     void releaseRenderers();
@@ -93,6 +107,8 @@ private:
     std::unique_ptr<GLWidgetEditorView> m_editorView;
     std::unique_ptr<GLWidgetInputTargets> m_inputTargets;
     std::unique_ptr<ViewInputRouter> m_input;
+    std::unique_ptr<ViewFloatPanels> m_panels;
+    std::unique_ptr<EditorTools> m_tools;
 };
 
 // The one 3D view; null until the main view makes it.

@@ -9,6 +9,7 @@
 #include "view/GLWidget.h"
 #include "view/HouseEditor.h"
 #include "view/ObjectPicker.h"
+#include "view/ViewFloatPanels.h"
 
 #include <QCursor>
 
@@ -98,6 +99,21 @@ bool GLWidgetEditorView::hasMouseTracking() const
 void GLWidgetEditorView::setMouseTracking(bool on)
 {
     m_view->setMouseTracking(on);
+}
+
+void GLWidgetEditorView::showWallPanel(int x, int y, int, int)
+{
+    m_view->floatPanels().showWallPanel(QPoint(x, y));
+}
+
+void GLWidgetEditorView::showDoorWindowPanel(int x, int y, int, int)
+{
+    m_view->floatPanels().showDoorWindowPanel(QPoint(x, y));
+}
+
+void GLWidgetEditorView::showDrawWallPanel(bool show, int x, int y)
+{
+    m_view->floatPanels().showDrawWallPanel(show, x, y);
 }
 
 // ---- The input targets ----

@@ -24,6 +24,10 @@ public:
     float depthAt(int x, int y) override;
     bool hasMouseTracking() const override;
     void setMouseTracking(bool on) override;
+    // The view's floating panels beside the point.
+    void showWallPanel(int x, int y, int kind, int flag) override;
+    void showDoorWindowPanel(int x, int y, int kind, int flag) override;
+    void showDrawWallPanel(bool show, int x, int y) override;
     // Gives the depth frame buffer back (the context current).
     void releaseGL();
 
