@@ -6,8 +6,13 @@
 #include "RenderSystem/ImidientlyRenderSystem.h"
 #include "Scene/DocumentLock.h"
 #include "Scene/SceneMan.h"
+#include "Scene/House.h"
 #include "view/ContextRelease.h"
+#include "view/GLWidgetBindings.h"
 #include "view/GroundSlabView.h"
+#include "view/HouseEditor.h"
+#include "view/ObjectPicker.h"
+#include "view/ViewInputRouter.h"
 #include "view/ViewSurfaceFormat.h"
 
 #include <QKeyEvent>
@@ -16,20 +21,16 @@
 
 namespace {
 
-int positionX(const QMouseEvent* event)
-{
-    return int(event->position().x());
-}
-
-int positionY(const QMouseEvent* event)
-{
-    return int(event->position().y());
-}
+// Near and far values handed to the picker with the view's size.
+constexpr float kPickNear = 4.0f;
+constexpr float kPickFar = 1000.0f;
 
 // Gives the renderers' GL objects back; the view's context must be current. A free
 // function, since it also runs from the context's end, after the view itself is gone.
 void releaseRendererObjects()
 {
+    if (CHouseEditor* editor = CHouseEditor::instance())
+        editor->releaseGL();
     if (CImidientlyRS* renderer = CImidientlyRS::instance())
         renderer->releaseGL();
     if (CAutoMapRenderSystem* miniMap = CAutoMapRenderSystem::instance())
@@ -55,6 +56,20 @@ void GLWidget::construct()
     g_glWidget = this;
     setAcceptDrops(true);
     setFocusPolicy(Qt::ClickFocus);
+    m_editorView = std::make_unique<GLWidgetEditorView>(this);
+    m_inputTargets = std::make_unique<GLWidgetInputTargets>(this);
+    m_input = std::make_unique<ViewInputRouter>(*m_inputTargets);
+    if (CHouseEditor* editor = CHouseEditor::instance()) {
+        editor->setView(m_editorView.get());
+        editor->enterPlanView();
+    }
+    if (CObjectPicker* picker = CObjectPicker::instance())
+        picker->setView(m_editorView.get());
+    // A cleared or deleted house must not leave the picker holding a piece it destroyed.
+    CHouse::viewHooks().clearPickerSelection = [] {
+        if (CObjectPicker* picker = CObjectPicker::instance())
+            picker->clearSelection();
+    };
 }
 
 GLWidget::~GLWidget()
@@ -63,8 +78,14 @@ GLWidget::~GLWidget()
     if (context()) {
         makeCurrent();
         releaseRenderers();
+        m_editorView->releaseGL();
         doneCurrent();
     }
+    if (CHouseEditor* editor = CHouseEditor::instance(); editor && editor->view() == m_editorView.get())
+        editor->setView(nullptr);
+    if (CObjectPicker* picker = CObjectPicker::instance())
+        picker->setView(nullptr);
+    CHouse::viewHooks().clearPickerSelection = nullptr;
     if (g_glWidget == this)
         g_glWidget = nullptr;
 }
@@ -131,6 +152,8 @@ void GLWidget::initializeGL()
         renderer->setShadowEnabled(false);
         renderer->setRenderMode(RENDER_SPEED_PRIORITY);
     }
+    if (CObjectPicker* picker = CObjectPicker::instance())
+        picker->setViewport(width(), height(), kPickNear, kPickFar);
     ++m_rendererSetUps;
 
     // Until the house editor switches views, the view opens on the ground slab, seen
@@ -143,6 +166,8 @@ void GLWidget::initializeGL()
 
 void GLWidget::resizeGL(int w, int h)
 {
+    if (CObjectPicker* picker = CObjectPicker::instance())
+        picker->setViewport(w, h, kPickNear, kPickFar);
     glViewport(0, 0, w, h);
     if (h == 0)
         return;
@@ -172,6 +197,8 @@ void GLWidget::renderScene()
     glEnable(GL_MULTISAMPLE);
     if (sceneRenderer)
         sceneRenderer->render(&g_sceneMan);
+    if (CHouseEditor* editor = CHouseEditor::instance())
+        editor->drawOverlay(this);
     if (CAutoMapRenderSystem* miniMap = CAutoMapRenderSystem::instance())
         miniMap->render(&g_sceneMan);
     glDisable(GL_MULTISAMPLE);
@@ -187,62 +214,40 @@ void GLWidget::UpdateWidgetGL()
     repaint();
 }
 
-// ---- Input: the mini-map camera first, then the current camera ----
+// ---- Input, in the router's fixed order ----
 
 void GLWidget::mousePressEvent(QMouseEvent* event)
 {
-    const int x = positionX(event), y = positionY(event);
-    if (CCamera* mapCamera = g_sceneMan.getMapCamera()) {
-        if (mapCamera->handleMouse(int(event->buttons()), CCamera::MousePress, x, y, 0))
-            return;
-    }
-    emit someFurnitureSelected(nullptr);
-    if (CCamera* camera = g_sceneMan.getCurrentCamera())
-        camera->handleMouse(int(event->button()), CCamera::MousePress, x, y, 0);
+    m_input->press(event);
 }
 
 void GLWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    unsetCursor();
-    const int x = positionX(event), y = positionY(event);
-    if (CCamera* mapCamera = g_sceneMan.getMapCamera()) {
-        if (mapCamera->handleMouse(int(event->buttons()), CCamera::MouseRelease, x, y, 0))
-            return;
-    }
-    if (CCamera* camera = g_sceneMan.getCurrentCamera())
-        camera->handleMouse(int(event->button()), CCamera::MouseRelease, x, y, 0);
+    m_input->release(event);
     QOpenGLWidget::mouseReleaseEvent(event);
+}
+
+void GLWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    m_input->doubleClick(event);
 }
 
 void GLWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    // The mini-map camera takes no moves.
-    if (CCamera* camera = g_sceneMan.getCurrentCamera())
-        camera->handleMouse(int(event->button()), CCamera::MouseMove, positionX(event), positionY(event), 0);
+    m_input->move(event);
 }
 
 void GLWidget::wheelEvent(QWheelEvent* event)
 {
-    const int x = int(event->position().x()), y = int(event->position().y());
-    const int delta = event->angleDelta().y();
-    if (CCamera* mapCamera = g_sceneMan.getMapCamera()) {
-        if (mapCamera->handleMouse(int(event->buttons()), CCamera::Wheel, x, y, delta))
-            return;
-    }
-    if (CCamera* camera = g_sceneMan.getCurrentCamera())
-        camera->handleMouse(int(event->buttons()), CCamera::Wheel, x, y, delta);
-    update();
+    m_input->wheel(event);
 }
 
 void GLWidget::keyPressEvent(QKeyEvent* event)
 {
-    if (CCamera* camera = g_sceneMan.getCurrentCamera())
-        camera->handleKey(event->key(), CCamera::KeyPress, nullptr);
+    m_input->keyPress(event);
 }
 
 void GLWidget::keyReleaseEvent(QKeyEvent* event)
 {
-    // The camera is given the event so that it can ignore auto-repeat releases.
-    if (CCamera* camera = g_sceneMan.getCurrentCamera())
-        camera->handleKey(event->key(), CCamera::KeyRelease, event);
+    m_input->keyRelease(event);
 }

@@ -6,7 +6,13 @@
 #include <QOpenGLWidget>
 #include <QString>
 
+#include <memory>
+
 class CRenderSystem;
+class GLWidgetEditorView;
+class GLWidgetInputTargets;
+class QMouseEvent;
+class ViewInputRouter;
 class QKeyEvent;
 class QMouseEvent;
 class QWheelEvent;
@@ -14,8 +20,9 @@ class QWheelEvent;
 // The 3D view of the design. It owns the GL context that every renderer draws in: it sets
 // the renderers up once per context, draws a frame of the scene on every paint (the scene
 // manager's cameras, the 3D renderer, then the corner mini-map) and asks for the next
-// frame at once, so the view repaints continuously. Mouse, wheel and keys go to the
-// mini-map camera first and then to the current camera.
+// frame at once, so the view repaints continuously. Mouse, wheel and keys are offered in a
+// fixed order to the mini-map camera, the house editor, the furniture picker and the
+// current camera (ViewInputRouter); the house editor draws its overlay after the scene.
 //
 // There is one, stored in g_glWidget by its constructor. The renderers are process-wide
 // objects that outlive it: their GL objects are given back while its context is still
@@ -34,6 +41,8 @@ public:
 
     // Hides the floating panels of the view (none exist yet).
     void hideFloatPanels() {}
+    // The view as the house editor and the picker see it.
+    GLWidgetEditorView* editorView() const { return m_editorView.get(); }
 
     // Frames painted so far.
     int framesPainted() const { return m_framesPainted; }
@@ -53,6 +62,9 @@ signals:
 public slots:
     // Paints a frame at once.
     void UpdateWidgetGL();
+    // Copies the selected furniture (Control+Shift+C); the copy comes with the view's
+    // selection commands and does nothing yet.
+    void copySelectObject() {}
 
 protected:
     void initializeGL() override;
@@ -61,6 +73,7 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -77,6 +90,9 @@ private:
     int m_framesPainted = 0;
     int m_rendererSetUps = 0;
     QString m_effectFrameProblem;
+    std::unique_ptr<GLWidgetEditorView> m_editorView;
+    std::unique_ptr<GLWidgetInputTargets> m_inputTargets;
+    std::unique_ptr<ViewInputRouter> m_input;
 };
 
 // The one 3D view; null until the main view makes it.

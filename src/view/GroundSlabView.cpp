@@ -4,6 +4,7 @@
 #include "Scene/Floor.h"
 #include "Scene/House.h"
 #include "Scene/SceneMan.h"
+#include "view/HouseEditor.h"
 
 #include <algorithm>
 
@@ -16,21 +17,10 @@ void switchTo(int mode)
         return;
     DocumentLock lock;
     g_sceneMan.setViewMode(mode);
-    if (!g_house)
-        return;
-    g_house->viewMode = mode;
-    CFloor* slab = g_house->groundFloor;
-    if (!slab)
-        return;
-    g_sceneMan.removeObject(slab, false);
-    if (mode == 0)
-        return;
-    // The slab covers the walls with a margin (a 10 m square without walls).
-    slab->setShadowsEnabled(false);
-    slab->fitToWalls();
-    slab->updateTransform();
-    slab->buildGroundMesh(10000.0, 1000.0);
-    g_sceneMan.objectListRef().push_front(slab);
+    if (CHouseEditor* editor = CHouseEditor::instance())
+        editor->setViewMode(mode);
+    else if (g_house)
+        g_house->viewMode = mode;
 }
 
 bool isSlabShown()

@@ -1,0 +1,3 @@
+#include "view/EditorView.h"
+
+EditorView::~EditorView() = default;

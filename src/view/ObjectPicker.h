@@ -1,0 +1,71 @@
+#pragma once
+#include "platform/Singleton.h"
+
+#include <QPoint>
+
+#include <vector>
+
+class CHomeObject;
+class EditorView;
+class QMouseEvent;
+class QWheelEvent;
+
+// Takes hold of a piece of furniture in the 3D view: a left press picks the furniture
+// under the cursor by GL selection and makes it the selection of the scene manager and the
+// house. While furniture is held the picker takes the view's presses, moves and wheel
+// turns (moving, turning and raising the furniture is the furniture tool's work; until it
+// is installed they change nothing), so that in the plan view the wheel is swallowed.
+//
+// The one picker is the static object g_objectPicker (no GL in its constructor). GUI
+// thread only; a pick makes the view's context current itself.
+class CObjectPicker : public cSingleton<CObjectPicker>
+{
+public:
+    CObjectPicker();
+    ~CObjectPicker();
+    CObjectPicker(const CObjectPicker&) = delete;
+    CObjectPicker& operator=(const CObjectPicker&) = delete;
+
+    // The one picker (defined beside g_objectPicker).
+    static CObjectPicker* instance();
+
+    void setView(EditorView* view) { m_view = view; }
+    // The view's size in pixels and its near and far values (stored).
+    void setViewport(int width, int height, float nearPlane, float farPlane);
+
+    // One entry for a press, a wheel turn or a move (exactly one given): true when the
+    // picker took the event, which is whenever furniture is held afterwards.
+    bool handleMouseEvent(QMouseEvent* press, QWheelEvent* wheel, QMouseEvent* move);
+    // GL selection of the furniture at pressPoint(); sets hitCount().
+    void pick();
+    // Takes the furniture named by the last pick's records (the last record that names
+    // furniture wins); false when none does.
+    bool selectFromHits();
+    // Nothing held; the scene manager's selection stays.
+    void clearSelection();
+
+    bool isSelected() const { return m_isSelected; }
+    CHomeObject* selected() const { return m_selected; }
+    int hitCount() const { return m_hitCount; }
+    QPoint pressPoint() const { return m_pressPoint; }
+    QPoint screenPoint() const { return m_screenPos; }
+    int viewWidth() const { return m_viewWidth; }
+    int viewHeight() const { return m_viewHeight; }
+
+private:
+    EditorView* m_view = nullptr;
+    CHomeObject* m_selected = nullptr;
+    bool m_isSelected = false;
+    QPoint m_pressPoint;
+    QPoint m_screenPos;
+    int m_hitCount = 0;
+    int m_viewWidth = 0;
+    int m_viewHeight = 0;
+    float m_viewNear = 0.0f;
+    float m_viewFar = 0.0f;
+    // Hit records of the last pick (grown past the scene manager's 1024 when full).
+    std::vector<unsigned int> m_hits;
+};
+
+// The one furniture picker (a static object).
+extern CObjectPicker g_objectPicker;

@@ -1,0 +1,3 @@
+#include "view/PlanTool.h"
+
+CPlanTool::~CPlanTool() = default;
