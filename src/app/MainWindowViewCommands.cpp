@@ -20,6 +20,7 @@
 #include "app/ViewModeCommand.h"
 #include "platform/Prompter.h"
 #include "platform/UrlOpener.h"
+#include "view/HouseEditor.h"
 #include "view/MainViewWidget3.h"
 #include "view/ViewDirectionsFrame.h"
 
@@ -237,12 +238,17 @@ void MainWindow::onClickDeleteBtn()
 {
     if (GLWidget* view = mainView->glWidget())
         view->hideFloatPanels();
-    if (g_house && g_house->selection) {
+    CHouseEditor* editor = CHouseEditor::instance();
+    // A wall, door or window selected in the house, or furniture held by the picker. A
+    // selected room floor (the brush) is let go and stays.
+    if ((g_house && g_house->selection) || (editor && editor->hasSelection())) {
         // Deleting gives GL names back.
         ViewContextScope context;
         DocumentLock lock;
-        g_house->deleteSelection();
-        g_house->selection = nullptr;
+        if (editor)
+            editor->deleteSelection();
+        if (g_house)
+            g_house->selection = nullptr;
         return;
     }
     Prompter::inform(this, tr("删除"), tr("当前没有选定模型或墙"), tr("确定"));

@@ -6,6 +6,7 @@
 #include "Scene/House.h"
 #include "Scene/SceneMan.h"
 #include "Scene/Utils.h"
+#include "Scene/Wall.h"
 #include "app/AboutSoftware.h"
 #include "app/CurrentFurniture.h"
 #include "app/LeftFrame.h"
@@ -359,6 +360,23 @@ TEST_F(ViewCommandsTest, DeleteRemovesTheSelectionOrSaysThatNothingIsSelected)
     EXPECT_EQ(g_sceneMan.getSelectedObject(), nullptr);
     // The right panel forgot the piece with it.
     EXPECT_EQ(g_currentFurniture, nullptr);
+    waitFrames(2);
+
+    // A wall selected in the house goes too.
+    auto* wall = new CWall();
+    {
+        DocumentLock lock;
+        const CPlanPoint ends[2] = {CPlanPoint(-200, -200), CPlanPoint(200, -200)};
+        wall->setEndPoints(ends, 2);
+        g_house->walls.append(wall);
+        wall->buildMesh(0, 0.0, 0.0);
+        g_sceneMan.addObject(wall);
+        g_house->selection = wall;
+    }
+    QTest::mouseClick(window->deleteButton(), Qt::LeftButton);
+    EXPECT_EQ(prompter.boxes.size(), 1);
+    EXPECT_TRUE(g_house->walls.isEmpty());
+    EXPECT_EQ(g_house->selection, nullptr);
     waitFrames(2);
 }
 
