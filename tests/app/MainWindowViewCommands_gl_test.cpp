@@ -174,7 +174,10 @@ TEST_F(ViewCommandsTest, TheViewButtonCyclesPlanOrbitWalkThroughWithPicturesSlab
     QTest::mousePress(window->viewHintsFrame()->textBrowser()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     ASSERT_TRUE(window->viewHintsFrame()->isExpanded());
 
+    waitFrames(2);
+    const QImage orbitBefore = view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     GroundSlabView::switchTo(0);
+    waitFrames(2);
     const struct
     {
         int mode;
@@ -198,6 +201,20 @@ TEST_F(ViewCommandsTest, TheViewButtonCyclesPlanOrbitWalkThroughWithPicturesSlab
         EXPECT_TRUE(window->viewHintsFrame()->textBrowser()->toPlainText().contains(QString::fromUtf8(step.hint)))
             << step.mode;
         waitFrames(1);
+    }
+
+    // Back in the orbit view after the plan view the frame looks as before: nothing the
+    // plan view drew stays in the GL state (a leaked colour tints the sky).
+    waitFrames(2);
+    const QImage orbitAfter = view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(orbitBefore.size(), orbitAfter.size());
+    for (int y = 10; y < orbitAfter.height(); y += 97) {
+        for (int x = 10; x < orbitAfter.width(); x += 89) {
+            const QRgb a = orbitBefore.pixel(x, y), b = orbitAfter.pixel(x, y);
+            EXPECT_NEAR(qRed(a), qRed(b), 6) << x << "," << y;
+            EXPECT_NEAR(qGreen(a), qGreen(b), 6) << x << "," << y;
+            EXPECT_NEAR(qBlue(a), qBlue(b), 6) << x << "," << y;
+        }
     }
 
     // The underlay imports' switch to the plan view.
