@@ -40,6 +40,13 @@
 namespace
 {
 
+// The plan underlay goes with the page that showed it.
+void clearUnderlayPath()
+{
+    if (CHouseEditor* editor = CHouseEditor::instance())
+        editor->setUnderlayPath(QString());
+}
+
 QPropertyAnimation* geometryAnimation(QWidget* widget, int ms, const QRect& to, QObject* parent = nullptr)
 {
     auto* animation = new QPropertyAnimation(widget, "geometry", parent);
@@ -84,6 +91,7 @@ void MainWindow::show3DViewSLOT()
         view3DAct->setChecked(true);
         return;
     }
+    clearUnderlayPath();
     emit change3DView(true);
     {
         ViewContextScope context;
@@ -95,7 +103,12 @@ void MainWindow::show3DViewSLOT()
 
 void MainWindow::showDXFViewSLOT()
 {
-    emit changeDXFView(!viewPlanAct->isChecked());
+    if (viewPlanAct->isChecked()) {
+        emit changeDXFView(false);
+        return;
+    }
+    clearUnderlayPath();
+    emit changeDXFView(true);
 }
 
 void MainWindow::updateCheckedState(int index)
@@ -108,6 +121,7 @@ void MainWindow::updateCheckedState(int index)
             g_house->clear();
     }
     currentPath.clear();
+    clearUnderlayPath();
     if (index == mainView->glTabIndex())
         view3DAct->setChecked(false);
     else

@@ -18,6 +18,7 @@
 #include "platform/RecordingPrompter.h"
 #include "platform/UrlOpener.h"
 #include "view/GroundSlabView.h"
+#include "view/HouseEditor.h"
 #include "view/MainViewWidget3.h"
 #include "view/TextBrowser.h"
 #include "view/ViewDirectionsFrame.h"
@@ -27,6 +28,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -414,6 +418,9 @@ TEST_F(ViewCommandsTest, UncheckingThreeDAsksToSaveAndCancelKeepsEverything)
     CFurniture* cabinet = addCabinet();
     ASSERT_NE(cabinet, nullptr);
     window->setCurrentFilePath(QStringLiteral("./HouseTmpl/a.xml"));
+    // An underlay picture of the working folder.
+    QImage(40, 30, QImage::Format_RGB32).save(QStringLiteral("plan.png"));
+    CHouseEditor::instance()->setUnderlayPath(QDir::current().absoluteFilePath(QStringLiteral("plan.png")));
     QTabWidget* tabs = window->mainViewWidget()->tabWidget();
     {
         RecordingPrompter cancel(QStringLiteral("取消"));
@@ -424,6 +431,7 @@ TEST_F(ViewCommandsTest, UncheckingThreeDAsksToSaveAndCancelKeepsEverything)
         EXPECT_EQ(g_house->furniture.size(), 1);
         EXPECT_GE(tabs->indexOf(view()), 0);
         EXPECT_EQ(window->currentFilePath(), QStringLiteral("./HouseTmpl/a.xml"));
+        EXPECT_FALSE(CHouseEditor::instance()->getUnderlayPath().trimmed().isEmpty());
     }
     {
         RecordingPrompter discard(QStringLiteral("放弃保存"));
@@ -434,6 +442,7 @@ TEST_F(ViewCommandsTest, UncheckingThreeDAsksToSaveAndCancelKeepsEverything)
         EXPECT_TRUE(g_house->furniture.isEmpty());
         EXPECT_LT(tabs->indexOf(view()), 0);
         EXPECT_TRUE(window->currentFilePath().isEmpty());
+        EXPECT_TRUE(CHouseEditor::instance()->getUnderlayPath().trimmed().isEmpty());
     }
     // Checking it again brings the 3D page back without a question.
     RecordingPrompter none;
@@ -483,6 +492,9 @@ TEST_F(ViewCommandsTest, FullScreenHidesTheBarsAndEscapeBringsThemBack)
     EXPECT_FALSE(window->mainViewWidget()->headerStrip()->isVisible());
     EXPECT_EQ(catalogue->pos(), QPoint(0, 0));
     EXPECT_EQ(tab->geometry(), QRect(catalogue->width(), 300, 25, 110));
+    // The pointer went to the middle of the desktop.
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    EXPECT_EQ(QCursor::pos(), QPoint(desktop.width() / 2, desktop.height() / 2));
 
     QTest::keyClick(window.get(), Qt::Key_Escape);
     QTest::qWait(50);
@@ -562,11 +574,13 @@ TEST_F(ViewCommandsTest, AboutOpensTheAgreementOnTopAndBothAreFreedWhenClosed)
     QString aboutTitle, agreementTitle, agreementText;
     QSize aboutSize;
     bool aboutStillOpen = false;
-    whenModalShows<AboutSoftware>([&](AboutSoftware* about) {
+    whenModalShows<AboutSoftware>([&, this](AboutSoftware* about) {
         aboutTitle = about->windowTitle();
         aboutSize = about->size();
-        whenModalShows<UserProtocolDialog>([&, about](UserProtocolDialog* agreement) {
+        saveImage(about->grab().toImage(), QStringLiteral("view-commands-about-box"));
+        whenModalShows<UserProtocolDialog>([&, this, about](UserProtocolDialog* agreement) {
             agreementTitle = agreement->windowTitle();
+            saveImage(agreement->grab().toImage(), QStringLiteral("view-commands-user-agreement"));
             if (agreement->textBrowser())
                 agreementText = agreement->textBrowser()->toPlainText();
             agreement->reject();
@@ -595,9 +609,10 @@ TEST_F(ViewCommandsTest, TheSettingsCommandOpensTheDisplaySettings)
 {
     QString title;
     QSize size;
-    whenModalShows<QDisplaySetDialog>([&](QDisplaySetDialog* dialog) {
+    whenModalShows<QDisplaySetDialog>([&, this](QDisplaySetDialog* dialog) {
         title = dialog->windowTitle();
         size = dialog->size();
+        saveImage(dialog->grab().toImage(), QStringLiteral("view-commands-display-settings"));
         QTest::mouseClick(dialog->cancelBtn(), Qt::LeftButton);
     });
     QMetaObject::invokeMethod(window.get(), "showSettingDialog");
