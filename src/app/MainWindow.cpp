@@ -79,6 +79,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
             &MainWindow::onMouseClickViewDirecitonsFrame);
 
     rightPanel->hide();
+    installDocumentHooks();
 
     setMofifyStyle();
     applyStyleSheets();
@@ -88,6 +89,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
 
 MainWindow::~MainWindow()
 {
+    removeDocumentHooks();
     destroyManagers();
 }
 
@@ -206,9 +208,4 @@ void MainWindow::onMouseClickViewDirecitonsFrame(bool expanded)
     (void)expanded;
     viewHints->updateHints();
     placeViewHints();
-}
-
-void MainWindow::onNavRectangleClicked()
-{
-    viewHints->updateHints();
 }

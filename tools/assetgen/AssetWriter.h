@@ -22,3 +22,4 @@ bool generateSkyBoxFaces(const QString& workDir);
 bool generateNoiseBitmap(const QString& workDir);
 bool generateWindowPictures(const QString& workDir);
 bool generateFloatPanelPictures(const QString& workDir);
+bool generatePanelPictures(const QString& workDir);

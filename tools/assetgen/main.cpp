@@ -1,7 +1,8 @@
 // The project's asset generator: draws the pictures of the working folder.
 //   tessaly_assetgen <work folder> <group>...
 // Groups: render (sky-box faces and the noise bitmap), window (the main window's
-// pictures, the splash picture and the icons), panels (the floating panels' buttons).
+// pictures, the splash picture and the icons), panels (the floating panels' buttons, the
+// right panel's tool pictures and the about box's banner).
 #include "AssetWriter.h"
 
 #include <QGuiApplication>
@@ -24,7 +25,7 @@ int main(int argc, char** argv)
         } else if (std::strcmp(argv[i], "window") == 0) {
             ok = generateWindowPictures(workDir) && ok;
         } else if (std::strcmp(argv[i], "panels") == 0) {
-            ok = generateFloatPanelPictures(workDir) && ok;
+            ok = generateFloatPanelPictures(workDir) && generatePanelPictures(workDir) && ok;
         } else {
             std::fprintf(stderr, "assetgen: unknown group %s\n", argv[i]);
             ok = false;
