@@ -2,6 +2,8 @@
 #include <QList>
 #include <QString>
 
+class QWidget;
+
 // A modal question box, described as data so that tests can answer it.
 struct PromptBox
 {
@@ -21,6 +23,29 @@ struct PromptBox
     int escapeButton = -1;
 };
 
+// A file dialog, described as data. `filter` is a Qt name filter ("XML户型(*.xml *.XML)").
+struct FileQuestion
+{
+    enum Mode { Open, Save };
+    Mode mode = Open;
+    QWidget* parent = nullptr;
+    QString caption;
+    QString folder;
+    QString filter;
+    // Added by a save dialog to a name typed without one.
+    QString defaultSuffix;
+};
+
+// A one-line text dialog, described as data.
+struct TextQuestion
+{
+    QString title;
+    QString label;
+    QString text;
+    QString okText;
+    QString cancelText;
+};
+
 // The seam through which the program asks its modal questions. The program's prompter
 // shows a message box; tests install one that answers. GUI thread only.
 class Prompter
@@ -29,6 +54,10 @@ public:
     virtual ~Prompter() = default;
     // Index of the chosen button.
     virtual int ask(const PromptBox& box) = 0;
+    // The chosen file, empty when the dialog was cancelled. Unless overridden: cancelled.
+    virtual QString askFile(const FileQuestion& question);
+    // True when accepted, with the field's text in *text. Unless overridden: rejected.
+    virtual bool askText(const TextQuestion& question, QString* text);
 
     static Prompter& current();
     // Installs `prompter` (null: the program's own) and returns the one it replaces.
