@@ -34,6 +34,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
@@ -47,6 +48,8 @@
 namespace {
 
 constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::WindowCloseButtonHint;
+// Milliseconds between two looks at the events during the texture pass.
+constexpr qint64 kEventInterval = 40;
 
 QString houseTemplateDir()
 {
@@ -224,15 +227,16 @@ bool MainWindow::saveToFile(QString fileName)
         if (fileName.isEmpty())
             return false;
     }
-    currentPath = fileName;
 
     QString error;
-    const bool saved = HouseSaver::save(currentPath, &error);
+    const bool saved = HouseSaver::save(fileName, &error);
     if (saved) {
+        // The design now lives in the file it was written to.
+        currentPath = fileName;
         setHouseName(HouseFileNames::houseNameOfFile(currentPath));
         updateWindowTitle();
     } else {
-        qWarning() << "saving" << currentPath << "failed:" << error;
+        qWarning() << "saving" << fileName << "failed:" << error;
     }
     const QString message = saved ? tr("保存成功") : tr("保存失败");
     showInformation(message, message, tr("确定"));
@@ -548,12 +552,24 @@ void MainWindow::runTexturePass()
     textureDialog->setRange(0, count);
     textureDialog->setWindowTitle(tr("正在处理纹理，请稍后..."));
 
+    // The loader threads only decoded the pictures; they are uploaded here, in the view's
+    // context. Events (the dialog's cancel, the view's frames) are let in between objects at
+    // most every few milliseconds, with the context released: a frame of a large house costs
+    // more than a model's textures.
+    QElapsedTimer sinceEvents;
+    bool current = false;
     for (int i = 1; i <= count; ++i) {
-        textureDialog->setValue(i);
-        textureDialog->setLabelText(tr("处理模型 %1 of %2...").arg(i).arg(count));
-        QApplication::processEvents();
-        if (!textureDialog || textureDialog->wasCanceled())
-            break;
+        if (i == 1 || sinceEvents.elapsed() >= kEventInterval || i == count) {
+            if (current && g_glWidget)
+                g_glWidget->doneCurrent();
+            current = false;
+            textureDialog->setValue(i);
+            textureDialog->setLabelText(tr("处理模型 %1 of %2...").arg(i).arg(count));
+            QApplication::processEvents();
+            sinceEvents.start();
+            if (!textureDialog || textureDialog->wasCanceled())
+                break;
+        }
         CObject* obj = objects[size_t(i - 1)];
         DocumentLock lock;
         // Events may have removed it from the design meanwhile.
@@ -562,14 +578,15 @@ void MainWindow::runTexturePass()
             continue;
         if (!needsTexturePass(obj) || !obj->modelReader)
             continue;
-        // The loader threads only decoded the pictures; they are uploaded in the view's context.
-        if (g_glWidget)
+        if (!current && g_glWidget) {
             g_glWidget->makeCurrent();
+            current = true;
+        }
         obj->modelReader->loadTextures();
         obj->textureIds = obj->modelReader->getTextureIds();
         obj->textureCount = obj->modelReader->getTextureIdCount();
-        if (g_glWidget)
-            g_glWidget->doneCurrent();
     }
+    if (current && g_glWidget)
+        g_glWidget->doneCurrent();
     setExportCommandsEnabled(true);
 }
