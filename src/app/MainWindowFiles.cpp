@@ -419,8 +419,11 @@ void MainWindow::OnStartLoadThread()
     wallLoaderThread->start(QThread::HighestPriority);
     furnitureLoaderThread->start(QThread::HighestPriority);
     // The view keeps painting while the dialog's loop runs; the loaders' reports arrive here.
+    const int framesBefore = g_glWidget ? g_glWidget->framesPainted() : 0;
     if (loadState == LoadState::Loading)
         loadingDialog->exec();
+    if (g_glWidget)
+        qDebug() << "frames painted while the house loaded:" << g_glWidget->framesPainted() - framesBefore;
 
     // Closed by the user (the close button or Escape) before both loaders reported.
     if (loadState == LoadState::Loading)

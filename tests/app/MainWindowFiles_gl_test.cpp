@@ -13,6 +13,7 @@
 #include "housefile/HouseXml.h"
 #include "platform/Prompter.h"
 #include "platform/WarningBox.h"
+#include "support/LargeHouse.h"
 #include "support/TestPaths.h"
 #include "view/GLWidget.h"
 
@@ -511,28 +512,6 @@ TEST_F(DesignCommands, AFailedSaveKeepsTheFileAndTheDesignAndSaysSo)
     EXPECT_NE(readAll(house), before);
 }
 
-namespace {
-
-// A house of `rows` rows of `perRow` walls end to end and `pieces` pieces of furniture.
-QByteArray largeHouse(int rows, int perRow, int pieces)
-{
-    QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<TessalyProject>\n";
-    for (int r = 0; r < rows; ++r) {
-        for (int i = 0; i < perRow; ++i)
-            body += "<Wall><startPoint x=\"" + QByteArray::number(300 * i) + "\" y=\"" + QByteArray::number(500 * r) +
-                    "\"/><endPoint x=\"" + QByteArray::number(300 * i + 300) + "\" y=\"" +
-                    QByteArray::number(500 * r) + "\"/><thickness>12</thickness></Wall>\n";
-    }
-    body += "<ViewCenter viewCenterX=\"0\" viewCenterY=\"0\"/>\n";
-    for (int i = 0; i < pieces; ++i)
-        body += "<Furniture><center x=\"" + QByteArray::number(150 + 300 * (i % 50)) + "\" y=\"40\" z=\"" +
-                QByteArray::number(-250 - 500 * (i / 50)) +
-                "\"/><yAngle>0</yAngle><filePath>model/3300001/3300001.3DS</filePath></Furniture>\n";
-    return body + "</TessalyProject>\n";
-}
-
-} // namespace
-
 TEST_F(DesignCommands, ALargeHouseLoadsWhileTheViewKeepsPainting)
 {
     installModels();
@@ -540,7 +519,7 @@ TEST_F(DesignCommands, ALargeHouseLoadsWhileTheViewKeepsPainting)
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(largeHouse(6, 50, 150));
+        file.write(testhouses::largeHouse(6, 50, 150));
     }
     // Frames painted while the busy dialog is up.
     int framesAtShow = -1;
@@ -574,7 +553,7 @@ TEST_F(DesignCommands, ClosingTheBusyDialogStopsTheLoadAndKeepsWhatLoadedWhole)
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(largeHouse(20, 50, 500));
+        file.write(testhouses::largeHouse(20, 50, 500));
     }
     QTimer closer;
     closer.setInterval(5);
