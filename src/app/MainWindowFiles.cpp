@@ -188,11 +188,14 @@ bool MainWindow::reserveHouseName(const QString& name)
         showInformation(tr("户型重复"), tr("该户型已经存在，请重新命名户型"), tr("确定"));
         return false;
     }
+    // The name is taken by a file that already opens: the empty house (the house has just
+    // been cleared), so a template that is never saved is not an unreadable file later.
     QDir().mkpath(houseTemplateDir());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    QString error;
+    if (!HouseSaver::writeAtomically(path, HouseSaver::houseBytes(), &error)) {
+        showInformation(tr("保存失败"), tr("保存失败"), tr("确定"));
         return false;
-    file.close();
+    }
     return true;
 }
 

@@ -244,13 +244,15 @@ TEST_F(DesignCommands, SavingEmptyAndNamedDesigns)
     EXPECT_EQ(QDir(work(QString())).entryList(QDir::Files | QDir::Hidden), before);
     prompter.boxes.clear();
 
-    // A new named house reserves its file, empty, and the title follows it.
+    // A new named house reserves its file, holding the empty house, and the title follows it.
     prompter.names.push_back(QStringLiteral("小屋"));
     newHouseButton()->click();
     const QString reserved = QStringLiteral("./HouseTmpl/小屋.xml");
     EXPECT_EQ(window->currentHousePath(), reserved);
     EXPECT_TRUE(QFileInfo::exists(work(QStringLiteral("HouseTmpl/小屋.xml"))));
-    EXPECT_EQ(readAll(reserved), QByteArray());
+    const QByteArray reservedBytes = readAll(reserved);
+    EXPECT_TRUE(reservedBytes.contains("<ViewCenter")) << reservedBytes.constData();
+    EXPECT_FALSE(reservedBytes.contains("<Wall")) << reservedBytes.constData();
     EXPECT_TRUE(titleEndsWith(QStringLiteral("小屋"))) << window->windowTitle().toStdString();
     ASSERT_EQ(prompter.textQuestions.size(), 1u);
     EXPECT_EQ(prompter.textQuestions[0].title, QStringLiteral("新建户型"));
