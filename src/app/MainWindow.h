@@ -26,6 +26,8 @@ class ViewDirectionsFrame;
 // wires them; its destructor removes the managers in reverse and leaves their globals
 // null.
 class DocumentSession;
+class FurnitureLoaderThread;
+class WALLLoaderThread;
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -68,6 +70,11 @@ public:
     QString currentFilePath() const { return currentPath; }
     void setCurrentFilePath(const QString& path) { currentPath = path; }
     QToolButton* settingsButton() const { return settingsToolButton; }
+    // The file the design was opened from or last saved to; empty for a new design.
+    QString currentHousePath() const { return currentPath; }
+    // The paths and product numbers the last pre-scan found missing.
+    QStringList missingHouseFiles() const { return missingFiles; }
+    QStringList missingProductIds() const { return idsToDownload; }
 
 signals:
     void change3DView(bool close);
@@ -118,6 +125,14 @@ private slots:
     void onClickTimeFirstBtn();
     void showUserProtocol();
 
+    // ---- Designs are kept (MainWindowFiles.cpp) ----
+    bool saveToFile(QString fileName);
+    void OnStartLoadThread();
+    void OnWallLoaded();
+    void OnFurnitureLoaded();
+    void OnXMLLoadedExit();
+    void showError(QString fileName);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -128,6 +143,30 @@ public:
     QMenu* createPopupMenu() override;
 
 private:
+    // ---- Designs are kept (MainWindowFiles.cpp) ----
+    // Loads a house file, from the pre-scan to the texture pass; true when it loaded whole.
+    bool loadXML(QString& fileName);
+    bool checkXML(QString fileName);
+    void onHouseLoaded();
+    bool reserveHouseName(const QString& name);
+    // The missing models of the last pre-scan; true when loading goes on.
+    bool downloadMissingModel();
+    // The save prompt before the design is discarded; false when the design must stay.
+    bool promptToSaveBeforeDiscarding();
+    // Whether the drawing list holds anything besides the ground slab.
+    static bool sceneHasObjects();
+    void clearDesign();
+    void showInformation(const QString& title, const QString& text, const QString& button);
+    void stopLoaders();
+    void runTexturePass();
+    void setExportCommandsEnabled(bool enabled);
+
+    enum class LoadState { Idle, Loading, Loaded, Cancelled, Failed };
+    WALLLoaderThread* wallLoaderThread = nullptr;
+    FurnitureLoaderThread* furnitureLoaderThread = nullptr;
+    LoadState loadState = LoadState::Idle;
+    bool loadStarted = false;
+    bool loadErrorShown = false;
 
 private:
     void createManagers();

@@ -1,7 +1,8 @@
 #include "housefile/HouseXml.h"
 
+#include "platform/AtomicFileWriter.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextCodec>
 
@@ -175,13 +176,7 @@ QByteArray HouseXml::printDocument(const tinyxml2::XMLDocument& doc)
 
 bool HouseXml::saveDocument(const tinyxml2::XMLDocument& doc, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = printDocument(doc);
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return AtomicFileWriter::write(path, printDocument(doc));
 }
 
 tinyxml2::XMLElement* initHouseDocument(tinyxml2::XMLDocument* doc)

@@ -1,6 +1,7 @@
 #include "platform/Prompter.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -40,11 +41,38 @@ public:
         return chosen >= 0 ? chosen : escape;
     }
 
-    QString chooseFile(const FileRequest& request) override
+    QString askFile(const FileQuestion& question) override
     {
-        if (request.mode == FileRequest::SaveFile)
-            return QFileDialog::getSaveFileName(request.parent, request.caption, request.directory, request.filter);
-        return QFileDialog::getOpenFileName(request.parent, request.caption, request.directory, request.filter);
+        // Qt's own dialog on every platform: the same dialog everywhere, and one that a
+        // typed path and Enter answer.
+        QFileDialog dialog(question.parent, question.caption, question.folder, question.filter);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (question.mode == FileQuestion::Save) {
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setFileMode(QFileDialog::AnyFile);
+            dialog.setDefaultSuffix(question.defaultSuffix);
+        } else {
+            dialog.setAcceptMode(QFileDialog::AcceptOpen);
+            dialog.setFileMode(QFileDialog::ExistingFile);
+        }
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
+    }
+
+    bool askText(const TextQuestion& question, QString* text) override
+    {
+        QInputDialog dialog(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint);
+        dialog.setWindowTitle(question.title);
+        dialog.setLabelText(question.label);
+        dialog.setTextEchoMode(QLineEdit::Normal);
+        dialog.setTextValue(question.text);
+        dialog.setOkButtonText(question.okText);
+        dialog.setCancelButtonText(question.cancelText);
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        if (text)
+            *text = dialog.textValue();
+        return accepted;
     }
 
 private:
@@ -74,9 +102,14 @@ Prompter* g_installed = nullptr;
 
 } // namespace
 
-QString Prompter::chooseFile(const FileRequest&)
+QString Prompter::askFile(const FileQuestion&)
 {
     return QString();
+}
+
+bool Prompter::askText(const TextQuestion&, QString*)
+{
+    return false;
 }
 
 void Prompter::inform(QWidget* parent, const QString& title, const QString& text, const QString& button)

@@ -27,31 +27,42 @@ struct PromptBox
     QWidget* parent = nullptr;
 };
 
-// A modal file dialog, described as data so that tests can answer it.
-struct FileRequest
+// A file dialog, described as data. `filter` is a Qt name filter ("XML户型(*.xml *.XML)").
+struct FileQuestion
 {
-    enum Mode { OpenFile, SaveFile };
-    Mode mode = OpenFile;
+    enum Mode { Open, Save };
+    Mode mode = Open;
     QWidget* parent = nullptr;
     QString caption;
-    // Starting folder or file.
-    QString directory;
-    // Filters as the file dialog takes them ("户型文件 (*.xml *.XML)").
+    QString folder;
     QString filter;
+    // Added by a save dialog to a name typed without one.
+    QString defaultSuffix;
+};
+
+// A one-line text dialog, described as data.
+struct TextQuestion
+{
+    QString title;
+    QString label;
+    QString text;
+    QString okText;
+    QString cancelText;
 };
 
 // The seam through which the program asks its modal questions and shows its modal
-// information boxes and file dialogs. The program's prompter shows message boxes and file
-// dialogs; tests install one that answers. GUI thread only.
+// information boxes, file dialogs and one-line text dialogs. The program's prompter shows
+// message boxes and Qt's own dialogs; tests install one that answers. GUI thread only.
 class Prompter
 {
 public:
     virtual ~Prompter() = default;
     // Index of the chosen button.
     virtual int ask(const PromptBox& box) = 0;
-    // The file chosen, empty when the dialog was cancelled. A prompter that takes no file
-    // requests cancels them.
-    virtual QString chooseFile(const FileRequest& request);
+    // The chosen file, empty when the dialog was cancelled. Unless overridden: cancelled.
+    virtual QString askFile(const FileQuestion& question);
+    // True when accepted, with the field's text in *text. Unless overridden: rejected.
+    virtual bool askText(const TextQuestion& question, QString* text);
 
     static Prompter& current();
     // Installs `prompter` (null: the program's own) and returns the one it replaces.

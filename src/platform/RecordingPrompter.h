@@ -27,9 +27,9 @@ public:
         return -1;
     }
 
-    QString chooseFile(const FileRequest& request) override
+    QString askFile(const FileQuestion& question) override
     {
-        fileRequests.append(request);
+        fileRequests.append(question);
         return files.isEmpty() ? QString() : files.takeFirst();
     }
 
@@ -38,5 +38,5 @@ public:
     // Files handed out, first first.
     QStringList files;
     QList<PromptBox> boxes;
-    QList<FileRequest> fileRequests;
+    QList<FileQuestion> fileRequests;
 };

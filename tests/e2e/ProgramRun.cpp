@@ -71,6 +71,9 @@ bool ProgramRun::start(const QStringList& arguments)
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     m_process.setProcessEnvironment(env);
     m_process.setWorkingDirectory(workDir());
+    // Nothing reads the program's standard output while it runs (a save prints the whole
+    // house there): a file never fills up the way a pipe does.
+    m_process.setStandardOutputFile(m_root.filePath(QStringLiteral("stdout.txt")));
     m_process.start(QStringLiteral(TESSALY_BUILD_DIR "/tessaly"), arguments);
     if (!m_process.waitForStarted(10000)) {
         m_error = QStringLiteral("the program did not start: ") + m_process.errorString();

@@ -84,10 +84,10 @@ TEST(Prompter, FileRequestsGoToTheFileDialogOrToTheInstalledPrompter)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    FileRequest request;
-    request.mode = FileRequest::SaveFile;
+    FileQuestion request;
+    request.mode = FileQuestion::Save;
     request.caption = QStringLiteral("保存户型");
-    request.directory = folder.path();
+    request.folder = folder.path();
     request.filter = QStringLiteral("户型文件 (*.xml *.XML)");
 
     // A prompter that takes no file requests cancels them; the recording one hands out
@@ -98,17 +98,17 @@ TEST(Prompter, FileRequestsGoToTheFileDialogOrToTheInstalledPrompter)
             int ask(const PromptBox&) override { return 0; }
         } questions;
         PrompterScope scope(&questions);
-        EXPECT_EQ(Prompter::current().chooseFile(request), QString());
+        EXPECT_EQ(Prompter::current().askFile(request), QString());
     }
     {
         RecordingPrompter prompter;
         prompter.files = {QStringLiteral("/a.xml")};
         PrompterScope scope(&prompter);
-        EXPECT_EQ(Prompter::current().chooseFile(request), QStringLiteral("/a.xml"));
-        EXPECT_EQ(Prompter::current().chooseFile(request), QString());
+        EXPECT_EQ(Prompter::current().askFile(request), QStringLiteral("/a.xml"));
+        EXPECT_EQ(Prompter::current().askFile(request), QString());
         ASSERT_EQ(prompter.fileRequests.size(), 2);
         EXPECT_EQ(prompter.fileRequests[0].caption, request.caption);
-        EXPECT_EQ(prompter.fileRequests[0].mode, FileRequest::SaveFile);
+        EXPECT_EQ(prompter.fileRequests[0].mode, FileQuestion::Save);
     }
 
     // The program's own: a file dialog, here answered by typing a name.
@@ -121,6 +121,6 @@ TEST(Prompter, FileRequestsGoToTheFileDialogOrToTheInstalledPrompter)
         dialog->selectFile(typed);
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    EXPECT_EQ(Prompter::current().chooseFile(request), typed);
+    EXPECT_EQ(Prompter::current().askFile(request), typed);
     EXPECT_EQ(caption, request.caption);
 }

@@ -1,0 +1,31 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+namespace tinyxml2 {
+class XMLDocument;
+}
+
+// Writes the open house document (g_house) into a house file, without any window.
+//
+// The document is composed with one fresh strategy of each kind, in the file's order: the
+// walls with their openings and materials followed by ViewCenter, the furniture, the rooms.
+// The file is written next to its target under a temporary name and renamed over the target
+// only once every byte has been written and flushed, so a save that fails (a full disk, a
+// read-only or missing folder, a size limit) leaves whatever file was there byte for byte as
+// it was, and no temporary file behind.
+class HouseSaver
+{
+public:
+    // Fills an empty document with the house: declaration, root, walls, ViewCenter,
+    // furniture, rooms.
+    static void compose(tinyxml2::XMLDocument* doc);
+    // The house file's bytes as compose() and tinyxml2's printer give them.
+    static QByteArray houseBytes();
+
+    // Writes bytes to path through a temporary file beside it. False, with the reason in
+    // *error, when anything failed; the target is then untouched.
+    static bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+    // Composes the house, prints it on standard output and writes it atomically to path.
+    static bool save(const QString& path, QString* error = nullptr);
+};

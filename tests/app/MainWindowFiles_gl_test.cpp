@@ -1,0 +1,606 @@
+// The window's document commands as a person uses them: the actions and the new-house button
+// of a shown window, with the boxes and file dialogs answered through the prompter seam.
+#include "app/MainWindow.h"
+
+#include "Scene/Camera.h"
+#include "Scene/DocumentLock.h"
+#include "Scene/Furniture.h"
+#include "Scene/House.h"
+#include "Scene/Room.h"
+#include "Scene/SceneMan.h"
+#include "Scene/Wall.h"
+#include "app/HouseSaver.h"
+#include "housefile/HouseXml.h"
+#include "platform/Prompter.h"
+#include "platform/WarningBox.h"
+#include "support/LargeHouse.h"
+#include "support/TestPaths.h"
+#include "view/GLWidget.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <tinyxml2.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <deque>
+#include <sys/resource.h>
+
+namespace {
+
+// Answers boxes by button text, file dialogs and the name dialog from queues, and keeps
+// what it was asked. An empty queue answers as Escape would (or cancels the dialog).
+class ScriptedPrompter : public Prompter
+{
+public:
+    struct Box
+    {
+        QString title;
+        QString text;
+        QString informativeText;
+    };
+
+    int ask(const PromptBox& box) override
+    {
+        boxes.push_back({box.title, box.text, box.informativeText});
+        if (onBox)
+            onBox(box);
+        if (!answers.empty()) {
+            const QString answer = answers.front();
+            answers.pop_front();
+            for (int i = 0; i < box.buttons.size(); ++i) {
+                if (box.buttons[i].text == answer)
+                    return i;
+            }
+            ADD_FAILURE() << "no button " << answer.toStdString() << " in " << box.text.toStdString();
+        }
+        if (box.escapeButton >= 0)
+            return box.escapeButton;
+        return -1;
+    }
+
+    QString askFile(const FileQuestion& question) override
+    {
+        fileQuestions.push_back(question);
+        if (files.empty())
+            return QString();
+        const QString answer = files.front();
+        files.pop_front();
+        return answer;
+    }
+
+    bool askText(const TextQuestion& question, QString* text) override
+    {
+        textQuestions.push_back(question);
+        if (names.empty())
+            return false;
+        *text = names.front();
+        names.pop_front();
+        return !text->isNull();
+    }
+
+    QStringList titles() const
+    {
+        QStringList out;
+        for (const Box& b : boxes)
+            out << b.title;
+        return out;
+    }
+
+    std::deque<QString> answers;
+    std::deque<QString> files;
+    // A null string rejects the name dialog.
+    std::deque<QString> names;
+    std::vector<Box> boxes;
+    std::vector<FileQuestion> fileQuestions;
+    std::vector<TextQuestion> textQuestions;
+    std::function<void(const PromptBox&)> onBox;
+};
+
+// A wall's ends as they stand in the plan.
+struct WallEnds
+{
+    int x0, y0, x1, y1;
+    bool operator==(const WallEnds& o) const { return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1; }
+    bool operator<(const WallEnds& o) const
+    {
+        return std::tie(x0, y0, x1, y1) < std::tie(o.x0, o.y0, o.x1, o.y1);
+    }
+};
+
+std::vector<WallEnds> wallEnds()
+{
+    DocumentLock lock;
+    std::vector<WallEnds> out;
+    for (CWall* w : g_house->walls)
+        out.push_back({w->startPoint.x, w->startPoint.y, w->endPoint.x, w->endPoint.y});
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The window in a fresh working folder "work" inside a temporary folder, shown.
+class DesignCommands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        QDir(root.path()).mkdir(QStringLiteral("work"));
+        savedDir = QDir::currentPath();
+        QDir::setCurrent(root.filePath(QStringLiteral("work")));
+        window = std::make_unique<MainWindow>();
+        window->updateWindowTitle();
+        window->showMaximized();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        QDir::setCurrent(savedDir);
+    }
+
+    QString work(const QString& name) const { return root.filePath(QStringLiteral("work/") + name); }
+
+    // The test houses' models, in the working folder.
+    void installModels()
+    {
+        for (const char* id : {"1100001", "2200001", "3300001"}) {
+            const QString folder = work(QStringLiteral("model/") + QLatin1String(id));
+            QDir().mkpath(folder);
+            QFile::copy(testpaths::testData(QStringLiteral("models/cube_with_diffuse_texture.3DS")),
+                        folder + QLatin1Char('/') + QLatin1String(id) + QStringLiteral(".3DS"));
+            QFile::copy(testpaths::testData(QStringLiteral("models/test.png")), folder + QStringLiteral("/test.png"));
+        }
+    }
+
+    // A copy of a test house in the working folder.
+    QString copyHouse(const QString& name)
+    {
+        const QString path = work(name);
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(testpaths::testData(QStringLiteral("houses/") + name), path));
+        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return path;
+    }
+
+    void trigger(const QString& text)
+    {
+        for (QAction* a : window->findChildren<QAction*>()) {
+            if (a->text() == text) {
+                a->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no action " << text.toStdString();
+    }
+
+    void open(const QString& path)
+    {
+        prompter.files.push_back(path);
+        trigger(QStringLiteral("打开XML户型"));
+    }
+
+    QPushButton* newHouseButton() const
+    {
+        for (QPushButton* b : window->topBarWidget()->findChildren<QPushButton*>()) {
+            if (b->property("pictureStem").toString() == QLatin1String("xinjian"))
+                return b;
+        }
+        return nullptr;
+    }
+
+    static int count(const char* what)
+    {
+        DocumentLock lock;
+        if (!qstrcmp(what, "walls"))
+            return int(g_house->walls.size());
+        if (!qstrcmp(what, "furniture"))
+            return int(g_house->furniture.size());
+        return int(g_house->rooms.size());
+    }
+
+    bool titleEndsWith(const QString& name) const
+    {
+        return window->windowTitle().endsWith(QLatin1Char(' ') + name) && window->currentHouseName() == name;
+    }
+
+    QTemporaryDir root;
+    QString savedDir;
+    std::unique_ptr<MainWindow> window;
+    ScriptedPrompter prompter;
+    PrompterScope prompterScope{&prompter};
+    QStringList warnings;
+    WarningPresenterFunction warningRecorder{[this](const QString&, const QString& text) { warnings << text; }};
+    WarningPresenter::Scope warningScope{&warningRecorder};
+};
+
+} // namespace
+
+TEST_F(DesignCommands, SavingEmptyAndNamedDesigns)
+{
+    // No file and nothing drawn: nothing to save, and nothing is written.
+    const QStringList before = QDir(work(QString())).entryList(QDir::Files | QDir::Hidden);
+    trigger(QStringLiteral("&保存"));
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("当前文档是空的"));
+    EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("当前文档是空的"));
+    EXPECT_TRUE(prompter.fileQuestions.empty());
+    EXPECT_EQ(QDir(work(QString())).entryList(QDir::Files | QDir::Hidden), before);
+    prompter.boxes.clear();
+
+    // A new named house reserves its file, holding the empty house, and the title follows it.
+    prompter.names.push_back(QStringLiteral("小屋"));
+    newHouseButton()->click();
+    const QString reserved = QStringLiteral("./HouseTmpl/小屋.xml");
+    EXPECT_EQ(window->currentHousePath(), reserved);
+    EXPECT_TRUE(QFileInfo::exists(work(QStringLiteral("HouseTmpl/小屋.xml"))));
+    const QByteArray reservedBytes = readAll(reserved);
+    EXPECT_TRUE(reservedBytes.contains("<ViewCenter")) << reservedBytes.constData();
+    EXPECT_FALSE(reservedBytes.contains("<Wall")) << reservedBytes.constData();
+    EXPECT_TRUE(titleEndsWith(QStringLiteral("小屋"))) << window->windowTitle().toStdString();
+    ASSERT_EQ(prompter.textQuestions.size(), 1u);
+    EXPECT_EQ(prompter.textQuestions[0].title, QStringLiteral("新建户型"));
+    EXPECT_EQ(prompter.textQuestions[0].label, QStringLiteral("输入新户型名称"));
+    EXPECT_EQ(prompter.textQuestions[0].text, QStringLiteral("户型名称"));
+
+    // Saving the empty house with its path writes the root and a view centre at the origin.
+    trigger(QStringLiteral("&保存"));
+    EXPECT_EQ(prompter.titles(), QStringList{QStringLiteral("保存成功")});
+    tinyxml2::XMLDocument doc;
+    QString error;
+    ASSERT_TRUE(HouseXml::loadDocument(reserved, doc, &error)) << error.toStdString();
+    const tinyxml2::XMLElement* centre = doc.RootElement()->FirstChildElement();
+    ASSERT_NE(centre, nullptr);
+    EXPECT_STREQ(centre->Name(), "ViewCenter");
+    EXPECT_EQ(centre->NextSiblingElement(), nullptr);
+    EXPECT_STREQ(centre->Attribute("viewCenterX"), "0");
+    EXPECT_STREQ(centre->Attribute("viewCenterY"), "0");
+    prompter.boxes.clear();
+
+    // Save as, cancelled: the design keeps its file, and no box.
+    const QByteArray saved = readAll(reserved);
+    trigger(QStringLiteral("&另存为"));
+    ASSERT_EQ(prompter.fileQuestions.size(), 1u);
+    EXPECT_EQ(prompter.fileQuestions[0].mode, FileQuestion::Save);
+    EXPECT_EQ(prompter.fileQuestions[0].caption, QStringLiteral("保存项目文档"));
+    EXPECT_TRUE(prompter.fileQuestions[0].filter.contains(QLatin1String("*.xml")));
+    EXPECT_TRUE(prompter.fileQuestions[0].filter.contains(QLatin1String("*.XML")));
+    EXPECT_EQ(window->currentHousePath(), reserved);
+    EXPECT_TRUE(prompter.boxes.empty());
+    EXPECT_EQ(readAll(reserved), saved);
+
+    // The same name again is refused with a box and asked for again with what was typed.
+    prompter.names.push_back(QStringLiteral("小屋"));
+    prompter.names.push_back(QString());
+    newHouseButton()->click();
+    EXPECT_EQ(prompter.titles(), QStringList{QStringLiteral("户型重复")});
+    EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("该户型已经存在，请重新命名户型"));
+    ASSERT_EQ(prompter.textQuestions.size(), 3u);
+    EXPECT_EQ(prompter.textQuestions[2].text, QStringLiteral("小屋"));
+    // Cancelled after the house was cleared: it no longer belongs to that file.
+    EXPECT_EQ(window->currentHousePath(), QString());
+    EXPECT_EQ(readAll(reserved), saved);
+    prompter.boxes.clear();
+    trigger(QStringLiteral("&保存"));
+    EXPECT_EQ(prompter.titles(), QStringList{QStringLiteral("当前文档是空的")});
+    EXPECT_EQ(readAll(reserved), saved);
+}
+
+TEST_F(DesignCommands, AnOpenedHouseSavedAndOpenedAgainComesBackTheSame)
+{
+    installModels();
+    const int framesBefore = g_glWidget->framesPainted();
+    open(testpaths::testData(QStringLiteral("houses/rectangle.xml")));
+    ASSERT_EQ(prompter.fileQuestions.size(), 1u);
+    EXPECT_EQ(prompter.fileQuestions[0].caption, QStringLiteral("打开XML户型"));
+    EXPECT_EQ(prompter.fileQuestions[0].folder, QStringLiteral("./HouseTmpl/"));
+    EXPECT_TRUE(prompter.fileQuestions[0].filter.contains(QLatin1String("*.XML")));
+    EXPECT_TRUE(prompter.fileQuestions[0].filter.contains(QLatin1String("*.xml")));
+    EXPECT_TRUE(prompter.boxes.empty()) << prompter.boxes[0].title.toStdString();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(count("walls"), 4);
+    EXPECT_EQ(count("furniture"), 2);
+    EXPECT_EQ(count("rooms"), 1);
+    EXPECT_EQ(window->currentHousePath(), testpaths::testData(QStringLiteral("houses/rectangle.xml")));
+    EXPECT_TRUE(titleEndsWith(QStringLiteral("rectangle"))) << window->windowTitle().toStdString();
+    EXPECT_GT(g_glWidget->framesPainted(), framesBefore);
+    // The texture pass gave the furniture its picture in the view's context.
+    {
+        DocumentLock lock;
+        for (CFurniture* piece : g_house->furniture) {
+            ASSERT_GT(piece->textureCount, 0);
+            g_glWidget->makeCurrent();
+            EXPECT_TRUE(glIsTexture(piece->textureId(0)));
+            g_glWidget->doneCurrent();
+        }
+    }
+    // The cameras look at the view centre (300, 200).
+    EXPECT_FLOAT_EQ(g_sceneMan.camera(1)->getTarget().x, 300.0f);
+    EXPECT_FLOAT_EQ(g_sceneMan.camera(1)->getTarget().z, 200.0f);
+
+    const std::vector<WallEnds> walls = wallEnds();
+    const QString copy = work(QStringLiteral("saved/copy.xml"));
+    QDir().mkpath(work(QStringLiteral("saved")));
+    prompter.files.push_back(copy);
+    trigger(QStringLiteral("&另存为"));
+    EXPECT_EQ(prompter.titles(), QStringList{QStringLiteral("保存成功")});
+    EXPECT_EQ(window->currentHousePath(), copy);
+    EXPECT_TRUE(titleEndsWith(QStringLiteral("copy")));
+    prompter.boxes.clear();
+
+    // New, giving the design up.
+    prompter.answers.push_back(QStringLiteral("放弃保存"));
+    trigger(QStringLiteral("&新建"));
+    EXPECT_EQ(prompter.titles(), QStringList{QString()});
+    EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("文档非空，需要保存信息吗？"));
+    EXPECT_EQ(count("walls"), 0);
+    EXPECT_EQ(count("furniture"), 0);
+    EXPECT_EQ(window->currentHousePath(), QString());
+    EXPECT_TRUE(titleEndsWith(QStringLiteral("新户型")));
+    prompter.boxes.clear();
+
+    open(copy);
+    EXPECT_TRUE(prompter.boxes.empty());
+    EXPECT_EQ(wallEnds(), walls);
+    EXPECT_EQ(count("furniture"), 2);
+    EXPECT_EQ(count("rooms"), 1);
+    EXPECT_TRUE(titleEndsWith(QStringLiteral("copy")));
+}
+
+TEST_F(DesignCommands, EveryTestHouseOpens)
+{
+    installModels();
+    const struct
+    {
+        const char* file;
+        int walls;
+        int furniture;
+        int rooms;
+    } houses[] = {
+        {"rectangle.xml", 4, 2, 1},
+        {"two-rooms-gb18030.XML", 7, 1, 2},
+        {"centred-walls.xml", 4, 0, 1},
+    };
+    for (const auto& h : houses) {
+        prompter.answers.push_back(QStringLiteral("放弃保存"));
+        open(testpaths::testData(QStringLiteral("houses/") + QLatin1String(h.file)));
+        EXPECT_EQ(count("walls"), h.walls) << h.file;
+        EXPECT_EQ(count("furniture"), h.furniture) << h.file;
+        EXPECT_EQ(count("rooms"), h.rooms) << h.file;
+        EXPECT_TRUE(titleEndsWith(QFileInfo(QString::fromLatin1(h.file)).completeBaseName())) << h.file;
+        EXPECT_TRUE(warnings.isEmpty()) << h.file << warnings.join(QLatin1Char('\n')).toStdString();
+        prompter.answers.clear();
+    }
+    // Opened at the view centre (0, 0), the walk-through still has somewhere to look.
+    const CCamera* walk = g_sceneMan.camera(2);
+    const VECTOR3D eye = walk->getEye();
+    const VECTOR3D target = walk->getTarget();
+    EXPECT_GT(std::fabs(target.x - eye.x) + std::fabs(target.z - eye.z), 1.0f);
+}
+
+TEST_F(DesignCommands, ABadFileIsReportedAndTheOpenDesignStays)
+{
+    installModels();
+    const QString house = copyHouse(QStringLiteral("rectangle.xml"));
+    open(house);
+    ASSERT_EQ(count("walls"), 4);
+    const std::vector<WallEnds> walls = wallEnds();
+
+    const QByteArray whole = readAll(house);
+    struct
+    {
+        const char* what;
+        QByteArray bytes;
+    } bad[] = {
+        {"cut in the middle", whole.left(whole.size() / 2)},
+        {"a word where a coordinate belongs", QByteArray(whole).replace("x=\"600\"", "x=\"six hundred\"")},
+    };
+    for (const auto& b : bad) {
+        const QString path = work(QStringLiteral("bad.xml"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(b.bytes);
+        file.close();
+        prompter.boxes.clear();
+        prompter.answers = {QStringLiteral("放弃保存")};
+        open(path);
+        ASSERT_EQ(prompter.boxes.size(), 2u) << b.what;
+        EXPECT_EQ(prompter.boxes[1].title, QStringLiteral("失败!")) << b.what;
+        EXPECT_EQ(prompter.boxes[1].text, path + QStringLiteral(" 无法成功加载.")) << b.what;
+        EXPECT_FALSE(prompter.boxes[1].informativeText.isEmpty()) << b.what;
+        EXPECT_EQ(wallEnds(), walls) << b.what;
+        EXPECT_EQ(count("furniture"), 2) << b.what;
+        EXPECT_EQ(window->currentHousePath(), house) << b.what;
+        EXPECT_TRUE(titleEndsWith(QStringLiteral("rectangle"))) << b.what;
+    }
+}
+
+TEST_F(DesignCommands, MissingModelsAreOfferedAndCancelKeepsTheDesign)
+{
+    const QString centred = testpaths::testData(QStringLiteral("houses/centred-walls.xml"));
+    open(centred);
+    ASSERT_EQ(count("walls"), 4);
+
+    // No models in the working folder: the box lists the three and their product numbers.
+    prompter.answers = {QStringLiteral("放弃保存"), QStringLiteral("取消")};
+    open(testpaths::testData(QStringLiteral("houses/rectangle.xml")));
+    ASSERT_EQ(prompter.boxes.size(), 2u);
+    const ScriptedPrompter::Box& box = prompter.boxes[1];
+    EXPECT_EQ(box.title, QStringLiteral("模型文件缺失"));
+    EXPECT_EQ(box.text, QString());
+    EXPECT_TRUE(box.informativeText.startsWith(
+        QStringLiteral("model/1100001/1100001.3DS\nmodel/2200001/2200001.3DS\nmodel/3300001/3300001.3DS\n 是否下载")));
+    EXPECT_EQ(window->missingProductIds(),
+              (QStringList{QStringLiteral("1100001"), QStringLiteral("2200001"), QStringLiteral("3300001")}));
+    EXPECT_EQ(count("walls"), 4);
+    EXPECT_EQ(window->currentHousePath(), centred);
+    EXPECT_TRUE(titleEndsWith(QStringLiteral("centred-walls")));
+
+    // "否": the house loads without the models it lacks.
+    prompter.boxes.clear();
+    prompter.answers = {QStringLiteral("放弃保存"), QStringLiteral("否")};
+    open(testpaths::testData(QStringLiteral("houses/rectangle.xml")));
+    EXPECT_EQ(count("walls"), 4);
+    EXPECT_EQ(count("furniture"), 0);
+    EXPECT_TRUE(titleEndsWith(QStringLiteral("rectangle")));
+}
+
+TEST_F(DesignCommands, AFailedSaveKeepsTheFileAndTheDesignAndSaysSo)
+{
+    installModels();
+    const QString house = copyHouse(QStringLiteral("rectangle.xml"));
+    open(house);
+    ASSERT_EQ(count("walls"), 4);
+    // A different design than the file holds, so a save would change it.
+    {
+        DocumentLock lock;
+        g_house->walls.first()->setHeight(250);
+    }
+    const QByteArray before = readAll(house);
+    const qint64 limit = before.size() / 2;
+
+    // Writes beyond the limit fail (EFBIG) instead of ending the process.
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit original{};
+    getrlimit(RLIMIT_FSIZE, &original);
+    rlimit limited = original;
+    limited.rlim_cur = rlim_t(limit);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    trigger(QStringLiteral("&保存"));
+    // "保存" before a new design: the save fails, so the design stays.
+    prompter.answers = {QStringLiteral("保存")};
+    trigger(QStringLiteral("&新建"));
+    setrlimit(RLIMIT_FSIZE, &original);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(prompter.titles(), (QStringList{QStringLiteral("保存失败"), QString(), QStringLiteral("保存失败")}));
+    EXPECT_EQ(readAll(house), before);
+    EXPECT_EQ(QDir(work(QString())).entryList({QStringLiteral(".rectangle*")}, QDir::Files | QDir::Hidden),
+              QStringList());
+    EXPECT_EQ(count("walls"), 4);
+    EXPECT_EQ(count("furniture"), 2);
+    EXPECT_EQ(window->currentHousePath(), house);
+    EXPECT_TRUE(titleEndsWith(QStringLiteral("rectangle")));
+
+    // Save as into a folder that cannot exist (its parent is a file).
+    prompter.boxes.clear();
+    prompter.files.push_back(house + QStringLiteral("/inside.xml"));
+    trigger(QStringLiteral("&另存为"));
+    EXPECT_EQ(prompter.titles(), QStringList{QStringLiteral("保存失败")});
+    EXPECT_EQ(window->currentHousePath(), house);
+    EXPECT_EQ(readAll(house), before);
+
+    // Without the limit the same save works.
+    prompter.boxes.clear();
+    trigger(QStringLiteral("&保存"));
+    EXPECT_EQ(prompter.titles(), QStringList{QStringLiteral("保存成功")});
+    EXPECT_NE(readAll(house), before);
+}
+
+TEST_F(DesignCommands, ALargeHouseLoadsWhileTheViewKeepsPainting)
+{
+    installModels();
+    const QString path = work(QStringLiteral("large.xml"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(testhouses::largeHouse(6, 50, 150));
+    }
+    // Frames painted while the busy dialog is up.
+    int framesAtShow = -1;
+    int framesAtHide = -1;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QProgressDialog* d : window->findChildren<QProgressDialog*>()) {
+            if (d->labelText() != QStringLiteral("加载XML房型"))
+                continue;
+            if (d->isVisible() && framesAtShow < 0)
+                framesAtShow = g_glWidget->framesPainted();
+            if (d->isVisible())
+                framesAtHide = g_glWidget->framesPainted();
+        }
+    });
+    watch.start();
+    open(path);
+    watch.stop();
+    EXPECT_EQ(count("walls"), 300);
+    EXPECT_EQ(count("furniture"), 150);
+    ASSERT_GE(framesAtShow, 0) << "the busy dialog never showed";
+    EXPECT_GT(framesAtHide, framesAtShow + 2) << "the view did not paint while the house loaded";
+    std::printf("frames painted during the load: %d\n", framesAtHide - framesAtShow);
+}
+
+TEST_F(DesignCommands, ClosingTheBusyDialogStopsTheLoadAndKeepsWhatLoadedWhole)
+{
+    installModels();
+    const QString path = work(QStringLiteral("large.xml"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(testhouses::largeHouse(20, 50, 500));
+    }
+    QTimer closer;
+    closer.setInterval(5);
+    bool closed = false;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QProgressDialog* d : window->findChildren<QProgressDialog*>()) {
+            if (d->labelText() == QStringLiteral("加载XML房型") && d->isVisible() && !closed) {
+                QTest::qWait(50);
+                closed = d->close();
+            }
+        }
+    });
+    closer.start();
+    open(path);
+    closer.stop();
+    ASSERT_TRUE(closed);
+    {
+        DocumentLock lock;
+        EXPECT_LT(g_house->walls.size() + g_house->furniture.size(), 1500) << "the load was not stopped";
+        // Every wall and piece that came in is whole: in the house and in the drawing list.
+        const std::list<CObject*> listed = g_sceneMan.objects();
+        for (CWall* w : g_house->walls)
+            EXPECT_EQ(std::count(listed.begin(), listed.end(), w), 1);
+        for (CFurniture* f : g_house->furniture)
+            EXPECT_EQ(std::count(listed.begin(), listed.end(), f), 1);
+    }
+    // Part of a house: never saved over the file it came from.
+    EXPECT_EQ(window->currentHousePath(), QString());
+}
+
+TEST_F(DesignCommands, ADeliveredTemplateOpensByItsName)
+{
+    installModels();
+    QDir().mkpath(work(QStringLiteral("HouseTmpl")));
+    ASSERT_TRUE(QFile::copy(testpaths::testData(QStringLiteral("houses/rectangle.xml")),
+                            work(QStringLiteral("HouseTmpl/abc.def.xml"))));
+    emit g_glWidget->openHouseTmp(QStringLiteral("nothing.xml"));
+    EXPECT_EQ(prompter.titles(), QStringList{QStringLiteral("警告")});
+    EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("找不到指定的房型文件"));
+    EXPECT_EQ(count("walls"), 0);
+
+    prompter.boxes.clear();
+    emit g_glWidget->openHouseTmp(QStringLiteral("abc.def.xml"));
+    EXPECT_TRUE(prompter.boxes.empty());
+    EXPECT_EQ(count("walls"), 4);
+    EXPECT_TRUE(titleEndsWith(QStringLiteral("abc")));
+    EXPECT_EQ(window->currentHousePath(), QDir::currentPath() + QStringLiteral("/HouseTmpl/abc.def.xml"));
+}
