@@ -241,6 +241,9 @@ void CHouse::clear()
         scene->setSelectedObject(nullptr);
     }
     selection = nullptr;
+    // The picker must not go on holding furniture destroyed above.
+    if (viewHooks().clearPickerSelection)
+        viewHooks().clearPickerSelection();
     // 6.
     surfaceBill.clear();
     modelBill.clear();

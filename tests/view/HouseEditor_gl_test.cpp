@@ -473,7 +473,7 @@ TEST_F(HouseEditorPlanHitTest, ThePlanOverlayOutlinesTheSelectedWallWithItsLabel
     drawFrame();
     view.loadMatrices();
     editor->drawOverlay(nullptr);
-    saveImage(QStringLiteral("house-editor-plan-overlay.png"));
+    saveImage(QStringLiteral("house-editor-plan-overlay"));
     EXPECT_TRUE(drainErrors().empty());
 
     const QImage frame = image();
