@@ -93,6 +93,11 @@ QDownloadProgressDialog* CatalogueDrop::progressDialog() const
     return m_progressDialog;
 }
 
+DownloadControl* CatalogueDrop::productWorker() const
+{
+    return m_downloadThread;
+}
+
 bool CatalogueDrop::hasWorker() const
 {
     return m_downloadThread || m_templateThread;

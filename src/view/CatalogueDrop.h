@@ -64,6 +64,8 @@ public:
     QDownloadProgressDialog* progressDialog() const;
     // Whether a worker of this view still exists (running or waiting to be deleted).
     bool hasWorker() const;
+    // The product download's worker while it exists.
+    DownloadControl* productWorker() const;
     // The object the last product drop put into the design (null when none).
     CHomeObject* lastPlaced() const { return m_lastPlaced; }
 
