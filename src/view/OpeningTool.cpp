@@ -41,8 +41,11 @@ bool COpeningTool::projectToWallAxis(CPlanPoint* out, int wallIndex, const CVect
     const CVector3 eye = m_editor.viewEye();
     const CPlanPoint h = Utils::roundToPoint(hit.x, hit.y, hit.z);
     const CPlanPoint g = Utils::roundToPoint(eye.x, eye.y, eye.z);
+    // The hit lies on the face nearest the eye, in front of the axis: the sight line is
+    // followed from the eye past the hit (as far again) to reach the axis behind it.
+    const CPlanPoint beyond(h.x + (h.x - g.x), h.y + (h.y - g.y));
     CPlanSegment sight, axis;
-    Utils::makeSegment(h.x, h.y, g.x, g.y, &sight);
+    Utils::makeSegment(g.x, g.y, beyond.x, beyond.y, &sight);
     Utils::makeSegment(wall->startPoint.x, wall->startPoint.y, wall->endPoint.x, wall->endPoint.y, &axis);
     double crossing[2] = {0.0, 0.0};
     double t1 = -2.0, t2 = -2.0;
