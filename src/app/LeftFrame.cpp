@@ -1,5 +1,6 @@
 #include "app/LeftFrame.h"
 
+#include "app/WebEngineSetup.h"
 #include "app/WebPage.h"
 #include "app/WebView.h"
 #include "catalogue/CatalogueSettings.h"
@@ -25,6 +26,8 @@ constexpr int kSlideMs = 300;
 
 LeftFrame::LeftFrame(QWidget* parent) : QFrame(parent)
 {
+    // The engine starts with the first page: whoever makes the panel gets it ready.
+    prepareWebEngine();
     m_page = new WebPage(this);
     m_view = new WebView(this);
     m_view->setPage(m_page);
