@@ -18,8 +18,8 @@ public:
     ~ProgramRun();
 
     // False (with the reason in error()) when the folder cannot be made or the program
-    // does not start.
-    bool start();
+    // does not start. The arguments go to the program.
+    bool start(const QStringList& arguments = QStringList());
     // The id of the visible window whose title matches `titleRegex`, waiting up to
     // `timeoutMs`; empty when none appeared.
     QString waitForWindow(const QString& titleRegex, int timeoutMs);
