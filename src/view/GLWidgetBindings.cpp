@@ -9,7 +9,10 @@
 #include "view/GLWidget.h"
 #include "view/HouseEditor.h"
 #include "view/ObjectPicker.h"
+#include "view/DoorWindowFloatUI.h"
+#include "view/MyFloatUI.h"
 #include "view/ViewFloatPanels.h"
+#include "view/WALLFloatUi.h"
 
 #include <QCursor>
 
@@ -207,10 +210,23 @@ void GLWidgetInputTargets::hideFloatPanels()
     m_view->hideFloatPanels();
 }
 
-void GLWidgetInputTargets::hideFurniturePanel() {}
+void GLWidgetInputTargets::hideFurniturePanel()
+{
+    m_view->floatPanels().furniturePanel()->hide();
+}
+
+// The furniture panel's commands come with the furniture tools: until then it is not shown.
 void GLWidgetInputTargets::showFurniturePanel(QPoint) {}
-void GLWidgetInputTargets::hideDoorWindowPanel() {}
-void GLWidgetInputTargets::hideWallPanel() {}
+
+void GLWidgetInputTargets::hideDoorWindowPanel()
+{
+    m_view->floatPanels().doorWindowPanel()->hide();
+}
+
+void GLWidgetInputTargets::hideWallPanel()
+{
+    m_view->floatPanels().wallPanel()->hide();
+}
 void GLWidgetInputTargets::hideTexturePanel() {}
 
 int GLWidgetInputTargets::showSurfacePanel(QPoint)
