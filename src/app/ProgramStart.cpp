@@ -1,8 +1,11 @@
 #include "app/ProgramStart.h"
 
+#include "view/GLWidget.h"
+
 #include "app/DebugLog.h"
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
+#include "app/StartupHouse.h"
 #include "app/StartupSettings.h"
 #include "app/StyleFolder.h"
 #include "app/WebEngineSetup.h"
@@ -13,6 +16,8 @@
 #include <QIcon>
 #include <QScreen>
 #include <QSurfaceFormat>
+
+#include <memory>
 
 namespace
 {
@@ -68,6 +73,17 @@ int runProgram(int& argc, char** argv)
         window.showMaximized();
         splash->finish(&window);
         delete splash;
+        // A house named on the command line opens once the view has painted.
+        const StartupHouse startupHouse = StartupHouse::fromArguments(QCoreApplication::arguments());
+        if (!startupHouse.path.isEmpty() || startupHouse.viewMode >= 0) {
+            if (g_glWidget) {
+                auto once = std::make_shared<QMetaObject::Connection>();
+                *once = QObject::connect(g_glWidget, &QOpenGLWidget::frameSwapped, g_glWidget, [once, startupHouse] {
+                    QObject::disconnect(*once);
+                    startupHouse.open();
+                });
+            }
+        }
         exitCode = app.exec();
     }
     return exitCode;

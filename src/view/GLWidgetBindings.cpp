@@ -9,9 +9,11 @@
 #include "view/GLWidget.h"
 #include "view/HouseEditor.h"
 #include "view/ObjectPicker.h"
-#include "view/OpeningCopy.h"
 #include "view/DoorWindowFloatUI.h"
+#include "view/MyFloatUI.h"
+#include "view/OpeningCopy.h"
 #include "view/ViewFloatPanels.h"
+#include "view/WALLFloatUi.h"
 
 #include <QCursor>
 
@@ -211,13 +213,23 @@ void GLWidgetInputTargets::hideFloatPanels()
     m_view->hideFloatPanels();
 }
 
-void GLWidgetInputTargets::hideFurniturePanel() {}
+void GLWidgetInputTargets::hideFurniturePanel()
+{
+    m_view->floatPanels().furniturePanel()->hide();
+}
+
+// The furniture panel's commands come with the furniture tools: until then it is not shown.
 void GLWidgetInputTargets::showFurniturePanel(QPoint) {}
+
 void GLWidgetInputTargets::hideDoorWindowPanel()
 {
     m_view->floatPanels().doorWindowPanel()->hide();
 }
-void GLWidgetInputTargets::hideWallPanel() {}
+
+void GLWidgetInputTargets::hideWallPanel()
+{
+    m_view->floatPanels().wallPanel()->hide();
+}
 void GLWidgetInputTargets::hideTexturePanel() {}
 
 int GLWidgetInputTargets::showSurfacePanel(QPoint)

@@ -20,6 +20,7 @@
 
 #include <GL/glu.h>
 
+#include <QDebug>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -606,10 +607,13 @@ bool CHouseEditor::deleteSelection()
     if (house) {
         // Only walls, doors and windows: a selected room floor (the brush) stays.
         if (isWall(house->selection) || isOpening(house->selection)) {
+            const bool wall = isWall(house->selection);
             house->deleteSelection();
             house->selection = nullptr;
             Utils::detectRooms();
             removeEmptyLists();
+            qInfo("Deleted a %s: %d walls and %d rooms remain", wall ? "wall" : "door or window",
+                  int(house->walls.size()), int(house->rooms.size()));
         }
         CObject* furniture = g_sceneMan.getSelectedObject();
         if (furniture && furniture->getCategory() == CategoryFurniture) {

@@ -53,7 +53,7 @@ void CWallDrawingTool::paintFeedback(QWidget* view)
 
 void CWallDrawingTool::drawFeedback(OverlayText* labels)
 {
-    if (m_dragRequested)
+    if (m_stroke || m_dragRequested)
         drawDraggedWallLength(labels);
     if (!isDrawing())
         return;
@@ -79,9 +79,10 @@ void CWallDrawingTool::drawDraggedWallLength(OverlayText* labels) const
 
 void CWallDrawingTool::drawSnapIndicator() const
 {
-    if (!m_snapWall)
+    const CWall* host = snapWall();
+    if (!host)
         return;
-    const double h = m_snapWall->getHeight() + 1;
+    const double h = host->getHeight() + 1;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
@@ -92,8 +93,8 @@ void CWallDrawingTool::drawSnapIndicator() const
     glPointSize(10.0f);
     glColor3f(0.0f, 1.0f, 0.0f);
     glBegin(GL_LINES);
-    glVertex3d(m_snapWall->startPoint.x, h, m_snapWall->startPoint.y);
-    glVertex3d(m_snapWall->endPoint.x, h, m_snapWall->endPoint.y);
+    glVertex3d(host->startPoint.x, h, host->startPoint.y);
+    glVertex3d(host->endPoint.x, h, host->endPoint.y);
     glEnd();
     glColor3f(1.0f, 0.0f, 0.0f);
     glBegin(GL_POINTS);

@@ -25,6 +25,17 @@ constexpr double kOnAxis = 0.0003;
 // Within 5° of an axis a wall onto a snap target is made axis-parallel.
 const double kAxisAlignCosine = std::cos(0.0872664650);
 
+// CWall::snapAngle turns the end to the nearest of `steps` angles. An end straight left
+// of the start is already on every step, but the single-precision pi that snapAngle turns
+// by would cut such a wall 1 cm short: axis-parallel ends are left as they are (vertical
+// ones snapAngle leaves alone itself).
+void turnToAngleStep(CPlanPoint points[2], int steps)
+{
+    if (points[1].y == points[0].y)
+        return;
+    CWall::snapAngle(points[0], points[1], steps);
+}
+
 CPlanPoint truncated(const double p[2])
 {
     return CPlanPoint(int(p[0]), int(p[1]));
@@ -79,6 +90,13 @@ void CWallDrawingTool::setHooks(Hooks hooks)
     m_hooks = std::move(hooks);
 }
 
+CWall* CWallDrawingTool::snapWall() const
+{
+    if (!m_snapWall || !g_house || !g_house->walls.contains(m_snapWall))
+        return nullptr;
+    return m_snapWall;
+}
+
 bool CWallDrawingTool::shiftHeld() const
 {
     if (m_hooks.shiftHeld)
@@ -123,19 +141,23 @@ void CWallDrawingTool::setDrawWallMode(bool on, bool inPlanView)
     if (on) {
         setDrawState(1);
         setMouseTracking(true);
+        qInfo("wall drawing: on");
         return;
     }
     if (!inPlanView)
         return;
     setMouseTracking(false);
     setDrawState(0);
+    m_stroke = false;
     showPanel(false, 0, 0);
+    qInfo("wall drawing: off");
 }
 
 void CWallDrawingTool::resetEditState()
 {
     m_drawState = 0;
     m_pressRequested = m_dragRequested = m_releaseRequested = false;
+    m_stroke = false;
     m_snapWall = nullptr;
 }
 
@@ -145,8 +167,6 @@ void CWallDrawingTool::cancelDrawWall()
     if (!g_house || g_house->walls.isEmpty())
         return;
     CWall* last = g_house->walls.last();
-    if (m_snapWall == last)
-        m_snapWall = nullptr;
     g_house->selection = last;
     g_house->deleteSelection();
     g_house->selection = nullptr;
@@ -246,10 +266,11 @@ void CWallDrawingTool::servePressRequest(const CVector3& ground)
     m_pressRequested = false;
     CPlanPoint q = Utils::roundToPoint(ground.x, ground.y, ground.z);
     m_cursorPlanPoint = q;
-    if (m_snapWall)
+    if (snapWall())
         q = m_snapPoint;
     const CPlanPoint ends[2] = {q, q};
     m_prototype->setEndPoints(ends, 2);
+    m_stroke = true;
 }
 
 void CWallDrawingTool::snappedEnds(const CVector3& ground, CPlanPoint points[2])
@@ -270,10 +291,8 @@ void CWallDrawingTool::snappedEnds(const CVector3& ground, CPlanPoint points[2])
     const bool shift = shiftHeld();
     if (m_snapWall && !shift)
         snapEndToTarget(points);
-    else if (shift)
-        CWall::snapAngle(points[0], points[1], 4);
     else
-        CWall::snapAngle(points[0], points[1], 72);
+        turnToAngleStep(points, shift ? 4 : 72);
 }
 
 void CWallDrawingTool::serveDragRequest(const CVector3& ground)
@@ -308,6 +327,7 @@ void CWallDrawingTool::commitWall(const CVector3& ground)
     DocumentLock lock;
     m_dragRequested = false;
     m_releaseRequested = false;
+    m_stroke = false;
 
     CPlanPoint points[2];
     snappedEnds(ground, points);
@@ -323,6 +343,8 @@ void CWallDrawingTool::commitWall(const CVector3& ground)
             addCommittedWall();
     }
 
+    // The target may have been split away; the next move finds a new one.
+    m_snapWall = nullptr;
     const CPlanPoint origin[2] = {CPlanPoint(0, 0), CPlanPoint(0, 0)};
     m_prototype->setEndPoints(origin, 2);
     m_prototype->resetFootprint();
@@ -419,7 +441,8 @@ void CWallDrawingTool::snapEndToTarget(CPlanPoint points[2]) const
     const double dy = double(points[1].y - points[0].y);
     const double length = std::sqrt(dx * dx + dy * dy);
     // An end on the start itself has no direction to align.
-    if (length == 0.0 || !m_snapWall)
+    CWall* host = snapWall();
+    if (length == 0.0 || !host)
         return;
     const double u[2] = {dx / length, dy / length};
     static const double axes[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
@@ -436,13 +459,13 @@ void CWallDrawingTool::snapEndToTarget(CPlanPoint points[2]) const
     if (!chosen)
         return;
     const double from[2] = {double(points[0].x), double(points[0].y)};
-    const double hostStart[2] = {double(m_snapWall->startPoint.x), double(m_snapWall->startPoint.y)};
+    const double hostStart[2] = {double(host->startPoint.x), double(host->startPoint.y)};
     double crossing[2];
     double t = 0.0;
-    if (!Utils::intersectLines(from, chosen, hostStart, m_snapWall->direction, crossing, &t) || t <= 0.0)
+    if (!Utils::intersectLines(from, chosen, hostStart, host->direction, crossing, &t) || t <= 0.0)
         return;
     const CPlanPoint f = truncated(crossing);
-    if (m_snapWall->containsPoint(f.x, f.y))
+    if (host->containsPoint(f.x, f.y))
         points[1] = f;
 }
 

@@ -108,8 +108,9 @@ public:
     void serveDragRequest(const CVector3& ground);
     void commitWall(const CVector3& ground);
     // Immediate-mode feedback (the view's context current): the dragged wall's length
-    // while a drag waits, then the cursor distances and the snap indicator. Texts go to
-    // `labels`.
+    // while the button is held, then the cursor distances and the snap indicator. Texts go
+    // to `labels`. (The view repaints continuously, so the length follows the stroke rather
+    // than the frames in which a move waits: a still mouse keeps showing it.)
     void drawFeedback(OverlayText* labels);
 
     // ---- Snapping (plan geometry on the house's walls) ----
@@ -124,13 +125,17 @@ public:
     bool draggedWallLine(FeedbackLine* out) const;
 
     // ---- State ----
-    CWall* snapWall() const { return m_snapWall; }
+    // The snap target while it is still a wall of the house (a split or a delete may have
+    // taken it away since it was found), else null.
+    CWall* snapWall() const;
     CPlanPoint snapPoint() const { return m_snapPoint; }
     CPlanPoint cursorPlanPoint() const { return m_cursorPlanPoint; }
     const CWall& prototype() const { return *m_prototype; }
     bool pressPending() const { return m_pressRequested; }
     bool dragPending() const { return m_dragRequested; }
     bool releasePending() const { return m_releaseRequested; }
+    // A press has been served and its release not yet.
+    bool strokeInProgress() const { return m_stroke; }
 
 private:
     bool shiftHeld() const;
@@ -161,5 +166,6 @@ private:
     bool m_pressRequested = false;
     bool m_dragRequested = false;
     bool m_releaseRequested = false;
+    bool m_stroke = false;
     QPoint m_lastCursorPoint;
 };

@@ -57,7 +57,7 @@ bool ProgramRun::copyWorkFolder()
     return true;
 }
 
-bool ProgramRun::start()
+bool ProgramRun::start(const QStringList& arguments)
 {
     if (!m_root.isValid() || !copyWorkFolder()) {
         if (m_error.isEmpty())
@@ -74,7 +74,7 @@ bool ProgramRun::start()
         env.insert(it.key(), it.value());
     m_process.setProcessEnvironment(env);
     m_process.setWorkingDirectory(workDir());
-    m_process.start(QStringLiteral(TESSALY_BUILD_DIR "/tessaly"), QStringList());
+    m_process.start(QStringLiteral(TESSALY_BUILD_DIR "/tessaly"), arguments);
     if (!m_process.waitForStarted(10000)) {
         m_error = QStringLiteral("the program did not start: ") + m_process.errorString();
         return false;

@@ -19,8 +19,8 @@ public:
     ~ProgramRun();
 
     // False (with the reason in error()) when the folder cannot be made or the program
-    // does not start.
-    bool start();
+    // does not start. The arguments go to the program.
+    bool start(const QStringList& arguments = QStringList());
     // A variable of the program's environment (before start()).
     void setEnvironment(const QString& name, const QString& value) { m_environment.insert(name, value); }
     // The id of the visible window whose title matches `titleRegex`, waiting up to

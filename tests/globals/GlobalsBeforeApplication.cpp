@@ -14,6 +14,10 @@
 #include "math/COLOR.h"
 #include "models/CModelMan.h"
 #include "view/GLWidget.h"
+#include "view/HouseEditor.h"
+#include "view/ObjectPicker.h"
+#include "Scene/CameraLinks.h"
+#include "platform/PlanUnderlay.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -30,6 +34,23 @@ TEST(StaticObjects, EverySingletonAnswersBeforeTheApplicationExists)
     EXPECT_EQ(g_autoMapRenderSystem.getWhiteTexture(), 0u);
     EXPECT_EQ(g_imidientlyRS.renderMode(), RENDER_SPEED_PRIORITY);
     EXPECT_EQ(g_imidientlyRS.timeOfDay(), TIME_NOON);
+}
+
+TEST(StaticObjects, TheHouseEditorAndThePickerWaitInThePlanView)
+{
+    ASSERT_EQ(QCoreApplication::instance(), nullptr);
+    EXPECT_EQ(CHouseEditor::instance(), &g_houseEditor);
+    EXPECT_EQ(CObjectPicker::instance(), &g_objectPicker);
+    EXPECT_EQ(g_houseEditor.viewMode(), 0);
+    EXPECT_FALSE(g_houseEditor.isDrawingWalls());
+    EXPECT_EQ(g_houseEditor.view(), nullptr);
+    EXPECT_EQ(g_houseEditor.labelTexture(), 0u) << "no GL before main";
+    EXPECT_EQ(g_houseEditor.prototypeWall().id, 0) << "no house to number the wall";
+    EXPECT_EQ(g_houseEditor.getUnderlayPath(), QStringLiteral(" "));
+    // It is the plan underlay and the cameras' view-mode hook from the start.
+    EXPECT_EQ(PlanUnderlay::current(), &g_houseEditor);
+    EXPECT_TRUE(bool(CameraLinks::get().setEditorViewMode));
+    EXPECT_FALSE(g_objectPicker.isSelected());
 }
 
 TEST(StaticObjects, TheDocumentAndItsManagersDoNotExistYet)

@@ -94,6 +94,9 @@ TEST_F(WallDrawingTest, TheEndOfADrawnWallSnapsAsTheTableSays)
         {"drawn at 3 degrees below onto a wall as well", {{{500, -300}, {500, 300}}}, {0, 0}, {500, -26}, false, {500, 0}},
         {"drawn horizontal onto a wall its end is not moved", {{{500, -300}, {500, 300}}}, {0, 10}, {520, 10}, false, {500, 10}},
         {"drawn at 3 degrees from vertical onto a wall it ends vertical", {{{-300, 500}, {300, 500}}}, {0, 0}, {26, 500}, false, {0, 500}},
+        {"drawn straight left it keeps its length", {}, {0, 0}, {-400, 0}, false, {-400, 0}},
+        {"drawn straight left with Shift as well", {}, {0, 0}, {-400, 0}, true, {-400, 0}},
+        {"drawn straight up it keeps its length", {}, {0, 0}, {0, -300}, false, {0, -300}},
     };
     for (const SnapCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,9 +289,11 @@ TEST_F(WallDrawingTest, RectanglesBecomeJoinedWallsAndRooms)
     EXPECT_EQ(house->rooms.size(), 2);
     EXPECT_EQ(house->roomFloors.size(), 2);
 
-    // A wall across the first room splits it.
+    // A wall across the first room splits it; the wall it ended on, its snap target, is
+    // split away and is no target any more.
     draw({200, 0}, {200, 300});
     EXPECT_EQ(house->rooms.size(), 3);
+    EXPECT_TRUE(tool->snapWall() == nullptr || house->walls.contains(tool->snapWall()));
     for (CRoom* room : house->rooms) {
         EXPECT_NE(room->floor, nullptr);
         EXPECT_NE(room->ceiling, nullptr);
@@ -397,6 +402,9 @@ TEST_F(WallDrawingTest, TheDraggedWallShowsItsLengthInMillimetres)
     tool->dragGround(&c);
     tool->serveRequests();
     EXPECT_FALSE(tool->draggedWallLine(&line));
+    tool->releaseGround(QPoint(), &c);
+    tool->serveRequests();
+    EXPECT_FALSE(tool->strokeInProgress());
 }
 
 } // namespace

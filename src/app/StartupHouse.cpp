@@ -1,0 +1,44 @@
+#include "app/StartupHouse.h"
+
+#include "Scene/DocumentLock.h"
+#include "Scene/House.h"
+#include "housefile/XMLLoaderThread.h"
+#include "view/GroundSlabView.h"
+
+#include <QDebug>
+
+StartupHouse StartupHouse::fromArguments(const QStringList& arguments)
+{
+    StartupHouse result;
+    for (int i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--open-house")) {
+            result.path = arguments[++i];
+        } else if (arguments[i] == QLatin1String("--view-mode")) {
+            bool ok = false;
+            const int mode = arguments[++i].toInt(&ok);
+            if (ok && mode >= 0 && mode <= 2)
+                result.viewMode = mode;
+        }
+    }
+    return result;
+}
+
+bool StartupHouse::open() const
+{
+    bool loaded = false;
+    if (!path.isEmpty()) {
+        // The loader's reading runs here, on the GUI thread; its thread is not started.
+        XMLLoaderThread loader(path, 0);
+        QObject::connect(&loader, &XMLLoaderThread::xmlLoadSuccess, [&loaded] { loaded = true; });
+        loader.loadHouse(path);
+        DocumentLock lock;
+        if (loaded && g_house)
+            qInfo("Opened the house %s: %d walls, %d rooms", qPrintable(path), int(g_house->walls.size()),
+                  int(g_house->rooms.size()));
+        else
+            qWarning("The house %s did not open", qPrintable(path));
+    }
+    if (viewMode >= 0)
+        GroundSlabView::switchTo(viewMode);
+    return loaded;
+}

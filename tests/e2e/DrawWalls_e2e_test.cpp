@@ -1,0 +1,279 @@
+#include "ProgramRun.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// One "wall added" line of the program's debug log.
+struct AddedWall
+{
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    int walls = 0, rooms = 0, floors = 0, ceilings = 0;
+};
+
+// A person drawing walls in the running program: B, then strokes in the plan view with
+// the mouse, read back through the debug log.
+class DrawWallsRun
+{
+public:
+    explicit DrawWallsRun(ProgramRun& program) : m_program(program) {}
+
+    QString log() const
+    {
+        QFile file(m_program.workDir() + QStringLiteral("/debug.log"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    std::vector<AddedWall> addedWalls() const
+    {
+        static const QRegularExpression line(QStringLiteral(
+            "wall added from \\((-?\\d+), (-?\\d+)\\) to \\((-?\\d+), (-?\\d+)\\); (\\d+) walls, (\\d+) rooms, "
+            "(\\d+) floors, (\\d+) ceilings"));
+        std::vector<AddedWall> found;
+        for (auto it = line.globalMatch(log()); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            AddedWall w;
+            w.x1 = m.captured(1).toInt();
+            w.y1 = m.captured(2).toInt();
+            w.x2 = m.captured(3).toInt();
+            w.y2 = m.captured(4).toInt();
+            w.walls = m.captured(5).toInt();
+            w.rooms = m.captured(6).toInt();
+            w.floors = m.captured(7).toInt();
+            w.ceilings = m.captured(8).toInt();
+            found.push_back(w);
+        }
+        return found;
+    }
+
+    // Waits until the log holds `count` lines with `text`.
+    bool waitForLog(const QString& text, int count, int timeoutMs = 20000) const
+    {
+        for (int waited = 0; waited < timeoutMs; waited += 200) {
+            if (log().count(text) >= count)
+                return true;
+            QThread::msleep(200);
+        }
+        return false;
+    }
+
+    void move(QPoint p) const { xdo({QStringLiteral("mousemove"), num(p.x()), num(p.y())}); }
+    void click(QPoint p) const
+    {
+        move(p);
+        QThread::msleep(300);
+        xdo({QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    // Rests on `from` (the hover snaps), presses, drags through the middle to `to`.
+    void pressAndDrag(QPoint from, QPoint to) const
+    {
+        move(from);
+        QThread::msleep(700);
+        xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
+        QThread::msleep(300);
+        move((from + to) / 2);
+        QThread::msleep(300);
+        move(to);
+        QThread::msleep(600);
+    }
+    void releaseButton() const { xdo({QStringLiteral("mouseup"), QStringLiteral("1")}); }
+
+    // One wall: the log has one more "wall added" line afterwards (or the time ran out).
+    bool stroke(QPoint from, QPoint to) const
+    {
+        const int before = log().count(QStringLiteral("wall added"));
+        pressAndDrag(from, to);
+        releaseButton();
+        return waitForLog(QStringLiteral("wall added"), before + 1);
+    }
+
+    // The wall-drawing panel beside the release point: finish is its first button, cancel
+    // its second (each 20 wide, the panel 10 right and 4 below the point).
+    static QPoint finishButton(QPoint release) { return release + QPoint(20, 14); }
+    static QPoint cancelButton(QPoint release) { return release + QPoint(40, 14); }
+
+private:
+    static QString num(int v) { return QString::number(v); }
+    void xdo(const QStringList& args) const { m_program.xdotool(args); }
+
+    ProgramRun& m_program;
+};
+
+// Screen pixels to plan centimetres, found from two probe walls: plan = a + s * pixel.
+struct PlanMapping
+{
+    double ax = 0, sx = 1, ay = 0, sy = 1;
+    QPoint toScreen(double px, double py) const
+    {
+        return QPoint(int(std::lround((px - ax) / sx)), int(std::lround((py - ay) / sy)));
+    }
+};
+
+TEST(DrawWalls, RectanglesDrawnWithTheMouseBecomeJoinedWallsAndRooms)
+{
+    ProgramRun program;
+    ASSERT_TRUE(program.start()) << program.error().toStdString();
+    const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
+    ASSERT_FALSE(window.isEmpty()) << "no main window; the program said:\n" << program.errorOutput().toStdString();
+    QThread::sleep(3);
+    const QRect frame = program.windowGeometry(window);
+    ASSERT_GT(frame.width(), 1200);
+    ASSERT_GT(frame.height(), 800);
+    DrawWallsRun run(program);
+
+    // B: the plan view, drawing on.
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("b")});
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("wall drawing: on"), 1)) << run.log().toStdString();
+    QThread::sleep(1);
+
+    // Two probe walls, each taken back with the panel's cancel, give the plan's scale.
+    const QPoint o = frame.topLeft();
+    const QPoint h1 = o + QPoint(600, 880), h2 = o + QPoint(800, 880);
+    ASSERT_TRUE(run.stroke(h1, h2));
+    QThread::msleep(500);
+    run.click(DrawWallsRun::cancelButton(h2));
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("last wall removed; 0 walls"), 1)) << run.log().toStdString();
+    const QPoint v1 = o + QPoint(500, 300), v2 = o + QPoint(500, 600);
+    ASSERT_TRUE(run.stroke(v1, v2));
+    QThread::msleep(500);
+    run.click(DrawWallsRun::cancelButton(v2));
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("last wall removed; 0 walls"), 2)) << run.log().toStdString();
+    std::vector<AddedWall> added = run.addedWalls();
+    ASSERT_EQ(added.size(), 2u);
+    const AddedWall& hp = added[0];
+    const AddedWall& vp = added[1];
+    ASSERT_EQ(hp.y1, hp.y2) << "the horizontal probe is not horizontal";
+    ASSERT_EQ(vp.x1, vp.x2) << "the vertical probe is not vertical";
+    PlanMapping map;
+    map.sx = double(hp.x2 - hp.x1) / (h2.x() - h1.x());
+    map.ax = hp.x1 - map.sx * h1.x();
+    map.sy = double(vp.y2 - vp.y1) / (v2.y() - v1.y());
+    map.ay = vp.y1 - map.sy * v1.y();
+    ASSERT_GT(map.sx, 0.2);
+    ASSERT_LT(map.sx, 10.0);
+    // The grid's cells are square on the screen.
+    EXPECT_NEAR(std::fabs(map.sy), map.sx, 0.1);
+
+    // A 4 m x 3 m rectangle, corner to corner, closed on the first corner.
+    const QPoint start = o + QPoint(700, 350);
+    const double px = map.ax + map.sx * start.x(), py = map.ay + map.sy * start.y();
+    const QPoint a = start, b = map.toScreen(px + 400, py), c = map.toScreen(px + 400, py + 300),
+                 d = map.toScreen(px, py + 300);
+    ASSERT_TRUE(run.stroke(a, b));
+    ASSERT_TRUE(run.stroke(b, c));
+    ASSERT_TRUE(run.stroke(c, d));
+    ASSERT_TRUE(run.stroke(d, a));
+    added = run.addedWalls();
+    ASSERT_EQ(added.size(), 6u);
+    const AddedWall& closing = added[5];
+    EXPECT_EQ(closing.walls, 4);
+    EXPECT_EQ(closing.rooms, 1);
+    EXPECT_EQ(closing.floors, 1);
+    EXPECT_EQ(closing.ceilings, 1);
+    // Joined corner to corner: each wall starts where the last one ended, the last ends at
+    // the first's start.
+    for (size_t i = 3; i < 6; ++i) {
+        EXPECT_EQ(added[i].x1, added[i - 1].x2) << i;
+        EXPECT_EQ(added[i].y1, added[i - 1].y2) << i;
+    }
+    EXPECT_EQ(closing.x2, added[2].x1);
+    EXPECT_EQ(closing.y2, added[2].y1);
+    // 4 m by 3 m to the screen's resolution.
+    const double tolerance = map.sx + 1.0;
+    EXPECT_NEAR(added[2].x2 - added[2].x1, 400, tolerance);
+    EXPECT_NEAR(added[3].y2 - added[3].y1, 300, tolerance);
+    EXPECT_EQ(added[2].y1, added[2].y2);
+    EXPECT_EQ(added[3].x1, added[3].x2);
+
+    // A second rectangle sharing the wall b-c.
+    const QPoint e = map.toScreen(px + 700, py), f = map.toScreen(px + 700, py + 300);
+    ASSERT_TRUE(run.stroke(b, e));
+    ASSERT_TRUE(run.stroke(e, f));
+    ASSERT_TRUE(run.stroke(f, c));
+    added = run.addedWalls();
+    ASSERT_EQ(added.size(), 9u);
+    EXPECT_EQ(added[8].walls, 7);
+    EXPECT_EQ(added[8].rooms, 2);
+    EXPECT_EQ(added[8].floors, 2);
+
+    // A wall across the first room from the middle of its top wall to the middle of its
+    // bottom wall; held before the release, the plan shows it with its length.
+    const QPoint top = map.toScreen(px + 200, py), bottom = map.toScreen(px + 200, py + 300);
+    const int before = run.log().count(QStringLiteral("wall added"));
+    run.pressAndDrag(top, bottom);
+    QThread::msleep(800);
+    const QImage dragging = program.screenshot(QStringLiteral("e2e-draw-walls-dragging"));
+    ASSERT_FALSE(dragging.isNull());
+    run.releaseButton();
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("wall added"), before + 1));
+    added = run.addedWalls();
+    // The top and bottom walls are split where the new wall meets them.
+    EXPECT_EQ(added.back().walls, 10);
+    EXPECT_EQ(added.back().rooms, 3);
+    EXPECT_EQ(added.back().ceilings, 3);
+    EXPECT_EQ(added.back().x1, added.back().x2);
+
+    // The panel's finish ends drawing.
+    QThread::msleep(500);
+    run.click(DrawWallsRun::finishButton(bottom));
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("wall drawing: off"), 1)) << run.log().toStdString();
+
+    // A double click on the right wall opens its property dialog; Escape closes it.
+    const QPoint rightWall = map.toScreen(px + 700, py + 150);
+    run.move(rightWall);
+    QThread::msleep(300);
+    program.xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                     QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    const QString dialog = program.waitForWindow(QString::fromUtf8("^墙体属性修改$"), 20000);
+    ASSERT_FALSE(dialog.isEmpty()) << "no wall property dialog";
+    QThread::sleep(1);
+    const QRect dialogFrame = program.windowGeometry(dialog);
+    EXPECT_GT(dialogFrame.width(), 100);
+    program.screenshot(QStringLiteral("e2e-draw-walls-dialog"));
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    QThread::sleep(1);
+    EXPECT_TRUE(program.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                 QString::fromUtf8("^墙体属性修改$")})
+                    .isEmpty());
+
+    // A click on the right wall selects it: outlined with its label.
+    run.click(rightWall);
+    QThread::sleep(2);
+    const QImage plan = program.screenshot(QStringLiteral("e2e-draw-walls-plan"));
+    ASSERT_FALSE(plan.isNull());
+    // The walls are white on the grey grid: the rectangles' area is brighter and more varied
+    // than an empty stretch of the plan of the same size.
+    const QPoint tl = map.toScreen(px - 20, py - 20), br = map.toScreen(px + 720, py + 320);
+    const QRect drawn(tl, br);
+    const QRect empty = drawn.translated(0, drawn.height() + 40);
+    const RegionStats walls = regionStats(plan, drawn);
+    const RegionStats none = regionStats(plan, empty);
+    EXPECT_GT(walls.mean, none.mean + 5.0);
+    EXPECT_GT(walls.spread, none.spread + 5.0);
+
+    // Closing: the design is not empty, so the program asks; "放弃保存" (the second
+    // button, two tabs from the default "取消") closes without saving.
+    ASSERT_TRUE(program.requestClose(window));
+    QThread::sleep(2);
+    program.xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("space")});
+    ASSERT_TRUE(program.waitForExit(60000)) << "the program did not end after the close request";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.sanitizerReport(), QString());
+    const QString text = run.log();
+    EXPECT_FALSE(text.contains(QLatin1String("Critical: "))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("Fatal: "))) << text.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,212 @@
+#include "ProgramRun.h"
+
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Two rooms side by side, 800 x 400 around the plan origin, split by a wall at x = 0.
+const char* kTwoRooms =
+    "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<TessalyProject>\n"
+    "<Wall><startPoint x=\"-400\" y=\"-200\"/><endPoint x=\"400\" y=\"-200\"/></Wall>\n"
+    "<Wall><startPoint x=\"400\" y=\"-200\"/><endPoint x=\"400\" y=\"200\"/></Wall>\n"
+    "<Wall><startPoint x=\"400\" y=\"200\"/><endPoint x=\"-400\" y=\"200\"/></Wall>\n"
+    "<Wall><startPoint x=\"-400\" y=\"200\"/><endPoint x=\"-400\" y=\"-200\"/></Wall>\n"
+    "<Wall><startPoint x=\"0\" y=\"-200\"/><endPoint x=\"0\" y=\"200\"/></Wall>\n"
+    "</TessalyProject>\n";
+
+QString writeHouse(const ProgramRun& program)
+{
+    const QString path = program.rootDir() + QStringLiteral("/two-rooms.xml");
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(kTwoRooms);
+    return path;
+}
+
+// The pixels of a region that pass a test.
+int countPixels(const QImage& image, const QRect& region, const std::function<bool(QRgb)>& test)
+{
+    int n = 0;
+    const QRect r = region.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += test(image.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+bool isWallWhite(QRgb p)
+{
+    return qRed(p) > 245 && qGreen(p) > 245 && qBlue(p) > 245;
+}
+
+bool isRed(QRgb p)
+{
+    return qRed(p) > 200 && qGreen(p) < 70 && qBlue(p) < 70;
+}
+
+// The box of the white wall tops in the plan view's free area (below the mini-map).
+QRect wallBox(const QImage& image, const QRect& area)
+{
+    int left = INT_MAX, right = -1, top = INT_MAX, bottom = -1;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (isWallWhite(image.pixel(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QString debugLog(const ProgramRun& program)
+{
+    QFile log(program.workDir() + QStringLiteral("/debug.log"));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+// Closes the window; the design is not empty, so the program asks whether to save it, and
+// the person answers "放弃保存" (the middle one of its three buttons).
+void closeProgram(ProgramRun& program, const QString& window)
+{
+    ASSERT_TRUE(program.requestClose(window));
+    // The question is the one small visible window besides the main window.
+    QRect question;
+    for (int waited = 0; waited < 20000 && !question.isValid(); waited += 500) {
+        QThread::msleep(500);
+        const QStringList shown = program.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                   QStringLiteral("--name"), QStringLiteral(".*")})
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& id : shown) {
+            const QRect r = program.windowGeometry(id.trimmed());
+            if (id.trimmed() != window && r.width() > 100 && r.width() < 700 && r.height() > 50 && r.height() < 400)
+                question = r;
+        }
+    }
+    program.screenshot(QStringLiteral("e2e-view-save-question"));
+    ASSERT_TRUE(question.isValid()) << "no question about saving the design";
+    program.xdotool({QStringLiteral("mousemove"), QString::number(question.center().x()),
+                     QString::number(question.bottom() - 21)});
+    program.xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(program.waitForExit(60000)) << "the program did not end after the close request";
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.sanitizerReport(), QString());
+}
+
+} // namespace
+
+// A person opens a design of two rooms in the plan view, clicks the wall between them, sees
+// it outlined with its dimensions, deletes it and is left with one room.
+TEST(ViewInput, AWallClickedInThePlanViewIsOutlinedAndDeleteRemovesIt)
+{
+    ProgramRun program;
+    const QString house = writeHouse(program);
+    ASSERT_TRUE(program.start({QStringLiteral("--open-house"), house, QStringLiteral("--view-mode"), QStringLiteral("0")}))
+        << program.error().toStdString();
+    const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
+    ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
+    QThread::sleep(4);
+    ASSERT_TRUE(debugLog(program).contains(QStringLiteral("Opened the house ") + house + QStringLiteral(": 5 walls, 2 rooms")))
+        << debugLog(program).toStdString();
+
+    const QRect frame = program.windowGeometry(window);
+    // The view below its header and the mini-map, right of the catalogue panel.
+    const QRect freeArea(frame.x() + 400, frame.y() + 300, frame.width() - 460, frame.height() - 360);
+    const QImage opened = program.screenshot(QStringLiteral("e2e-view-plan-opened"));
+    const QRect walls = wallBox(opened, freeArea);
+    ASSERT_TRUE(walls.isValid()) << "no walls in the plan view";
+    // Twice as wide as tall, as the house.
+    EXPECT_NEAR(double(walls.width()) / walls.height(), 2.0, 0.25);
+    const QPoint middle = walls.center();
+    ASSERT_TRUE(isWallWhite(opened.pixel(middle))) << "the middle wall is not where the house puts it";
+    const QRect alongMiddle(middle.x() - 12, walls.top() - 4, 25, walls.height() + 8);
+    // Red along the middle wall, leaving out the small red cross at the plan origin (its
+    // centre), which shows once the wall is gone.
+    const QRect originCross(middle - QPoint(10, 10), QSize(21, 21));
+    const auto redAlongMiddle = [&](const QImage& image) {
+        return countPixels(image, alongMiddle, isRed) - countPixels(image, originCross, isRed);
+    };
+    EXPECT_EQ(countPixels(opened, walls.adjusted(-4, -4, 4, 4), isRed), countPixels(opened, originCross, isRed))
+        << "nothing is outlined before the click";
+
+    program.xdotool({QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y() + walls.height() / 4)});
+    program.xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    QThread::sleep(2);
+    const QImage selected = program.screenshot(QStringLiteral("e2e-view-plan-wall-selected"));
+    // The outline and the label's red text along the middle wall.
+    EXPECT_GT(redAlongMiddle(selected), 60) << "the clicked wall is not outlined";
+    EXPECT_EQ(countPixels(selected, QRect(walls.left() + 20, walls.top() + 20, walls.width() / 3, walls.height() - 40), isRed), 0)
+        << "the rooms' inside is not outlined";
+
+    program.xdotool({QStringLiteral("key"), QStringLiteral("Delete")});
+    QThread::sleep(2);
+    const QImage deleted = program.screenshot(QStringLiteral("e2e-view-plan-wall-deleted"));
+    const QRect middleInside(middle.x() - 3, middle.y() - walls.height() / 4, 7, walls.height() / 2);
+    EXPECT_EQ(countPixels(deleted, middleInside, isWallWhite), 0) << "the middle wall is still drawn";
+    EXPECT_EQ(redAlongMiddle(deleted), 0) << "the outline stayed after the delete";
+    // The outer walls stay.
+    EXPECT_EQ(wallBox(deleted, freeArea), walls);
+    EXPECT_TRUE(debugLog(program).contains(QStringLiteral("Deleted a wall: 4 walls and 1 rooms remain")))
+        << debugLog(program).toStdString();
+
+    closeProgram(program, window);
+}
+
+// In the orbit view a drag over empty ground turns the camera and a wheel step moves it.
+TEST(ViewInput, AnOrbitDragAndAWheelStepChangeTheThreeDPicture)
+{
+    ProgramRun program;
+    const QString house = writeHouse(program);
+    ASSERT_TRUE(program.start({QStringLiteral("--open-house"), house, QStringLiteral("--view-mode"), QStringLiteral("1")}))
+        << program.error().toStdString();
+    const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
+    ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
+    QThread::sleep(4);
+    const QRect frame = program.windowGeometry(window);
+    const QRect viewArea(frame.x() + 400, frame.y() + 300, frame.width() - 460, frame.height() - 360);
+
+    const QImage before = program.screenshot(QStringLiteral("e2e-view-orbit-before"));
+    // Drag on the ground near the view's lower left, away from the house.
+    const QPoint start(viewArea.left() + 60, viewArea.bottom() - 60);
+    program.xdotool({QStringLiteral("mousemove"), QString::number(start.x()), QString::number(start.y())});
+    program.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 10; ++step) {
+        program.xdotool({QStringLiteral("mousemove"), QString::number(start.x() + 25 * step), QString::number(start.y() - 4 * step)});
+        QThread::msleep(60);
+    }
+    program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QThread::sleep(2);
+    const QImage dragged = program.screenshot(QStringLiteral("e2e-view-orbit-dragged"));
+    QThread::sleep(1);
+    // Without input the picture stays as it is.
+    const QImage still = program.screenshot(QStringLiteral("e2e-view-orbit-still"));
+
+    program.xdotool({QStringLiteral("mousemove"), QString::number(viewArea.center().x()), QString::number(viewArea.center().y())});
+    program.xdotool({QStringLiteral("click"), QStringLiteral("4")});
+    QThread::sleep(2);
+    const QImage wheeled = program.screenshot(QStringLiteral("e2e-view-orbit-wheel"));
+
+    const auto changed = [&viewArea](const QImage& a, const QImage& b) {
+        int n = 0;
+        for (int y = viewArea.top(); y <= viewArea.bottom(); y += 3)
+            for (int x = viewArea.left(); x <= viewArea.right(); x += 3) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                n += (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 30) ? 1 : 0;
+            }
+        return n;
+    };
+    const int samples = (viewArea.width() / 3) * (viewArea.height() / 3);
+    const int noise = changed(dragged, still);
+    EXPECT_LT(noise, samples / 200) << "the picture changes without input";
+    EXPECT_GT(changed(before, dragged), noise + samples / 20) << "the drag did not turn the view";
+    EXPECT_GT(changed(still, wheeled), noise + samples / 100) << "the wheel did not move the camera";
+    // The house is still there: white wall faces in the picture before and after.
+    EXPECT_GT(countPixels(before, viewArea, isWallWhite), 100);
+
+    closeProgram(program, window);
+}
