@@ -16,7 +16,11 @@
 #include "math/CVector3.h"
 #include "platform/Prompter.h"
 #include "platform/WarningBox.h"
+#include "view/DoorWindowFloatUI.h"
 #include "view/DownloadProgressDialog.h"
+#include "view/OpeningCopy.h"
+#include "view/ViewFloatPanels.h"
+#include "view/WALLFloatUi.h"
 #include "view/GLWidget.h"
 #include "view/GLWidgetBindings.h"
 #include "view/GroundSlabView.h"
@@ -31,6 +35,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -383,4 +388,80 @@ TEST_F(CatalogueDropTest, ATemplateDroppedIsFetchedAndHandedOnForOpening)
     EXPECT_TRUE(name.startsWith(SampleCatalogue::templateId() + QLatin1Char('/'))) << name.toStdString();
     EXPECT_TRUE(QFileInfo(templates.path() + QStringLiteral("/HouseTmpl/") + name).isFile()) << name.toStdString();
     EXPECT_FALSE(view->catalogueDrop().hasWorker());
+}
+
+namespace {
+
+// The door/window panel's buttons, left to right: copy, delete, close.
+QList<QPushButton*> panelButtons(GLWidget* view)
+{
+    QList<QPushButton*> buttons = view->floatPanels().doorWindowPanel()->findChildren<QPushButton*>();
+    std::sort(buttons.begin(), buttons.end(), [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
+    return buttons;
+}
+
+} // namespace
+
+TEST_F(CatalogueDropTest, TheDoorWindowPanelCopiesOntoTheNextWallPressedAndDeletes)
+{
+    CWall* wall = frontWall(false);
+    dropText(QStringLiteral("2100001"), toWidget(-150.0, 100.0, 15.0));
+    ASSERT_EQ(wall->openingCount(), 1) << prompter.texts.join(QLatin1Char('\n')).toStdString();
+    CHomeObject* door = wall->openingAt(0);
+    ASSERT_EQ(billCount(QStringLiteral("2100001")), 1);
+    waitFrames(2);
+
+    // Select the door as a click does; its panel shows on the release.
+    const QPoint onDoor = toWidget(-150.0, 100.0, 15.0);
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, onDoor);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, onDoor);
+    ASSERT_EQ(house->selection, door);
+    DoorWindowFloatUI* panel = view->floatPanels().doorWindowPanel();
+    ASSERT_TRUE(panel->isVisible());
+    const QList<QPushButton*> buttons = panelButtons(view.get());
+    ASSERT_EQ(buttons.size(), 3);
+
+    // Copy: the panel goes, and the next press on a load-bearing wall is refused with the
+    // box while the copy stays pending.
+    buttons[0]->click();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(view->openingCopy().isPending());
+    wall->setMainWall(true);
+    const QPoint right = toWidget(150.0, 100.0, 15.0);
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, right);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, right);
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("承重墙不能放置门窗")});
+    EXPECT_EQ(wall->openingCount(), 1);
+    EXPECT_TRUE(view->openingCopy().isPending());
+    EXPECT_FALSE(view->floatPanels().wallPanel()->isVisible()) << "no wall panel while a copy is pending";
+
+    // On an ordinary wall the copy is set in, same model, booked once more.
+    wall->setMainWall(false);
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, right);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, right);
+    ASSERT_EQ(wall->openingCount(), 2);
+    EXPECT_FALSE(view->openingCopy().isPending());
+    CHomeObject* copy = wall->openingAt(0) == door ? wall->openingAt(1) : wall->openingAt(0);
+    EXPECT_EQ(copy->getKind(), KindDoor);
+    EXPECT_EQ(CWallOpening::from(copy)->getFilePath(), CWallOpening::from(door)->getFilePath());
+    EXPECT_GT(CWallOpening::from(copy)->getPosition(), 300.0);
+    EXPECT_EQ(billCount(QStringLiteral("2100001")), 2);
+
+    // Delete through the panel: the selected door goes with its bill entry.
+    waitFrames(2);
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, onDoor);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, onDoor);
+    ASSERT_EQ(house->selection, door);
+    panelButtons(view.get())[1]->click();
+    EXPECT_EQ(wall->openingCount(), 1);
+    EXPECT_EQ(wall->openingAt(0), copy);
+    EXPECT_EQ(house->selection, nullptr);
+    EXPECT_EQ(billCount(QStringLiteral("2100001")), 1);
+
+    // A copy armed from an opening that is then deleted is dropped, not placed.
+    house->selection = copy;
+    view->onDoorWindowCopyClicked();
+    ASSERT_TRUE(view->openingCopy().isPending());
+    view->onDoorWindowDelClicked();
+    EXPECT_FALSE(view->openingCopy().isPending());
 }
