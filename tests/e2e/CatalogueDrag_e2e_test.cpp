@@ -99,30 +99,37 @@ TEST(CatalogueDrag, TheCataloguePageShowsAndASofaDraggedFromItLandsInTheView)
     // GUI thread with the continuously painted 3D view: give it time).
     ASSERT_TRUE(service.waitFor(QStringLiteral("GET /tessaly/preview/2000001.jpg"), 240000))
         << "the catalogue page was not loaded; the service saw:\n" << service.log().toStdString();
-    QThread::sleep(10);
     const QRect frame = program.windowGeometry(window);
-    const QImage before = program.screenshot(QStringLiteral("e2e-catalogue-panel"));
-    ASSERT_FALSE(before.isNull());
-    // The panel at the left below the bars shows the page: cards, pictures and text.
-    const QRect panel(frame.x() + 4, frame.y() + 140, 360, 700);
-    EXPECT_GT(regionStats(before, panel).spread, 12.0) << "the catalogue panel shows no page";
     // The sofa's card (the page's first product) and a point on the floor in the 3D view.
     const QPoint sofa(frame.x() + 72, frame.y() + 300);
     const QPoint floor(frame.x() + 800, frame.y() + 560);
-    EXPECT_GT(regionStats(before, QRect(sofa - QPoint(40, 40), QSize(80, 80))).spread, 12.0)
+    const QRect card(sofa - QPoint(40, 40), QSize(80, 80));
+    // Until its picture is painted the page is not ready for a hand either.
+    QImage before;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            before = program.screenshot(QStringLiteral("e2e-catalogue-panel"));
+            return !before.isNull() && regionStats(before, card).spread > 12.0;
+        },
+        240000))
         << "no picture on the sofa's card";
+    // The panel at the left below the bars shows the page: cards, pictures and text.
+    const QRect panel(frame.x() + 4, frame.y() + 140, 360, 700);
+    EXPECT_GT(regionStats(before, panel).spread, 12.0) << "the catalogue panel shows no page";
+    QThread::sleep(3);
 
     // The drag, as a hand makes it: press, a few moves, release over the floor.
     const auto move = [&](QPoint p) {
         program.xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-        QThread::msleep(700);
+        QThread::msleep(1000);
     };
     move(sofa);
     program.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    QThread::msleep(1000);
+    QThread::msleep(2000);
     for (int step = 1; step <= 8; ++step)
         move(sofa + (floor - sofa) * step / 8 + QPoint(step < 3 ? 8 * step : 0, 0));
     move(floor);
+    QThread::msleep(1000);
     program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
 
     // Downloaded into the run's model folder and placed: the program logs the placed piece.
