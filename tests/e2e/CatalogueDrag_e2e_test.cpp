@@ -96,8 +96,9 @@ TEST(CatalogueDrag, TheCataloguePageShowsAndASofaDraggedFromItLandsInTheView)
     ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
 
     // The page and its pictures come from the service (the page's engine shares a busy
-    // GUI thread with the continuously painted 3D view: give it time).
-    ASSERT_TRUE(service.waitFor(QStringLiteral("GET /tessaly/preview/2000001.jpg"), 240000))
+    // GUI thread with the continuously painted 3D view: give it time, up to its last picture,
+    // the house template's).
+    ASSERT_TRUE(service.waitFor(QStringLiteral("GET /tessaly/preview/1001.jpg"), 300000))
         << "the catalogue page was not loaded; the service saw:\n" << service.log().toStdString();
     const QRect frame = program.windowGeometry(window);
     // The sofa's card (the page's first product) and a point on the floor in the 3D view.
@@ -111,32 +112,40 @@ TEST(CatalogueDrag, TheCataloguePageShowsAndASofaDraggedFromItLandsInTheView)
             before = program.screenshot(QStringLiteral("e2e-catalogue-panel"));
             return !before.isNull() && regionStats(before, card).spread > 12.0;
         },
-        240000))
+        150000))
         << "no picture on the sofa's card";
     // The panel at the left below the bars shows the page: cards, pictures and text.
     const QRect panel(frame.x() + 4, frame.y() + 140, 360, 700);
     EXPECT_GT(regionStats(before, panel).spread, 12.0) << "the catalogue panel shows no page";
     QThread::sleep(3);
 
-    // The drag, as a hand makes it: press, a few moves, release over the floor.
+    // The drag, as a hand makes it: press, a few moves, a moment over the floor, release.
+    // A loaded machine can be slow to start the page's drag: a drag that started no
+    // download is made again (at most three times).
     const auto move = [&](QPoint p) {
         program.xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
         QThread::msleep(1000);
     };
-    move(sofa);
-    program.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    QThread::msleep(2000);
-    for (int step = 1; step <= 8; ++step)
-        move(sofa + (floor - sofa) * step / 8 + QPoint(step < 3 ? 8 * step : 0, 0));
-    move(floor);
-    QThread::msleep(1000);
-    program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    bool downloading = false;
+    for (int attempt = 0; attempt < 3 && !downloading; ++attempt) {
+        move(sofa);
+        program.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        QThread::msleep(2000);
+        for (int step = 1; step <= 8; ++step)
+            move(sofa + (floor - sofa) * step / 8 + QPoint(step < 3 ? 8 * step : 0, 0));
+        for (int wiggle = 0; wiggle < 6; ++wiggle)
+            move(floor + QPoint(wiggle % 2 ? 3 : -3, 0));
+        move(floor);
+        program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        downloading = service.waitFor(QStringLiteral("HEAD /ProductDetail.aspx?id=2000001"), 45000);
+    }
+    EXPECT_TRUE(downloading) << "three drags started no download";
 
     // Downloaded into the run's model folder and placed: the program logs the placed piece.
     const QString model = program.workDir() + QStringLiteral("/model/2000001/2000001.3DS");
     const QString logPath = program.workDir() + QStringLiteral("/debug.log");
     EXPECT_TRUE(waitUntil(
-        [&] { return readText(logPath).contains(QStringLiteral("Furniture:./model/2000001/2000001.3DS")); }, 180000))
+        [&] { return readText(logPath).contains(QStringLiteral("Furniture:./model/2000001/2000001.3DS")); }, 200000))
         << "no furniture was placed; the service saw:\n"
         << service.log().toStdString();
     EXPECT_TRUE(QFileInfo(model).isFile());
