@@ -1,26 +1,111 @@
 #include "app/LeftFrame.h"
 
+#include "app/WebEngineSetup.h"
+#include "app/WebPage.h"
+#include "app/WebView.h"
+#include "catalogue/CatalogueSettings.h"
+
 #include <QGuiApplication>
-#include <QLabel>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWebEngineSettings>
+#include <QWheelEvent>
+
+namespace {
+
+constexpr int kPanelWidth = 385;
+constexpr int kViewHeight = 880;
+constexpr int kWheelStep = 5;
+constexpr int kSlideMs = 300;
+
+} // namespace
 
 LeftFrame::LeftFrame(QWidget* parent) : QFrame(parent)
 {
+    // The engine starts with the first page: whoever makes the panel gets it ready.
+    prepareWebEngine();
+    m_page = new WebPage(this);
+    m_view = new WebView(this);
+    m_view->setPage(m_page);
+    // The panel's scroll area scrolls the page, not the page itself.
+    m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    m_view->load(QUrl(CatalogueSettings::catalogueHomeUrl()));
+
+    auto* layout = new QVBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea;
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->setWidget(m_view);
+    m_scroll->setMinimumHeight(0);
+    m_scroll->setMaximumHeight(10000000);
+    layout->addWidget(m_scroll);
+
+    m_view->resize(kPanelWidth, kViewHeight);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int desktopHeight = screen ? screen->virtualGeometry().height() : 0;
     setMinimumSize(minimumSizeFor(desktopHeight));
     resize(minimumSize());
-    setStyleSheet(QStringLiteral("LeftFrame{background-color:#f1f1f1;border-right:1px solid #c8c8c8;}"));
-    auto* layout = new QVBoxLayout(this);
-    auto* caption = new QLabel(tr("产品目录"), this);
-    caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    caption->setStyleSheet(QStringLiteral("QLabel{font-size:14px;color:#606060;}"));
-    layout->addWidget(caption);
-    layout->addStretch();
+
+    setLayout(layout);
+    m_view->show();
+    setAttribute(Qt::WA_Hover, true);
+    installEventFilter(this);
+}
+
+LeftFrame::~LeftFrame()
+{
+    // The view goes before the page it shows.
+    delete m_scroll;
+    m_scroll = nullptr;
+    m_view = nullptr;
+    delete m_page;
+    m_page = nullptr;
 }
 
 QSize LeftFrame::minimumSizeFor(int desktopHeight)
 {
-    return QSize(385, desktopHeight > 800 ? 860 : 600);
+    return QSize(kPanelWidth, desktopHeight > 800 ? 860 : 600);
+}
+
+bool LeftFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == this && (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave))
+        return true;
+    return QFrame::eventFilter(watched, event);
+}
+
+void LeftFrame::wheelEvent(QWheelEvent* event)
+{
+    QScrollBar* bar = m_scroll ? m_scroll->verticalScrollBar() : nullptr;
+    if (bar) {
+        const int step = event->angleDelta().y() <= 0 ? kWheelStep : -kWheelStep;
+        bar->setValue(qBound(bar->minimum(), bar->value() + step, bar->maximum()));
+    }
+    QWidget::wheelEvent(event);
+}
+
+void LeftFrame::slideOut()
+{
+    slideTo(0);
+}
+
+void LeftFrame::slideIn()
+{
+    slideTo(10 - width());
+}
+
+void LeftFrame::slideTo(int x)
+{
+    auto* group = new QParallelAnimationGroup(this);
+    auto* animation = new QPropertyAnimation(this, "geometry");
+    animation->setDuration(kSlideMs);
+    animation->setStartValue(geometry());
+    animation->setEndValue(QRect(x, geometry().y(), width(), height()));
+    group->addAnimation(animation);
+    group->start(QAbstractAnimation::DeleteWhenStopped);
 }

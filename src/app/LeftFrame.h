@@ -1,16 +1,41 @@
 #pragma once
 #include <QFrame>
 
-// The place of the web catalogue panel at the left of the main view: 385 px wide and
-// 860 px high (600 on a desktop of 800 px or less), showing its caption until the
-// catalogue page itself is built into it.
+class QScrollArea;
+class WebPage;
+class WebView;
+
+// The web catalogue panel at the left of the main view: the catalogue site's product page
+// (the catalogue home address of CatalogueSettings) in a web view inside a scroll area. The
+// user drags products and house templates from it onto the 3D view. 385 px wide; its
+// minimum height is 860 px, 600 on a desktop of 800 px or less.
 class LeftFrame : public QFrame
 {
     Q_OBJECT
 
 public:
     explicit LeftFrame(QWidget* parent = nullptr);
+    ~LeftFrame() override;
 
     // The frame's minimum size for a desktop of the given height.
     static QSize minimumSizeFor(int desktopHeight);
+
+    WebView* webView() const { return m_view; }
+    WebPage* webPage() const { return m_page; }
+    QScrollArea* scrollArea() const { return m_scroll; }
+
+    // Slide animations to x = 0 and to x = 10 - width (nothing calls them).
+    void slideOut();
+    void slideIn();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void slideTo(int x);
+
+    WebPage* m_page = nullptr;
+    WebView* m_view = nullptr;
+    QScrollArea* m_scroll = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "app/StartupHouse.h"
 #include "app/StartupSettings.h"
 #include "app/StyleFolder.h"
+#include "app/WebEngineSetup.h"
 #include "view/ViewSurfaceFormat.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ int runProgram(int& argc, char** argv)
     // the application object.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QSurfaceFormat::setDefaultFormat(viewSurfaceFormat(8));
+    prepareWebEngine();
 
     QApplication app(argc, argv);
     DebugLog::install();

@@ -7,12 +7,15 @@
 #include "Scene/DocumentLock.h"
 #include "Scene/SceneMan.h"
 #include "Scene/House.h"
+#include "view/CatalogueDrop.h"
 #include "view/ContextRelease.h"
+#include "view/DoorWindowFloatUI.h"
 #include "view/EditorTools.h"
 #include "view/GLWidgetBindings.h"
 #include "view/GroundSlabView.h"
 #include "view/HouseEditor.h"
 #include "view/ObjectPicker.h"
+#include "view/OpeningCopy.h"
 #include "view/ViewFloatPanels.h"
 #include "view/ViewInputRouter.h"
 #include "view/ViewSurfaceFormat.h"
@@ -67,6 +70,13 @@ void GLWidget::construct()
         editor->enterPlanView();
         m_tools = std::make_unique<EditorTools>(*editor);
     }
+    m_drop = std::make_unique<CatalogueDrop>(*this);
+    connect(m_drop.get(), &CatalogueDrop::openHouseTmp, this, &GLWidget::openHouseTmp);
+    m_openingCopy = std::make_unique<OpeningCopy>(*this);
+    connect(m_panels->doorWindowPanel(), &DoorWindowFloatUI::copyBtnClicked, this, &GLWidget::onDoorWindowCopyClicked);
+    connect(m_panels->doorWindowPanel(), &DoorWindowFloatUI::delBtnClicked, this, &GLWidget::onDoorWindowDelClicked);
+    connect(m_panels->doorWindowPanel(), &DoorWindowFloatUI::closeBtnClicked, this,
+            &GLWidget::onDoorWindowCloseClicked);
     connectFloatPanels();
     if (CObjectPicker* picker = CObjectPicker::instance())
         picker->setView(m_editorView.get());

@@ -8,7 +8,12 @@
 
 #include <memory>
 
+class CatalogueDrop;
 class CRenderSystem;
+class OpeningCopy;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class EditorTools;
 class ViewFloatPanels;
 class GLWidgetEditorView;
@@ -49,6 +54,11 @@ public:
     EditorTools* editorTools() const { return m_tools.get(); }
     // The view as the house editor and the picker see it.
     GLWidgetEditorView* editorView() const { return m_editorView.get(); }
+    // Catalogue drops (downloads and placing) and the pending copy of a door or window.
+    CatalogueDrop& catalogueDrop() const { return *m_drop; }
+    OpeningCopy& openingCopy() const { return *m_openingCopy; }
+    // Puts the product of the last completed download into the design at the drop point.
+    void addDroppedItem(const QString& category, const QString& path);
 
     // Frames painted so far.
     int framesPainted() const { return m_framesPainted; }
@@ -77,6 +87,12 @@ public slots:
     void cancelDrawWall();
     // The wall panel's delete: the house's selected wall goes.
     void onDeleteSelectWall();
+    // A warning box "错误" with the text.
+    void showErrorInfo(QString text);
+    // The door/window panel: copy (placed by the next press on a wall), delete, close.
+    void onDoorWindowCopyClicked();
+    void onDoorWindowDelClicked();
+    void onDoorWindowCloseClicked();
 
 protected:
     void initializeGL() override;
@@ -90,6 +106,9 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void construct();
@@ -109,6 +128,8 @@ private:
     std::unique_ptr<ViewInputRouter> m_input;
     std::unique_ptr<ViewFloatPanels> m_panels;
     std::unique_ptr<EditorTools> m_tools;
+    std::unique_ptr<CatalogueDrop> m_drop;
+    std::unique_ptr<OpeningCopy> m_openingCopy;
 };
 
 // The one 3D view; null until the main view makes it.

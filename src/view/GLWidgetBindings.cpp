@@ -9,7 +9,11 @@
 #include "view/GLWidget.h"
 #include "view/HouseEditor.h"
 #include "view/ObjectPicker.h"
+#include "view/DoorWindowFloatUI.h"
+#include "view/MyFloatUI.h"
+#include "view/OpeningCopy.h"
 #include "view/ViewFloatPanels.h"
+#include "view/WALLFloatUi.h"
 
 #include <QCursor>
 
@@ -103,6 +107,9 @@ void GLWidgetEditorView::setMouseTracking(bool on)
 
 void GLWidgetEditorView::showWallPanel(int x, int y, int, int)
 {
+    // The press that places a pending door or window copy selects the wall too.
+    if (m_view->openingCopy().isPending())
+        return;
     m_view->floatPanels().showWallPanel(QPoint(x, y));
 }
 
@@ -193,11 +200,10 @@ bool GLWidgetInputTargets::doorOrWindowSelected() const
            (selected->getKind() == KindDoor || selected->getKind() == KindWindow);
 }
 
-// The brush and the pending copy of a door or window come with the materials and the
-// view's selection commands; until then nothing is pending.
-bool GLWidgetInputTargets::finishEditorPress(QPoint)
+// The brush comes with the materials; the pending copy of a door or window is placed here.
+bool GLWidgetInputTargets::finishEditorPress(QPoint pos)
 {
-    return true;
+    return m_view->openingCopy().placeAt(pos);
 }
 
 // The floating panels and the surface panel come with their own work; the view has none
@@ -207,10 +213,23 @@ void GLWidgetInputTargets::hideFloatPanels()
     m_view->hideFloatPanels();
 }
 
-void GLWidgetInputTargets::hideFurniturePanel() {}
+void GLWidgetInputTargets::hideFurniturePanel()
+{
+    m_view->floatPanels().furniturePanel()->hide();
+}
+
+// The furniture panel's commands come with the furniture tools: until then it is not shown.
 void GLWidgetInputTargets::showFurniturePanel(QPoint) {}
-void GLWidgetInputTargets::hideDoorWindowPanel() {}
-void GLWidgetInputTargets::hideWallPanel() {}
+
+void GLWidgetInputTargets::hideDoorWindowPanel()
+{
+    m_view->floatPanels().doorWindowPanel()->hide();
+}
+
+void GLWidgetInputTargets::hideWallPanel()
+{
+    m_view->floatPanels().wallPanel()->hide();
+}
 void GLWidgetInputTargets::hideTexturePanel() {}
 
 int GLWidgetInputTargets::showSurfacePanel(QPoint)

@@ -154,6 +154,22 @@ public:
     // Draws the groups in flags under their selection names (the pick pass).
     void drawForPicking(int flags);
 
+    // ---- Faces and drop points (HouseEditorFaces.cpp) ----
+    // The eye of the view's camera (from its model-view matrix).
+    CVector3 viewEye() const;
+    // The face (1..5, see WallFaces) of the wall that the sight line from the eye through
+    // hit enters, or -1; out (may be null) receives where it enters.
+    int getWallFaceRegion(const CWall* wall, const CVector3& hit, CVector3* out) const;
+    // Floor (flag PickFloors) or ceiling (PickCeilings) under the cursor: the floor or
+    // ceiling index (999 for the ground floor), or -1; point written only on a hit.
+    int pickFloor(QPoint pos, CVector3* point);
+    int pickCeiling(QPoint pos, CVector3* point);
+    // Where furniture dropped at pos lands: in the plan view on the ground panel (y 0);
+    // otherwise where the sight line to the floor (or, onCeiling, the ceiling) under the
+    // cursor crosses the plane y = -1 (or the ceiling's plane). Negative when nothing is
+    // under the cursor; out is then left as it was.
+    int getDropPosition(QPoint pos, CVector3* out, bool onCeiling);
+
     // ---- Events (called by the view; true when consumed) ----
     bool mousePressEvent(QMouseEvent* event);
     bool mouseMoveEvent(QMouseEvent* event);

@@ -67,8 +67,11 @@ bool ProgramRun::start(const QStringList& arguments)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("TESSALY_SPLASH_SECONDS"), QStringLiteral("0"));
-    // Mesa's driver keeps its allocations to the end of the process.
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    // Mesa's driver keeps its allocations to the end of the process; Debian's web engine
+    // frees with a mismatched delete inside its own library (the catalogue page).
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:new_delete_type_mismatch=0"));
+    for (auto it = m_environment.cbegin(); it != m_environment.cend(); ++it)
+        env.insert(it.key(), it.value());
     m_process.setProcessEnvironment(env);
     m_process.setWorkingDirectory(workDir());
     // Nothing reads the program's standard output while it runs (a save prints the whole

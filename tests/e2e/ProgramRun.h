@@ -1,5 +1,6 @@
 #pragma once
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -20,6 +21,8 @@ public:
     // False (with the reason in error()) when the folder cannot be made or the program
     // does not start. The arguments go to the program.
     bool start(const QStringList& arguments = QStringList());
+    // A variable of the program's environment (before start()).
+    void setEnvironment(const QString& name, const QString& value) { m_environment.insert(name, value); }
     // The id of the visible window whose title matches `titleRegex`, waiting up to
     // `timeoutMs`; empty when none appeared.
     QString waitForWindow(const QString& titleRegex, int timeoutMs);
@@ -51,6 +54,7 @@ private:
     QTemporaryDir m_root;
     QProcess m_process;
     QByteArray m_stderr;
+    QMap<QString, QString> m_environment;
     QString m_error;
 };
 

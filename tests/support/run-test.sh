@@ -12,7 +12,9 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 case "$kind" in
   gl)
     export QT_QPA_PLATFORM=xcb
-    export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+    # Debian's QtWebEngineCore frees with a mismatched delete inside the library (not our
+    # code): the catalogue page's programs need the check off to load it.
+    export ASAN_OPTIONS="detect_leaks=0:new_delete_type_mismatch=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
     if [ -n "${TESSALY_TEST_DISPLAY:-}" ]; then
       export DISPLAY="$TESSALY_TEST_DISPLAY"
       exec "$@"
@@ -22,7 +24,8 @@ case "$kind" in
   e2e)
     export QT_QPA_PLATFORM=offscreen
     export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-    export ASAN_OPTIONS="intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+    # The program shows the catalogue page (see gl above).
+    export ASAN_OPTIONS="intercept_tls_get_addr=0:new_delete_type_mismatch=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
     if [ -n "${TESSALY_TEST_DISPLAY:-}" ]; then
       export DISPLAY="$TESSALY_TEST_DISPLAY"
       exec "$@"

@@ -1,0 +1,445 @@
+#include "view/CatalogueDrop.h"
+
+#include "Scene/DocumentLock.h"
+#include "Scene/Furniture.h"
+#include "Scene/House.h"
+#include "Scene/ObjectType.h"
+#include "Scene/Room.h"
+#include "Scene/SceneMan.h"
+#include "Scene/Utils.h"
+#include "Scene/Wall.h"
+#include "catalogue/DownloadControl.h"
+#include "catalogue/HouseTmplDownload.h"
+#include "catalogue/ModelFolder.h"
+#include "platform/Prompter.h"
+#include "utils/json/JsonUtils.h"
+#include "view/DownloadProgressDialog.h"
+#include "view/EditorTools.h"
+#include "view/GLWidget.h"
+#include "view/HouseEditor.h"
+#include "view/OpeningTool.h"
+
+#include <QDebug>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QThread>
+
+#include <climits>
+
+namespace {
+
+// Seven digits or more: a product; fewer: a house template.
+constexpr int kProductDigits = 7;
+// A ceiling item's catalogue position.
+constexpr int kCeilingPosition = 4;
+// The walk-through view.
+constexpr int kWalkView = 2;
+
+void rebuildWallsAndRooms()
+{
+    if (!g_house)
+        return;
+    for (CWall* wall : g_house->walls)
+        if (wall)
+            wall->buildMesh(0, 10000.0, 1000.0);
+    for (CRoom* room : g_house->rooms)
+        if (room)
+            room->buildMesh(-1, 0, 10000.0, 1000.0);
+}
+
+} // namespace
+
+CatalogueDrop::DropKind CatalogueDrop::classify(const QString& text)
+{
+    if (text.isEmpty())
+        return DropKind::Nothing;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return DropKind::Nothing;
+    return text.size() >= kProductDigits ? DropKind::Product : DropKind::Template;
+}
+
+std::pair<int, int> CatalogueDrop::barRangeAndValue(qint64 done, qint64 total)
+{
+    if (total < 0)
+        total = 0;
+    done = qBound<qint64>(0, done, total);
+    qint64 divisor = 1;
+    while (total / divisor > INT_MAX)
+        divisor *= 2;
+    return {int(total / divisor), int(done / divisor)};
+}
+
+CatalogueDrop::CatalogueDrop(GLWidget& view)
+    : m_view(view), m_modelDir(ModelFolder::defaultModelDir()), m_templateDir(ModelFolder::defaultHouseTmplDir())
+{
+}
+
+CatalogueDrop::~CatalogueDrop()
+{
+    if (m_downloadThread) {
+        m_downloadThread->cancelDownload(QFileInfo(m_modelDir + m_dropId));
+        stopProductWorker();
+    }
+    if (m_templateThread)
+        stopTemplateWorker();
+}
+
+QDownloadProgressDialog* CatalogueDrop::progressDialog() const
+{
+    return m_progressDialog;
+}
+
+DownloadControl* CatalogueDrop::productWorker() const
+{
+    return m_downloadThread;
+}
+
+bool CatalogueDrop::hasWorker() const
+{
+    return m_downloadThread || m_templateThread;
+}
+
+// ---- Drag and drop ----
+
+void CatalogueDrop::dragEnter(QDragEnterEvent* event)
+{
+    if (event->source() == &m_view) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->acceptProposedAction();
+    }
+}
+
+void CatalogueDrop::dragMove(QDragMoveEvent* event)
+{
+    if (event->source() == &m_view) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->acceptProposedAction();
+    }
+}
+
+void CatalogueDrop::drop(QDropEvent* event)
+{
+    const QString text = event->mimeData() ? event->mimeData()->text() : QString();
+    m_dropId.clear();
+    const DropKind kind = classify(text);
+    if (kind == DropKind::Nothing)
+        return;
+    // One download at a time: the dialog is modal, so a second drop can only come from
+    // another window while this one's completion is still queued.
+    if (hasWorker())
+        return;
+    m_dropId = text;
+    m_dropPos = event->position().toPoint();
+    event->acceptProposedAction();
+    if (kind == DropKind::Product)
+        startProduct();
+    else
+        startTemplate();
+}
+
+void CatalogueDrop::startProduct()
+{
+    auto* worker = new DownloadControl;
+    worker->setModelDir(m_modelDir);
+    m_downloadThread = worker;
+    connect(worker, &DownloadControl::FileDownloadFinished, this, &CatalogueDrop::eventTranslate,
+            Qt::QueuedConnection);
+    connect(worker, &DownloadControl::ModelNotExist, this, &CatalogueDrop::ModelDownloadFail, Qt::QueuedConnection);
+    connect(worker, &DownloadControl::DownloadError, this, &CatalogueDrop::downloadFailed, Qt::QueuedConnection);
+    m_progressDialog = new QDownloadProgressDialog(&m_view);
+    connect(worker, &DownloadControl::UpdateProgressDialog, this, &CatalogueDrop::UpdateDownloadProgressDialog,
+            Qt::QueuedConnection);
+    connect(m_progressDialog, &QDialog::rejected, this, &CatalogueDrop::downloadExit);
+    worker->setProductId(m_dropId);
+    worker->start(QThread::HighestPriority);
+    runDialog();
+}
+
+void CatalogueDrop::startTemplate()
+{
+    auto* worker = new HouseTmplDownload;
+    worker->setTemplateDir(m_templateDir);
+    m_templateThread = worker;
+    connect(worker, &HouseTmplDownload::DownloadSucceedHouseTmp, this, &CatalogueDrop::OnDownloadSucceedHouseTmp,
+            Qt::QueuedConnection);
+    connect(worker, &HouseTmplDownload::HouseTmplNotExist, this, &CatalogueDrop::ModelDownloadFail,
+            Qt::QueuedConnection);
+    connect(worker, &HouseTmplDownload::DownloadError, this, &CatalogueDrop::downloadFailed, Qt::QueuedConnection);
+    worker->setTemplateId(m_dropId);
+    m_progressDialog = new QDownloadProgressDialog(&m_view);
+    m_progressDialog->setWindowTitle(tr("户型下载"));
+    connect(worker, &HouseTmplDownload::UpdateProgressDialog, this, &CatalogueDrop::UpdateDownloadProgressDialog,
+            Qt::QueuedConnection);
+    connect(m_progressDialog, &QDialog::rejected, this, &CatalogueDrop::downloadHouseTmplTerminate);
+    worker->start(QThread::HighestPriority);
+    runDialog();
+}
+
+void CatalogueDrop::runDialog()
+{
+    QPointer<QDownloadProgressDialog> dialog = m_progressDialog;
+    // The workers' reports are delivered in the dialog's own event loop.
+    dialog->exec();
+    if (dialog) {
+        if (m_progressDialog == dialog)
+            m_progressDialog = nullptr;
+        dialog->deleteLater();
+    }
+}
+
+void CatalogueDrop::closeDialog()
+{
+    if (!m_progressDialog)
+        return;
+    // Hidden by the program, not rejected by the user: the cancel slots must not run.
+    disconnect(m_progressDialog, &QDialog::rejected, this, nullptr);
+    m_progressDialog->hide();
+}
+
+void CatalogueDrop::stopProductWorker()
+{
+    DownloadControl* worker = m_downloadThread;
+    m_downloadThread = nullptr;
+    if (!worker)
+        return;
+    disconnect(worker, nullptr, this, nullptr);
+    worker->quit();
+    worker->wait();
+    worker->deleteLater();
+    emit downloadEnded();
+}
+
+void CatalogueDrop::stopTemplateWorker()
+{
+    HouseTmplDownload* worker = m_templateThread;
+    m_templateThread = nullptr;
+    if (!worker)
+        return;
+    disconnect(worker, nullptr, this, nullptr);
+    worker->stop();
+    worker->quit();
+    worker->wait();
+    worker->deleteLater();
+    emit downloadEnded();
+}
+
+void CatalogueDrop::inform(const QString& text)
+{
+    PromptBox box;
+    box.title = tr("模型下载");
+    box.text = text;
+    box.buttons = {{tr("确定"), PromptBox::AcceptRole}};
+    Prompter::current().ask(box);
+}
+
+// ---- The workers' reports ----
+
+void CatalogueDrop::UpdateDownloadProgressDialog(qint64 part, qint64 done, qint64 total)
+{
+    if (!m_progressDialog)
+        return;
+    QProgressBar* bar = part == 1 ? m_progressDialog->infoBar : part == 2 ? m_progressDialog->progressBar : nullptr;
+    if (!bar)
+        return;
+    const auto [maximum, value] = barRangeAndValue(done, total);
+    bar->setMaximum(maximum);
+    bar->setValue(value);
+}
+
+void CatalogueDrop::eventTranslate(QString category, QString path, MaterialInfo* info)
+{
+    // A report that a cancel overtook belongs to a worker that is gone: its record too.
+    if (!m_downloadThread || sender() != m_downloadThread)
+        return;
+    qDebug() << "main thread:" << QThread::currentThreadId();
+    // The record lives in the worker, which goes below: copied first.
+    const MaterialInfo product = info ? *info : MaterialInfo();
+    closeDialog();
+    if (category == QLatin1String("0") || category == QLatin1String("-1")) {
+        stopProductWorker();
+        inform(category == QLatin1String("0") ? tr("json文件下载失败") : tr("模型文件下载失败"));
+        return;
+    }
+    stopProductWorker();
+    m_droppedItem = product;
+    addDroppedItem(category, path);
+}
+
+void CatalogueDrop::ModelDownloadFail()
+{
+    closeDialog();
+    // The worker is idle after this report: it is stopped and freed like any other.
+    stopProductWorker();
+    stopTemplateWorker();
+    inform(tr("网络文件不存在"));
+}
+
+void CatalogueDrop::downloadFailed(QString message)
+{
+    closeDialog();
+    stopProductWorker();
+    stopTemplateWorker();
+    inform(message);
+}
+
+void CatalogueDrop::downloadExit()
+{
+    qDebug() << "main thread:" << QThread::currentThreadId();
+    if (m_downloadThread) {
+        m_downloadThread->cancelDownload(QFileInfo(m_modelDir + m_dropId));
+        stopProductWorker();
+    }
+}
+
+void CatalogueDrop::downloadHouseTmplTerminate()
+{
+    stopTemplateWorker();
+}
+
+void CatalogueDrop::OnDownloadSucceedHouseTmp(QString file)
+{
+    closeDialog();
+    stopTemplateWorker();
+    emit openHouseTmp(file);
+}
+
+// ---- Placing ----
+
+void CatalogueDrop::addDroppedItem(const QString& category, const QString& path)
+{
+    m_lastPlaced = nullptr;
+    if (category.trimmed().isEmpty() || path.trimmed().isEmpty())
+        return;
+    m_droppedItem.categoryname = category;
+    if (isDoorCategory(category) || isWindowCategory(category)) {
+        placeOpening(category, path);
+    } else if (isMaterialCategory(category)) {
+        // Floors and wall faces take catalogue materials once laying them is built; until
+        // then the drop says so rather than vanishing.
+        inform(tr("暂不能铺设地板、墙地砖或墙纸：%1").arg(m_droppedItem.name));
+        return;
+    } else if (isFurnitureCategory(category)) {
+        placeFurniture(path);
+    } else {
+        qDebug("this type doesn't exist\n");
+    }
+    m_view.update();
+}
+
+void CatalogueDrop::placeOpening(const QString& category, const QString& path)
+{
+    CHouseEditor* editor = CHouseEditor::instance();
+    EditorTools* tools = m_view.editorTools();
+    if (!editor || !tools || !g_house)
+        return;
+    const int wallIndex = editor->pickWall(m_dropPos, nullptr);
+    {
+        DocumentLock lock;
+        if (wallIndex < 0 || wallIndex >= g_house->walls.size())
+            return;
+        if (g_house->walls[wallIndex] && g_house->walls[wallIndex]->isMainWall) {
+            m_view.showErrorInfo(tr("承重墙不能放置门窗"));
+            return;
+        }
+    }
+    editor->setPlacingItem(CategoryBuildingElement, isDoorCategory(category) ? KindDoor : KindWindow, path);
+    bool french = false;
+    if (m_droppedItem.name.contains(QStringLiteral("落地窗"))) {
+        french = true;
+        DocumentLock lock;
+        g_house->frenchWindowWidth = m_droppedItem.length / 10;
+        g_house->frenchWindowHeight = m_droppedItem.height / 10;
+    }
+    CHomeObject* opening = tools->openings().insertOpening(m_dropPos, french);
+    if (!opening)
+        return;
+    DocumentLock lock;
+    rebuildWallsAndRooms();
+    m_droppedItem.count = 1;
+    m_droppedItem.area = 1.0;
+    const QList<MaterialInfo> items{m_droppedItem};
+    g_house->modelBill.add(items);
+    opening->usageItems = items;
+    m_lastPlaced = opening;
+}
+
+void CatalogueDrop::placeFurniture(const QString& modelPath)
+{
+    CHouseEditor* editor = CHouseEditor::instance();
+    if (!editor || !g_house)
+        return;
+    float sign = 1.0f;
+    bool ceiling = false;
+    if (m_droppedItem.position == kCeilingPosition) {
+        ceiling = true;
+        sign = -1.0f;
+        if (g_house->viewMode != kWalkView) {
+            m_view.showErrorInfo(tr("请在漫游视图下再添加吊顶"));
+            return;
+        }
+    }
+    CVector3 q(0.0f, 0.0f, 0.0f);
+    if (editor->getDropPosition(m_dropPos, &q, ceiling) < 0)
+        return;
+
+    auto* piece = new CFurniture;
+    QString path = modelPath;
+    // The model is read before the piece counts as a use of it, so a model that fails
+    // leaves no use behind.
+    if (!Utils::instance()->load3DS(piece, path)) {
+        qDebug().noquote() << piece->usageLine();
+        delete piece;
+        return;
+    }
+    {
+        DocumentLock lock;
+        piece->setModelPath(path);
+    }
+    piece->setInfoFilePath(jsonPathFromModelPath(path));
+    JsonUtils json;
+    json.loadFile(piece->infoFilePath());
+    piece->setAttributes(json.values());
+
+    const MaterialInfo& item = m_droppedItem;
+    float scale = 100.0f;
+    if (item.width != 0.0 && item.height != 0.0 && item.length != 0.0) {
+        int m = int(item.height);
+        if (m < item.width)
+            m = int(item.width);
+        if (m < item.length)
+            m = int(item.length);
+        if (m / 10 > 0)
+            scale = float(m / 10);
+    }
+    piece->setScale(scale);
+    piece->rebuildBoundingBox();
+    piece->setDepth(item.width > 0 ? item.width : piece->boxWidth());
+    piece->setWidth(item.length > 0 ? item.length : piece->boxDepth());
+    piece->setHeight(item.height > 0 ? item.height : piece->boxHeight());
+    piece->setElevation(0.0);
+    const VECTOR3D centre = piece->boxCenter();
+    piece->x = q.x;
+    piece->z = q.z;
+    piece->y = sign * (centre.y + piece->boxHeight() / 2 + 0.5f) + q.y;
+    piece->setPlanPosition(piece->x, piece->z);
+
+    DocumentLock lock;
+    g_house->furniture.append(piece);
+    piece->updateTransform();
+    g_sceneMan.addObject(piece);
+    m_droppedItem.count = 1;
+    m_droppedItem.area = 1.0;
+    const QList<MaterialInfo> items{m_droppedItem};
+    g_house->modelBill.add(items);
+    piece->usageItems = items;
+    m_lastPlaced = piece;
+    qDebug().noquote() << piece->usageLine();
+}

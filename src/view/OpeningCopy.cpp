@@ -1,0 +1,78 @@
+#include "view/OpeningCopy.h"
+
+#include "Scene/DocumentLock.h"
+#include "Scene/House.h"
+#include "Scene/ObjectType.h"
+#include "Scene/Room.h"
+#include "Scene/Wall.h"
+#include "Scene/WallOpening.h"
+#include "view/EditorTools.h"
+#include "view/GLWidget.h"
+#include "view/HouseEditor.h"
+#include "view/OpeningTool.h"
+
+CHomeObject* OpeningCopy::pending() const
+{
+    if (!m_pending || !g_house)
+        return nullptr;
+    // Only an opening still standing in a wall of the house can be copied.
+    DocumentLock lock;
+    for (const CWall* wall : g_house->walls)
+        if (wall && wall->openings.contains(m_pending))
+            return m_pending;
+    return nullptr;
+}
+
+bool OpeningCopy::placeAt(QPoint pos)
+{
+    CHomeObject* source = pending();
+    if (!source) {
+        const bool wasArmed = m_pending != nullptr;
+        m_pending = nullptr;
+        return !wasArmed;
+    }
+    CHouseEditor* editor = CHouseEditor::instance();
+    EditorTools* tools = m_view.editorTools();
+    if (!editor || !tools)
+        return false;
+    const int wallIndex = editor->pickWall(pos, nullptr);
+    DocumentLock lock;
+    if (wallIndex < 0 || wallIndex >= g_house->walls.size()) {
+        m_pending = nullptr;
+        return false;
+    }
+    if (g_house->walls[wallIndex] && g_house->walls[wallIndex]->isMainWall) {
+        m_view.showErrorInfo(QObject::tr("承重墙不能放置门窗"));
+        return false;
+    }
+    if (!g_house->selection)
+        return false;
+    const CWallOpening* model = CWallOpening::from(source);
+    if (!model)
+        return false;
+    bool french = false;
+    const QList<MaterialInfo> items = source->usageItems;
+    if (source->getKind() == KindDoor) {
+        editor->setPlacingItem(CategoryBuildingElement, KindDoor, model->getFilePath());
+    } else {
+        editor->setPlacingItem(CategoryBuildingElement, KindWindow, model->getFilePath());
+        if (!items.isEmpty() && items.first().name.contains(QStringLiteral("落地窗"))) {
+            french = true;
+            g_house->frenchWindowWidth = items.first().length / 10;
+            g_house->frenchWindowHeight = items.first().height / 10;
+        }
+    }
+    CHomeObject* copy = tools->openings().insertOpening(pos, french);
+    if (!copy)
+        return false;
+    for (CWall* wall : g_house->walls)
+        if (wall)
+            wall->buildMesh(0, 10000.0, 1000.0);
+    for (CRoom* room : g_house->rooms)
+        if (room)
+            room->buildMesh(-1, 0, 10000.0, 1000.0);
+    g_house->modelBill.add(items);
+    copy->usageItems = items;
+    m_pending = nullptr;
+    return true;
+}

@@ -1,0 +1,195 @@
+#include "view/OpeningTool.h"
+
+#include "Scene/DocumentLock.h"
+#include "Scene/House.h"
+#include "Scene/ObjectType.h"
+#include "Scene/PlanSegment.h"
+#include "Scene/Room.h"
+#include "Scene/SceneMan.h"
+#include "Scene/Utils.h"
+#include "Scene/Wall.h"
+#include "Scene/WallDoor.h"
+#include "Scene/WallOpening.h"
+#include "Scene/WallWindow.h"
+#include "view/HouseEditor.h"
+
+namespace {
+
+CWall* wallAt(int index)
+{
+    if (!g_house || index < 0 || index >= g_house->walls.size())
+        return nullptr;
+    return g_house->walls[index];
+}
+
+void rebuildRooms()
+{
+    if (!g_house)
+        return;
+    for (CRoom* room : g_house->rooms)
+        if (room)
+            room->buildMesh(-1, 0, 10000.0, 1000.0);
+}
+
+} // namespace
+
+bool COpeningTool::projectToWallAxis(CPlanPoint* out, int wallIndex, const CVector3& hit) const
+{
+    const CWall* wall = wallAt(wallIndex);
+    if (!wall || !out)
+        return false;
+    const CVector3 eye = m_editor.viewEye();
+    const CPlanPoint h = Utils::roundToPoint(hit.x, hit.y, hit.z);
+    const CPlanPoint g = Utils::roundToPoint(eye.x, eye.y, eye.z);
+    // The hit lies on the face nearest the eye, in front of the axis: the sight line is
+    // followed from the eye past the hit (as far again) to reach the axis behind it.
+    const CPlanPoint beyond(h.x + (h.x - g.x), h.y + (h.y - g.y));
+    CPlanSegment sight, axis;
+    Utils::makeSegment(g.x, g.y, beyond.x, beyond.y, &sight);
+    Utils::makeSegment(wall->startPoint.x, wall->startPoint.y, wall->endPoint.x, wall->endPoint.y, &axis);
+    double crossing[2] = {0.0, 0.0};
+    double t1 = -2.0, t2 = -2.0;
+    Utils::intersectSegments(sight, axis, crossing, &t1, &t2);
+    if (!(t1 >= 0.0 && t1 <= 1.0 && t2 >= 0.0 && t2 <= 1.0))
+        return false;
+    out->x = int(crossing[0]);
+    out->y = int(crossing[1]);
+    return true;
+}
+
+bool COpeningTool::planPointOnWall(int wallIndex, const CVector3& hit, CPlanPoint* q) const
+{
+    if (m_editor.viewMode() == 0) {
+        *q = Utils::roundToPoint(hit.x, hit.y, hit.z);
+        return true;
+    }
+    return projectToWallAxis(q, wallIndex, hit);
+}
+
+CHomeObject* COpeningTool::insertOpening(QPoint pos, bool french)
+{
+    CVector3 hit(0.0f, 0.0f, 0.0f);
+    const int wallIndex = m_editor.pickWall(pos, &hit);
+    if (wallIndex < 0)
+        return nullptr;
+    DocumentLock lock;
+    CWall* wall = wallAt(wallIndex);
+    CPlanPoint q;
+    if (!wall || !planPointOnWall(wallIndex, hit, &q))
+        return nullptr;
+    if (m_editor.placingCategory() != CategoryBuildingElement)
+        return nullptr;
+    CWallOpening* opening = nullptr;
+    if (m_editor.placingKind() == KindDoor)
+        opening = m_editor.prototypeDoor().placeOnWall(wall, q.x, q.y);
+    else if (m_editor.placingKind() == KindWindow)
+        opening = m_editor.prototypeWindow().placeOnWall(wall, q.x, q.y, french);
+    if (!opening)
+        return nullptr;
+    const QString path = m_editor.placingModelPath();
+    if (!opening->loadModel(path)) {
+        // No hole without its door or window: the opening leaves the wall again.
+        wall->removeOpening(opening, true);
+        wall->buildMesh(0, 10000.0, 1000.0);
+        return nullptr;
+    }
+    wall->buildMesh(0, 10000.0, 1000.0);
+    if (g_house)
+        g_house->attachOpening(opening);
+    opening->setFilePath(path);
+    return opening;
+}
+
+bool COpeningTool::isSelectedOpeningUnder(QPoint pos, CVector3* point)
+{
+    if (!g_house || !g_house->selection)
+        return false;
+    CHouseEditor::PickNames names;
+    CVector3 hit(0.0f, 0.0f, 0.0f);
+    const int count = m_editor.hitTest(pos.x(), pos.y(), names, &hit,
+                                       CHouseEditor::PickWindows | CHouseEditor::PickDoors);
+    if (count < 4 || names[0] != CategoryBuildingElement)
+        return false;
+    if (point)
+        *point = hit;
+    DocumentLock lock;
+    const CWall* wall = wallAt(names[2]);
+    return wall && g_house->selection && wall->openingAt(names[3]) == g_house->selection;
+}
+
+bool COpeningTool::drag(int x, int y)
+{
+    if (!m_editor.draggingOpening()) {
+        const bool under = isSelectedOpeningUnder(QPoint(x, y), nullptr);
+        m_editor.setDraggingOpening(under);
+        return under;
+    }
+    CObject* selected = g_house ? g_house->selection : nullptr;
+    if (!selected || selected->getCategory() != CategoryBuildingElement)
+        return false;
+    if (selected->getKind() == KindDoor || selected->getKind() == KindWindow)
+        dragOpening(static_cast<CHomeObject*>(selected), x, y);
+    DocumentLock lock;
+    rebuildRooms();
+    return true;
+}
+
+void COpeningTool::dragOpening(CHomeObject* element, int x, int y)
+{
+    CWallOpening* opening = CWallOpening::from(element);
+    if (!opening)
+        return;
+    const bool isDoor = element->getKind() == KindDoor;
+    CVector3 hit(0.0f, 0.0f, 0.0f);
+    const int wallIndex = m_editor.pickWall(QPoint(x, y), &hit);
+    if (wallIndex < 0)
+        return;
+    CPlanPoint q;
+    if (!projectToWallAxis(&q, wallIndex, hit))
+        return;
+    DocumentLock lock;
+    CWall* target = wallAt(wallIndex);
+    CWall* host = opening->getWall();
+    if (!target)
+        return;
+    if (target == host) {
+        if (isDoor)
+            target->moveDoor(static_cast<CWallDoor*>(opening), q.x, q.y);
+        else
+            target->moveWindow(static_cast<CWallWindow*>(opening), q.x, q.y);
+        target->buildMesh(0, 10000.0, 1000.0);
+    } else {
+        double position = 0.0;
+        const double half = isDoor ? doorHalfWidth : windowHalfWidth;
+        // A full wall is refused before the opening leaves its own wall, so it is never lost.
+        if (target->openingCount() < CWall::maxOpenings && target->canPlaceOpening(q.x, q.y, half, &position)) {
+            // The bill keeps the opening: taking it out of its wall subtracts its items,
+            // which go back in once it stands in the new wall.
+            const QList<MaterialInfo> items = element->usageItems;
+            if (g_house)
+                g_house->detachOpening(element);
+            if (host) {
+                host->removeOpening(element, false);
+                host->buildMesh(0, 10000.0, 1000.0);
+            }
+            const bool inserted = isDoor ? target->insertDoor(position, static_cast<CWallDoor*>(opening))
+                                         : target->insertWindow(position, static_cast<CWallWindow*>(opening));
+            CWall* home = inserted ? target : host;
+            if (!inserted && host) {
+                // The new wall refused it after all: back where it was.
+                if (isDoor)
+                    host->insertDoor(opening->getPosition(), static_cast<CWallDoor*>(opening));
+                else
+                    host->insertWindow(opening->getPosition(), static_cast<CWallWindow*>(opening));
+            }
+            g_sceneMan.addObject(element);
+            if (home)
+                home->buildMesh(0, 10000.0, 1000.0);
+            if (g_house) {
+                g_house->modelBill.add(items);
+                g_house->attachOpening(element);
+            }
+        }
+    }
+    m_editor.fitPickBox(element);
+}

@@ -1,0 +1,170 @@
+// The catalogue panel showing the local catalogue service's page in a real web engine.
+#include "app/LeftFrame.h"
+
+#include "CatalogueService.h"
+#include "app/WebEngineSetup.h"
+#include "app/WebPage.h"
+#include "app/WebView.h"
+#include "platform/UrlOpener.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The navigation decision as the engine asks it.
+class ProbePage : public WebPage
+{
+public:
+    using WebPage::acceptNavigationRequest;
+};
+
+class LeftFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        prepareWebEngine();
+        service = std::make_unique<CatalogueService>(QStringLiteral(TESSALY_WORK_DIR "/catalogue"));
+        ASSERT_NE(service->listen(0), 0);
+        qputenv("TESSALY_CATALOGUE_SITE_URL", service->baseUrl().toUtf8());
+        qputenv("TESSALY_CATALOGUE_NEWS_HOST", "news.example");
+        qputenv("TESSALY_CATALOGUE_PRODUCT_HOST", "product.example");
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        service.reset();
+        qunsetenv("TESSALY_CATALOGUE_SITE_URL");
+        qunsetenv("TESSALY_CATALOGUE_NEWS_HOST");
+        qunsetenv("TESSALY_CATALOGUE_PRODUCT_HOST");
+    }
+
+    // The panel shown with its page loaded.
+    void showLoaded()
+    {
+        frame = std::make_unique<LeftFrame>();
+        QSignalSpy loaded(frame->webPage(), &QWebEnginePage::loadFinished);
+        frame->show();
+        ASSERT_TRUE(loaded.count() > 0 || loaded.wait(60000)) << "the catalogue page did not load";
+        ASSERT_TRUE(loaded.last().at(0).toBool()) << "the catalogue page failed to load";
+    }
+
+    QVariant runScript(const QString& script)
+    {
+        QVariant result;
+        bool done = false;
+        frame->webPage()->runJavaScript(script, [&](const QVariant& v) {
+            result = v;
+            done = true;
+        });
+        for (int i = 0; i < 1000 && !done; ++i)
+            QTest::qWait(10);
+        EXPECT_TRUE(done);
+        return result;
+    }
+
+    std::unique_ptr<CatalogueService> service;
+    std::unique_ptr<LeftFrame> frame;
+};
+
+} // namespace
+
+TEST(LeftFrameSize, TheMinimumHeightFollowsTheDesktop)
+{
+    EXPECT_EQ(LeftFrame::minimumSizeFor(800), QSize(385, 600));
+    EXPECT_EQ(LeftFrame::minimumSizeFor(801), QSize(385, 860));
+    EXPECT_EQ(LeftFrame::minimumSizeFor(0), QSize(385, 600));
+}
+
+TEST_F(LeftFrameTest, ShowsTheServicesCataloguePageWithDraggableProducts)
+{
+    showLoaded();
+    EXPECT_EQ(frame->webView()->url(), QUrl(service->baseUrl() + QStringLiteral("/tessaly/")));
+    EXPECT_EQ(frame->webPage()->title(), QStringLiteral("Tessaly 产品库"));
+    // Every product and template of the sample catalogue is a drag source of its number.
+    const QString numbers = runScript(QStringLiteral(
+        "Array.from(document.querySelectorAll('.item[draggable=true]')).map(e => e.dataset.number).join(',')"))
+                                .toString();
+    EXPECT_TRUE(numbers.contains(QStringLiteral("2000001"))) << numbers.toStdString();
+    EXPECT_TRUE(numbers.contains(QStringLiteral("2200001"))) << numbers.toStdString();
+    EXPECT_EQ(frame->webView()->size(), QSize(385, 880));
+
+    // Painted: a picture of the panel with the page on it, not one colour.
+    QTest::qWait(500);
+    const QImage shot = frame->grab().toImage();
+    QDir().mkpath(QStringLiteral(TESSALY_BUILD_DIR "/test-images"));
+    shot.save(QStringLiteral(TESSALY_BUILD_DIR "/test-images/catalogue-panel.png"));
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 7)
+        for (int x = 0; x < shot.width(); x += 7)
+            colours.insert(shot.pixel(x, y));
+    EXPECT_GT(colours.size(), 20) << "the page did not paint";
+}
+
+TEST_F(LeftFrameTest, OutsideLinksFromSubFramesGoToTheBrowserAndTheRestStayInThePage)
+{
+    RecordingUrlOpener browser;
+    UrlOpener::Scope useBrowser(&browser);
+    ProbePage page;
+    using Nav = QWebEnginePage::NavigationType;
+    const struct
+    {
+        const char* url;
+        Nav type;
+        bool mainFrame;
+        bool toBrowser;
+    } cases[] = {
+        {"http://news.example/a.html", Nav::NavigationTypeLinkClicked, false, true},
+        {"http://www.product.example/p?id=1", Nav::NavigationTypeLinkClicked, false, true},
+        {"http://news.example/a.html", Nav::NavigationTypeLinkClicked, true, false},
+        {"http://news.example/a.html", Nav::NavigationTypeTyped, false, false},
+        {"http://elsewhere.example/", Nav::NavigationTypeLinkClicked, false, false},
+        {"file:///tmp/news.example.html", Nav::NavigationTypeLinkClicked, false, false},
+        {"http:///a.html", Nav::NavigationTypeLinkClicked, false, false},
+    };
+    for (const auto& c : cases) {
+        browser.opened.clear();
+        const QUrl url(QString::fromLatin1(c.url));
+        const bool accepted = page.acceptNavigationRequest(url, c.type, c.mainFrame);
+        EXPECT_EQ(int(browser.opened.size()), c.toBrowser ? 1 : 0) << c.url;
+        EXPECT_EQ(accepted, !c.toBrowser) << c.url << ": the page navigates unless the browser took it";
+    }
+}
+
+TEST_F(LeftFrameTest, TheWheelScrollsThePanelByFiveAndTheViewTakesNoDrop)
+{
+    showLoaded();
+    QScrollBar* bar = frame->scrollArea()->verticalScrollBar();
+    bar->setRange(0, 12);
+    bar->setValue(0);
+    const auto wheel = [this](int delta) {
+        QWheelEvent event(QPointF(100, 100), frame->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(frame.get(), &event);
+    };
+    wheel(-120);
+    wheel(-120);
+    EXPECT_EQ(bar->value(), 10);
+    wheel(-120);
+    EXPECT_EQ(bar->value(), 12) << "never past the maximum";
+    wheel(120);
+    EXPECT_EQ(bar->value(), 7);
+
+    QMimeData mime;
+    mime.setText(QStringLiteral("2000001"));
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(true);
+    QApplication::sendEvent(frame->webView(), &enter);
+    EXPECT_FALSE(enter.isAccepted()) << "the catalogue page takes no drop";
+}

@@ -1,0 +1,165 @@
+#include "ProgramRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// The local catalogue service as its own program, with the requests it logs.
+class ServiceRun
+{
+public:
+    ~ServiceRun()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    // The service's address, empty when it did not start.
+    QString start()
+    {
+        m_process.start(QStringLiteral(TESSALY_BUILD_DIR "/tessaly-catalogue-service"),
+                        {QStringLiteral(TESSALY_WORK_DIR "/catalogue"), QStringLiteral("0"), QStringLiteral("--shop-port"),
+                         QStringLiteral("0")});
+        if (!m_process.waitForStarted(10000))
+            return QString();
+        static const QRegularExpression address(QStringLiteral("at (http://127\\.0\\.0\\.1:\\d+)/tessaly/"));
+        for (int i = 0; i < 100; ++i) {
+            const QRegularExpressionMatch m = address.match(log());
+            if (m.hasMatch())
+                return m.captured(1);
+            m_process.waitForReadyRead(100);
+        }
+        return QString();
+    }
+    // Everything logged so far.
+    QString log()
+    {
+        m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+        return m_output;
+    }
+    // Waits until the log holds `text`.
+    bool waitFor(const QString& text, int timeoutMs)
+    {
+        for (int waited = 0; waited < timeoutMs; waited += 200) {
+            if (log().contains(text))
+                return true;
+            m_process.waitForReadyRead(200);
+        }
+        return log().contains(text);
+    }
+
+private:
+    QProcess m_process;
+    QString m_output;
+};
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 250) {
+        if (done())
+            return true;
+        QThread::msleep(250);
+    }
+    return done();
+}
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+// A person opens the program, finds the catalogue page in the left panel and drags the
+// sofa from it onto the floor in the 3D view: it is downloaded and placed there.
+TEST(CatalogueDrag, TheCataloguePageShowsAndASofaDraggedFromItLandsInTheView)
+{
+    ServiceRun service;
+    const QString address = service.start();
+    ASSERT_FALSE(address.isEmpty()) << "the catalogue service did not start";
+
+    ProgramRun program;
+    program.setEnvironment(QStringLiteral("TESSALY_CATALOGUE_URL"), address);
+    program.setEnvironment(QStringLiteral("TESSALY_CATALOGUE_SITE_URL"), address);
+    ASSERT_TRUE(program.start()) << program.error().toStdString();
+    const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
+    ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
+
+    // The page and its pictures come from the service (the page's engine shares a busy
+    // GUI thread with the continuously painted 3D view: give it time, up to its last picture,
+    // the house template's).
+    ASSERT_TRUE(service.waitFor(QStringLiteral("GET /tessaly/preview/1001.jpg"), 300000))
+        << "the catalogue page was not loaded; the service saw:\n" << service.log().toStdString();
+    const QRect frame = program.windowGeometry(window);
+    // The sofa's card (the page's first product) and a point on the floor in the 3D view.
+    const QPoint sofa(frame.x() + 72, frame.y() + 300);
+    const QPoint floor(frame.x() + 800, frame.y() + 560);
+    const QRect card(sofa - QPoint(40, 40), QSize(80, 80));
+    // Until its picture is painted the page is not ready for a hand either.
+    QImage before;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            before = program.screenshot(QStringLiteral("e2e-catalogue-panel"));
+            return !before.isNull() && regionStats(before, card).spread > 12.0;
+        },
+        150000))
+        << "no picture on the sofa's card";
+    // The panel at the left below the bars shows the page: cards, pictures and text.
+    const QRect panel(frame.x() + 4, frame.y() + 140, 360, 700);
+    EXPECT_GT(regionStats(before, panel).spread, 12.0) << "the catalogue panel shows no page";
+    QThread::sleep(3);
+
+    // The drag, as a hand makes it: press, a few moves, a moment over the floor, release.
+    // A loaded machine can be slow to start the page's drag: a drag that started no
+    // download is made again (at most three times).
+    const auto move = [&](QPoint p) {
+        program.xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+        QThread::msleep(1000);
+    };
+    bool downloading = false;
+    for (int attempt = 0; attempt < 3 && !downloading; ++attempt) {
+        move(sofa);
+        program.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        QThread::msleep(2000);
+        for (int step = 1; step <= 8; ++step)
+            move(sofa + (floor - sofa) * step / 8 + QPoint(step < 3 ? 8 * step : 0, 0));
+        for (int wiggle = 0; wiggle < 6; ++wiggle)
+            move(floor + QPoint(wiggle % 2 ? 3 : -3, 0));
+        move(floor);
+        program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        downloading = service.waitFor(QStringLiteral("HEAD /ProductDetail.aspx?id=2000001"), 45000);
+    }
+    EXPECT_TRUE(downloading) << "three drags started no download";
+
+    // Downloaded into the run's model folder and placed: the program logs the placed piece.
+    const QString model = program.workDir() + QStringLiteral("/model/2000001/2000001.3DS");
+    const QString logPath = program.workDir() + QStringLiteral("/debug.log");
+    EXPECT_TRUE(waitUntil(
+        [&] { return readText(logPath).contains(QStringLiteral("Furniture:./model/2000001/2000001.3DS")); }, 200000))
+        << "no furniture was placed; the service saw:\n"
+        << service.log().toStdString();
+    EXPECT_TRUE(QFileInfo(model).isFile());
+    EXPECT_EQ(service.log().count(QRegularExpression(QStringLiteral("GET /download/downloadmodelfile\\.aspx\\?id=2000001\\S* \\[Bytes="))),
+              10)
+        << "the package travels in ten ranged parts";
+
+    QThread::sleep(5);
+    const QImage after = program.screenshot(QStringLiteral("e2e-catalogue-drop"));
+    ASSERT_FALSE(after.isNull());
+    // The sofa stands where it was dropped: the floor there looks different now.
+    const QRect there(floor - QPoint(40, 25), QSize(80, 40));
+    const RegionStats was = regionStats(before, there), is = regionStats(after, there);
+    EXPECT_GT(std::fabs(is.mean - was.mean) + std::fabs(is.spread - was.spread), 10.0)
+        << "nothing appeared at the drop point";
+    EXPECT_EQ(program.sanitizerReport(), QString());
+}

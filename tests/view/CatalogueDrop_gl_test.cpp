@@ -1,0 +1,467 @@
+// Catalogue drops on the live 3D view against the local catalogue service: the product is
+// fetched (its package in ten ranged parts) while the progress dialog runs, then placed.
+#include "view/CatalogueDrop.h"
+
+#include "CatalogueService.h"
+#include "SampleCatalogue.h"
+#include "Scene/Floor.h"
+#include "Scene/Furniture.h"
+#include "Scene/House.h"
+#include "Scene/ObjectType.h"
+#include "Scene/SceneMan.h"
+#include "Scene/Wall.h"
+#include "Scene/WallOpening.h"
+#include "catalogue/DownloadControl.h"
+#include "document/DocumentSession.h"
+#include "math/CVector3.h"
+#include "platform/Prompter.h"
+#include "platform/WarningBox.h"
+#include "view/DoorWindowFloatUI.h"
+#include "view/DownloadProgressDialog.h"
+#include "view/OpeningCopy.h"
+#include "view/ViewFloatPanels.h"
+#include "view/WALLFloatUi.h"
+#include "view/GLWidget.h"
+#include "view/GLWidgetBindings.h"
+#include "view/GroundSlabView.h"
+
+#include <GL/glu.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Answers every box with its first button and keeps what it was asked.
+class AnsweringPrompter : public Prompter
+{
+public:
+    int ask(const PromptBox& box) override
+    {
+        texts.append(box.text);
+        return 0;
+    }
+    QStringList texts;
+};
+
+// What the progress dialog showed while it ran.
+struct DialogWatch
+{
+    bool seenVisible = false;
+    bool seenModal = false;
+    QString title;
+    int packageMaximum = 0;
+};
+
+class CatalogueDropTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(models.isValid());
+        session = std::make_unique<DocumentSession>();
+        house = &session->house();
+        service = std::make_unique<CatalogueService>(QStringLiteral(TESSALY_WORK_DIR "/catalogue"));
+        ASSERT_NE(service->listen(0), 0);
+        qputenv("TESSALY_CATALOGUE_URL", service->baseUrl().toUtf8());
+        view = std::make_unique<GLWidget>();
+        view->resize(800, 600);
+        view->show();
+        waitFrames(3);
+        modelDir = models.path() + QStringLiteral("/model/");
+        ASSERT_TRUE(QDir().mkpath(modelDir));
+        view->catalogueDrop().setModelDir(modelDir);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        GroundSlabView::switchTo(0);
+        g_sceneMan.getLights().clear();
+        service.reset();
+        qunsetenv("TESSALY_CATALOGUE_URL");
+        session.reset();
+    }
+
+    void waitFrames(int frames)
+    {
+        const int target = view->framesPainted() + frames;
+        for (int i = 0; i < 600 && view->framesPainted() < target; ++i)
+            QTest::qWait(20);
+        ASSERT_GE(view->framesPainted(), target) << "the view stopped painting";
+    }
+
+    // Drops the text at pos as a drag from another program does; returns when the drop's
+    // modal dialog has closed. `whileModal` runs once on the dialog while it shows.
+    void dropText(const QString& text, QPoint pos, std::function<void(QDownloadProgressDialog*)> whileModal = {})
+    {
+        QTimer watch;
+        watch.setInterval(5);
+        bool ran = false;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QDownloadProgressDialog* dialog = view->catalogueDrop().progressDialog();
+            if (!dialog || !dialog->isVisible())
+                return;
+            dialogWatch.seenVisible = true;
+            dialogWatch.seenModal = dialog->isModal();
+            dialogWatch.title = dialog->windowTitle();
+            dialogWatch.packageMaximum = std::max(dialogWatch.packageMaximum, dialog->progressBar->maximum());
+            if (whileModal && !ran) {
+                ran = true;
+                whileModal(dialog);
+            }
+        });
+        watch.start();
+        QMimeData mime;
+        mime.setText(text);
+        // As a drag delivers it: entering the view makes it the drag's target, then the drop.
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(pos, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDragMoveEvent move(pos, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &move);
+        QDropEvent drop(QPointF(pos), actions, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &drop);
+        watch.stop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Where the sight line through a widget point meets the plane y = height.
+    CVector3 sightOnPlane(QPoint pos, double height) const
+    {
+        const MATRIX44 mv = view->editorView()->modelViewMatrix(), pr = view->editorView()->projectionMatrix();
+        GLdouble mvd[16], prd[16];
+        for (int i = 0; i < 16; ++i) {
+            mvd[i] = mv.entries[i];
+            prd[i] = pr.entries[i];
+        }
+        GLint vp[4] = {0, 0, view->width(), view->height()};
+        GLdouble a[3], b[3];
+        const double wy = view->height() - pos.y();
+        gluUnProject(pos.x(), wy, 0.0, mvd, prd, vp, &a[0], &a[1], &a[2]);
+        gluUnProject(pos.x(), wy, 1.0, mvd, prd, vp, &b[0], &b[1], &b[2]);
+        const double t = (height - a[1]) / (b[1] - a[1]);
+        return CVector3(float(a[0] + t * (b[0] - a[0])), float(height), float(a[2] + t * (b[2] - a[2])));
+    }
+
+    QPoint toWidget(double x, double y, double z) const
+    {
+        const MATRIX44 mv = view->editorView()->modelViewMatrix(), pr = view->editorView()->projectionMatrix();
+        GLdouble mvd[16], prd[16];
+        for (int i = 0; i < 16; ++i) {
+            mvd[i] = mv.entries[i];
+            prd[i] = pr.entries[i];
+        }
+        GLint vp[4] = {0, 0, view->width(), view->height()};
+        GLdouble wx = 0, wy = 0, wz = 0;
+        gluProject(x, y, z, mvd, prd, vp, &wx, &wy, &wz);
+        return QPoint(int(wx), view->height() - int(wy));
+    }
+
+    // A wall along plan x through the origin, facing the start camera with its face 2.
+    CWall* frontWall(bool loadBearing)
+    {
+        auto* wall = new CWall();
+        const CPlanPoint ends[2] = {CPlanPoint(-300, 0), CPlanPoint(300, 0)};
+        wall->setEndPoints(ends, 2);
+        wall->setMainWall(loadBearing);
+        wall->buildMesh(0, 10000.0, 1000.0);
+        house->walls.append(wall);
+        g_sceneMan.addObject(wall);
+        waitFrames(3);
+        return wall;
+    }
+
+    int billCount(const QString& id) const
+    {
+        for (const MaterialInfo& record : house->modelBill.items())
+            if (record.id == id)
+                return record.count;
+        return 0;
+    }
+
+    // The ranged GETs of a product's package and their answers.
+    int rangedPackageParts(const QString& id, int* answered206) const
+    {
+        int parts = 0;
+        *answered206 = 0;
+        for (const CatalogueService::Request& r : service->requests()) {
+            if (r.method != "GET" || !r.path.contains(QLatin1String("downloadmodelfile")) ||
+                !r.query.contains(id) || r.range.isEmpty())
+                continue;
+            ++parts;
+            if (r.status == 206)
+                ++*answered206;
+        }
+        return parts;
+    }
+
+    QTemporaryDir models;
+    QString modelDir;
+    std::unique_ptr<DocumentSession> session;
+    CHouse* house = nullptr;
+    std::unique_ptr<CatalogueService> service;
+    std::unique_ptr<GLWidget> view;
+    DialogWatch dialogWatch;
+    AnsweringPrompter prompter;
+    PrompterScope prompterScope{&prompter};
+    QStringList warnings;
+    WarningPresenterFunction warningRecorder{[this](const QString&, const QString& text) { warnings.append(text); }};
+    WarningPresenter::Scope warningScope{&warningRecorder};
+};
+
+} // namespace
+
+TEST_F(CatalogueDropTest, AProductDroppedOnTheFloorIsFetchedInTenPartsAndStandsWhereItWasDropped)
+{
+    ASSERT_EQ(g_sceneMan.getViewMode(), 1) << "the orbit view over the ground slab";
+    const QPoint at(430, 330);
+    dropText(QStringLiteral("2000001"), at);
+
+    // The dialog ran modally while the download went on, and is gone.
+    EXPECT_TRUE(dialogWatch.seenVisible);
+    EXPECT_TRUE(dialogWatch.seenModal);
+    EXPECT_EQ(dialogWatch.title, QStringLiteral("模型下载"));
+    EXPECT_GT(dialogWatch.packageMaximum, 100) << "the package bar got the package's size";
+    EXPECT_EQ(view->catalogueDrop().progressDialog(), nullptr);
+    EXPECT_TRUE(view->findChildren<QDownloadProgressDialog*>().isEmpty());
+    EXPECT_FALSE(view->catalogueDrop().hasWorker());
+    EXPECT_TRUE(prompter.texts.isEmpty()) << prompter.texts.join(QLatin1Char('\n')).toStdString();
+
+    int partial = 0;
+    EXPECT_EQ(rangedPackageParts(QStringLiteral("2000001"), &partial), 10);
+    EXPECT_EQ(partial, 10);
+    EXPECT_TRUE(QFileInfo(modelDir + QStringLiteral("2000001/2000001.3DS")).isFile());
+    EXPECT_TRUE(QFileInfo(modelDir + QStringLiteral("2000001/2000001.json")).isFile());
+
+    ASSERT_EQ(house->furniture.size(), 1);
+    CFurniture* sofa = house->furniture.first();
+    EXPECT_EQ(view->catalogueDrop().lastPlaced(), sofa);
+    EXPECT_TRUE(g_sceneMan.objectListRef().end() !=
+                std::find(g_sceneMan.objectListRef().begin(), g_sceneMan.objectListRef().end(), sofa));
+    EXPECT_EQ(billCount(QStringLiteral("2000001")), 1);
+    ASSERT_EQ(sofa->usageItems.size(), 1);
+    EXPECT_EQ(sofa->usageItems.first().categoryname, QStringLiteral("家具"));
+    // 2100 x 900 x 850 mm: the largest size gives the scale, the sizes come from the record.
+    EXPECT_EQ(sofa->width, 2100.0);
+    EXPECT_EQ(sofa->depth, 900.0);
+    EXPECT_EQ(sofa->height, 850.0);
+
+    // Where the sight line through the drop point meets the floor plane, standing on it.
+    const CVector3 ground = sightOnPlane(at, -1.0);
+    EXPECT_NEAR(sofa->x, ground.x, 2.0);
+    EXPECT_NEAR(sofa->z, ground.z, 2.0);
+    const VECTOR3D centre = sofa->boxCenter();
+    const double bottom = sofa->y + centre.y - sofa->boxHeight() / 2;
+    EXPECT_NEAR(bottom, -0.5, 0.5) << "the piece's bottom lies on the floor plane";
+    EXPECT_GT(sofa->boxHeight(), 10.0f);
+
+    // A second drop of the same product takes what is in the model folder.
+    service->clearRequests();
+    dropText(QStringLiteral("2000001"), QPoint(380, 320));
+    EXPECT_EQ(house->furniture.size(), 2);
+    EXPECT_EQ(billCount(QStringLiteral("2000001")), 2);
+    EXPECT_EQ(rangedPackageParts(QStringLiteral("2000001"), &partial), 0);
+}
+
+TEST_F(CatalogueDropTest, AWindowDroppedOnAWallIsSetIntoItAndBooked)
+{
+    CWall* wall = frontWall(false);
+    const QPoint onWall = toWidget(0.0, 150.0, 15.0);
+    dropText(QStringLiteral("2200001"), onWall);
+    EXPECT_TRUE(dialogWatch.seenVisible);
+    ASSERT_EQ(wall->openingCount(), 1) << prompter.texts.join(QLatin1Char('\n')).toStdString();
+    CHomeObject* window = wall->openingAt(0);
+    EXPECT_EQ(window->getKind(), KindWindow);
+    EXPECT_EQ(view->catalogueDrop().lastPlaced(), window);
+    const CWallOpening* opening = CWallOpening::from(window);
+    EXPECT_EQ(opening->getFilePath(), modelDir + QStringLiteral("2200001/2200001.3DS"));
+    // Set where the user pointed: the middle of the wall.
+    EXPECT_NEAR(opening->getPosition(), 300.0, 15.0);
+    EXPECT_EQ(billCount(QStringLiteral("2200001")), 1);
+    ASSERT_EQ(window->usageItems.size(), 1);
+    EXPECT_EQ(window->usageItems.first().id, QStringLiteral("2200001"));
+    EXPECT_TRUE(house->furniture.isEmpty());
+}
+
+TEST_F(CatalogueDropTest, ADoorDroppedOnALoadBearingWallIsRefusedWithTheBox)
+{
+    CWall* wall = frontWall(true);
+    dropText(QStringLiteral("2100001"), toWidget(0.0, 150.0, 15.0));
+    EXPECT_EQ(wall->openingCount(), 0);
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("承重墙不能放置门窗")});
+    EXPECT_EQ(billCount(QStringLiteral("2100001")), 0);
+    // Beside the wall, on the floor: no wall under the point, nothing happens.
+    warnings.clear();
+    dropText(QStringLiteral("2100001"), QPoint(20, 590));
+    EXPECT_EQ(wall->openingCount(), 0);
+    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_TRUE(house->furniture.isEmpty());
+}
+
+TEST_F(CatalogueDropTest, CancellingASlowDownloadLeavesNoFolderAndNoThread)
+{
+    CatalogueService::Faults slow;
+    slow.getDelayMs = 4000;
+    service->setFaults(slow);
+    QPointer<DownloadControl> worker;
+    bool folderSeen = false;
+    dropText(QStringLiteral("2000002"), QPoint(400, 300), [&](QDownloadProgressDialog* dialog) {
+        worker = view->catalogueDrop().productWorker();
+        // Cancelled in the middle of the transfer: the description's GET is on its way and
+        // the product folder is there.
+        const auto transferring = [&] {
+            for (const CatalogueService::Request& r : service->requests())
+                if (r.method == "GET" && r.path.contains(QLatin1String("ProductDetail")) && r.status == 0)
+                    return true;
+            return false;
+        };
+        for (int i = 0; i < 300 && !(folderSeen && transferring()); ++i) {
+            QTest::qWait(10);
+            folderSeen = QFileInfo(modelDir + QStringLiteral("2000002")).isDir();
+        }
+        EXPECT_TRUE(transferring());
+        dialog->reject();   // the user closes the dialog
+    });
+    EXPECT_TRUE(folderSeen);
+    EXPECT_FALSE(QFileInfo::exists(modelDir + QStringLiteral("2000002")));
+    EXPECT_FALSE(view->catalogueDrop().hasWorker());
+    EXPECT_TRUE(worker.isNull()) << "the worker was stopped and deleted";
+    EXPECT_TRUE(house->furniture.isEmpty());
+    EXPECT_TRUE(prompter.texts.isEmpty());
+    EXPECT_TRUE(view->findChildren<QDownloadProgressDialog*>().isEmpty());
+}
+
+TEST_F(CatalogueDropTest, AnUnknownNumberGivesTheBoxAndFreesTheWorker)
+{
+    dropText(QStringLiteral("9999999"), QPoint(400, 300));
+    EXPECT_EQ(prompter.texts, QStringList{QStringLiteral("网络文件不存在")});
+    EXPECT_FALSE(view->catalogueDrop().hasWorker());
+    EXPECT_FALSE(QFileInfo::exists(modelDir + QStringLiteral("9999999")));
+}
+
+TEST_F(CatalogueDropTest, TextsThatAreNotNumbersStartNothing)
+{
+    for (const QString& text : {QStringLiteral("12a"), QString(), QStringLiteral("１２３４５６７")}) {
+        service->clearRequests();
+        dropText(text, QPoint(400, 300));
+        EXPECT_FALSE(dialogWatch.seenVisible) << text.toStdString();
+        EXPECT_TRUE(service->requests().isEmpty()) << text.toStdString();
+        EXPECT_TRUE(view->catalogueDrop().dropId().isEmpty());
+    }
+    EXPECT_TRUE(house->furniture.isEmpty());
+}
+
+TEST_F(CatalogueDropTest, AFloorMaterialShowsABoxUntilMaterialsAreLaid)
+{
+    dropText(QStringLiteral("3000001"), QPoint(400, 300));
+    ASSERT_EQ(prompter.texts.size(), 1);
+    EXPECT_TRUE(prompter.texts.first().contains(QStringLiteral("橡木实木地板"))) << prompter.texts.first().toStdString();
+    EXPECT_TRUE(house->furniture.isEmpty());
+}
+
+TEST_F(CatalogueDropTest, ATemplateDroppedIsFetchedAndHandedOnForOpening)
+{
+    QTemporaryDir templates;
+    view->catalogueDrop().setTemplateDir(templates.path() + QStringLiteral("/HouseTmpl/"));
+    QDir().mkpath(templates.path() + QStringLiteral("/HouseTmpl"));
+    QSignalSpy opened(view.get(), &GLWidget::openHouseTmp);
+    dropText(SampleCatalogue::templateId(), QPoint(400, 300));
+    EXPECT_TRUE(dialogWatch.seenVisible);
+    EXPECT_EQ(dialogWatch.title, QStringLiteral("户型下载"));
+    ASSERT_EQ(opened.count(), 1) << prompter.texts.join(QLatin1Char('\n')).toStdString();
+    const QString name = opened.at(0).at(0).toString();
+    EXPECT_TRUE(name.startsWith(SampleCatalogue::templateId() + QLatin1Char('/'))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(templates.path() + QStringLiteral("/HouseTmpl/") + name).isFile()) << name.toStdString();
+    EXPECT_FALSE(view->catalogueDrop().hasWorker());
+}
+
+namespace {
+
+// The door/window panel's buttons, left to right: copy, delete, close.
+QList<QPushButton*> panelButtons(GLWidget* view)
+{
+    QList<QPushButton*> buttons = view->floatPanels().doorWindowPanel()->findChildren<QPushButton*>();
+    std::sort(buttons.begin(), buttons.end(), [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
+    return buttons;
+}
+
+} // namespace
+
+TEST_F(CatalogueDropTest, TheDoorWindowPanelCopiesOntoTheNextWallPressedAndDeletes)
+{
+    CWall* wall = frontWall(false);
+    dropText(QStringLiteral("2100001"), toWidget(-150.0, 100.0, 15.0));
+    ASSERT_EQ(wall->openingCount(), 1) << prompter.texts.join(QLatin1Char('\n')).toStdString();
+    CHomeObject* door = wall->openingAt(0);
+    ASSERT_EQ(billCount(QStringLiteral("2100001")), 1);
+    waitFrames(2);
+
+    // Select the door as a click does; its panel shows on the release.
+    const QPoint onDoor = toWidget(-150.0, 100.0, 15.0);
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, onDoor);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, onDoor);
+    ASSERT_EQ(house->selection, door);
+    DoorWindowFloatUI* panel = view->floatPanels().doorWindowPanel();
+    ASSERT_TRUE(panel->isVisible());
+    const QList<QPushButton*> buttons = panelButtons(view.get());
+    ASSERT_EQ(buttons.size(), 3);
+
+    // Copy: the panel goes, and the next press on a load-bearing wall is refused with the
+    // box while the copy stays pending.
+    buttons[0]->click();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(view->openingCopy().isPending());
+    wall->setMainWall(true);
+    const QPoint right = toWidget(150.0, 100.0, 15.0);
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, right);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, right);
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("承重墙不能放置门窗")});
+    EXPECT_EQ(wall->openingCount(), 1);
+    EXPECT_TRUE(view->openingCopy().isPending());
+    EXPECT_FALSE(view->floatPanels().wallPanel()->isVisible()) << "no wall panel while a copy is pending";
+
+    // On an ordinary wall the copy is set in, same model, booked once more.
+    wall->setMainWall(false);
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, right);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, right);
+    ASSERT_EQ(wall->openingCount(), 2);
+    EXPECT_FALSE(view->openingCopy().isPending());
+    CHomeObject* copy = wall->openingAt(0) == door ? wall->openingAt(1) : wall->openingAt(0);
+    EXPECT_EQ(copy->getKind(), KindDoor);
+    EXPECT_EQ(CWallOpening::from(copy)->getFilePath(), CWallOpening::from(door)->getFilePath());
+    EXPECT_GT(CWallOpening::from(copy)->getPosition(), 300.0);
+    EXPECT_EQ(billCount(QStringLiteral("2100001")), 2);
+
+    // Delete through the panel: the selected door goes with its bill entry.
+    waitFrames(2);
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, onDoor);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, onDoor);
+    ASSERT_EQ(house->selection, door);
+    panelButtons(view.get())[1]->click();
+    EXPECT_EQ(wall->openingCount(), 1);
+    EXPECT_EQ(wall->openingAt(0), copy);
+    EXPECT_EQ(house->selection, nullptr);
+    EXPECT_EQ(billCount(QStringLiteral("2100001")), 1);
+
+    // A copy armed from an opening that is then deleted is dropped, not placed.
+    house->selection = copy;
+    view->onDoorWindowCopyClicked();
+    ASSERT_TRUE(view->openingCopy().isPending());
+    view->onDoorWindowDelClicked();
+    EXPECT_FALSE(view->openingCopy().isPending());
+}
