@@ -88,6 +88,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
 
 MainWindow::~MainWindow()
 {
+    closeQuotation();
     destroyManagers();
 }
 
@@ -185,6 +186,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     if (textureDialog)
         textureDialog->close();
+    closeQuotation();
     event->accept();
 }
 

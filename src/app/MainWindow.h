@@ -7,7 +7,9 @@
 #include <QPixmap>
 #include <QStringList>
 
+class AuthorityCheck;
 class LeftFrame;
+class MaterialReportDialog;
 class MainViewWidget3;
 class QAction;
 class QMenu;
@@ -58,6 +60,8 @@ public:
     QWidget* bottomBarWidget() const { return bottomBar; }
     QWidget* logoWidget() const { return logoArea; }
     QToolButton* settingsButton() const { return settingsToolButton; }
+    MaterialReportDialog* quotationWindow() const { return reportDialog; }
+    AuthorityCheck* partnerShopCheck() const { return authorityCheck; }
 
 signals:
     void change3DView(bool close);
@@ -72,6 +76,11 @@ public slots:
     void showDXFViewSLOT();
     void updateCheckedState(int index);
     void UncheckedDrawWallBtnSLOT();
+    // The quotation (MainWindowQuotation.cpp): market prices, a given pricing flag, and the
+    // partner shop's login before a member quotation (no command reaches it).
+    void MaterialExportNoLogin();
+    void MaterialExportToTable(const QString& flag);
+    void MaterialExport();
 
 private slots:
     bool newFile();
@@ -132,6 +141,7 @@ private:
     // The width of the whole desktop, by which the hints strip is placed.
     static int desktopWidth();
     void placeViewHints();
+    void closeQuotation();
 
     DXFReader dxfReader;
     double dxfExtents[4] = {0.0, 0.0, 0.0, 0.0};
@@ -198,4 +208,6 @@ private:
     bool missingDownloadDone = false;
     QString userHouseTmplDir;
     QString userModelDir;
+    MaterialReportDialog* reportDialog = nullptr;   // the open quotation window, no parent
+    AuthorityCheck* authorityCheck = nullptr;       // made by the first MaterialExport
 };

@@ -39,7 +39,6 @@ void MainWindow::MouseOverRightTab() {}
 void MainWindow::MouseOutRightTab() {}
 void MainWindow::ExportRendScene() {}
 void MainWindow::ExportModels() {}
-void MainWindow::onExportPriceBtnClicked() {}
 void MainWindow::OnOpenHouseTmp(QString) {}
 void MainWindow::showSettingDialog() {}
 void MainWindow::onUserModelsButtonClicked() {}
