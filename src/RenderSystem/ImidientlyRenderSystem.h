@@ -105,6 +105,8 @@ public:
     int renderMode() const { return m_renderMode; }
     // Stores the code and reloads the sky box at once (a context must be current).
     void setTimeOfDay(int code);
+    // Stores the code only; the sky box follows at the next loadSkyBox (the view's set-up).
+    void storeTimeOfDay(int code) { m_timeOfDay = code; }
     int timeOfDay() const { return m_timeOfDay; }
     void setShadowEnabled(bool on) { shadowsEnabled = on ? 1 : 0; }
     int isShadowEnabled() const { return shadowsEnabled; }

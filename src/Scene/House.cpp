@@ -233,6 +233,8 @@ CHouse::ViewHooks& CHouse::viewHooks()
 void CHouse::clear()
 {
     DocumentLock lock;
+    if (viewHooks().forgetFurniture)
+        viewHooks().forgetFurniture(nullptr);
     // 1-4. Rooms, furniture, walls with their openings, room floors and ceilings.
     destroyElements();
     // 5. The drawing list: what the house does not own is only unlinked.
@@ -303,6 +305,8 @@ void CHouse::deleteSelection()
                 room->furniture.removeAll(piece);
         modelBill.subtract(piece->usageItems);
         deselect(piece);
+        if (viewHooks().forgetFurniture)
+            viewHooks().forgetFurniture(piece);
         destroyFurniture(piece);
         if (viewHooks().clearPickerSelection)
             viewHooks().clearPickerSelection();

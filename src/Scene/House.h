@@ -124,12 +124,15 @@ public:
     // rule keeps its count).
     static void recountProducts(QList<MaterialInfo>& products, int tileCount);
 
-    // What the design view adds to clearing and deleting: the surface panel's reset
-    // and the furniture picker's forgetting of its selection. Either may be empty.
+    // What the design view adds to clearing and deleting: the surface panel's reset,
+    // the furniture picker's forgetting of its selection, and the window's forgetting of
+    // a piece of furniture it shows (called with the piece just before it is destroyed,
+    // with null when every piece goes). Any may be empty.
     struct ViewHooks
     {
         std::function<void()> resetSurfacePanel;
         std::function<void()> clearPickerSelection;
+        std::function<void(const CFurniture*)> forgetFurniture;
     };
     static ViewHooks& viewHooks();
 

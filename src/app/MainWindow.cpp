@@ -79,6 +79,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
             &MainWindow::onMouseClickViewDirecitonsFrame);
 
     rightPanel->hide();
+    installDocumentHooks();
 
     setMofifyStyle();
     applyStyleSheets();
@@ -89,6 +90,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
 MainWindow::~MainWindow()
 {
     closeQuotation();
+    removeDocumentHooks();
     destroyManagers();
 }
 
@@ -208,9 +210,4 @@ void MainWindow::onMouseClickViewDirecitonsFrame(bool expanded)
     (void)expanded;
     viewHints->updateHints();
     placeViewHints();
-}
-
-void MainWindow::onNavRectangleClicked()
-{
-    viewHints->updateHints();
 }

@@ -47,6 +47,8 @@ public:
     static bool hasContent();
     // The save prompt: false when the user chose "取消" (the caller must not go on).
     bool askToSave();
+    // Switches the 3D view to the plan view (the underlay imports call it).
+    void switchToTopView();
 
     // ---- For the window's tests ----
     MainViewWidget3* mainViewWidget() const { return mainView; }
@@ -59,6 +61,14 @@ public:
     QWidget* topBarWidget() const { return topBar; }
     QWidget* bottomBarWidget() const { return bottomBar; }
     QWidget* logoWidget() const { return logoArea; }
+    QPushButton* changeViewButton() const { return changeViewBtn; }
+    QPushButton* timeOfDayButton() const { return timeOfDayBtn; }
+    QPushButton* renderModeButton() const { return renderModeBtn; }
+    QPushButton* deleteButton() const { return deleteBtn; }
+    QAction* view3DAction() const { return view3DAct; }
+    QAction* viewPlanAction() const { return viewPlanAct; }
+    QString currentFilePath() const { return currentPath; }
+    void setCurrentFilePath(const QString& path) { currentPath = path; }
     QToolButton* settingsButton() const { return settingsToolButton; }
     MaterialReportDialog* quotationWindow() const { return reportDialog; }
     AuthorityCheck* partnerShopCheck() const { return authorityCheck; }
@@ -113,6 +123,9 @@ private slots:
     void onClickRenderModeBtn();
     void onClickDeleteBtn();
     void onClickChangeViewBtn();
+    void onClickEffectFirstBtn();
+    void onClickTimeFirstBtn();
+    void showUserProtocol();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -137,6 +150,12 @@ private:
     void applyStyleSheets();
     void applyStyleFile();
     void leaveFullScreen();
+    // The document hooks of the window's panels (the furniture on show is forgotten when
+    // it goes), installed while the window lives.
+    void installDocumentHooks();
+    void removeDocumentHooks();
+    // Gives a top-bar button a picture of the style folder (normal and `thirdState`).
+    static void setButtonPicture(QPushButton* button, const QString& stem, const char* thirdState);
     QPushButton* makeTopBarButton(const QString& stem, const QSize& size, bool checkable);
     // The width of the whole desktop, by which the hints strip is placed.
     static int desktopWidth();

@@ -2,12 +2,20 @@
 
 #include "app/StyleFolder.h"
 
-QString topBarButtonStyle(const QString& stem)
+QString topBarButtonStyle(const QString& stem, const char* thirdState)
 {
     return QStringLiteral("QPushButton{background-image:url(%1/%2.png)} "
                           "QPushButton:hover{background-image:url(%1/%2-hover.png)} "
-                          "QPushButton:pressed{background-image:url(%1/%2.png)}")
-        .arg(g_styleDir, stem);
+                          "QPushButton:%3{background-image:url(%1/%2.png)}")
+        .arg(g_styleDir, stem, QLatin1String(thirdState));
+}
+
+QString pictureButtonStyle(const QString& normal, const QString& hover, const QString& open)
+{
+    return QStringLiteral("QPushButton{background-image:url(%1/%2)} "
+                          "QPushButton:hover{background-image:url(%1/%3)} "
+                          "QPushButton:open{background-image:url(%1/%4)}")
+        .arg(g_styleDir, normal, hover, open);
 }
 
 QString backgroundStyle(const QString& picture, const char* repeat)

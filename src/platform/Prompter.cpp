@@ -1,5 +1,6 @@
 #include "platform/Prompter.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -11,7 +12,8 @@ class MessageBoxPrompter : public Prompter
 public:
     int ask(const PromptBox& box) override
     {
-        QMessageBox message;
+        QMessageBox message(box.parent);
+        message.setIcon(messageIcon(box.icon));
         message.setWindowTitle(box.title);
         message.setText(box.text);
         message.setInformativeText(box.informativeText);
@@ -37,6 +39,29 @@ public:
         const int chosen = int(buttons.indexOf(static_cast<QPushButton*>(message.clickedButton())));
         return chosen >= 0 ? chosen : escape;
     }
+
+    QString chooseFile(const FileRequest& request) override
+    {
+        if (request.mode == FileRequest::SaveFile)
+            return QFileDialog::getSaveFileName(request.parent, request.caption, request.directory, request.filter);
+        return QFileDialog::getOpenFileName(request.parent, request.caption, request.directory, request.filter);
+    }
+
+private:
+    static QMessageBox::Icon messageIcon(PromptBox::Icon icon)
+    {
+        switch (icon) {
+        case PromptBox::Information:
+            return QMessageBox::Information;
+        case PromptBox::Warning:
+            return QMessageBox::Warning;
+        case PromptBox::Question:
+            return QMessageBox::Question;
+        case PromptBox::NoIcon:
+            break;
+        }
+        return QMessageBox::NoIcon;
+    }
 };
 
 MessageBoxPrompter& programPrompter()
@@ -48,6 +73,24 @@ MessageBoxPrompter& programPrompter()
 Prompter* g_installed = nullptr;
 
 } // namespace
+
+QString Prompter::chooseFile(const FileRequest&)
+{
+    return QString();
+}
+
+void Prompter::inform(QWidget* parent, const QString& title, const QString& text, const QString& button)
+{
+    PromptBox box;
+    box.icon = PromptBox::Information;
+    box.parent = parent;
+    box.title = title;
+    box.text = text;
+    box.buttons = {{button, PromptBox::AcceptRole}};
+    box.defaultButton = 0;
+    box.escapeButton = 0;
+    current().ask(box);
+}
 
 Prompter& Prompter::current()
 {

@@ -21,3 +21,4 @@ inline bool writePicture(const QImage& image, const QString& path, const char* f
 bool generateSkyBoxFaces(const QString& workDir);
 bool generateNoiseBitmap(const QString& workDir);
 bool generateWindowPictures(const QString& workDir);
+bool generatePanelPictures(const QString& workDir);

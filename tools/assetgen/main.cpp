@@ -1,7 +1,8 @@
 // The project's asset generator: draws the pictures of the working folder.
 //   tessaly_assetgen <work folder> <group>...
 // Groups: render (sky-box faces and the noise bitmap), window (the main window's
-// pictures, the splash picture and the icons).
+// pictures, the splash picture and the icons), panels (the right panel's tool pictures
+// and the about box's banner).
 #include "AssetWriter.h"
 
 #include <QGuiApplication>
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
             ok = generateNoiseBitmap(workDir) && ok;
         } else if (std::strcmp(argv[i], "window") == 0) {
             ok = generateWindowPictures(workDir) && ok;
+        } else if (std::strcmp(argv[i], "panels") == 0) {
+            ok = generatePanelPictures(workDir) && ok;
         } else {
             std::fprintf(stderr, "assetgen: unknown group %s\n", argv[i]);
             ok = false;

@@ -1,0 +1,18 @@
+#pragma once
+
+class GLWidget;
+
+// Makes the 3D view's GL context current for its lifetime, for document edits outside
+// the paint that give GL names back (deleting, clearing). Does nothing while the view has
+// no context.
+class ViewContextScope
+{
+public:
+    ViewContextScope();
+    ~ViewContextScope();
+    ViewContextScope(const ViewContextScope&) = delete;
+    ViewContextScope& operator=(const ViewContextScope&) = delete;
+
+private:
+    GLWidget* m_view = nullptr;
+};
