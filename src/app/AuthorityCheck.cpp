@@ -41,6 +41,8 @@ void AuthorityCheck::userVerify()
 void AuthorityCheck::onLoginFailed()
 {
     PromptBox box;
+    box.icon = PromptBox::Information;
+    box.parent = this;
     box.title = tr("验证失败");
     box.text = tr("用户名或密码有误");
     box.buttons = {{QCoreApplication::translate("QMessageBox", "确定"), PromptBox::AcceptRole}};
@@ -50,6 +52,8 @@ void AuthorityCheck::onLoginFailed()
 void AuthorityCheck::onPriceRequestFailed()
 {
     PromptBox box;
+    box.icon = PromptBox::Warning;
+    box.parent = this;
     box.title = tr("获取会员价失败");
     box.text = tr("未能从合作商城取得会员价，请稍后再试。");
     box.buttons = {{QCoreApplication::translate("QMessageBox", "确定"), PromptBox::AcceptRole}};

@@ -101,6 +101,8 @@ void MaterialReportDialog::ExportExcel()
     m_lastExport = QuotationExport::run(*application, QuotationReport::pricingOf(m_flag), materialItems, furnitureItems);
 
     PromptBox box;
+    box.icon = PromptBox::Warning;
+    box.parent = this;
     box.title = QuotationReport::title();
     box.buttons = {{tr("确定"), PromptBox::AcceptRole}};
     switch (m_lastExport.result) {
