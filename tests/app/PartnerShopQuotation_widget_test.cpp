@@ -18,7 +18,10 @@
 #include "support/TestPaths.h"
 #include "support/XlsxReader.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QTabWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -129,6 +132,22 @@ QList<xlsxreader::Sheet> exportAndRead(MaterialReportDialog& dialog, const QStri
     return sheets;
 }
 
+// The window as it looks, kept in <build>/test-images/.
+void keepPicture(MaterialReportDialog& dialog, int tab, const QString& name, bool scrolledToPrices = false)
+{
+    dialog.tabs()->setCurrentIndex(tab);
+    dialog.resize(800, 600);
+    if (scrolledToPrices) {
+        QTableWidget* table = tab == 0 ? dialog.materialTableWidget() : dialog.furnitureTableWidget();
+        dialog.show();
+        QApplication::processEvents();
+        table->scrollToItem(table->item(0, 12), QAbstractItemView::PositionAtTop);
+    }
+    const QString folder = testpaths::buildDir() + QStringLiteral("/test-images");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(dialog.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
+
 QString text(QTableWidget* table, int row, int column)
 {
     QTableWidgetItem* item = table->item(row, column);
@@ -179,6 +198,7 @@ protected:
 TEST_F(PartnerShopQuotation, AFurnishedDesignExportsAWorkbookAnotherReaderReads)
 {
     MaterialReportDialog dialog(nullptr, QStringLiteral("0"));
+    keepPicture(dialog, 0, QStringLiteral("quotation-market-materials"));
     QString file;
     const QList<xlsxreader::Sheet> sheets = exportAndRead(dialog, temp.filePath(QStringLiteral("Export")), &file);
     ASSERT_GE(sheets.size(), 2);
@@ -252,6 +272,7 @@ TEST_F(PartnerShopQuotation, TheSampleMemberSeesAndExportsMemberPrices)
     EXPECT_EQ(text(furniture, 3, 9), QStringLiteral("0.00"));   // the window has no member price
     EXPECT_EQ(text(dialog.materialTableWidget(), 0, 9), QStringLiteral("142.80"));
     EXPECT_EQ(text(dialog.materialTableWidget(), 0, 8), QStringLiteral("平方米"));
+    keepPicture(dialog, 1, QStringLiteral("quotation-member-furniture"), true);
 
     QString file;
     const QList<xlsxreader::Sheet> sheets = exportAndRead(dialog, temp.filePath(QStringLiteral("Export")), &file);
