@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-wqy-microhei imagemagick curl openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   assimp-utils
+  python3-openpyxl  # tests read exported workbooks back with an independent reader
 )
 
 missing=()

@@ -89,6 +89,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
 
 MainWindow::~MainWindow()
 {
+    closeQuotation();
     removeDocumentHooks();
     destroyManagers();
 }
@@ -187,6 +188,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     if (textureDialog)
         textureDialog->close();
+    closeQuotation();
     event->accept();
 }
 

@@ -7,7 +7,9 @@
 #include <QPixmap>
 #include <QStringList>
 
+class AuthorityCheck;
 class LeftFrame;
+class MaterialReportDialog;
 class MainViewWidget3;
 class QAction;
 class QMenu;
@@ -75,6 +77,8 @@ public:
     // The paths and product numbers the last pre-scan found missing.
     QStringList missingHouseFiles() const { return missingFiles; }
     QStringList missingProductIds() const { return idsToDownload; }
+    MaterialReportDialog* quotationWindow() const { return reportDialog; }
+    AuthorityCheck* partnerShopCheck() const { return authorityCheck; }
 
 signals:
     void change3DView(bool close);
@@ -89,6 +93,11 @@ public slots:
     void showDXFViewSLOT();
     void updateCheckedState(int index);
     void UncheckedDrawWallBtnSLOT();
+    // The quotation (MainWindowQuotation.cpp): market prices, a given pricing flag, and the
+    // partner shop's login before a member quotation (no command reaches it).
+    void MaterialExportNoLogin();
+    void MaterialExportToTable(const QString& flag);
+    void MaterialExport();
 
 private slots:
     bool newFile();
@@ -190,6 +199,7 @@ private:
     // The width of the whole desktop, by which the hints strip is placed.
     static int desktopWidth();
     void placeViewHints();
+    void closeQuotation();
 
     DXFReader dxfReader;
     double dxfExtents[4] = {0.0, 0.0, 0.0, 0.0};
@@ -256,4 +266,6 @@ private:
     bool missingDownloadDone = false;
     QString userHouseTmplDir;
     QString userModelDir;
+    MaterialReportDialog* reportDialog = nullptr;   // the open quotation window, no parent
+    AuthorityCheck* authorityCheck = nullptr;       // made by the first MaterialExport
 };

@@ -17,6 +17,5 @@ void MainWindow::print() {}
 void MainWindow::printPre() {}
 void MainWindow::ExportRendScene() {}
 void MainWindow::ExportModels() {}
-void MainWindow::onExportPriceBtnClicked() {}
 void MainWindow::onUserModelsButtonClicked() {}
 void MainWindow::UpdateModelInfo() {}

@@ -1,0 +1,33 @@
+#pragma once
+#include "platform/Spreadsheet.h"
+
+#include <QStringList>
+
+// The program's spreadsheet back end: each shown workbook becomes an .xlsx file (written
+// with libxlsxwriter) in its folder, named after the application's caption and the time
+// ("报价清单 20261214-201500.xlsx", "-2", "-3"... when that name is taken), which the
+// desktop's program for the file then opens (UrlOpener). Texts are written as texts,
+// numbers as numbers; the sheets keep their captions (made valid sheet names where
+// they are not).
+//
+// There is no spreadsheet program (isAvailable() false) when the folder cannot be made
+// or written to.
+class XlsxSpreadsheet : public SpreadsheetBackend
+{
+public:
+    explicit XlsxSpreadsheet(const QString& folder) : m_folder(folder) {}
+
+    bool isAvailable() override;
+    SpreadsheetShown show(const SpreadsheetWorkbookData& workbook) override;
+
+    // Writes a workbook into `path`; false with a reason when the file could not be made.
+    static bool write(const SpreadsheetWorkbookData& workbook, const QString& path, QString* error);
+    // A sheet name the format accepts: at most 31 characters, none of []:*?/\ , not empty and
+    // not already in `taken` (compared without case); `number` names a sheet that needs one.
+    static QString sheetName(const QString& caption, int number, const QStringList& taken);
+
+private:
+    QString freeFileName(const QString& title) const;
+
+    QString m_folder;
+};

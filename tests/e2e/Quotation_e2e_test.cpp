@@ -1,0 +1,117 @@
+#include "ProgramRun.h"
+#include "support/XlsxReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The desktop's opener as the program finds it on PATH, standing in for the real one: it
+// records every address it is asked to open.
+class FakeOpener
+{
+public:
+    FakeOpener()
+    {
+        const QString script = m_dir.filePath(QStringLiteral("xdg-open"));
+        QFile file(script);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + log().toUtf8() + "'; done\n");
+            file.close();
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        m_oldPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + m_oldPath);
+    }
+    ~FakeOpener() { qputenv("PATH", m_oldPath); }
+
+    QString log() const { return m_dir.filePath(QStringLiteral("opened.txt")); }
+    QStringList opened() const
+    {
+        QFile file(log());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldPath;
+};
+
+} // namespace
+
+// A person opens the quotation from the top bar, looks at it, exports it and gets the
+// workbook opened; closing the main window takes the quotation along.
+TEST(QuotationRun, TheQuotationButtonOpensTheReportAndItsExportIsOpened)
+{
+    FakeOpener opener;
+    ProgramRun program;
+    ASSERT_TRUE(program.start()) << program.error().toStdString();
+    const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
+    ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
+    QThread::sleep(2);
+    const QRect frame = program.windowGeometry(window);
+
+    // The quotation button: the tenth picture of the top bar.
+    const QPoint button(frame.x() + 575, frame.y() + 61);
+    program.xdotool({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y()),
+                     QStringLiteral("click"), QStringLiteral("1")});
+    const QString report = program.waitForWindow(QStringLiteral("^报价清单$"), 30000);
+    ASSERT_FALSE(report.isEmpty()) << "no quotation window; the program said:\n" << program.errorOutput().toStdString();
+    QThread::sleep(1);
+    const QRect box = program.windowGeometry(report);
+    EXPECT_EQ(box.size(), QSize(800, 600));
+    const QImage shot = program.screenshot(QStringLiteral("e2e-quotation"));
+    ASSERT_FALSE(shot.isNull());
+    // Tabs and header row at the top of the window: not one colour.
+    EXPECT_GT(regionStats(shot, QRect(box.x() + 10, box.y() + 10, box.width() - 20, 60)).spread, 8.0);
+
+    // "导出EXCEL": the button in the lower right corner.
+    program.xdotool({QStringLiteral("mousemove"), QString::number(box.x() + box.width() - 60),
+                     QString::number(box.y() + box.height() - 35), QStringLiteral("click"), QStringLiteral("1")});
+    QStringList opened;
+    for (int waited = 0; waited < 30000 && opened.isEmpty(); waited += 250) {
+        QThread::msleep(250);
+        opened = opener.opened();
+    }
+    ASSERT_EQ(opened.size(), 1) << "the opener was not asked; the program said:\n"
+                                << program.errorOutput().toStdString();
+    const QUrl url = QUrl::fromEncoded(opened.first().toUtf8());
+    ASSERT_TRUE(url.isLocalFile()) << opened.first().toStdString();
+    const QFileInfo file(url.toLocalFile());
+    EXPECT_TRUE(file.isFile()) << file.filePath().toStdString();
+    EXPECT_EQ(file.absolutePath(), QFileInfo(program.workDir() + QStringLiteral("/Export")).canonicalFilePath());
+    EXPECT_TRUE(file.fileName().startsWith(QStringLiteral("报价清单 ")));
+    program.screenshot(QStringLiteral("e2e-quotation-exported"));
+
+    // The new design has empty bills: two sheets with their header rows only.
+    QString error;
+    const QList<xlsxreader::Sheet> sheets = xlsxreader::read(file.filePath(), &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_GE(sheets.size(), 2);
+    EXPECT_EQ(sheets[0].name, QStringLiteral("材料清单"));
+    EXPECT_EQ(sheets[1].name, QStringLiteral("家具清单"));
+    EXPECT_EQ(sheets[0].value(1, 1).toString(), QStringLiteral("名称"));
+    EXPECT_EQ(sheets[0].value(1, 12).toString(), QStringLiteral("总价"));
+    EXPECT_EQ(sheets[1].value(1, 11).toString(), QStringLiteral("总价"));
+    EXPECT_EQ(sheets[0].lastRow(), 1);
+    EXPECT_EQ(sheets[1].lastRow(), 1);
+
+    // Closing the main window ends the program, quotation and all.
+    ASSERT_TRUE(program.requestClose(window));
+    ASSERT_TRUE(program.waitForExit(60000)) << "the program did not end after the close request";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.sanitizerReport(), QString());
+    QFile log(program.workDir() + QStringLiteral("/debug.log"));
+    if (log.open(QIODevice::ReadOnly)) {
+        const QString text = QString::fromUtf8(log.readAll());
+        EXPECT_FALSE(text.contains(QLatin1String("Critical: "))) << text.toStdString();
+    }
+}
