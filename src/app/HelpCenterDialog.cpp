@@ -116,7 +116,7 @@ QString HelpCenterDialog::pageOf(int n)
 QString HelpCenterDialog::serviceContact()
 {
     const QString configured = qEnvironmentVariable("TESSALY_SERVICE_CONTACT");
-    return configured.isEmpty() ? QStringLiteral("客服QQ： 800012345") : configured;
+    return configured.isEmpty() ? QStringLiteral("客服QQ： 860010") : configured;
 }
 
 void HelpCenterDialog::openPage(int n)

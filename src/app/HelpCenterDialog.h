@@ -18,7 +18,8 @@ public:
     // The help page of slot n (1 to 6) below the working folder, "/HelpCenter/flat.html" for 2;
     // empty for any other n.
     static QString pageOf(int n);
-    // Customer service's contact: TESSALY_SERVICE_CONTACT, else the built-in one.
+    // Customer service's contact, "name： account": TESSALY_SERVICE_CONTACT, else the built-in one
+    // (its line is 101 pixels wide).
     static QString serviceContact();
 
 public slots:
