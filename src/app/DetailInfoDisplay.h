@@ -11,6 +11,8 @@ class QVBoxLayout;
 // The gallery's detail panel: a product's picture above one row per property.
 class DetailInfoDisplay : public QWidget
 {
+    Q_OBJECT
+
 public:
     // An empty panel; setInfo fills it.
     explicit DetailInfoDisplay(QWidget* parent);

@@ -1,5 +1,6 @@
 #include "app/ProgramStart.h"
 
+#include "app/ArthurStyle.h"
 #include "app/DebugLog.h"
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
@@ -36,6 +37,7 @@ int runProgram(int& argc, char** argv)
 
     QApplication app(argc, argv);
     DebugLog::install();
+    ArthurStyle::registerResources();
 
     const QString styleSheet = readStyleSheet();
     app.setStyleSheet(styleSheet);
