@@ -19,7 +19,6 @@ QFont sectionFont()
     font.setFamilies({QStringLiteral("隶书"), QStringLiteral("LiSu"), QStringLiteral("WenQuanYi Micro Hei")});
     font.setPointSize(16);
     font.setBold(true);
-    font.setWeight(QFont::Bold);
     return font;
 }
 
