@@ -145,6 +145,9 @@ void CImidientlyRS::drawSkyBoxAt(const VECTOR3D& eye)
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_CULL_FACE);
     glActiveTexture(GL_TEXTURE0);
+    // The pictures are modulated by the current colour: white, whatever colour the last
+    // drawing left (Mesa's glPopAttrib does not give the current colour back).
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 
     for (const Face& face : kFaces) {
         glBindTexture(GL_TEXTURE_2D, skyTextures[face.texture]);

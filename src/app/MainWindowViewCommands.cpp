@@ -20,6 +20,7 @@
 #include "app/ViewModeCommand.h"
 #include "platform/Prompter.h"
 #include "platform/UrlOpener.h"
+#include "view/HouseEditor.h"
 #include "view/MainViewWidget3.h"
 #include "view/ViewDirectionsFrame.h"
 
@@ -38,6 +39,13 @@
 
 namespace
 {
+
+// The plan underlay goes with the page that showed it.
+void clearUnderlayPath()
+{
+    if (CHouseEditor* editor = CHouseEditor::instance())
+        editor->setUnderlayPath(QString());
+}
 
 QPropertyAnimation* geometryAnimation(QWidget* widget, int ms, const QRect& to, QObject* parent = nullptr)
 {
@@ -83,6 +91,7 @@ void MainWindow::show3DViewSLOT()
         view3DAct->setChecked(true);
         return;
     }
+    clearUnderlayPath();
     emit change3DView(true);
     {
         ViewContextScope context;
@@ -94,7 +103,12 @@ void MainWindow::show3DViewSLOT()
 
 void MainWindow::showDXFViewSLOT()
 {
-    emit changeDXFView(!viewPlanAct->isChecked());
+    if (viewPlanAct->isChecked()) {
+        emit changeDXFView(false);
+        return;
+    }
+    clearUnderlayPath();
+    emit changeDXFView(true);
 }
 
 void MainWindow::updateCheckedState(int index)
@@ -107,6 +121,7 @@ void MainWindow::updateCheckedState(int index)
             g_house->clear();
     }
     currentPath.clear();
+    clearUnderlayPath();
     if (index == mainView->glTabIndex())
         view3DAct->setChecked(false);
     else
@@ -237,12 +252,17 @@ void MainWindow::onClickDeleteBtn()
 {
     if (GLWidget* view = mainView->glWidget())
         view->hideFloatPanels();
-    if (g_house && g_house->selection) {
+    CHouseEditor* editor = CHouseEditor::instance();
+    // A wall, door or window selected in the house, or furniture held by the picker. A
+    // selected room floor (the brush) is let go and stays.
+    if ((g_house && g_house->selection) || (editor && editor->hasSelection())) {
         // Deleting gives GL names back.
         ViewContextScope context;
         DocumentLock lock;
-        g_house->deleteSelection();
-        g_house->selection = nullptr;
+        if (editor)
+            editor->deleteSelection();
+        if (g_house)
+            g_house->selection = nullptr;
         return;
     }
     Prompter::inform(this, tr("删除"), tr("当前没有选定模型或墙"), tr("确定"));

@@ -41,14 +41,20 @@ const ToolButtonRow kTools[RightWidget::ToolCount] = {
     {"./HelpInfo/切换视角.htm", 2, 0, 9},
 };
 
-QString toolPicture(int picture, int state)
+} // namespace
+
+QString RightWidget::toolPicture(int picture, int state)
 {
     return QStringLiteral("nine-png/modify/%1-%2.png").arg(picture).arg(state);
 }
 
+namespace
+{
+
 QString toolStyle(int picture)
 {
-    return pictureButtonStyle(toolPicture(picture, 1), toolPicture(picture, 2), toolPicture(picture, 3));
+    return pictureButtonStyle(RightWidget::toolPicture(picture, 1), RightWidget::toolPicture(picture, 2),
+                              RightWidget::toolPicture(picture, 3));
 }
 
 QUrl pageUrl(const QString& page)
@@ -168,13 +174,6 @@ void RightWidget::runCommand(Tool tool, void (RightWidget::*signal)())
     uncheckOthers(m_buttons[tool]);
     (this->*signal)();
     m_buttons[tool]->setChecked(false);
-}
-
-void RightWidget::ClickDrawWallBtn()
-{
-    // The draw-walls button keeps the state its click gave it; wall drawing itself is the
-    // house editor's.
-    uncheckOthers(m_buttons[DrawWall]);
 }
 
 void RightWidget::ClickDrawHoleOnWallBtn()

@@ -29,6 +29,9 @@ public:
 
     // Puts the tool buttons' pictures (style folder) on them.
     void applyStyleSheets();
+    // A tool picture of the style folder: nine-png/modify/<picture>-<state>.png, state 1
+    // normal, 2 hover, 3 open.
+    static QString toolPicture(int picture, int state);
     // Shows a help page in a new browser in place of the old one.
     void showHelpPage(const QString& page);
     void removeHelpPage();

@@ -6,6 +6,7 @@
 #include "Scene/House.h"
 #include "Scene/SceneMan.h"
 #include "Scene/Utils.h"
+#include "Scene/Wall.h"
 #include "app/AboutSoftware.h"
 #include "app/CurrentFurniture.h"
 #include "app/LeftFrame.h"
@@ -17,6 +18,7 @@
 #include "platform/RecordingPrompter.h"
 #include "platform/UrlOpener.h"
 #include "view/GroundSlabView.h"
+#include "view/HouseEditor.h"
 #include "view/MainViewWidget3.h"
 #include "view/TextBrowser.h"
 #include "view/ViewDirectionsFrame.h"
@@ -26,6 +28,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -173,7 +178,10 @@ TEST_F(ViewCommandsTest, TheViewButtonCyclesPlanOrbitWalkThroughWithPicturesSlab
     QTest::mousePress(window->viewHintsFrame()->textBrowser()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     ASSERT_TRUE(window->viewHintsFrame()->isExpanded());
 
+    waitFrames(2);
+    const QImage orbitBefore = view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     GroundSlabView::switchTo(0);
+    waitFrames(2);
     const struct
     {
         int mode;
@@ -197,6 +205,20 @@ TEST_F(ViewCommandsTest, TheViewButtonCyclesPlanOrbitWalkThroughWithPicturesSlab
         EXPECT_TRUE(window->viewHintsFrame()->textBrowser()->toPlainText().contains(QString::fromUtf8(step.hint)))
             << step.mode;
         waitFrames(1);
+    }
+
+    // Back in the orbit view after the plan view the frame looks as before: nothing the
+    // plan view drew stays in the GL state (a leaked colour tints the sky).
+    waitFrames(2);
+    const QImage orbitAfter = view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(orbitBefore.size(), orbitAfter.size());
+    for (int y = 10; y < orbitAfter.height(); y += 97) {
+        for (int x = 10; x < orbitAfter.width(); x += 89) {
+            const QRgb a = orbitBefore.pixel(x, y), b = orbitAfter.pixel(x, y);
+            EXPECT_NEAR(qRed(a), qRed(b), 6) << x << "," << y;
+            EXPECT_NEAR(qGreen(a), qGreen(b), 6) << x << "," << y;
+            EXPECT_NEAR(qBlue(a), qBlue(b), 6) << x << "," << y;
+        }
     }
 
     // The underlay imports' switch to the plan view.
@@ -360,6 +382,23 @@ TEST_F(ViewCommandsTest, DeleteRemovesTheSelectionOrSaysThatNothingIsSelected)
     // The right panel forgot the piece with it.
     EXPECT_EQ(g_currentFurniture, nullptr);
     waitFrames(2);
+
+    // A wall selected in the house goes too.
+    auto* wall = new CWall();
+    {
+        DocumentLock lock;
+        const CPlanPoint ends[2] = {CPlanPoint(-200, -200), CPlanPoint(200, -200)};
+        wall->setEndPoints(ends, 2);
+        g_house->walls.append(wall);
+        wall->buildMesh(0, 0.0, 0.0);
+        g_sceneMan.addObject(wall);
+        g_house->selection = wall;
+    }
+    QTest::mouseClick(window->deleteButton(), Qt::LeftButton);
+    EXPECT_EQ(prompter.boxes.size(), 1);
+    EXPECT_TRUE(g_house->walls.isEmpty());
+    EXPECT_EQ(g_house->selection, nullptr);
+    waitFrames(2);
 }
 
 TEST_F(ViewCommandsTest, ClearingTheHouseForgetsTheFurnitureOnShow)
@@ -379,6 +418,9 @@ TEST_F(ViewCommandsTest, UncheckingThreeDAsksToSaveAndCancelKeepsEverything)
     CFurniture* cabinet = addCabinet();
     ASSERT_NE(cabinet, nullptr);
     window->setCurrentFilePath(QStringLiteral("./HouseTmpl/a.xml"));
+    // An underlay picture of the working folder.
+    QImage(40, 30, QImage::Format_RGB32).save(QStringLiteral("plan.png"));
+    CHouseEditor::instance()->setUnderlayPath(QDir::current().absoluteFilePath(QStringLiteral("plan.png")));
     QTabWidget* tabs = window->mainViewWidget()->tabWidget();
     {
         RecordingPrompter cancel(QStringLiteral("取消"));
@@ -389,6 +431,7 @@ TEST_F(ViewCommandsTest, UncheckingThreeDAsksToSaveAndCancelKeepsEverything)
         EXPECT_EQ(g_house->furniture.size(), 1);
         EXPECT_GE(tabs->indexOf(view()), 0);
         EXPECT_EQ(window->currentFilePath(), QStringLiteral("./HouseTmpl/a.xml"));
+        EXPECT_FALSE(CHouseEditor::instance()->getUnderlayPath().trimmed().isEmpty());
     }
     {
         RecordingPrompter discard(QStringLiteral("放弃保存"));
@@ -399,6 +442,7 @@ TEST_F(ViewCommandsTest, UncheckingThreeDAsksToSaveAndCancelKeepsEverything)
         EXPECT_TRUE(g_house->furniture.isEmpty());
         EXPECT_LT(tabs->indexOf(view()), 0);
         EXPECT_TRUE(window->currentFilePath().isEmpty());
+        EXPECT_TRUE(CHouseEditor::instance()->getUnderlayPath().trimmed().isEmpty());
     }
     // Checking it again brings the 3D page back without a question.
     RecordingPrompter none;
@@ -448,6 +492,9 @@ TEST_F(ViewCommandsTest, FullScreenHidesTheBarsAndEscapeBringsThemBack)
     EXPECT_FALSE(window->mainViewWidget()->headerStrip()->isVisible());
     EXPECT_EQ(catalogue->pos(), QPoint(0, 0));
     EXPECT_EQ(tab->geometry(), QRect(catalogue->width(), 300, 25, 110));
+    // The pointer went to the middle of the desktop.
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    EXPECT_EQ(QCursor::pos(), QPoint(desktop.width() / 2, desktop.height() / 2));
 
     QTest::keyClick(window.get(), Qt::Key_Escape);
     QTest::qWait(50);
@@ -527,11 +574,13 @@ TEST_F(ViewCommandsTest, AboutOpensTheAgreementOnTopAndBothAreFreedWhenClosed)
     QString aboutTitle, agreementTitle, agreementText;
     QSize aboutSize;
     bool aboutStillOpen = false;
-    whenModalShows<AboutSoftware>([&](AboutSoftware* about) {
+    whenModalShows<AboutSoftware>([&, this](AboutSoftware* about) {
         aboutTitle = about->windowTitle();
         aboutSize = about->size();
-        whenModalShows<UserProtocolDialog>([&, about](UserProtocolDialog* agreement) {
+        saveImage(about->grab().toImage(), QStringLiteral("view-commands-about-box"));
+        whenModalShows<UserProtocolDialog>([&, this, about](UserProtocolDialog* agreement) {
             agreementTitle = agreement->windowTitle();
+            saveImage(agreement->grab().toImage(), QStringLiteral("view-commands-user-agreement"));
             if (agreement->textBrowser())
                 agreementText = agreement->textBrowser()->toPlainText();
             agreement->reject();
@@ -560,9 +609,10 @@ TEST_F(ViewCommandsTest, TheSettingsCommandOpensTheDisplaySettings)
 {
     QString title;
     QSize size;
-    whenModalShows<QDisplaySetDialog>([&](QDisplaySetDialog* dialog) {
+    whenModalShows<QDisplaySetDialog>([&, this](QDisplaySetDialog* dialog) {
         title = dialog->windowTitle();
         size = dialog->size();
+        saveImage(dialog->grab().toImage(), QStringLiteral("view-commands-display-settings"));
         QTest::mouseClick(dialog->cancelBtn(), Qt::LeftButton);
     });
     QMetaObject::invokeMethod(window.get(), "showSettingDialog");

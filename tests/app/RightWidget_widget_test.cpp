@@ -252,6 +252,7 @@ TEST_F(RightWidgetTest, PropertyTableFollowsTheDescriptionOfTheSelectedPiece)
         {"not json", {{"暂无相应的json信息", ""}}},
         {"", {{"暂无相应的json信息", ""}}},
     };
+    bool saved = false;
     for (const Case& c : cases) {
         QFile::remove(QDir(folder.path()).filePath(QStringLiteral("chair.json")));
         auto piece = pieceWithDescription(folder.path(), QByteArray(c.json));
@@ -265,6 +266,12 @@ TEST_F(RightWidgetTest, PropertyTableFollowsTheDescriptionOfTheSelectedPiece)
         EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("值"));
         for (int r = 0; r < c.rows.size(); ++r)
             EXPECT_EQ(row(r), c.rows[r]) << c.json << " row " << r;
+        if (!saved) {
+            // The panel as a person would see it with the first piece's attributes.
+            QDir().mkpath(QStringLiteral(TESSALY_BUILD_DIR "/test-images"));
+            panel->grab().save(QStringLiteral(TESSALY_BUILD_DIR "/test-images/right-panel-properties.png"));
+            saved = true;
+        }
         panel->forgetFurniture(piece.get());
     }
 

@@ -5,7 +5,12 @@
 #include "RenderSystem/ImidientlyRenderSystem.h"
 #include "Scene/House.h"
 #include "Scene/SceneMan.h"
+#include "Scene/Floor.h"
+#include "Scene/Wall.h"
+#include "view/GLWidgetBindings.h"
 #include "view/GroundSlabView.h"
+
+#include <GL/glu.h>
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -13,6 +18,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -147,4 +153,70 @@ TEST_F(GLWidgetTest, TheRenderersGiveTheirGLObjectsBackWhenTheViewGoes)
     EXPECT_FALSE(CImidientlyRS::instance()->hasGLResources());
     EXPECT_EQ(CAutoMapRenderSystem::instance()->getWhiteTexture(), 0u);
     EXPECT_EQ(g_glWidget, nullptr);
+}
+
+TEST_F(GLWidgetTest, NavRectangleClickedFiresOncePerEntryIntoTheWalkThrough)
+{
+    QSignalSpy entered(view.get(), &GLWidget::navRectangleClicked);
+    const int modes[] = {0, 1, 2, 0, 2, 1, 2};
+    int expected = 0;
+    int previous = g_sceneMan.getViewMode();
+    for (int mode : modes) {
+        GroundSlabView::switchTo(mode);
+        waitFrames(2);
+        if (mode == 2 && previous != 2)
+            ++expected;
+        previous = mode;
+        EXPECT_EQ(entered.count(), expected) << "after switching to " << mode;
+        // The slab is drawn exactly in the 3D modes, once.
+        const auto& list = g_sceneMan.objectListRef();
+        EXPECT_EQ(int(std::count(list.begin(), list.end(), static_cast<CObject*>(house.groundFloor))), mode == 0 ? 0 : 1);
+    }
+    EXPECT_EQ(expected, 3);
+}
+
+TEST_F(GLWidgetTest, AWallClickedInThePlanViewIsOutlinedAndDeleteRemovesIt)
+{
+    auto* wall = new CWall();
+    const CPlanPoint ends[2] = {CPlanPoint(-300, 0), CPlanPoint(300, 0)};
+    wall->setEndPoints(ends, 2);
+    wall->buildMesh(0, 10000.0, 1000.0);
+    house.walls.append(wall);
+    g_sceneMan.addObject(wall);
+    GroundSlabView::switchTo(0);
+    waitFrames(3);
+
+    // The wall's top, where the plan camera shows it.
+    GLWidgetEditorView* editorView = view->editorView();
+    const MATRIX44 mv = editorView->modelViewMatrix(), pr = editorView->projectionMatrix();
+    GLdouble mvd[16], prd[16];
+    for (int i = 0; i < 16; ++i) {
+        mvd[i] = mv.entries[i];
+        prd[i] = pr.entries[i];
+    }
+    GLint vp[4] = {0, 0, view->width(), view->height()};
+    GLdouble wx = 0, wy = 0, wz = 0;
+    ASSERT_TRUE(gluProject(100.0, 300.0, 0.0, mvd, prd, vp, &wx, &wy, &wz));
+    const QPoint onWall(int(wx), view->height() - int(wy));
+    ASSERT_TRUE(view->rect().contains(onWall));
+
+    QSignalSpy selected(view.get(), &GLWidget::someFurnitureSelected);
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, onWall);
+    EXPECT_EQ(house.selection, wall);
+    EXPECT_EQ(selected.count(), 0) << "the editor took the press";
+    waitFrames(3);
+    const QImage frame = view->grabFramebuffer();
+    frame.save(QStringLiteral(TESSALY_BUILD_DIR "/test-images/glwidget-plan-wall-selected.png"));
+    int red = 0;
+    for (int y = std::max(0, onWall.y() - 40); y < std::min(frame.height(), onWall.y() + 40); ++y)
+        for (int x = 0; x < frame.width() / 2; ++x) {
+            const QRgb p = frame.pixel(x, y);
+            red += (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60) ? 1 : 0;
+        }
+    EXPECT_GT(red, 50) << "the outline and the label's text are red";
+
+    QTest::keyClick(view.get(), Qt::Key_Delete);
+    EXPECT_TRUE(house.walls.isEmpty());
+    EXPECT_EQ(house.selection, nullptr);
+    waitFrames(2);
 }
