@@ -1,7 +1,6 @@
 #include "app/ProgramStart.h"
 
-#include "view/GLWidget.h"
-
+#include "app/ArthurStyle.h"
 #include "app/DebugLog.h"
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
@@ -9,6 +8,7 @@
 #include "app/StartupSettings.h"
 #include "app/StyleFolder.h"
 #include "app/WebEngineSetup.h"
+#include "view/GLWidget.h"
 #include "view/ViewSurfaceFormat.h"
 
 #include <QApplication>
@@ -43,6 +43,7 @@ int runProgram(int& argc, char** argv)
 
     QApplication app(argc, argv);
     DebugLog::install();
+    ArthurStyle::registerResources();
 
     const QString styleSheet = readStyleSheet();
     app.setStyleSheet(styleSheet);

@@ -23,3 +23,6 @@ bool generateNoiseBitmap(const QString& workDir);
 bool generateWindowPictures(const QString& workDir);
 bool generateFloatPanelPictures(const QString& workDir);
 bool generatePanelPictures(const QString& workDir);
+bool generateDialogPictures(const QString& workDir);
+// Writes images/*.png and arthurstyle.qrc into outDir (not the working folder: rcc packs them).
+bool generateArthurStyle(const QString& outDir);

@@ -2,7 +2,9 @@
 //   tessaly_assetgen <work folder> <group>...
 // Groups: render (sky-box faces and the noise bitmap), window (the main window's
 // pictures, the splash picture and the icons), panels (the floating panels' buttons, the
-// right panel's tool pictures and the about box's banner).
+// right panel's tool pictures and the about box's banner), dialogs (the help centre's and the
+// gallery's buttons), arthurstyle (the image-based widget style's pieces and their resource
+// list; the folder is rcc's input).
 #include "AssetWriter.h"
 
 #include <QGuiApplication>
@@ -26,6 +28,10 @@ int main(int argc, char** argv)
             ok = generateWindowPictures(workDir) && ok;
         } else if (std::strcmp(argv[i], "panels") == 0) {
             ok = generateFloatPanelPictures(workDir) && generatePanelPictures(workDir) && ok;
+        } else if (std::strcmp(argv[i], "dialogs") == 0) {
+            ok = generateDialogPictures(workDir) && ok;
+        } else if (std::strcmp(argv[i], "arthurstyle") == 0) {
+            ok = generateArthurStyle(workDir) && ok;
         } else {
             std::fprintf(stderr, "assetgen: unknown group %s\n", argv[i]);
             ok = false;
