@@ -86,13 +86,16 @@ TEST_F(ModelMissingDownloadTest, BrokenAnswersAreReportedAsNotFoundWithAnError)
     EXPECT_FALSE(worker.foundOnServer());
     EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("4000012"))));
 
-    // Cancelled: nothing further starts.
+    // Cancelled: nothing further starts. Parts of the earlier steps may still reach the
+    // service, so the check looks for requests of this product only.
+    serveProduct(QStringLiteral("4000013"), QByteArray("{}"), zip({{QStringLiteral("m.3DS"), QByteArray(50, 'm')}}));
     service->setFaults({});
-    service->clearRequests();
     worker.setCanceled();
-    worker.startDownload(QStringLiteral("4000012"));
+    worker.startDownload(QStringLiteral("4000013"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 4; }, 20000));
-    EXPECT_TRUE(getRequests().isEmpty());
+    QTest::qWait(200);
+    for (const auto& request : getRequests())
+        EXPECT_FALSE(request.query.contains(QStringLiteral("4000013"))) << request.query.toStdString();
     worker.quit();
     worker.wait();
 }
