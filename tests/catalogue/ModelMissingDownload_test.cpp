@@ -122,6 +122,8 @@ TEST_F(ModelMissingDownloadTest, FailedOrLyingDownloadsKeepTheGoodLocalFiles)
          false, "JSON"},
         {"description is a JSON array", QByteArray("[1, 2, 3]"), newPackage, false, "JSON"},
         {"package is not a zip", newDescription, QByteArray(5000, 'z'), false, "损坏"},
+        {"package unpacks to far more than its size", newDescription,
+         zip({{QStringLiteral("m.3DS"), QByteArray(20 * 1024 * 1024, '\0')}}), false, "过大"},
     };
     const QByteArray oldDescription("{\"name\":\"旧\"}");
     const QByteArray oldPackage = zip({{QStringLiteral("m.3DS"), QByteArray(3000, 'o')}});
