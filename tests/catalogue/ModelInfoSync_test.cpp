@@ -233,7 +233,10 @@ TEST_F(ModelInfoSyncTest, LyingUpdatesKeepGoodFilesAndPackagesReplaceTheWholeFol
     sync.setModelDir(modelDir);
     QSignalSpy done(&sync, &ModelInfoSync::OneModelUpdateSuccess);
     QSignalSpy errors(&sync, &ModelInfoSync::DownloadError);
+    QSignalSpy init(&sync, &ModelInfoSync::InitUpdateDialog);
     sync.start();
+    // As the main window does: updates start after the scan's report.
+    ASSERT_TRUE(init.wait(20000));
     sync.startUpdate(QStringLiteral("5000041"), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return done.size() == 1; }, 20000));
     sync.startUpdate(QStringLiteral("5000042"), 1);
@@ -242,7 +245,7 @@ TEST_F(ModelInfoSyncTest, LyingUpdatesKeepGoodFilesAndPackagesReplaceTheWholeFol
     sync.wait();
 
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors.first().at(0).toString(), QStringLiteral("5000041"));
+    EXPECT_EQ(errors.first().at(0).toString(), QStringLiteral("5000041")) << errors.first().at(1).toString().toStdString();
     EXPECT_TRUE(errors.first().at(1).toString().contains(QStringLiteral("JSON")));
     const QString a = modelDir + QStringLiteral("5000041/");
     EXPECT_EQ(read(a + QStringLiteral("5000041.json")), oldDescription);
