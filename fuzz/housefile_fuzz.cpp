@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the house-file reader: the document is parsed and checked, and when
 // it reads, its walls (with openings, bounds and meshes), furniture and rooms (room detection on
 // the walls read) are built into a house.
-// Model paths are taken out first, so no file of the machine is read as a model; the readers
-// must refuse bad input or build from it, and never read out of bounds, overflow, leak or hang.
+// Model paths are moved below a folder that does not exist first, so no file of the machine is
+// read as a model while the readers still handle them; the readers must refuse bad input or
+// build from it, and never read out of bounds, overflow, leak or hang.
 #include "document/DocumentSession.h"
 #include "Scene/House.h"
 #include "Scene/SceneMan.h"
@@ -26,17 +27,21 @@
 
 namespace {
 
-void dropModelPaths(tinyxml2::XMLElement* e)
+// Model paths are kept, so that the readers handle them, but moved below a folder that does
+// not exist (with ".." taken out and never absolute), so no file of the machine is read.
+void moveModelPaths(tinyxml2::XMLElement* e)
 {
-    std::vector<tinyxml2::XMLElement*> doomed;
     for (tinyxml2::XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
-        if (QByteArray(c->Name()).trimmed() == "filePath")
-            doomed.push_back(c);
-        else
-            dropModelPaths(c);
+        if (QByteArray(c->Name()).trimmed() == "filePath") {
+            if (const char* text = c->GetText()) {
+                QByteArray path(text);
+                path.replace("..", "__");
+                c->SetText(("fuzz-no-such-folder/" + path).constData());
+            }
+        } else {
+            moveModelPaths(c);
+        }
     }
-    for (tinyxml2::XMLElement* c : doomed)
-        e->DeleteChild(c);
 }
 
 }  // namespace
@@ -67,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool accepted = HouseFileReader::readWalls(root, &wallRecords, nullptr)
                           && HouseFileReader::readFurniture(root, &pieceRecords, nullptr)
                           && HouseFileReader::readRooms(root, &roomRecords, nullptr);
-    dropModelPaths(root);
+    moveModelPaths(root);
 
     DocumentSession session;
     WallXMLStrategy walls;

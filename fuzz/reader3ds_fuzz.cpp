@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the 3DS model reader: it must either read a model or fail with its
-// message, and never read out of bounds, overflow, leak or hang.
+// message, and never read out of bounds, overflow, leak or hang. Every input that reads is also
+// read as a large file, whose arrays come from one arena.
 #include "Scene/HomeObject.h"
 #include "models/BuildHomeObjectFrom3DS.h"
 #include "models/C3DSLoader.h"
@@ -11,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -28,6 +30,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         loader->loadFromMemory(data, size, "fuzz-model-folder/model.3ds");
     } catch (const std::runtime_error&) {
         return 0;
+    }
+    // Large files take another path (their arrays share one arena). An input that reads is read
+    // again as a large file: the same bytes followed by zeros, which the reader never reaches.
+    if (size < C3DSLoader::ArenaFileSize) {
+        std::vector<std::uint8_t> padded(data, data + size);
+        padded.resize(C3DSLoader::ArenaFileSize, 0);
+        auto large = std::make_shared<C3DSLoader>();
+        try {
+            large->loadFromMemory(padded.data(), padded.size(), "fuzz-model-folder/model.3ds");
+        } catch (const std::runtime_error&) {
+            __builtin_trap();   // the same model read the first time
+        }
+        if (large->model->objects.size() != loader->model->objects.size())
+            __builtin_trap();
     }
     // Texture names from the input reach the picture lookup (the folder does not exist, so every
     // picture is the stand-in); a few materials are enough to cover it.

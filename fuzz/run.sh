@@ -28,9 +28,19 @@ fi
 if [ "$target" = housefile_fuzz ]; then
   seeds+=(fuzz/seeds/housefile)
 fi
+if [ "$target" = model3dm_fuzz ]; then
+  # Caches of the shared 3DS test models (fuzz/seeds/model3dm/README.md).
+  seeds+=(fuzz/seeds/model3dm)
+fi
+max_len=65536
+if [ "$target" = reader3ds_fuzz ] || [ "$target" = l3ds_fuzz ]; then
+  # Room for the shared test models whole (reader3ds_fuzz also reads every input that reads
+  # once more as a large file).
+  max_len=1048576
+fi
 if [ -n "${FUZZ_FORKS:-}" ]; then
   extra+=(-fork="$FUZZ_FORKS")
 fi
 export QT_QPA_PLATFORM=offscreen
-"$tree/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
+"$tree/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 -timeout=10 \
   -artifact_prefix="$tree/artifacts/" "${extra[@]}" "$corpus" "${seeds[@]}"

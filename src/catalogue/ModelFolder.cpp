@@ -105,7 +105,7 @@ QString ModelFolder::installPackage(const QString& zipPath, const QString& folde
     if (!result.ok) {
         removeEntry(staging);
         qDebug().noquote() << "unpacking failed:" << result.error;
-        return QStringLiteral("文件包已损坏，无法解压");
+        return result.tooLarge ? tooLargeMessage() : QStringLiteral("文件包已损坏，无法解压");
     }
     if (foundName)
         *foundName = result.foundName;

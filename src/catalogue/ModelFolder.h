@@ -46,6 +46,9 @@ public:
     static QString installPackage(const QString& zipPath, const QString& folder, const QString& suffix = QString(),
                                   QString* foundName = nullptr);
 
+    // The message for a package refused for its size (see the package limits in ZipExtract.h).
+    static QString tooLargeMessage() { return QStringLiteral("文件包解压后过大，已拒绝"); }
+
     // Removes a folder with everything below it, or a file. True when nothing is left.
     static bool removeEntry(const QString& path);
 };

@@ -4,6 +4,7 @@
 #include "catalogue/ModelFolder.h"
 #include "catalogue/ModelUpdateMap.h"
 #include "catalogue/PackageTransfer.h"
+#include "catalogue/ProductFiles.h"
 #include "catalogue/SizeProbe.h"
 
 #include <QDebug>
@@ -188,17 +189,17 @@ void ModelInfoSync::doDownloadJson(const QString& id)
         transferEnded();
         return;
     }
-    const QString path = modelDir + id + QLatin1Char('/') + id + QStringLiteral(".json");
-    QDir().mkpath(modelDir + id);
-    auto* transfer = new PackageTransfer(url, path + QStringLiteral(".part"), size, false, context);
+    QDir().mkpath(modelDir);
+    auto* transfer = new PackageTransfer(url, ProductFiles(modelDir, id).descriptionPart(), size, false, context);
     transfer->setModelId(id);
-    connect(transfer, &PackageTransfer::Finished, transfer, [this, transfer, path](bool ok) {
-        if (ok) {
-            QFile::remove(path);
-            ok = QFile::rename(transfer->path(), path);
-        }
+    connect(transfer, &PackageTransfer::Finished, transfer, [this, transfer, id](bool ok) {
         if (!ok && errorText.isEmpty())
             errorText = QStringLiteral("产品说明下载失败：%1").arg(transfer->error());
+        if (ok) {
+            const QString error = ProductFiles(modelDir, id).installDescription();
+            if (!error.isEmpty() && errorText.isEmpty())
+                errorText = error;
+        }
         qDebug() << "json update finished";
         transfer->deleteLater();
         jsonPending = false;
@@ -225,10 +226,9 @@ void ModelInfoSync::doDownloadZip(const QString& id)
         transferEnded();
         return;
     }
-    const QString path = modelDir + id + QLatin1Char('/') + id + QStringLiteral(".zip");
-    QDir().mkpath(modelDir + id);
+    QDir().mkpath(modelDir);
     partsDone = 0;
-    auto* transfer = new PackageTransfer(url, path + QStringLiteral(".part"), size, true, context);
+    auto* transfer = new PackageTransfer(url, ProductFiles(modelDir, id).packagePart(), size, true, context);
     transfer->setModelId(id);
     transfer->setDownloadType(1);
     connect(transfer, &PackageTransfer::Progress, this, &ModelInfoSync::OnUpdateDownloadProgressBar,
@@ -256,22 +256,11 @@ void ModelInfoSync::doDownloadZip(const QString& id)
 
 bool ModelInfoSync::unzip(const QString& id)
 {
-    // The new package is checked by unpacking it before it replaces the old one.
-    const QString path = modelDir + id + QLatin1Char('/') + id + QStringLiteral(".zip");
-    const QString part = path + QStringLiteral(".part");
-    const QString error = ModelFolder::installPackage(part, modelDir + id);
-    if (!error.isEmpty()) {
-        QFile::remove(part);
-        if (errorText.isEmpty())
-            errorText = error;
-        return false;
-    }
-    QFile::remove(path);
-    if (!QFile::rename(part, path)) {
-        errorText = QStringLiteral("无法保存模型文件包：%1").arg(path);
-        return false;
-    }
-    return true;
+    // The new package is checked by unpacking it before its folder replaces the old one.
+    const QString error = ProductFiles(modelDir, id).installPackage();
+    if (!error.isEmpty() && errorText.isEmpty())
+        errorText = error;
+    return error.isEmpty();
 }
 
 void ModelInfoSync::transferEnded()

@@ -16,8 +16,10 @@ class PackageTransfer;
 // product whose file is missing or not newer than the service's copy into g_modelUpdateMap
 // (0 description, 1 package, 2 both); then InitUpdateDialog tells the main window, which
 // hands the products over one at a time with startUpdate(). Each update fetches what is
-// needed into a ".part" file that replaces the local file only when it arrived whole, unpacks
-// a package into its folder, removes the product from the map and emits OneModelUpdateSuccess.
+// needed into a ".part" file beside the product folder that replaces the local files only when
+// it arrived whole and passed its check (ProductFiles: a description must read as a JSON
+// object; a package must unpack whole, and its folder then replaces the old one in one step),
+// removes the product from the map and emits OneModelUpdateSuccess.
 //
 // Threads: the scan, the probes, the transfers and the unpacking all run in the worker's own
 // thread; startUpdate(), downloadJson(), downloadZip() and stop() may be called from the GUI

@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueSettings.h"
 #include "catalogue/ModelFolder.h"
 #include "catalogue/PackageTransfer.h"
+#include "catalogue/ProductFiles.h"
 #include "catalogue/SizeProbe.h"
 
 #include <QDebug>
@@ -68,7 +69,7 @@ void ModelMissingDownload::begin(const QString& id)
         report();
         return;
     }
-    QDir().mkpath(modelDir + id);
+    QDir().mkpath(modelDir);
     // The package counts as pending from here: the description may end while the package's
     // size probe waits.
     packagePending = true;
@@ -87,14 +88,23 @@ void ModelMissingDownload::downloadJson(const QString& id)
     }
     if (canceled.load())
         return;
-    auto* transfer = new PackageTransfer(url, modelDir + id + QLatin1Char('/') + id + QStringLiteral(".json"), size,
-                                         false, context);
+    // The description lands beside the product folder and replaces the old one only when it
+    // reads as a description.
+    auto* transfer = new PackageTransfer(url, ProductFiles(modelDir, id).descriptionPart(), size, false, context);
     transfer->setModelId(id);
     transfer->setDownloadType(0);
-    connect(transfer, &PackageTransfer::Finished, transfer, [this, transfer](bool ok) {
+    connect(transfer, &PackageTransfer::Finished, transfer, [this, transfer, id](bool ok) {
         qDebug() << "json update finished";
         if (!ok && errorText.isEmpty())
             errorText = QStringLiteral("产品说明下载失败：%1").arg(transfer->error());
+        if (ok) {
+            const QString error = ProductFiles(modelDir, id).installDescription();
+            if (!error.isEmpty()) {
+                ok = false;
+                if (errorText.isEmpty())
+                    errorText = error;
+            }
+        }
         if (!ok)
             exists.store(false);
         jsonPending = false;
@@ -122,8 +132,7 @@ void ModelMissingDownload::downloadPackage(const QString& id)
         return;
     }
     partsDone = 0;
-    auto* transfer =
-        new PackageTransfer(url, modelDir + id + QLatin1Char('/') + id + QStringLiteral(".zip"), size, true, context);
+    auto* transfer = new PackageTransfer(url, ProductFiles(modelDir, id).packagePart(), size, true, context);
     transfer->setModelId(id);
     transfer->setDownloadType(1);
     connect(transfer, &PackageTransfer::Progress, this, &ModelMissingDownload::OnDownloadProgressBar,
@@ -155,10 +164,8 @@ void ModelMissingDownload::downloadPackage(const QString& id)
 
 void ModelMissingDownload::unzipPackage(const QString& id)
 {
-    const QString zipPath = modelDir + id + QLatin1Char('/') + id + QStringLiteral(".zip");
-    const QString error = ModelFolder::installPackage(zipPath, modelDir + id);
+    const QString error = ProductFiles(modelDir, id).installPackage();
     if (!error.isEmpty()) {
-        QFile::remove(zipPath);
         exists.store(false);
         if (errorText.isEmpty())
             errorText = error;

@@ -10,8 +10,10 @@ class PackageTransfer;
 
 // Fetches the products that a house file names but the model folder lacks, one product at a
 // time as the main window hands them over: for each, the description (one part) and the
-// package (ten parts) travel at the same time into "./model/<number>/", the package is
-// unpacked there (its files keep their names) and OneModelDownloadSuccess reports the
+// package (ten parts) travel at the same time into ".part" files beside "./model/<number>/"
+// and replace the product's files only once checked (ProductFiles: the description must read
+// as a JSON object, the package must unpack whole; its files keep their names), so a failed
+// or lying download leaves the old files as they were. OneModelDownloadSuccess reports the
 // product once both transfers have ended.
 //
 // Threads: the worker object belongs to the GUI thread; startDownload() and setCanceled() may

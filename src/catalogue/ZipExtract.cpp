@@ -188,6 +188,7 @@ int extractCurrentFile(unzFile archive, const QString& destination, const int* k
     }
 
     std::printf(" extracting: %s\n", qPrintable(localName(outName)));
+    quint64 written = 0;
     for (;;) {
         const int got = unzReadCurrentFile(archive, buffer.get(), kCopyBufferSize);
         if (got < 0) {
@@ -198,6 +199,14 @@ int extractCurrentFile(unzFile archive, const QString& destination, const int* k
         }
         if (got == 0)
             break;
+        // The package limits were checked on the sizes the directory declares: an entry that
+        // unpacks to more than it declares is damaged.
+        written += quint64(got);
+        if (written > info.uncompressed_size) {
+            err = UNZ_BADZIPFILE;
+            note(result, QStringLiteral("the entry %1 is larger than it declares").arg(name));
+            break;
+        }
         if (out.write(buffer.get(), got) != got) {
             std::printf("error in writing extracted file\n");
             note(result, QStringLiteral("cannot write %1").arg(outName));
@@ -299,6 +308,39 @@ int extractOneFile(unzFile archive, const QString& destination, const QString& n
     return 2;
 }
 
+QString checkPackageLimits(unzFile archive)
+{
+    unz_global_info64 global;
+    if (unzGetGlobalInfo64(archive, &global) != UNZ_OK)
+        return QStringLiteral("cannot read the archive's directory");
+    quint64 unpacked = 0;
+    quint64 packed = 0;
+    int err = unzGoToFirstFile(archive);
+    for (ZPOS64_T i = 0; err == UNZ_OK && i < global.number_entry; ++i) {
+        unz_file_info64 info;
+        err = unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0);
+        if (err != UNZ_OK)
+            break;
+        // Each term is checked before it is added, so the sums cannot wrap.
+        if (info.uncompressed_size > kMaxPackageBytes || unpacked + info.uncompressed_size > kMaxPackageBytes) {
+            unzGoToFirstFile(archive);
+            return QStringLiteral("the package unpacks to more than %1 bytes").arg(kMaxPackageBytes);
+        }
+        unpacked += info.uncompressed_size;
+        packed += qMin<quint64>(info.compressed_size, kMaxPackageBytes);
+        err = unzGoToNextFile(archive);
+    }
+    unzGoToFirstFile(archive);
+    if (err != UNZ_OK && err != UNZ_END_OF_LIST_OF_FILE)
+        return QStringLiteral("cannot read the archive's directory (error %1)").arg(err);
+    if (unpacked > kRatioFreeBytes && unpacked > packed * kMaxPackageRatio)
+        return QStringLiteral("the package unpacks to %1 bytes from %2, more than %3 times its size")
+            .arg(unpacked)
+            .arg(packed)
+            .arg(kMaxPackageRatio);
+    return QString();
+}
+
 ZipUnpackResult unpackPackage(const QString& zipPath, const QString& destination, const QString& suffix)
 {
     ZipUnpackResult result;
@@ -310,6 +352,14 @@ ZipUnpackResult unpackPackage(const QString& zipPath, const QString& destination
     }
     qDebug("zip file opened\n");
 
+    const QString beyondLimits = checkPackageLimits(archive);
+    if (!beyondLimits.isEmpty()) {
+        qWarning().noquote() << "refused the package" << zipPath << ":" << beyondLimits;
+        result.error = beyondLimits;
+        result.tooLarge = true;
+        unzClose(archive);
+        return result;
+    }
     if (!QDir(destination).exists() && makeDirectory(destination) != 1) {
         result.error = QStringLiteral("cannot create the folder %1").arg(destination);
         unzClose(archive);

@@ -22,6 +22,7 @@ struct ZipUnpackResult
     QStringList extracted;      // files written, as names inside the archive ("/" separated)
     QStringList skipped;        // entry names refused by the path filter
     QString foundName;          // the entry found by the suffix search, empty when none
+    bool tooLarge = false;      // refused whole for the package limits below
 };
 
 // Unpacks every entry of an open archive, from the current entry on, below
@@ -59,8 +60,20 @@ QString decodeEntryName(const QByteArray& raw, unsigned long flag);
 // a ".." component or a NUL character.
 bool isSafeEntryName(const QString& name);
 
+// Limits of a whole package, checked on the archive's directory before anything is written:
+// the entries together unpack to at most kMaxPackageBytes, and a package that unpacks to more
+// than kRatioFreeBytes grows at most kMaxPackageRatio times over its compressed size (models
+// and pictures compress a few times; a bomb of zeros a thousand times).
+constexpr quint64 kMaxPackageBytes = quint64(512) * 1024 * 1024;
+constexpr quint64 kRatioFreeBytes = quint64(16) * 1024 * 1024;
+constexpr quint64 kMaxPackageRatio = 100;
+
+// Empty when the archive's directory keeps within the package limits, else why not.
+QString checkPackageLimits(unzFile archive);
+
 // The workers' step: unpacks the package at `zipPath` into `destination` (created when
-// missing) keeping the entries' paths and replacing files of the same names. With a
+// missing) keeping the entries' paths and replacing files of the same names. A package beyond
+// the limits above is refused whole before anything is written. With a
 // non-empty `suffix` the first entry ending with it is looked up first and handed back
 // in foundName (house templates look for ".xml"). Logs "Cannot open zip file" or
 // "zip file opened".

@@ -4,6 +4,7 @@
 #include "Scene/House.h"
 #include "housefile/HouseXml.h"
 
+#include <QFile>
 #include <QtDebug>
 
 #include <tinyxml2.h>
@@ -46,16 +47,16 @@ void HouseLoaderThread::setError(const QString& error)
     m_error = error;
 }
 
-void HouseLoaderThread::printLoadFailure(const QString& reason)
+void HouseLoaderThread::printLoadFailure(const QString& path, const QString& reason)
 {
-    std::printf("Could not load test file 'demotest.xml'. Error='%s'. Exiting.\n",
+    std::printf("Could not load house file '%s'. Error='%s'.\n", QFile::encodeName(path).constData(),
                 reason.toUtf8().constData());
     std::fflush(stdout);
 }
 
 void HouseLoaderThread::failLoad(const QString& path, const QString& reason)
 {
-    printLoadFailure(reason);
+    printLoadFailure(path, reason);
     setError(reason);
     emitFailed(path);
 }

@@ -20,7 +20,7 @@ class XMLDocument;
 //   3. the thread's event loop until the owner calls quit() (or requestStop()).
 //
 // The load opens and parses the file anew; a file that cannot be opened or parsed prints
-// "Could not load test file 'demotest.xml'. Error='<reason>'. Exiting.\n" on standard output
+// "Could not load house file '<path>'. Error='<reason>'.\n" on standard output
 // and emits the failure signal with the path. A file that opens but does not read (see
 // HouseFileReader) fails the same way before anything of the house changes.
 //
@@ -44,7 +44,7 @@ public:
     QString errorString() const;
 
     // The standard-output line of a failed load.
-    static void printLoadFailure(const QString& reason);
+    static void printLoadFailure(const QString& path, const QString& reason);
 
 protected:
     void run() override;

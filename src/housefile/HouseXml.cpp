@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFileWriter.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QStringDecoder>
 #include <QTextCodec>
@@ -12,7 +13,10 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -123,11 +127,120 @@ QByteArray HouseXml::toUtf8(const QByteArray& bytes)
     return asUtf8.toUtf8();
 }
 
+namespace {
+
+// How the bytes of one text or attribute value read.
+enum class ValueBytes {
+    Plain,        // ASCII, or valid UTF-8 with nothing beyond Latin-1
+    Chinese,      // valid UTF-8 with characters from U+0800 on (UTF-8 Chinese is this)
+    Doubtful,     // valid UTF-8 made only of two-byte characters beyond Latin-1, which GB18030
+                  // text often happens to form ("墙纸" is C7 BD D6 BD)
+    NotUtf8,
+};
+
+ValueBytes classify(const char* text)
+{
+    bool ascii = true;
+    for (const char* p = text; *p; ++p)
+        ascii = ascii && static_cast<unsigned char>(*p) < 0x80;
+    if (ascii)
+        return ValueBytes::Plain;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(QByteArrayView(text, qsizetype(std::strlen(text))));
+    if (utf8.hasError())
+        return ValueBytes::NotUtf8;
+    bool beyondLatin1 = false;
+    for (const QChar c : decoded) {
+        if (c.unicode() >= 0x800)
+            return ValueBytes::Chinese;
+        beyondLatin1 = beyondLatin1 || c.unicode() >= 0x100;
+    }
+    return beyondLatin1 ? ValueBytes::Doubtful : ValueBytes::Plain;
+}
+
+QByteArray fromGb18030(const char* text)
+{
+    QTextCodec* gb = QTextCodec::codecForName("GB18030");
+    const QByteArray bytes(text);
+    return gb ? gb->toUnicode(bytes).toUtf8() : QString::fromLatin1(bytes).toUtf8();
+}
+
+// One text or attribute value of the document.
+struct Value
+{
+    tinyxml2::XMLElement* element = nullptr;   // the attribute's element, or the text's parent
+    tinyxml2::XMLText* text = nullptr;         // null for an attribute
+    std::string attribute;
+    ValueBytes bytes = ValueBytes::Plain;
+};
+
+// Older writers used the system's code page. Each text and attribute value is decided on its
+// own, so one stray byte elsewhere in a file cannot change how the rest is read: a value that
+// is not valid UTF-8 is read as GB18030, a valid one as UTF-8. The one exception: in a file
+// with no UTF-8 Chinese anywhere and some values that are not UTF-8 (an old file), a value
+// whose UTF-8 reading gives only two-byte characters beyond Latin-1 is GB18030 that merely
+// looks like UTF-8. Every value read as GB18030 is logged. Comments are not read.
+void decodeLegacyValues(tinyxml2::XMLDocument& doc)
+{
+    std::vector<Value> values;
+    bool anyChinese = false;
+    bool anyNotUtf8 = false;
+    auto add = [&](Value value, const char* bytes) {
+        value.bytes = classify(bytes);
+        anyChinese = anyChinese || value.bytes == ValueBytes::Chinese;
+        anyNotUtf8 = anyNotUtf8 || value.bytes == ValueBytes::NotUtf8;
+        if (value.bytes == ValueBytes::NotUtf8 || value.bytes == ValueBytes::Doubtful)
+            values.push_back(std::move(value));
+    };
+    std::vector<tinyxml2::XMLNode*> pending{doc.FirstChild()};
+    while (!pending.empty()) {
+        tinyxml2::XMLNode* node = pending.back();
+        pending.pop_back();
+        if (!node)
+            continue;
+        pending.push_back(node->NextSibling());
+        if (tinyxml2::XMLElement* element = node->ToElement()) {
+            for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a; a = a->Next())
+                add(Value{element, nullptr, a->Name()}, a->Value());
+            pending.push_back(element->FirstChild());
+        } else if (tinyxml2::XMLText* text = node->ToText()) {
+            add(Value{text->Parent() ? text->Parent()->ToElement() : nullptr, text, std::string()}, text->Value());
+        }
+    }
+
+    const bool oldFile = anyNotUtf8 && !anyChinese;
+    constexpr int kLoggedValues = 20;
+    int decoded = 0;
+    for (const Value& value : values) {
+        if (value.bytes == ValueBytes::Doubtful && !oldFile)
+            continue;
+        const QString elementName = QString::fromUtf8(value.element ? value.element->Name() : "");
+        QByteArray utf8;
+        QString where;
+        if (value.text) {
+            utf8 = fromGb18030(value.text->Value());
+            value.text->SetValue(utf8.constData());
+            where = QStringLiteral("the text of <%1>").arg(elementName);
+        } else {
+            utf8 = fromGb18030(value.element->Attribute(value.attribute.c_str()));
+            value.element->SetAttribute(value.attribute.c_str(), utf8.constData());
+            where = QStringLiteral("attribute %1 of <%2>").arg(QString::fromUtf8(value.attribute.c_str()), elementName);
+        }
+        if (++decoded <= kLoggedValues)
+            qInfo().noquote() << QStringLiteral("house file: %1 read as GB18030: %2").arg(where, QString::fromUtf8(utf8));
+    }
+    if (decoded > kLoggedValues)
+        qInfo().noquote() << QStringLiteral("house file: %1 values in all were read as GB18030").arg(decoded);
+}
+
+}  // namespace
+
 bool HouseXml::parseDocument(const QByteArray& bytes, tinyxml2::XMLDocument& doc, QString* error)
 {
-    const QByteArray utf8 = toUtf8(bytes);
     doc.Clear();
-    const tinyxml2::XMLError result = doc.Parse(utf8.constData(), size_t(utf8.size()));
+    // GB18030 never uses the bytes of XML's markup in a character, so the document parses as
+    // it is and its values are decoded one by one afterwards.
+    const tinyxml2::XMLError result = doc.Parse(bytes.constData(), size_t(bytes.size()));
     if (result != tinyxml2::XML_SUCCESS) {
         if (error) {
             const char* description = doc.ErrorStr();
@@ -141,6 +254,7 @@ bool HouseXml::parseDocument(const QByteArray& bytes, tinyxml2::XMLDocument& doc
             *error = QStringLiteral("the document has no root element");
         return false;
     }
+    decodeLegacyValues(doc);
     return true;
 }
 

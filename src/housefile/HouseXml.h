@@ -19,8 +19,11 @@ class XMLElement;
 // Reading is strict: blanks around a number are allowed, anything else that is not a
 // decimal number (an int where an int belongs) is malformed. An empty text reads as 0.
 //
-// Documents are UTF-8. A file whose bytes are not valid UTF-8 (older files wrote the system's
-// code page) is decoded as GB18030 and parsed as the same text in UTF-8.
+// Documents are UTF-8. Older files wrote the system's code page: each text and attribute value
+// that is not valid UTF-8 is read as GB18030 (and logged), every valid one as UTF-8, so a stray
+// byte in one value never changes how the others read. In an old file (values that are not
+// UTF-8 and no UTF-8 Chinese anywhere) a value whose UTF-8 reading is only two-byte characters
+// beyond Latin-1 is GB18030 that happens to be valid UTF-8 ("墙纸") and is read as such.
 class HouseXml
 {
 public:
@@ -45,14 +48,14 @@ public:
     // ---- Documents ----
     // The declaration the house file begins with.
     static const char* declarationText();
-    // Decodes file bytes: valid UTF-8 is kept, anything else is read as GB18030 and
-    // re-encoded as UTF-8.
+    // Decodes a whole text: valid UTF-8 is kept, anything else is read as GB18030 and
+    // re-encoded as UTF-8. (Documents are decided value by value instead.)
     static QByteArray toUtf8(const QByteArray& bytes);
     // Reads the file at path and parses it into doc. False with *error set when the file is
     // missing, unreadable, larger than maxFileBytes or not well-formed XML; *error is then
     // tinyxml2's description or ours.
     static bool loadDocument(const QString& path, tinyxml2::XMLDocument& doc, QString* error);
-    // Parses bytes of a house file (any encoding toUtf8 accepts).
+    // Parses bytes of a house file; values that are not valid UTF-8 are read as GB18030.
     static bool parseDocument(const QByteArray& bytes, tinyxml2::XMLDocument& doc, QString* error);
     // Prints doc with tinyxml2's layout and writes it to path. False when the file cannot be
     // written.

@@ -86,8 +86,6 @@ std::shared_ptr<T[]> newUnfilledArray(int n, const std::shared_ptr<PageArena>& a
     return std::shared_ptr<T[]>(data, [](T* p) { ::operator delete(p); });
 }
 
-// Files from this size on are large enough for their arrays to share one arena of 2 MB pages.
-constexpr std::size_t kArenaFileSize = 256 * 1024;
 // The arrays of a model take at most this many bytes per file byte (48-byte faces from 8-byte
 // records), plus alignment; an arena that is too small hands the rest to ordinary blocks.
 constexpr std::size_t kArenaBytesPerFileByte = 6;
@@ -548,7 +546,7 @@ void C3DSLoader::loadFromMemory(const unsigned char* data, std::size_t size, con
         }
     } arenaScope{m_arena};
     m_arena.reset();
-    if (size >= kArenaFileSize)
+    if (size >= ArenaFileSize)
         m_arena = PageArena::create(kArenaBytesPerFileByte * size + (std::size_t(1) << 20));
 
     Parser parser(*this, data, size, name);

@@ -49,6 +49,9 @@ public:
     static constexpr int TextureTableSize = 100;
     // Chunks nest at most this deep; deeper files are refused.
     static constexpr int MaxNesting = 64;
+    // Files from this size on are large enough for their arrays to share one arena of 2 MB
+    // pages.
+    static constexpr std::size_t ArenaFileSize = 256 * 1024;
 
     C3DSLoader();
     ~C3DSLoader();

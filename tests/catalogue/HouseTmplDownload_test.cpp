@@ -62,12 +62,18 @@ TEST_F(HouseTmplDownloadTest, MissingBrokenOrEmptyTemplatesEndWithoutAFile)
     const QString dir = work.filePath(QStringLiteral("HouseTmpl")) + QLatin1Char('/');
     serveTemplate(QStringLiteral("121"), QByteArray(3000, 'q'));                                 // not a zip
     serveTemplate(QStringLiteral("122"), zip({{QStringLiteral("a.jpg"), QByteArray(50, 'a')}}));  // no house file
+    // A house file with far more data than the package's size.
+    serveTemplate(QStringLiteral("123"), zip({{QStringLiteral("h.xml"), QByteArray(20 * 1024 * 1024, ' ')}}));
     struct Case
     {
         const char* id;
         bool missing;
         const char* message;
-    } cases[] = {{"999", true, ""}, {"121", false, "损坏"}, {"122", false, "没有户型文件"}, {"../1", false, "无效"}};
+    } cases[] = {{"999", true, ""},
+                 {"121", false, "损坏"},
+                 {"122", false, "没有户型文件"},
+                 {"../1", false, "无效"},
+                 {"123", false, "过大"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         TemplateRun run(dir, QString::fromLatin1(c.id));
@@ -80,5 +86,7 @@ TEST_F(HouseTmplDownloadTest, MissingBrokenOrEmptyTemplatesEndWithoutAFile)
         }
         EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("test.zip")));
     }
+    // The refused package left nothing of itself.
+    EXPECT_EQ(filesBelow(dir + QStringLiteral("123")), QStringList{});
     EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("1"))));
 }

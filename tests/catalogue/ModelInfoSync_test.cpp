@@ -207,3 +207,59 @@ TEST_F(ModelInfoSyncTest, ServiceDateIsLocalTimeAndStoppingSilencesTheReport)
     EXPECT_TRUE(getRequests().isEmpty());
     EXPECT_EQ(read(modelDir + QStringLiteral("5000031/5000031.zip")), QByteArray("old"));
 }
+
+// An update whose answers lie keeps the good files; a good package replaces the product
+// folder as a whole, never file by file.
+TEST_F(ModelInfoSyncTest, LyingUpdatesKeepGoodFilesAndPackagesReplaceTheWholeFolder)
+{
+    const QDateTime old = kServiceDate.addYears(-1);
+    const QByteArray oldDescription("{\"name\":\"旧\"}");
+    // 5000041: the description answer is an error page of the announced length.
+    serveProduct(QStringLiteral("5000041"), QByteArray("<html>502 Bad Gateway</html>"), QByteArray());
+    // 5000042: the new package holds "sub/t.jpg" where the old folder has a file "sub".
+    const QByteArray package =
+        zip({{QStringLiteral("m.3DS"), QByteArray(5000, 'n')}, {QStringLiteral("sub/t.jpg"), QByteArray(400, 't')}});
+    serveProduct(QStringLiteral("5000042"), QByteArray("{}"), package);
+    for (const QString& id : {QStringLiteral("5000041"), QStringLiteral("5000042")}) {
+        const QString dir = modelDir + id + QLatin1Char('/');
+        QDir().mkpath(dir);
+        touch(dir + id + QStringLiteral(".json"), old, oldDescription);
+        touch(dir + id + QStringLiteral(".zip"), old, "old package");
+        touch(dir + QStringLiteral("m.3DS"), old, "old model");
+        touch(dir + QStringLiteral("sub"), old, "old file in the way");
+    }
+
+    ModelInfoSync sync;
+    sync.setModelDir(modelDir);
+    QSignalSpy done(&sync, &ModelInfoSync::OneModelUpdateSuccess);
+    QSignalSpy errors(&sync, &ModelInfoSync::DownloadError);
+    QSignalSpy init(&sync, &ModelInfoSync::InitUpdateDialog);
+    sync.start();
+    // As the main window does: updates start after the scan's report.
+    ASSERT_TRUE(init.wait(20000));
+    sync.startUpdate(QStringLiteral("5000041"), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.size() == 1; }, 20000));
+    sync.startUpdate(QStringLiteral("5000042"), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.size() == 2; }, 20000));
+    sync.quit();
+    sync.wait();
+
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first().at(0).toString(), QStringLiteral("5000041")) << errors.first().at(1).toString().toStdString();
+    EXPECT_TRUE(errors.first().at(1).toString().contains(QStringLiteral("JSON")));
+    const QString a = modelDir + QStringLiteral("5000041/");
+    EXPECT_EQ(read(a + QStringLiteral("5000041.json")), oldDescription);
+    EXPECT_EQ(read(a + QStringLiteral("5000041.zip")), QByteArray("old package"));
+
+    // The new folder: the new package's files, the package, the description kept.
+    const QString b = modelDir + QStringLiteral("5000042/");
+    EXPECT_EQ(filesBelow(b), (QStringList{QStringLiteral("5000042.json"), QStringLiteral("5000042.zip"),
+                                          QStringLiteral("m.3DS"), QStringLiteral("sub/t.jpg")}));
+    EXPECT_EQ(read(b + QStringLiteral("5000042.json")), oldDescription);
+    EXPECT_EQ(read(b + QStringLiteral("5000042.zip")), package);
+    EXPECT_EQ(read(b + QStringLiteral("m.3DS")), QByteArray(5000, 'n'));
+    EXPECT_EQ(read(b + QStringLiteral("sub/t.jpg")), QByteArray(400, 't'));
+    // Nothing left beside the product folders.
+    EXPECT_EQ(QDir(modelDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("5000041"), QStringLiteral("5000042")}));
+}

@@ -86,13 +86,111 @@ TEST_F(ModelMissingDownloadTest, BrokenAnswersAreReportedAsNotFoundWithAnError)
     EXPECT_FALSE(worker.foundOnServer());
     EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("4000012"))));
 
-    // Cancelled: nothing further starts.
+    // Cancelled: nothing further starts. Parts of the earlier steps may still reach the
+    // service, so the check looks for requests of this product only.
+    serveProduct(QStringLiteral("4000013"), QByteArray("{}"), zip({{QStringLiteral("m.3DS"), QByteArray(50, 'm')}}));
     service->setFaults({});
-    service->clearRequests();
     worker.setCanceled();
-    worker.startDownload(QStringLiteral("4000012"));
+    worker.startDownload(QStringLiteral("4000013"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 4; }, 20000));
-    EXPECT_TRUE(getRequests().isEmpty());
+    QTest::qWait(200);
+    for (const auto& request : getRequests())
+        EXPECT_FALSE(request.query.contains(QStringLiteral("4000013"))) << request.query.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(modelDir + QStringLiteral("4000013")));
     worker.quit();
     worker.wait();
+}
+
+// Good files of a product are on disk; the service then lies or fails. Every file that did
+// not arrive whole and valid stays as it was, byte for byte, nothing is left beside the
+// product folder, and the product is not counted as found.
+TEST_F(ModelMissingDownloadTest, FailedOrLyingDownloadsKeepTheGoodLocalFiles)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray description;
+        QByteArray package;
+        bool dropBodies;
+        const char* message;
+    };
+    const QByteArray newDescription("{\"name\":\"新\"}");
+    const QByteArray newPackage = zip({{QStringLiteral("m.3DS"), QByteArray(6000, 'n')}});
+    const Case cases[] = {
+        {"bodies cut short", newDescription, newPackage, true, "下载失败"},
+        {"description is an error page", QByteArray("<html><body>502 Bad Gateway</body></html>"), newPackage,
+         false, "JSON"},
+        {"description is a JSON array", QByteArray("[1, 2, 3]"), newPackage, false, "JSON"},
+        {"package is not a zip", newDescription, QByteArray(5000, 'z'), false, "损坏"},
+        {"package unpacks to far more than its size", newDescription,
+         zip({{QStringLiteral("m.3DS"), QByteArray(20 * 1024 * 1024, '\0')}}), false, "过大"},
+    };
+    const QByteArray oldDescription("{\"name\":\"旧\"}");
+    const QByteArray oldPackage = zip({{QStringLiteral("m.3DS"), QByteArray(3000, 'o')}});
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = QString::number(4000030 + index++);
+        const QString dir = modelDir + id + QLatin1Char('/');
+        QDir().mkpath(dir);
+        write(dir + id + QStringLiteral(".json"), oldDescription);
+        write(dir + id + QStringLiteral(".zip"), oldPackage);
+        write(dir + QStringLiteral("m.3DS"), QByteArray(3000, 'o'));
+        serveProduct(id, c.description, c.package);
+        CatalogueService::Faults faults;
+        faults.dropBodies = c.dropBodies;
+        service->setFaults(faults);
+
+        ModelMissingDownload worker;
+        worker.setModelDir(modelDir);
+        QSignalSpy reports(&worker, &ModelMissingDownload::OneModelDownloadSuccess);
+        QSignalSpy errors(&worker, &ModelMissingDownload::DownloadError);
+        worker.start();
+        worker.startDownload(id);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 1; }, 20000));
+        worker.quit();
+        worker.wait();
+
+        EXPECT_FALSE(worker.foundOnServer());
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors.first().at(1).toString().contains(QString::fromUtf8(c.message)))
+            << errors.first().at(1).toString().toStdString();
+        const bool descriptionGood = !c.dropBodies && c.description == newDescription;
+        const bool packageGood = !c.dropBodies && c.package == newPackage;
+        EXPECT_EQ(read(dir + id + QStringLiteral(".json")), descriptionGood ? newDescription : oldDescription);
+        EXPECT_EQ(read(dir + id + QStringLiteral(".zip")), packageGood ? newPackage : oldPackage);
+        EXPECT_EQ(read(dir + QStringLiteral("m.3DS")), QByteArray(packageGood ? 6000 : 3000, packageGood ? 'n' : 'o'));
+        EXPECT_EQ(filesBelow(dir), (QStringList{id + QStringLiteral(".json"), id + QStringLiteral(".zip"),
+                                                QStringLiteral("m.3DS")}));
+        EXPECT_EQ(QDir(modelDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(id),
+                  QStringList{id});
+    }
+}
+
+// A good download over old files replaces both the description and the package's folder.
+TEST_F(ModelMissingDownloadTest, AGoodDownloadReplacesTheOldFiles)
+{
+    const QString id = QStringLiteral("4000041");
+    const QString dir = modelDir + id + QLatin1Char('/');
+    QDir().mkpath(dir);
+    write(dir + id + QStringLiteral(".json"), "{\"name\":\"旧\"}");
+    write(dir + QStringLiteral("m.3DS"), QByteArray(3000, 'o'));
+    const QByteArray package = zip({{QStringLiteral("m.3DS"), QByteArray(6000, 'n')}});
+    serveProduct(id, QByteArray("// a comment the reader allows\n{\"name\":\"新\"}"), package);
+
+    ModelMissingDownload worker;
+    worker.setModelDir(modelDir);
+    QSignalSpy reports(&worker, &ModelMissingDownload::OneModelDownloadSuccess);
+    QSignalSpy errors(&worker, &ModelMissingDownload::DownloadError);
+    worker.start();
+    worker.startDownload(id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 1; }, 20000));
+    worker.quit();
+    worker.wait();
+    EXPECT_TRUE(worker.foundOnServer());
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(read(dir + id + QStringLiteral(".json")), QByteArray("// a comment the reader allows\n{\"name\":\"新\"}"));
+    EXPECT_EQ(read(dir + id + QStringLiteral(".zip")), package);
+    EXPECT_EQ(read(dir + QStringLiteral("m.3DS")), QByteArray(6000, 'n'));
+    EXPECT_EQ(QDir(modelDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{id});
 }

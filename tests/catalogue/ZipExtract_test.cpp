@@ -310,3 +310,46 @@ TEST(ZipEntryNames, PathFilter)
     EXPECT_FALSE(isSafeEntryName(QStringLiteral("a") + QChar(0) + QStringLiteral("b")));
     EXPECT_EQ(decodeEntryName("C:\\x", 0), QStringLiteral("C:/x"));
 }
+
+// Packages that would fill the disk are refused whole before anything is written: too much in
+// total, or too much for their compressed size.
+TEST_F(ZipExtractTest, PackagesBeyondTheSizeLimitsAreRefusedWholeAndLeaveNothing)
+{
+    const QByteArray zeros(200 * 1024 * 1024, '\0');
+    struct Case
+    {
+        const char* name;
+        QList<Entry> entries;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"three large entries", {{"a.bin", zeros}, {"b.bin", zeros}, {"c.bin", zeros}}, "more than"},
+        {"highly compressed", {{"small.txt", "fine"}, {"z.bin", zeros.left(20 * 1024 * 1024)}}, "times its size"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeZip(zipPath(), c.entries);
+        ASSERT_LT(QFileInfo(zipPath()).size(), 2 * 1024 * 1024);
+        const QString target = temp.filePath(QStringLiteral("never"));
+        const ZipUnpackResult result = unpackPackage(zipPath(), target);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.error.contains(QString::fromLatin1(c.reason))) << result.error.toStdString();
+        EXPECT_TRUE(result.extracted.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(target));
+        // Into an existing folder nothing is written either.
+        EXPECT_FALSE(unpackPackage(zipPath(), dest).ok);
+        EXPECT_EQ(allFiles(dest), QStringList{});
+    }
+
+    // Within the limits: as much data that does not compress unpacks.
+    QByteArray noise(17 * 1024 * 1024, '\0');
+    quint32 state = 12345;
+    for (char& b : noise) {
+        state = state * 1664525u + 1013904223u;
+        b = char(state >> 24);
+    }
+    makeZip(zipPath(), {{"noise.bin", noise}, {"small.txt", zeros.left(4 * 1024 * 1024)}});
+    const ZipUnpackResult result = unpackPackage(zipPath(), dest);
+    EXPECT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(QFileInfo(dest + QStringLiteral("/noise.bin")).size(), noise.size());
+}

@@ -113,8 +113,8 @@ TEST_F(HouseLoaderThreads, AMissingFileFailsOnceAndStartsNoThread)
     const QString path = dir.filePath(QStringLiteral("none.xml"));
     WALLLoaderThread* walls = wallLoader(path);
     const std::string out = capturedStdout([&] { walls->loadViewCenter(path); });
-    EXPECT_NE(out.find("Could not load test file 'demotest.xml'. Error='"), std::string::npos) << out;
-    EXPECT_NE(out.find("'. Exiting.\n"), std::string::npos);
+    EXPECT_NE(out.find("Could not load house file '" + path.toStdString() + "'. Error='"), std::string::npos) << out;
+    EXPECT_NE(out.find("'.\n"), std::string::npos);
     QCoreApplication::processEvents();
     EXPECT_EQ(reports.wallFailed, 1);
     EXPECT_EQ(reports.failedPaths, QStringList{path});
@@ -318,7 +318,8 @@ TEST_F(HouseLoaderThreads, EveryLoaderFailsTheSameWayAtEveryStep)
             const std::string out = capturedStdout([&] { loader.load(t, file.path); });
             const std::string reason = t->errorString().toStdString();
             EXPECT_FALSE(reason.empty());
-            EXPECT_EQ(out, "Could not load test file 'demotest.xml'. Error='" + reason + "'. Exiting.\n");
+            // The line names the file that failed.
+            EXPECT_EQ(out, "Could not load house file '" + file.path.toStdString() + "'. Error='" + reason + "'.\n");
             EXPECT_EQ(reports.wallFailed, 1);
             EXPECT_EQ(reports.failedPaths, QStringList{file.path});
             EXPECT_EQ(reports.started + reports.wallSuccess, 0);

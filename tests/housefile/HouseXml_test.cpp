@@ -1,5 +1,8 @@
 #include "housefile/HouseXml.h"
 
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QTextCodec>
 
 #include <gtest/gtest.h>
@@ -83,6 +86,62 @@ TEST(HouseXml, OldFilesInTheChineseCodePageAreDecoded)
     ASSERT_TRUE(HouseXml::parseDocument(gbk, doc, &error)) << error.toStdString();
     EXPECT_EQ(HouseXml::normalisePath(HouseXml::text(doc.RootElement()->Attribute("p"))),
               QStringLiteral("model/门/1.3ds"));
+}
+
+namespace {
+
+QStringList* g_capturedMessages = nullptr;
+
+void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (g_capturedMessages)
+        g_capturedMessages->append(message);
+}
+
+} // namespace
+
+// One stray byte must not change how the other values of a file read: each text and attribute
+// value is decided on its own, and what was read as GB18030 is logged.
+TEST(HouseXml, EachValueIsDecodedOnItsOwn)
+{
+    QTextCodec* gb = QTextCodec::codecForName("GB18030");
+    const QString texture = QStringLiteral("贴图/墙纸一号.jpg");
+    const QString legacy = QStringLiteral("model\\门\\1.3ds");
+    QByteArray bytes = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<TessalyProject>\n"
+                       "<!-- written by caf\xe9 -->\n<Wall name=\"";
+    bytes += QStringLiteral("客厅").toUtf8() + "\" old=\"" + gb->fromUnicode(legacy) + "\">\n<texture>"
+             + texture.toUtf8() + "</texture>\n<note>" + gb->fromUnicode(QStringLiteral("旧墙")) + "</note>\n"
+             + "</Wall>\n</TessalyProject>\n";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("house.xml"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    QStringList messages;
+    g_capturedMessages = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    tinyxml2::XMLDocument doc;
+    QString error;
+    const bool loaded = HouseXml::loadDocument(path, doc, &error);
+    qInstallMessageHandler(previous);
+    g_capturedMessages = nullptr;
+    ASSERT_TRUE(loaded) << error.toStdString();
+
+    const tinyxml2::XMLElement* wall = doc.RootElement()->FirstChildElement("Wall");
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(HouseXml::text(wall->FirstChildElement("texture")->GetText()), texture);
+    EXPECT_EQ(HouseXml::text(wall->Attribute("name")), QStringLiteral("客厅"));
+    EXPECT_EQ(HouseXml::text(wall->Attribute("old")), legacy);
+    EXPECT_EQ(HouseXml::text(wall->FirstChildElement("note")->GetText()), QStringLiteral("旧墙"));
+
+    // The two legacy values are logged, the valid ones and the comment are not.
+    const QStringList logged = messages.filter(QStringLiteral("GB18030"));
+    ASSERT_EQ(logged.size(), 2) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(logged.join(QLatin1Char(' ')).contains(legacy));
+    EXPECT_TRUE(logged.join(QLatin1Char(' ')).contains(QStringLiteral("旧墙")));
 }
 
 TEST(HouseXml, ANewDocumentHasTheDeclarationAndTheRoot)

@@ -18,7 +18,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -88,6 +91,37 @@ QString text(const QJsonValue& value)
     return {};
 }
 
+// A byte position of any length: past the largest qint64 it saturates, which lies past the
+// end of any file.
+qint64 bytePosition(const QString& digits)
+{
+    qint64 value = 0;
+    for (const QChar c : digits) {
+        const int d = c.unicode() - '0';
+        if (value > (std::numeric_limits<qint64>::max() - d) / 10)
+            return std::numeric_limits<qint64>::max();
+        value = value * 10 + d;
+    }
+    return value;
+}
+
+// True when a query key, decoded, names a password or a signature however it is written
+// ("loginVo.password", " LoginVo.PassWord ", "loginVo.sign", "pwd").
+bool namesASecret(const QString& key)
+{
+    QString letters;
+    for (const QChar c : key) {
+        if (c.unicode() < 128 && c.isLetterOrNumber())
+            letters.append(c.toLower());
+    }
+    static const char* const words[] = {"password", "passwd", "pwd", "sign", "secret", "token"};
+    for (const char* word : words) {
+        if (letters.contains(QLatin1String(word)))
+            return true;
+    }
+    return false;
+}
+
 QPair<QByteArray, QByteArray> header(const QByteArray& name, const QByteArray& value)
 {
     return qMakePair(name, value);
@@ -101,8 +135,21 @@ QByteArray compact(const QJsonObject& object)
 } // namespace
 
 CatalogueService::CatalogueService(const QString& folder, QObject* parent)
-    : QObject(parent), root(QDir(folder).absolutePath()), random(1)
+    : QObject(parent), root(QDir(folder).absolutePath()), guard(new ConnectionGuard(this)), random(1)
 {
+    connect(guard, &ConnectionGuard::refused, this, [this](int status, const QByteArray& start) {
+        Request entry;
+        entry.method = "OTHER";
+        entry.path = QString::fromLatin1(start.left(start.indexOf(' ')));
+        entry.status = status;
+        QMutexLocker lock(&mutex);
+        entry.completion = completed++;
+        log.append(entry);
+        if (verbose) {
+            std::printf("refused a connection with %d\n", status);
+            std::fflush(stdout);
+        }
+    });
 }
 
 CatalogueService::~CatalogueService() = default;
@@ -115,9 +162,13 @@ quint16 CatalogueService::listen(quint16 wanted)
     server->setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
         handle(request, responder.socket());
     });
-    boundPort = server->listen(QHostAddress::LocalHost, wanted);
-    if (boundPort == 0)
+    auto* tcp = new GuardedTcpServer(guard, server.get());
+    if (!tcp->listen(QHostAddress::LocalHost, wanted)) {
         server.reset();
+        return 0;
+    }
+    server->bind(tcp);
+    boundPort = tcp->serverPort();
     return boundPort;
 }
 
@@ -136,13 +187,21 @@ quint16 CatalogueService::listenTls(const QString& certificateFile, const QStrin
     if (key.isNull())
         return 0;
     tlsServer = std::make_unique<QHttpServer>();
-    tlsServer->sslSetup(certificates.first(), key);
     tlsServer->setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
         handle(request, responder.socket());
     });
-    boundTlsPort = tlsServer->listen(QHostAddress::LocalHost, wanted);
-    if (boundTlsPort == 0)
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(certificates.first());
+    configuration.setPrivateKey(key);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    auto* ssl = new GuardedSslServer(guard, tlsServer.get());
+    ssl->setSslConfiguration(configuration);
+    if (!ssl->listen(QHostAddress::LocalHost, wanted)) {
         tlsServer.reset();
+        return 0;
+    }
+    tlsServer->bind(ssl);
+    boundTlsPort = ssl->serverPort();
     return boundTlsPort;
 }
 
@@ -209,6 +268,21 @@ int CatalogueService::peakInFlight() const
     return peak;
 }
 
+QString CatalogueService::loggedQueryItem(const QString& key, const QString& value)
+{
+    if (!namesASecret(key))
+        return key + QLatin1Char('=') + value;
+    // The key itself may carry the secret ("loginVo.password%3Dsecret" decodes to one key):
+    // only its leading name is shown.
+    const QString trimmed = key.trimmed();
+    int end = 0;
+    while (end < trimmed.size()
+           && ((trimmed.at(end).unicode() < 128 && trimmed.at(end).isLetterOrNumber()) || trimmed.at(end) == QLatin1Char('.')
+               || trimmed.at(end) == QLatin1Char('_')))
+        ++end;
+    return trimmed.left(end) + QStringLiteral("=***");
+}
+
 QString CatalogueService::formatDate(const QDateTime& time)
 {
     return time.toLocalTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
@@ -255,13 +329,10 @@ void CatalogueService::handle(const QHttpServerRequest& request, QTcpSocket* soc
     const bool head = request.method() == QHttpServerRequest::Method::Head;
     const bool get = request.method() == QHttpServerRequest::Method::Get;
 
-    // The log never holds a password or the login signature made from it.
+    // The log never holds a password or a signature made from one.
     QStringList shown;
-    for (const auto& item : items) {
-        const bool secret = item.first.compare(QLatin1String("loginVo.password"), Qt::CaseInsensitive) == 0
-            || item.first.compare(QLatin1String("loginVo.sign"), Qt::CaseInsensitive) == 0;
-        shown.append(item.first + QLatin1Char('=') + (secret ? QStringLiteral("***") : item.second));
-    }
+    for (const auto& item : items)
+        shown.append(loggedQueryItem(item.first, item.second));
 
     Request entry;
     entry.method = head ? QByteArray("HEAD") : get ? QByteArray("GET") : QByteArray("OTHER");
@@ -269,6 +340,7 @@ void CatalogueService::handle(const QHttpServerRequest& request, QTcpSocket* soc
     entry.query = shown.join(QLatin1Char('&'));
     entry.range = range;
 
+    guard->answerOwed(socket);
     Faults faults;
     int index = 0;
     int delay = 0;
@@ -360,26 +432,27 @@ CatalogueService::Answer CatalogueService::answerFile(const QString& path, bool 
     qint64 first = 0;
     qint64 last = size - 1;
     bool partial = false;
-    static const QRegularExpression pattern(QStringLiteral("\\A\\s*bytes\\s*=\\s*(\\d*)\\s*-\\s*(\\d*)\\s*\\z"),
+    static const QRegularExpression pattern(QStringLiteral("\\A\\s*bytes\\s*=\\s*([0-9]*)\\s*-\\s*([0-9]*)\\s*\\z"),
                                             QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(range));
     if (!faults.ignoreRanges && match.hasMatch() && !(match.captured(1).isEmpty() && match.captured(2).isEmpty())) {
         bool valid = true;
+        bool satisfiable = true;
         if (match.captured(1).isEmpty()) {
-            // The last n bytes.
-            const qint64 n = match.captured(2).toLongLong();
+            // The last n bytes; none at all cannot be satisfied.
+            const qint64 n = bytePosition(match.captured(2));
             first = qMax<qint64>(0, size - n);
-            valid = n > 0;
+            satisfiable = n > 0;
         } else {
-            first = match.captured(1).toLongLong();
+            first = bytePosition(match.captured(1));
             if (!match.captured(2).isEmpty()) {
-                last = match.captured(2).toLongLong();
+                last = bytePosition(match.captured(2));
                 valid = last >= first;
                 last = qMin(last, size - 1);
             }
         }
         if (valid) {
-            if (first >= size) {
+            if (first >= size || !satisfiable) {
                 answer.status = 416;
                 answer.headers.append(header("Content-Range", "bytes */" + QByteArray::number(size)));
                 return answer;
@@ -593,6 +666,8 @@ void CatalogueService::send(QPointer<QTcpSocket> socket, int index, Answer answe
         ++completed;
         --pending;
     }
+    if (socket)
+        guard->answerSent(socket);
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
         return;
 

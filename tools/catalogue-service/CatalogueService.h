@@ -1,4 +1,6 @@
 #pragma once
+#include "ConnectionGuard.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -34,8 +36,14 @@ class QTcpSocket;
 // HEAD answers carry Content-Length and Last-Modified ("yyyy/MM/dd hh:mm:ss", local
 // time); a missing file is 404 with Content-Length: 0. A GET with "Range: bytes=a-b"
 // (any case of the unit) is answered 206 with Content-Range, the end clipped to the
-// last byte; a range that starts past the end is 416. Nothing is compressed. Shop
-// requests are checked against their MD5 signature; passwords never reach the log.
+// last byte; a range that starts past the end (numbers of any length) or a suffix of
+// zero bytes is 416. Nothing is compressed. Shop requests are checked against their MD5
+// signature; the value of every query item whose decoded key names a password or a
+// signature is masked in the log.
+//
+// Every connection is bounded (ConnectionLimits: request line 414, headers 431, body 413,
+// idle connections closed, 408 for a request left half-sent), and accepting resumes after a
+// pause when the process runs out of descriptors.
 //
 // Fault injection for tests (setFaults) changes the answers: delays, shuffled
 // completion, bodies cut short, ranges ignored, lengths missing or wrong, a chosen
@@ -102,6 +110,13 @@ public:
     // Log every request on standard output (the executable does).
     void setVerbose(bool on) { verbose = on; }
 
+    // Before listen(); the defaults suit the program and the tests.
+    void setConnectionLimits(const ConnectionLimits& limits) { guard->setLimits(limits); }
+
+    // A query item as the log shows it: the value masked when the decoded key names a
+    // password or a signature, the key then cut before anything that is not part of a name.
+    static QString loggedQueryItem(const QString& key, const QString& value);
+
     // "yyyy/MM/dd hh:mm:ss" in local time.
     static QString formatDate(const QDateTime& time);
     // The lower-case hex MD5 of the UTF-8 text, as the shop signs its requests.
@@ -128,6 +143,7 @@ private:
     QString productFolder(const QString& id) const;
 
     QString root;
+    ConnectionGuard* guard = nullptr;
     std::unique_ptr<QHttpServer> server;
     std::unique_ptr<QHttpServer> tlsServer;
     quint16 boundPort = 0;

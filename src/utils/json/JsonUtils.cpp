@@ -69,6 +69,7 @@ bool JsonUtils::parseUtf8(const QByteArray& utf8)
     Json::Value root;
     std::string errors;
     const char* begin = utf8.constData();
+    m_rootIsObject = false;
     try {
         if (!reader->parse(begin, begin + utf8.size(), &root, &errors))
             return false;
@@ -76,6 +77,7 @@ bool JsonUtils::parseUtf8(const QByteArray& utf8)
         // The reader throws when the nesting is deeper than its stack limit.
         return false;
     }
+    m_rootIsObject = root.isObject();
     flatten(QString(), root);
     return true;
 }

@@ -26,6 +26,9 @@ public:
     QMap<QString, QString> values() const;
     QMultiMap<QString, QString> allValues() const;
     QString fileName() const;
+    // True when the last document loaded or parsed was read and its root is an object, the
+    // form every product description has.
+    bool rootIsObject() const { return m_rootIsObject; }
 
     // The recursive step: null gives "NULL" (and "" in allValues()), numbers and booleans their
     // text, strings themselves; array elements go under the empty key, object members, sorted by
@@ -41,6 +44,7 @@ private:
     void add(const QString& key, const QString& text);
 
     QString m_fileName;
+    bool m_rootIsObject = false;
     QMap<QString, QString> m_valuesMap;
     QMultiMap<QString, QString> m_allValuesMap;
 };

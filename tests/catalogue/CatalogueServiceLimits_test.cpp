@@ -1,0 +1,249 @@
+// The local catalogue service against hostile clients: oversized and half-sent requests, idle
+// connections, secrets written oddly, and a process out of descriptors.
+#include "CatalogueFixture.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <sys/resource.h>
+
+namespace {
+
+// A raw connection to the service, driven through the event loop (the service may run in this
+// thread): sends bytes and collects what comes back until the service closes the connection
+// or the time runs out.
+class RawClient
+{
+public:
+    explicit RawClient(quint16 port)
+    {
+        socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        connected = QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000);
+        QObject::connect(&socket, &QIODevice::readyRead, [this] { answer += socket.readAll(); });
+    }
+
+    // Hands `bytes` over and waits until they are sent or the service closed the connection.
+    void send(const QByteArray& bytes)
+    {
+        socket.write(bytes);
+        (void)QTest::qWaitFor([&] { return socket.bytesToWrite() == 0 || closed(); }, 20000);
+    }
+
+    // What the service answered before it closed the connection (or `ms` passed).
+    QByteArray answerUntilClosed(int ms)
+    {
+        (void)QTest::qWaitFor([&] { return closed(); }, ms);
+        answer += socket.readAll();
+        return answer;
+    }
+
+    // What the service answered once `answers` whole answers arrived (or `ms` passed).
+    QByteArray answers(int answers, int ms)
+    {
+        (void)QTest::qWaitFor([&] { return completeAnswers(answer) >= answers; }, ms);
+        return answer;
+    }
+
+    // How many whole answers `bytes` holds (each with a Content-Length).
+    static int completeAnswers(const QByteArray& bytes)
+    {
+        int count = 0;
+        qsizetype at = 0;
+        for (;;) {
+            const qsizetype headEnd = bytes.indexOf("\r\n\r\n", at);
+            if (headEnd < 0)
+                return count;
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Content-Length: (\\d+)"))
+                                                  .match(QString::fromLatin1(bytes.mid(at, headEnd - at)));
+            const qsizetype end = headEnd + 4 + (m.hasMatch() ? m.captured(1).toLongLong() : 0);
+            if (end > bytes.size())
+                return count;
+            ++count;
+            at = end;
+        }
+    }
+
+    bool closed() const { return socket.state() == QAbstractSocket::UnconnectedState; }
+
+    QTcpSocket socket;
+    QByteArray answer;
+    bool connected = false;
+};
+
+int statusOf(const QByteArray& answer)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^HTTP/1\\.1 (\\d{3}) ")).match(QString::fromLatin1(answer));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+} // namespace
+
+using CatalogueServiceLimitsTest = CatalogueFixture;
+
+TEST_F(CatalogueServiceLimitsTest, OversizedRequestsAreRefusedAndTheServiceGoesOn)
+{
+    const QByteArray file = addProduct(QStringLiteral("1234567"), 1000);
+    const QByteArray manyHeaders = [] {
+        QByteArray h = "GET /tessaly/ HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        for (int i = 0; i < 2000; ++i)
+            h += "X-Filler-" + QByteArray::number(i) + ": " + QByteArray(30, 'f') + "\r\n";
+        return h + "\r\n";
+    }();
+    struct Case
+    {
+        const char* name;
+        QByteArray request;
+        int status;
+    };
+    const Case cases[] = {
+        {"endless request line", "GET /" + QByteArray(4 * 1024 * 1024, 'a'), 414},
+        {"endless header", "GET /tessaly/ HTTP/1.1\r\nX-Long: " + QByteArray(4 * 1024 * 1024, 'b'), 431},
+        {"too many headers", manyHeaders, 431},
+        {"large body", "GET /tessaly/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1048576\r\n\r\n", 413},
+        {"length beyond 64 bits",
+         "GET /tessaly/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 99999999999999999999999\r\n\r\n", 413},
+        {"body of unknown length", "POST /tessaly/ HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n", 411},
+        {"two lengths", "GET /tessaly/ HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n", 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawClient client(service->port());
+        ASSERT_TRUE(client.connected);
+        client.send(c.request);
+        const QByteArray answer = client.answerUntilClosed(10000);
+        EXPECT_EQ(statusOf(answer), c.status) << answer.left(200).constData();
+        EXPECT_TRUE(client.closed());
+
+        // Other clients are served as before.
+        RawClient next(service->port());
+        next.send("GET /download/downloadmodelfile.aspx?id=1234567 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        const QByteArray served = next.answers(1, 10000);
+        EXPECT_EQ(statusOf(served), 200);
+        EXPECT_TRUE(served.endsWith(file));
+    }
+
+    // A request within the limits, with a small body, is answered on the same connection as
+    // the request after it.
+    RawClient client(service->port());
+    client.send("GET /ProductDetail.aspx?id=1234567 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 5\r\n\r\nhello"
+                "GET /ProductDetail.aspx?id=1234567 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    const QByteArray answers = client.answers(2, 10000);
+    EXPECT_EQ(answers.count("HTTP/1.1 200 OK"), 2) << answers.constData();
+}
+
+TEST_F(CatalogueServiceLimitsTest, IdleAndHalfSentConnectionsAreClosedButOwedAnswersWait)
+{
+    addProduct(QStringLiteral("1234567"), 1000);
+    // A fresh service with a short idle time.
+    service = std::make_unique<CatalogueService>(folder.path());
+    ConnectionLimits limits;
+    limits.idleTimeoutMs = 400;
+    service->setConnectionLimits(limits);
+    ASSERT_NE(service->listen(0), 0);
+
+    RawClient half(service->port());
+    half.send("GET /tessaly/ HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    RawClient silent(service->port());
+    ASSERT_TRUE(half.connected && silent.connected);
+    EXPECT_EQ(statusOf(half.answerUntilClosed(10000)), 408);
+    EXPECT_TRUE(half.closed());
+    EXPECT_EQ(silent.answerUntilClosed(10000), QByteArray());
+    EXPECT_TRUE(silent.closed());
+
+    // An answer the service delays beyond the idle time still arrives.
+    CatalogueService::Faults faults;
+    faults.getDelayMs = 1200;
+    service->setFaults(faults);
+    RawClient waiting(service->port());
+    waiting.send("GET /ProductDetail.aspx?id=1234567 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    const QByteArray answer = waiting.answers(1, 10000);
+    EXPECT_EQ(statusOf(answer), 200) << answer.constData();
+}
+
+// However a shop client writes the key of a password or a signature, its value never reaches
+// the log.
+TEST_F(CatalogueServiceLimitsTest, SecretsWrittenOddlyNeverReachTheLog)
+{
+    const char* queries[] = {
+        "loginVo.password%3Ds3cret-pass",
+        "%20loginVo.password%20=s3cret-pass",
+        "+loginVo.password=s3cret-pass",
+        "LOGINVO.PASSWORD=s3cret-pass",
+        "loginVo%2Epass%77ord=s3cret-pass",
+        "loginVo.password%00=s3cret-pass",
+        "loginVo.sign=s3cret-pass",
+        "productPriceVo.sign=s3cret-pass",
+        "user.pwd=s3cret-pass",
+    };
+    for (const char* query : queries) {
+        SCOPED_TRACE(query);
+        service->clearRequests();
+        RawClient client(service->port());
+        client.send(QByteArray("GET /external/externalAction!login.action?loginVo.userName=mei&") + query
+                    + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        EXPECT_EQ(statusOf(client.answers(1, 10000)), 200);
+        const auto requests = service->requests();
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_FALSE(requests.first().query.contains(QStringLiteral("s3cret"))) << requests.first().query.toStdString();
+        EXPECT_TRUE(requests.first().query.contains(QStringLiteral("***"))) << requests.first().query.toStdString();
+        EXPECT_TRUE(requests.first().query.contains(QStringLiteral("loginVo.userName=mei")));
+    }
+}
+
+// At the descriptor limit the service neither spins nor stops for good: once connections
+// close it answers again.
+TEST_F(CatalogueServiceLimitsTest, OutOfDescriptorsTheServiceWaitsAndRecovers)
+{
+    addProduct(QStringLiteral("1234567"), 1000);
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    program.setProcessEnvironment(env);
+    program.setChildProcessModifier([] {
+        const rlimit limit{64, 64};
+        setrlimit(RLIMIT_NOFILE, &limit);
+    });
+    program.start(QStringLiteral(TESSALY_BUILD_DIR "/tessaly-catalogue-service"),
+                  {QStringLiteral("--quiet"), folder.path(), QStringLiteral("0")});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    quint16 port = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            program.waitForReadyRead(50);
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)/tessaly/")).match(QString::fromUtf8(program.peek(4096)));
+            port = quint16(m.captured(1).toUInt());
+            return port != 0;
+        },
+        10000));
+
+    auto cpuSeconds = [&] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(program.processId()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1.0;
+        const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+        return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+    };
+
+    std::vector<std::unique_ptr<QTcpSocket>> crowd;
+    for (int i = 0; i < 120; ++i) {
+        crowd.push_back(std::make_unique<QTcpSocket>());
+        crowd.back()->connectToHost(QStringLiteral("127.0.0.1"), port);
+    }
+    QTest::qWait(500);
+    const double before = cpuSeconds();
+    QTest::qWait(2000);
+    const double spent = cpuSeconds() - before;
+    EXPECT_LT(spent, 0.5) << "the service kept the processor busy at the descriptor limit";
+
+    crowd.clear();
+    QTest::qWait(300);
+    RawClient client(port);
+    client.send("GET /download/downloadmodelfile.aspx?id=1234567 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_EQ(statusOf(client.answers(1, 10000)), 200) << "the service stopped accepting for good";
+
+    program.terminate();
+    program.waitForFinished(5000);
+}

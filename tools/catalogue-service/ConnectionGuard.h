@@ -1,0 +1,103 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSslServer>
+#include <QTcpServer>
+
+class QTcpSocket;
+class QTimer;
+
+// Bounds of one connection to the local catalogue service.
+struct ConnectionLimits
+{
+    int maxRequestLine = 8 * 1024;      // bytes of the request line; longer: 414
+    int maxHeaderBytes = 32 * 1024;     // bytes of the request line and headers; more: 431
+    qint64 maxBodyBytes = 64 * 1024;    // a request's declared body; more: 413 (no length at all
+                                        // but a transfer coding: 411)
+    int idleTimeoutMs = 30000;          // a connection that neither sends nor is owed an answer
+                                        // this long is closed (408 when a request was begun)
+};
+
+// Watches the bytes of every connection before the HTTP server reads them, so that a client
+// can neither make the service's one thread read an endless request line or header, nor hold
+// a connection open by sending half a request. It follows the requests' framing (head, then
+// the declared body) without parsing them further; a connection beyond a limit is answered
+// with its status and closed, and the HTTP server never sees the rest of its bytes.
+class ConnectionGuard : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ConnectionGuard(QObject* parent = nullptr);
+
+    void setLimits(const ConnectionLimits& limits) { current = limits; }
+    ConnectionLimits limits() const { return current; }
+
+    // Starts watching a new connection; before the HTTP server connects to it.
+    void watch(QTcpSocket* socket);
+    // The service starts or finishes owing an answer on `socket` (a delayed answer is owed,
+    // not idle).
+    void answerOwed(QTcpSocket* socket);
+    void answerSent(QTcpSocket* socket);
+
+signals:
+    // A connection was refused with `status`; `start` is the beginning of its request line.
+    void refused(int status, const QByteArray& start);
+
+private:
+    struct Connection
+    {
+        QPointer<QTcpSocket> socket;
+        QTimer* idle = nullptr;
+        QByteArray head;            // the current request's head so far (bounded)
+        qint64 lineBytes = 0;       // bytes of the current line so far
+        bool requestLineDone = false;
+        qint64 bodyLeft = 0;        // bytes of the current body still to come
+        int answersOwed = 0;
+        bool closing = false;
+    };
+
+    void inspect(QTcpSocket* socket);
+    // Follows `bytes`; returns a status to refuse the connection with, or 0.
+    int follow(Connection& c, const QByteArray& bytes);
+    int endOfHead(Connection& c);
+    void refuse(Connection& c, int status);
+    static void closeAfterAnswer(QTcpSocket* socket);
+    void idleTimeout(QTcpSocket* socket);
+
+    ConnectionLimits current;
+    QHash<QTcpSocket*, Connection*> connections;
+};
+
+// A listening server that hands every accepted connection to the guard first, and that waits
+// and tries again when accepting fails for want of descriptors, instead of stopping for good.
+class GuardedTcpServer : public QTcpServer
+{
+    Q_OBJECT
+public:
+    GuardedTcpServer(ConnectionGuard* guard, QObject* parent = nullptr);
+
+protected:
+    void incomingConnection(qintptr handle) override;
+
+private:
+    ConnectionGuard* guard;
+};
+
+// The same over TLS: the guard watches the decrypted bytes.
+class GuardedSslServer : public QSslServer
+{
+    Q_OBJECT
+public:
+    GuardedSslServer(ConnectionGuard* guard, QObject* parent = nullptr);
+
+protected:
+    void incomingConnection(qintptr handle) override;
+
+private:
+    ConnectionGuard* guard;
+};
+
+// After a failed accept (no descriptor left), accepting resumes after a pause.
+void resumeAcceptingLater(QTcpServer* server);
