@@ -70,6 +70,20 @@ QString debugLog(const ProgramRun& program)
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
+// Waits until the program has opened the house (it does so after its first frame, which a
+// loaded machine can take several seconds to show), then a moment for the next frames.
+bool waitForOpenedHouse(const ProgramRun& program, const QString& house)
+{
+    for (int waited = 0; waited < 60000; waited += 250) {
+        if (debugLog(program).contains(QStringLiteral("Opened the house ") + house)) {
+            QThread::sleep(1);
+            return true;
+        }
+        QThread::msleep(250);
+    }
+    return false;
+}
+
 // Closes the window; the design is not empty, so the program asks whether to save it, and
 // the person answers "放弃保存" (the middle one of its three buttons).
 void closeProgram(ProgramRun& program, const QString& window)
@@ -110,7 +124,7 @@ TEST(ViewInput, AWallClickedInThePlanViewIsOutlinedAndDeleteRemovesIt)
         << program.error().toStdString();
     const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
     ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
-    QThread::sleep(4);
+    waitForOpenedHouse(program, house);
     ASSERT_TRUE(debugLog(program).contains(QStringLiteral("Opened the house ") + house + QStringLiteral(": 5 walls, 2 rooms")))
         << debugLog(program).toStdString();
 
@@ -166,7 +180,7 @@ TEST(ViewInput, AnOrbitDragAndAWheelStepChangeTheThreeDPicture)
         << program.error().toStdString();
     const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
     ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
-    QThread::sleep(4);
+    ASSERT_TRUE(waitForOpenedHouse(program, house)) << debugLog(program).toStdString();
     const QRect frame = program.windowGeometry(window);
     const QRect viewArea(frame.x() + 400, frame.y() + 300, frame.width() - 460, frame.height() - 360);
 
