@@ -556,16 +556,22 @@ void MainWindow::runTexturePass()
     // context. Events (the dialog's cancel, the view's frames) are let in between objects at
     // most every few milliseconds, with the context released: a frame of a large house costs
     // more than a model's textures.
+    // The pass works at least as long as the last look at the events took (a frame of a large
+    // house under a slow driver), so painting never takes more than half of the pass.
     QElapsedTimer sinceEvents;
+    qint64 workSlice = kEventInterval;
     bool current = false;
     for (int i = 1; i <= count; ++i) {
-        if (i == 1 || sinceEvents.elapsed() >= kEventInterval || i == count) {
+        if (i == 1 || sinceEvents.elapsed() >= workSlice || i == count) {
             if (current && g_glWidget)
                 g_glWidget->doneCurrent();
             current = false;
+            QElapsedTimer events;
+            events.start();
             textureDialog->setValue(i);
             textureDialog->setLabelText(tr("处理模型 %1 of %2...").arg(i).arg(count));
             QApplication::processEvents();
+            workSlice = std::max(kEventInterval, events.elapsed());
             sinceEvents.start();
             if (!textureDialog || textureDialog->wasCanceled())
                 break;

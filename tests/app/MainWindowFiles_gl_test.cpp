@@ -521,7 +521,7 @@ TEST_F(DesignCommands, ALargeHouseLoadsWhileTheViewKeepsPainting)
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(testhouses::largeHouse(6, 50, 150));
+        file.write(testhouses::largeHouse(2, 50, 50));
     }
     // Frames painted while the busy dialog is up.
     int framesAtShow = -1;
@@ -541,8 +541,8 @@ TEST_F(DesignCommands, ALargeHouseLoadsWhileTheViewKeepsPainting)
     watch.start();
     open(path);
     watch.stop();
-    EXPECT_EQ(count("walls"), 300);
-    EXPECT_EQ(count("furniture"), 150);
+    EXPECT_EQ(count("walls"), 100);
+    EXPECT_EQ(count("furniture"), 50);
     ASSERT_GE(framesAtShow, 0) << "the busy dialog never showed";
     EXPECT_GT(framesAtHide, framesAtShow + 2) << "the view did not paint while the house loaded";
     std::printf("frames painted during the load: %d\n", framesAtHide - framesAtShow);

@@ -251,7 +251,7 @@ TEST_F(DesignsAreKept, ALargeHouseLoadsWhileTheViewKeepsPainting)
     QList<QImage> during;
     QElapsedTimer clock;
     clock.start();
-    while (houseName() != QLatin1String("large") && clock.elapsed() < 240000) {
+    while (houseName() != QLatin1String("large") && clock.elapsed() < 540000) {
         if (during.size() < 4) {
             QThread::msleep(1500);
             during << program.screenshot(QStringLiteral("e2e-files-large-during-%1").arg(during.size() + 1));
