@@ -138,6 +138,33 @@ TEST(JsonUtils, InvalidTextLeavesTheMapsAlone)
     }
 }
 
+// A product description is an object: downloads check this before a description replaces
+// the one on disk.
+TEST(JsonUtils, TellsWhetherTheLastDocumentWasAnObject)
+{
+    struct Case
+    {
+        const char* text;
+        bool parsed;
+        bool object;
+    };
+    const Case cases[] = {
+        {"{\"name\":\"椅\"}", true, true},   {"// note\n{}", true, true}, {"[1, 2]", true, false},
+        {"\"text\"", true, false},              {"3", true, false},           {"<html>502</html>", false, false},
+        {"{\"name\": \"cut", false, false},
+    };
+    for (const Case& c : cases) {
+        JsonUtils json;
+        EXPECT_EQ(json.parseText(QString::fromUtf8(c.text)), c.parsed) << c.text;
+        EXPECT_EQ(json.rootIsObject(), c.object) << c.text;
+    }
+    // A failed document after an object leaves no object behind.
+    JsonUtils json;
+    ASSERT_TRUE(json.parseText(QStringLiteral("{}")));
+    EXPECT_FALSE(json.parseText(QStringLiteral("not json")));
+    EXPECT_FALSE(json.rootIsObject());
+}
+
 TEST(JsonUtils, DeepNestingIsRefusedNotFollowed)
 {
     JsonUtils utils;
