@@ -72,6 +72,17 @@ QString debugLog(const ProgramRun& program)
 
 // Closes the window; the design is not empty, so the program asks whether to save it, and
 // the person answers "放弃保存" (the middle one of its three buttons).
+// Waits until the debug log holds the text (the program logs what it opened).
+bool waitForLog(const ProgramRun& program, const QString& text, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 500) {
+        if (debugLog(program).contains(text))
+            return true;
+        QThread::msleep(500);
+    }
+    return false;
+}
+
 void closeProgram(ProgramRun& program, const QString& window)
 {
     ASSERT_TRUE(program.requestClose(window));
@@ -110,9 +121,10 @@ TEST(ViewInput, AWallClickedInThePlanViewIsOutlinedAndDeleteRemovesIt)
         << program.error().toStdString();
     const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
     ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
-    QThread::sleep(4);
-    ASSERT_TRUE(debugLog(program).contains(QStringLiteral("Opened the house ") + house + QStringLiteral(": 5 walls, 2 rooms")))
+    ASSERT_TRUE(waitForLog(program, QStringLiteral("Opened the house ") + house + QStringLiteral(": 5 walls, 2 rooms"), 90000))
         << debugLog(program).toStdString();
+    // A few frames of the plan view.
+    QThread::sleep(3);
 
     const QRect frame = program.windowGeometry(window);
     // The view below its header and the mini-map, right of the catalogue panel.
@@ -144,6 +156,8 @@ TEST(ViewInput, AWallClickedInThePlanViewIsOutlinedAndDeleteRemovesIt)
         << "the rooms' inside is not outlined";
 
     program.xdotool({QStringLiteral("key"), QStringLiteral("Delete")});
+    ASSERT_TRUE(waitForLog(program, QStringLiteral("Deleted a wall: 4 walls and 1 rooms remain"), 30000))
+        << debugLog(program).toStdString();
     QThread::sleep(2);
     const QImage deleted = program.screenshot(QStringLiteral("e2e-view-plan-wall-deleted"));
     const QRect middleInside(middle.x() - 3, middle.y() - walls.height() / 4, 7, walls.height() / 2);
@@ -166,7 +180,8 @@ TEST(ViewInput, AnOrbitDragAndAWheelStepChangeTheThreeDPicture)
         << program.error().toStdString();
     const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
     ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
-    QThread::sleep(4);
+    ASSERT_TRUE(waitForLog(program, QStringLiteral("Opened the house "), 90000)) << debugLog(program).toStdString();
+    QThread::sleep(3);
     const QRect frame = program.windowGeometry(window);
     const QRect viewArea(frame.x() + 400, frame.y() + 300, frame.width() - 460, frame.height() - 360);
 
