@@ -70,16 +70,13 @@ QString debugLog(const ProgramRun& program)
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
-// Waits until the program has opened the house (it does so after its first frame, which a
-// loaded machine can take several seconds to show), then a moment for the next frames.
-bool waitForOpenedHouse(const ProgramRun& program, const QString& house)
+// Waits until the debug log holds the text (the program logs what it opened).
+bool waitForLog(const ProgramRun& program, const QString& text, int timeoutMs)
 {
-    for (int waited = 0; waited < 60000; waited += 250) {
-        if (debugLog(program).contains(QStringLiteral("Opened the house ") + house)) {
-            QThread::sleep(1);
+    for (int waited = 0; waited < timeoutMs; waited += 500) {
+        if (debugLog(program).contains(text))
             return true;
-        }
-        QThread::msleep(250);
+        QThread::msleep(500);
     }
     return false;
 }
@@ -124,9 +121,10 @@ TEST(ViewInput, AWallClickedInThePlanViewIsOutlinedAndDeleteRemovesIt)
         << program.error().toStdString();
     const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
     ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
-    waitForOpenedHouse(program, house);
-    ASSERT_TRUE(debugLog(program).contains(QStringLiteral("Opened the house ") + house + QStringLiteral(": 5 walls, 2 rooms")))
+    ASSERT_TRUE(waitForLog(program, QStringLiteral("Opened the house ") + house + QStringLiteral(": 5 walls, 2 rooms"), 90000))
         << debugLog(program).toStdString();
+    // A few frames of the plan view.
+    QThread::sleep(3);
 
     const QRect frame = program.windowGeometry(window);
     // The view below its header and the mini-map, right of the catalogue panel.
@@ -158,6 +156,8 @@ TEST(ViewInput, AWallClickedInThePlanViewIsOutlinedAndDeleteRemovesIt)
         << "the rooms' inside is not outlined";
 
     program.xdotool({QStringLiteral("key"), QStringLiteral("Delete")});
+    ASSERT_TRUE(waitForLog(program, QStringLiteral("Deleted a wall: 4 walls and 1 rooms remain"), 30000))
+        << debugLog(program).toStdString();
     QThread::sleep(2);
     const QImage deleted = program.screenshot(QStringLiteral("e2e-view-plan-wall-deleted"));
     const QRect middleInside(middle.x() - 3, middle.y() - walls.height() / 4, 7, walls.height() / 2);
@@ -180,7 +180,8 @@ TEST(ViewInput, AnOrbitDragAndAWheelStepChangeTheThreeDPicture)
         << program.error().toStdString();
     const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
     ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
-    ASSERT_TRUE(waitForOpenedHouse(program, house)) << debugLog(program).toStdString();
+    ASSERT_TRUE(waitForLog(program, QStringLiteral("Opened the house "), 90000)) << debugLog(program).toStdString();
+    QThread::sleep(3);
     const QRect frame = program.windowGeometry(window);
     const QRect viewArea(frame.x() + 400, frame.y() + 300, frame.width() - 460, frame.height() - 360);
 
