@@ -18,23 +18,30 @@ TEST(Startup, TheWindowShowsTheLiveThreeDViewAndClosesCleanly)
     EXPECT_TRUE(title.startsWith(QStringLiteral("Tessaly "))) << title.toStdString();
     EXPECT_TRUE(title.endsWith(QStringLiteral(" 新户型"))) << title.toStdString();
 
-    // The view repaints continuously: give it a few frames.
-    QThread::sleep(3);
     const QRect frame = program.windowGeometry(window);
     ASSERT_GT(frame.width(), 900);
     ASSERT_GT(frame.height(), 600);
-    const QImage screen = program.screenshot(QStringLiteral("e2e-startup"));
-    ASSERT_FALSE(screen.isNull());
-
     // The 3D view lies below the tool bar, top bar and view header, right of the
     // catalogue panel and left of the mini-map; sky and ground make it neither black
-    // nor one colour.
+    // nor one colour. The top bar's pictures are there too. A loaded machine can take
+    // many seconds for the first frames after the window is mapped: look again until
+    // both show or a minute has passed.
     const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
-    const RegionStats stats = regionStats(screen, view);
+    const QRect topBarArea(frame.x() + 4, frame.y() + 32, 560, 50);
+    QImage screen;
+    RegionStats stats;
+    RegionStats topBar;
+    for (int waited = 0; waited <= 60000; waited += 1000) {
+        QThread::sleep(1);
+        screen = program.screenshot(QStringLiteral("e2e-startup"));
+        ASSERT_FALSE(screen.isNull());
+        stats = regionStats(screen, view);
+        topBar = regionStats(screen, topBarArea);
+        if (stats.mean > 25.0 && stats.spread > 8.0 && topBar.spread > 8.0)
+            break;
+    }
     EXPECT_GT(stats.mean, 25.0) << "the 3D view is black";
     EXPECT_GT(stats.spread, 8.0) << "the 3D view is one colour";
-    // The top bar's pictures are there too.
-    const RegionStats topBar = regionStats(screen, QRect(frame.x() + 4, frame.y() + 32, 560, 50));
     EXPECT_GT(topBar.spread, 8.0) << "the top bar shows no pictures";
 
     // The data folders were made in the empty working folder.
