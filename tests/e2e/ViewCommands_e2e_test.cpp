@@ -74,26 +74,48 @@ TEST(ViewCommands, TheViewButtonGoesThroughThreeViewsAndTheRenderButtonToTheEffe
     ASSERT_TRUE(program.start()) << program.error().toStdString();
     const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
     ASSERT_FALSE(window.isEmpty()) << "no main window; the program said:\n" << program.errorOutput().toStdString();
-    QThread::sleep(3);
     const QRect frame = program.windowGeometry(window);
-    const QImage start = program.screenshot(QStringLiteral("e2e-view-start-orbit"));
-    ASSERT_FALSE(start.isNull());
-
     // The top bar lies under the 30 px tool bar; its buttons show the style's pictures.
     const QRect topBar(frame.x(), frame.y() + 20, std::min(frame.width(), 900), 80);
     const QString style = program.workDir() + QStringLiteral("/style/Corvida/");
+    const QImage viewPicture(style + QStringLiteral("shitu/ding.png"));
+    const QImage renderPicture(style + QStringLiteral("xuanran/sudu.png"));
+    // A loaded machine may take a while to lay the window out and paint it.
+    QImage start;
+    QPoint viewButton, renderButton;
     QString why;
-    const QPoint viewButton = findPicture(start, QImage(style + QStringLiteral("shitu/ding.png")), topBar, &why);
+    for (int waited = 0; waited < 60 && (viewButton.isNull() || renderButton.isNull()); ++waited) {
+        QThread::sleep(1);
+        start = program.screenshot(QStringLiteral("e2e-view-start-orbit"));
+        ASSERT_FALSE(start.isNull());
+        viewButton = findPicture(start, viewPicture, topBar, &why);
+        renderButton = findPicture(start, renderPicture, topBar, &why);
+    }
     ASSERT_FALSE(viewButton.isNull()) << "the change-view button is not on the screen: " << why.toStdString();
-    const QPoint renderButton = findPicture(start, QImage(style + QStringLiteral("xuanran/sudu.png")), topBar, &why);
     ASSERT_FALSE(renderButton.isNull()) << "the render-mode button is not on the screen: " << why.toStdString();
+    QThread::sleep(2);
+    start = program.screenshot(QStringLiteral("e2e-view-start-orbit"));
 
-    auto click = [&program](QPoint topLeft) {
+    // The 3D view: below the bars, right of the catalogue panel, left of the mini-map.
+    const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
+
+    // Clicks a button and waits (a loaded machine may take its time) until the button's
+    // picture and the view have changed, then lets the view paint a little longer.
+    QImage last = start;
+    auto clickAndWait = [&](QPoint topLeft, QSize size, const QString& name) {
         program.xdotool({QStringLiteral("mousemove"), QString::number(topLeft.x() + 30), QString::number(topLeft.y() + 25)});
         program.xdotool({QStringLiteral("click"), QStringLiteral("1")});
-        // Off the button again, so that its hover picture goes, and some frames painted.
+        // Off the button again, so that its hover picture goes.
         program.xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
+        for (int waited = 0; waited < 60; ++waited) {
+            QThread::sleep(1);
+            const QImage now = program.screenshot(name);
+            if (difference(last, now, QRect(topLeft, size)) > 2.0 && difference(last, now, view) > 1.0)
+                break;
+        }
         QThread::sleep(2);
+        last = program.screenshot(name);
+        return last;
     };
 
     // The view opens in the orbit view; the cycle goes on to the walk-through, the plan
@@ -101,12 +123,9 @@ TEST(ViewCommands, TheViewButtonGoesThroughThreeViewsAndTheRenderButtonToTheEffe
     const char* names[] = {"e2e-view-1-walk-through", "e2e-view-2-plan", "e2e-view-3-orbit"};
     QList<QImage> views;
     for (const char* name : names) {
-        click(viewButton);
-        views << program.screenshot(QString::fromLatin1(name));
+        views << clickAndWait(viewButton, QSize(60, 60), QString::fromLatin1(name));
         ASSERT_FALSE(views.last().isNull());
     }
-    // The 3D view: below the bars, right of the catalogue panel, left of the mini-map.
-    const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
     const double walkVsPlan = difference(views[0], views[1], view);
     const double planVsOrbit = difference(views[1], views[2], view);
     const double walkVsOrbit = difference(views[0], views[2], view);
@@ -121,9 +140,7 @@ TEST(ViewCommands, TheViewButtonGoesThroughThreeViewsAndTheRenderButtonToTheEffe
     EXPECT_GT(difference(views[1], views[2], button), 2.0);
 
     // Effect priority with shadows: the effect frame lights the ground per pixel.
-    click(renderButton);
-    QThread::sleep(2);
-    const QImage effect = program.screenshot(QStringLiteral("e2e-view-4-effect-mode"));
+    const QImage effect = clickAndWait(renderButton, QSize(60, 53), QStringLiteral("e2e-view-4-effect-mode"));
     ASSERT_FALSE(effect.isNull());
     EXPECT_GT(difference(views[2], effect, view), 2.0) << "the effect frame looks like the fast one";
     EXPECT_GT(difference(views[2], effect, QRect(renderButton, QSize(60, 53))), 2.0) << "the render button kept its picture";
