@@ -110,9 +110,13 @@ TEST(ViewInput, AWallClickedInThePlanViewIsOutlinedAndDeleteRemovesIt)
         << program.error().toStdString();
     const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
     ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
+    // The window comes up with the catalogue page's web engine starting beside it: on a loaded
+    // machine the house may open some seconds later.
+    const QString opened = QStringLiteral("Opened the house ") + house + QStringLiteral(": 5 walls, 2 rooms");
+    for (int waited = 0; waited < 120000 && !debugLog(program).contains(opened); waited += 500)
+        QThread::msleep(500);
     QThread::sleep(4);
-    ASSERT_TRUE(debugLog(program).contains(QStringLiteral("Opened the house ") + house + QStringLiteral(": 5 walls, 2 rooms")))
-        << debugLog(program).toStdString();
+    ASSERT_TRUE(debugLog(program).contains(opened)) << debugLog(program).toStdString();
 
     const QRect frame = program.windowGeometry(window);
     // The view below its header and the mini-map, right of the catalogue panel.
