@@ -112,11 +112,11 @@ TEST(ViewInput, AWallClickedInThePlanViewIsOutlinedAndDeleteRemovesIt)
     ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
     // The window comes up with the catalogue page's web engine starting beside it: on a loaded
     // machine the house may open some seconds later.
-    const QString opened = QStringLiteral("Opened the house ") + house + QStringLiteral(": 5 walls, 2 rooms");
-    for (int waited = 0; waited < 120000 && !debugLog(program).contains(opened); waited += 500)
+    const QString openedLine = QStringLiteral("Opened the house ") + house + QStringLiteral(": 5 walls, 2 rooms");
+    for (int waited = 0; waited < 120000 && !debugLog(program).contains(openedLine); waited += 500)
         QThread::msleep(500);
     QThread::sleep(4);
-    ASSERT_TRUE(debugLog(program).contains(opened)) << debugLog(program).toStdString();
+    ASSERT_TRUE(debugLog(program).contains(openedLine)) << debugLog(program).toStdString();
 
     const QRect frame = program.windowGeometry(window);
     // The view below its header and the mini-map, right of the catalogue panel.
