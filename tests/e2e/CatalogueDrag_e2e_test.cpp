@@ -40,9 +40,11 @@ public:
         }
         return QString();
     }
-    // Everything logged so far.
+    // Everything logged so far (what waits in the pipe included).
     QString log()
     {
+        while (m_process.waitForReadyRead(100))
+            m_output += QString::fromUtf8(m_process.readAllStandardOutput());
         m_output += QString::fromUtf8(m_process.readAllStandardOutput());
         return m_output;
     }

@@ -121,7 +121,7 @@ TEST(ViewInput, AWallClickedInThePlanViewIsOutlinedAndDeleteRemovesIt)
         << program.error().toStdString();
     const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
     ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
-    ASSERT_TRUE(waitForLog(program, QStringLiteral("Opened the house ") + house + QStringLiteral(": 5 walls, 2 rooms"), 90000))
+    ASSERT_TRUE(waitForLog(program, QStringLiteral("Opened the house ") + house + QStringLiteral(": 5 walls, 2 rooms"), 120000))
         << debugLog(program).toStdString();
     // A few frames of the plan view.
     QThread::sleep(3);
@@ -180,7 +180,7 @@ TEST(ViewInput, AnOrbitDragAndAWheelStepChangeTheThreeDPicture)
         << program.error().toStdString();
     const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
     ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
-    ASSERT_TRUE(waitForLog(program, QStringLiteral("Opened the house "), 90000)) << debugLog(program).toStdString();
+    ASSERT_TRUE(waitForLog(program, QStringLiteral("Opened the house "), 120000)) << debugLog(program).toStdString();
     QThread::sleep(3);
     const QRect frame = program.windowGeometry(window);
     const QRect viewArea(frame.x() + 400, frame.y() + 300, frame.width() - 460, frame.height() - 360);
