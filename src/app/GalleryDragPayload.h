@@ -13,7 +13,7 @@ namespace GalleryDragPayload
 QString mimeType();  // "application/x-dnditemdata"
 
 // Category, file path (the picture for a floor, tile or wallpaper), name, picture path, brand,
-// specification, material, style, colour and price. Empty when the category or the file path
+// size (规格), material, style, colour and price. Empty when the category or the file path
 // is empty.
 QByteArray encode(ObjectInfo record);
 

@@ -134,6 +134,11 @@ bool MainWindow::askToSave()
 {
     if (!hasContent())
         return true;
+    return askSaveChoice();
+}
+
+bool MainWindow::askSaveChoice()
+{
     PromptBox box;
     box.text = tr("文档非空，需要保存信息吗？");
     box.informativeText = tr("是否需要保存所有信息?");

@@ -162,6 +162,9 @@ private:
     bool downloadMissingModel();
     // The save prompt before the design is discarded; false when the design must stay.
     bool promptToSaveBeforeDiscarding();
+    // "文档非空，需要保存信息吗？": true when the design may go ("放弃保存", or "保存" and the
+    // save succeeded), false on "取消" or a failed save.
+    bool askSaveChoice();
     // Whether the drawing list holds anything besides the ground slab.
     static bool sceneHasObjects();
     void clearDesign();

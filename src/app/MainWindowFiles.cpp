@@ -96,23 +96,8 @@ bool MainWindow::promptToSaveBeforeDiscarding()
         delete textureDialog;
         textureDialog = nullptr;
     }
-    PromptBox box;
-    box.text = tr("文档非空，需要保存信息吗？");
-    box.informativeText = tr("是否需要保存所有信息?");
-    box.buttons = {{tr("保存"), PromptBox::AcceptRole},
-                   {tr("取消"), PromptBox::RejectRole},
-                   {tr("放弃保存"), PromptBox::AcceptRole}};
-    box.defaultButton = 1;
-    box.escapeButton = 1;
-    switch (Prompter::current().ask(box)) {
-    case 0:
-        // A save that failed or was cancelled keeps the design.
-        return save();
-    case 2:
-        return true;
-    default:
-        return false;
-    }
+    // A save that failed or was cancelled keeps the design.
+    return askSaveChoice();
 }
 
 void MainWindow::clearDesign()
