@@ -229,6 +229,11 @@ protected:
 TEST_F(CatalogueDropTest, AProductDroppedOnTheFloorIsFetchedInTenPartsAndStandsWhereItWasDropped)
 {
     ASSERT_EQ(g_sceneMan.getViewMode(), 1) << "the orbit view over the ground slab";
+    // Each GET answers a little late, so that the package's parts take long enough for the
+    // dialog watch (every 5 ms, between the view's frames) to see the package bar's range.
+    CatalogueService::Faults paced;
+    paced.getDelayMs = 60;
+    service->setFaults(paced);
     const QPoint at(430, 330);
     dropText(QStringLiteral("2000001"), at);
 
