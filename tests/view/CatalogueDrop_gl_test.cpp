@@ -111,6 +111,7 @@ protected:
         QTimer watch;
         watch.setInterval(5);
         bool ran = false;
+        QPointer<QDownloadProgressDialog> watched;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             QDownloadProgressDialog* dialog = view->catalogueDrop().progressDialog();
             if (!dialog || !dialog->isVisible())
@@ -119,6 +120,15 @@ protected:
             dialogWatch.seenModal = dialog->isModal();
             dialogWatch.title = dialog->windowTitle();
             dialogWatch.packageMaximum = std::max(dialogWatch.packageMaximum, dialog->progressBar->maximum());
+            // The package's reports can come and the dialog close between two ticks of the
+            // watch: the bar's own value changes give its range as it is set.
+            if (watched != dialog) {
+                watched = dialog;
+                QProgressBar* bar = dialog->progressBar;
+                QObject::connect(bar, &QProgressBar::valueChanged, bar, [this, bar] {
+                    dialogWatch.packageMaximum = std::max(dialogWatch.packageMaximum, bar->maximum());
+                });
+            }
             if (whileModal && !ran) {
                 ran = true;
                 whileModal(dialog);
