@@ -1,5 +1,7 @@
 #include "app/ArthurFrame.h"
 
+#include "platform/TextDecoding.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QImage>
@@ -37,17 +39,6 @@ QPixmap checkerTile()
     return tile;
 }
 
-// Files are UTF-8; older ones that are not valid UTF-8 are GB18030.
-QString decodeText(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    if (QTextCodec* gb = QTextCodec::codecForName("GB18030"))
-        return gb->toUnicode(bytes);
-    return QString::fromLatin1(bytes);
-}
 
 QString wrapEvery(QString text, const QString& word, const QString& open, const QString& close)
 {
@@ -133,7 +124,7 @@ void ArthurFrame::readDescriptionFile(const QString& fileName)
     if (!file.open(QIODevice::ReadOnly))
         text = QStringLiteral("Unable to load resource file: '%1'").arg(fileName);
     else
-        text = decodeText(file.readAll());
+        text = decodeUtf8OrGb18030(file.readAll());
     setDescriptionHtml(text);
 }
 
@@ -221,7 +212,7 @@ void ArthurFrame::showSource()
         if (!file.open(QIODevice::ReadOnly))
             contents = QStringLiteral("Could not open file: '%1'").arg(m_sourcePath);
         else
-            contents = decodeText(file.readAll());
+            contents = decodeUtf8OrGb18030(file.readAll());
     }
 
     auto* viewer = new QTextBrowser(this);

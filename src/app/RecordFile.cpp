@@ -1,5 +1,7 @@
 #include "app/RecordFile.h"
 
+#include "platform/TextDecoding.h"
+
 #include "records/ModelInfoList.h"
 
 #include <QByteArray>
@@ -16,13 +18,12 @@ namespace
 std::string toUtf8(const std::string& bytes)
 {
     const QByteArray raw(bytes.data(), qsizetype(bytes.size()));
+    // Valid UTF-8 is handed back as it came.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(raw);
+    const QString decoded = utf8.decode(raw); // decoding happens on conversion
     if (!utf8.hasError())
         return bytes;
-    if (QTextCodec* gb = QTextCodec::codecForName("GB18030"))
-        return gb->toUnicode(raw).toUtf8().toStdString();
-    return QString::fromLatin1(raw).toUtf8().toStdString();
+    return decodeUtf8OrGb18030(raw).toUtf8().toStdString();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/UserProtocolDialog.h"
 
+#include "platform/TextDecoding.h"
+
 #include "app/AboutSoftware.h"
 
 #include <QFile>
@@ -15,13 +17,7 @@ QString UserProtocolDialog::agreementPath()
 
 QString UserProtocolDialog::decodeAgreement(const QByteArray& bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    if (QTextCodec* gb = QTextCodec::codecForName("GB18030"))
-        return gb->toUnicode(bytes);
-    return QString::fromLatin1(bytes);
+    return decodeUtf8OrGb18030(bytes);
 }
 
 UserProtocolDialog::UserProtocolDialog(QWidget* parent) : QDialog(parent)
