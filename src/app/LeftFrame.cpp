@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineSettings>
 #include <QWheelEvent>
 
@@ -33,6 +34,7 @@ LeftFrame::LeftFrame(QWidget* parent) : QFrame(parent)
     m_view->setPage(m_page);
     // The panel's scroll area scrolls the page, not the page itself.
     m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    connect(m_page, &QWebEnginePage::loadingChanged, this, &LeftFrame::onLoadingChanged);
     m_view->load(QUrl(CatalogueSettings::catalogueHomeUrl()));
 
     auto* layout = new QVBoxLayout;
@@ -65,6 +67,32 @@ LeftFrame::~LeftFrame()
     m_view = nullptr;
     delete m_page;
     m_page = nullptr;
+}
+
+void LeftFrame::onLoadingChanged(const QWebEngineLoadingInfo& info)
+{
+    // Only the catalogue's own page is replaced, and not when its load was merely
+    // interrupted by another navigation.
+    constexpr int kAborted = -3;
+    const QUrl catalogue(CatalogueSettings::catalogueHomeUrl());
+    if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus || info.errorCode() == kAborted
+        || info.url().adjusted(QUrl::StripTrailingSlash) != catalogue.adjusted(QUrl::StripTrailingSlash))
+        return;
+    // A blank panel tells a person nothing: say that the catalogue is out of reach and offer
+    // to try again. The message is local text: its own load cannot fail in turn.
+    m_page->setHtml(unreachablePage(catalogue), catalogue);
+}
+
+QString LeftFrame::unreachablePage(const QUrl& catalogue)
+{
+    const QString address = catalogue.toString(QUrl::FullyEncoded).toHtmlEscaped();
+    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>产品库</title></head>"
+                          "<body style=\"font-family:sans-serif;color:#444;margin:24px\">"
+                          "<h3>无法连接产品目录服务</h3>"
+                          "<p>产品库页面 %1 暂时无法打开，请检查网络连接或目录服务是否已启动。</p>"
+                          "<p><a id=\"retry\" href=\"%1\">重新加载</a></p>"
+                          "</body></html>")
+        .arg(address);
 }
 
 QSize LeftFrame::minimumSizeFor(int desktopHeight)

@@ -2,6 +2,8 @@
 #include <QFrame>
 
 class QScrollArea;
+class QUrl;
+class QWebEngineLoadingInfo;
 class WebPage;
 class WebView;
 
@@ -32,8 +34,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
+    // The page shown in place of the catalogue when it cannot be reached: a Chinese message,
+    // the address tried and a link that tries it again.
+    static QString unreachablePage(const QUrl& catalogue);
+
 private:
     void slideTo(int x);
+    void onLoadingChanged(const QWebEngineLoadingInfo& info);
 
     WebPage* m_page = nullptr;
     WebView* m_view = nullptr;

@@ -168,3 +168,37 @@ TEST_F(LeftFrameTest, TheWheelScrollsThePanelByFiveAndTheViewTakesNoDrop)
     QApplication::sendEvent(frame->webView(), &enter);
     EXPECT_FALSE(enter.isAccepted()) << "the catalogue page takes no drop";
 }
+
+TEST_F(LeftFrameTest, AnUnreachableCatalogueShowsAChineseMessageWithARetryLink)
+{
+    // A port that was just free: nothing answers there.
+    const QString address = service->baseUrl();
+    service.reset();
+    qputenv("TESSALY_CATALOGUE_SITE_URL", address.toUtf8());
+
+    frame = std::make_unique<LeftFrame>();
+    QSignalSpy loaded(frame->webPage(), &QWebEnginePage::loadFinished);
+    frame->show();
+    // The failed load, then the message page in its place.
+    for (int i = 0; i < 600 && !(loaded.count() > 0 && loaded.last().at(0).toBool()); ++i)
+        loaded.wait(100);
+    ASSERT_TRUE(loaded.count() > 0 && loaded.last().at(0).toBool()) << "no page was shown";
+
+    const QString text = runScript(QStringLiteral("document.body.innerText")).toString();
+    EXPECT_TRUE(text.contains(QStringLiteral("无法连接产品目录服务"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(address)) << text.toStdString();
+    EXPECT_EQ(runScript(QStringLiteral("document.getElementById('retry').href")).toString(),
+              address + QStringLiteral("/tessaly/"));
+    QTest::qWait(300);
+    QDir().mkpath(QStringLiteral(TESSALY_BUILD_DIR "/test-images"));
+    frame->grab().save(QStringLiteral(TESSALY_BUILD_DIR "/test-images/catalogue-panel-unreachable.png"));
+
+    // Retrying once the service is back shows the catalogue itself.
+    service = std::make_unique<CatalogueService>(QStringLiteral(TESSALY_WORK_DIR "/catalogue"));
+    ASSERT_NE(service->listen(QUrl(address).port()), 0);
+    loaded.clear();
+    runScript(QStringLiteral("document.getElementById('retry').click(); true"));
+    for (int i = 0; i < 600 && frame->webPage()->title() != QStringLiteral("Tessaly 产品库"); ++i)
+        QTest::qWait(100);
+    EXPECT_EQ(frame->webPage()->title(), QStringLiteral("Tessaly 产品库"));
+}
