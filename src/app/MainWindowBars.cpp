@@ -205,7 +205,10 @@ void MainWindow::createTopBar()
 {
     topBar = new QWidget;
     topBar->setAttribute(Qt::WA_StyledBackground, true);
-    topBar->setFixedHeight(56);
+    // As high as the tallest button and the layout's margins, so that no button (nor the
+    // caption at its foot) is cut off.
+    const int topBarMargin = 2;
+    topBar->setFixedHeight(60 + 2 * topBarMargin);
     bottomBar = new QWidget;
     bottomBar->setAttribute(Qt::WA_StyledBackground, true);
     bottomBar->setFixedHeight(20);
@@ -243,7 +246,7 @@ void MainWindow::createTopBar()
     logoArea = makePictureWidget(topBar, QSize(177, 80), QStringLiteral("%1/halvoralogo.jpg"), "no-repeat");
 
     auto* layout = new QHBoxLayout(topBar);
-    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setContentsMargins(topBarMargin, topBarMargin, topBarMargin, topBarMargin);
     for (QWidget* w : {static_cast<QWidget*>(newHouseBtn), static_cast<QWidget*>(exportPictureBtn),
                        static_cast<QWidget*>(exportModelBtn), separator1, static_cast<QWidget*>(drawWallBtn),
                        static_cast<QWidget*>(deleteBtn), static_cast<QWidget*>(renderModeBtn),

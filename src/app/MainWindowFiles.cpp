@@ -21,6 +21,7 @@
 #include "app/HouseFileNames.h"
 #include "app/HousePrescan.h"
 #include "app/HouseSaver.h"
+#include "app/LoadFailureReason.h"
 #include "app/RightWidget.h"
 #include "catalogue/ModelFolder.h"
 #include "housefile/FurnitureLoaderThread.h"
@@ -328,7 +329,8 @@ bool MainWindow::checkXML(QString fileName)
         PromptBox box;
         box.title = tr("失败!");
         box.text = fileName + tr(" 无法成功加载.");
-        box.informativeText = scan.error;
+        qWarning("the house file %s could not be parsed: %s", qUtf8Printable(fileName), qUtf8Printable(scan.error));
+        box.informativeText = loadFailureReason(scan.error);
         box.buttons = {{QStringLiteral("Yes"), PromptBox::AcceptRole}};
         box.defaultButton = 0;
         box.escapeButton = 0;
@@ -490,7 +492,8 @@ void MainWindow::showError(QString fileName)
     PromptBox box;
     box.title = tr("失败!");
     box.text = fileName + tr(" 无法成功加载.");
-    box.informativeText = reason;
+    qWarning("the house file %s could not be loaded: %s", qUtf8Printable(fileName), qUtf8Printable(reason));
+    box.informativeText = loadFailureReason(reason);
     box.buttons = {{QStringLiteral("Yes"), PromptBox::AcceptRole}};
     box.defaultButton = 0;
     box.escapeButton = 0;

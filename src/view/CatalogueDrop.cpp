@@ -442,4 +442,6 @@ void CatalogueDrop::placeFurniture(const QString& modelPath)
     piece->usageItems = items;
     m_lastPlaced = piece;
     qDebug().noquote() << piece->usageLine();
+    qInfo("placed %s at plan (%.1f, %.1f) for the drop at (%d, %d)", qUtf8Printable(path), double(q.x), double(q.z),
+          m_dropPos.x(), m_dropPos.y());
 }

@@ -676,6 +676,10 @@ void CHouseEditor::drawOverlay(QWidget* view)
     DocumentLock lock;
     CHouse* house = g_house;
     CPlanTool* walls = m_tools[WallDrawingTool];
+    // Mesa's glPopAttrib does not give the current colour back: the outlines would leave
+    // their green (or red) to whatever the next frame draws first.
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     if (m_viewMode == 0)
         m_groundPanel.drawGround(view);
@@ -696,6 +700,7 @@ void CHouseEditor::drawOverlay(QWidget* view)
         walls->serveDeferred();
     drawRoomFloorsIntoDepth();
     glPopAttrib();
+    glColor4fv(colour);
 }
 
 void CHouseEditor::drawRoomFloorsIntoDepth()

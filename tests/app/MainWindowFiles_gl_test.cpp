@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <csignal>
 #include <deque>
+#include <mutex>
 #include <sys/resource.h>
 
 namespace {
@@ -134,6 +136,35 @@ QByteArray readAll(const QString& path)
 }
 
 // The window in a fresh working folder "work" inside a temporary folder, shown.
+// Every Qt message while it lives (the program's log lines), from any thread; read them
+// once the threads that print are done.
+class MessageCapture
+{
+public:
+    MessageCapture()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&MessageCapture::handle);
+    }
+    ~MessageCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    QStringList messages;
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        static std::mutex lock;
+        std::lock_guard<std::mutex> hold(lock);
+        if (s_current)
+            s_current->messages << text;
+    }
+    static inline MessageCapture* s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+};
+
 class DesignCommands : public ::testing::Test
 {
 protected:
@@ -404,14 +435,20 @@ TEST_F(DesignCommands, ABadFileIsReportedAndTheOpenDesignStays)
     const std::vector<WallEnds> walls = wallEnds();
 
     const QByteArray whole = readAll(house);
+    // The box gives the reason in Chinese; the reader's own (English) words go to the log.
     struct
     {
         const char* what;
         QByteArray bytes;
+        const char* reason;
     } bad[] = {
-        {"cut in the middle", whole.left(whole.size() / 2)},
-        {"a word where a coordinate belongs", QByteArray(whole).replace("x=\"600\"", "x=\"six hundred\"")},
+        {"cut in the middle", whole.left(whole.size() / 2), "不是完整的XML文档（第 "},
+        {"a word where a coordinate belongs", QByteArray(whole).replace("x=\"600\"", "x=\"six hundred\""),
+         "户型数据有误"},
+        {"empty", QByteArray(), "不是完整的XML文档，"},
     };
+    MessageCapture capture;
+    QStringList& logged = capture.messages;
     for (const auto& b : bad) {
         const QString path = work(QStringLiteral("bad.xml"));
         QFile file(path);
@@ -424,7 +461,17 @@ TEST_F(DesignCommands, ABadFileIsReportedAndTheOpenDesignStays)
         ASSERT_EQ(prompter.boxes.size(), 2u) << b.what;
         EXPECT_EQ(prompter.boxes[1].title, QStringLiteral("失败!")) << b.what;
         EXPECT_EQ(prompter.boxes[1].text, path + QStringLiteral(" 无法成功加载.")) << b.what;
-        EXPECT_FALSE(prompter.boxes[1].informativeText.isEmpty()) << b.what;
+        const QString reason = prompter.boxes[1].informativeText;
+        EXPECT_TRUE(reason.contains(QString::fromUtf8(b.reason))) << b.what << ": " << reason.toStdString();
+        // No English word of the reader's (the format's name, "XML", may stay).
+        EXPECT_FALSE(reason.contains(QRegularExpression(QStringLiteral("[A-Za-z_]{4,}|[a-z]")))) << b.what << ": "
+                                                                                               << reason.toStdString();
+        const QStringList lines = logged.filter(QStringLiteral("could not be"));
+        EXPECT_FALSE(lines.isEmpty()) << b.what;
+        EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(path)) << b.what;
+        EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(QRegularExpression(QStringLiteral(": .*[A-Za-z]{3}"))))
+            << b.what;
+        logged.clear();
         EXPECT_EQ(wallEnds(), walls) << b.what;
         EXPECT_EQ(count("furniture"), 2) << b.what;
         EXPECT_EQ(window->currentHousePath(), house) << b.what;

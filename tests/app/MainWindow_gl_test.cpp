@@ -204,7 +204,13 @@ TEST_F(MainWindowTest, TheTopBarHoldsNinePictureButtonsInOrder)
         EXPECT_TRUE(sheet.contains(QStringLiteral("./style/Corvida/%1.png").arg(QLatin1String(c.stem)))) << c.stem;
         EXPECT_TRUE(sheet.contains(QStringLiteral("./style/Corvida/%1-hover.png").arg(QLatin1String(c.stem)))) << c.stem;
     }
-    EXPECT_EQ(window->topBarWidget()->height(), 56);
+    // The bar holds its tallest buttons whole: nothing of a picture (nor its caption) is cut.
+    EXPECT_EQ(window->topBarWidget()->height(), 64);
+    for (const auto& c : cases) {
+        const QPushButton* b = topBarButton(QString::fromLatin1(c.stem));
+        ASSERT_NE(b, nullptr) << c.stem;
+        EXPECT_TRUE(window->topBarWidget()->rect().contains(b->geometry())) << c.stem << " is cut off by the bar";
+    }
     EXPECT_EQ(window->bottomBarWidget()->height(), 20);
     EXPECT_EQ(window->logoWidget()->size(), QSize(177, 80));
 }

@@ -163,5 +163,32 @@ TEST(CatalogueDrag, TheCataloguePageShowsAndASofaDraggedFromItLandsInTheView)
     const RegionStats was = regionStats(before, there), is = regionStats(after, there);
     EXPECT_GT(std::fabs(is.mean - was.mean) + std::fabs(is.spread - was.spread), 10.0)
         << "nothing appeared at the drop point";
+
+    // Saved with Ctrl+S through the file dialog, the house file lists the sofa by its product
+    // number where it was placed.
+    static const QRegularExpression placedLine(QStringLiteral(
+        "placed \\./model/2000001/2000001\\.3DS at plan \\((-?[\\d.]+), (-?[\\d.]+)\\)"));
+    const QRegularExpressionMatch placed = placedLine.match(readText(logPath));
+    ASSERT_TRUE(placed.hasMatch()) << readText(logPath).toStdString();
+    const double placedX = placed.captured(1).toDouble(), placedZ = placed.captured(2).toDouble();
+    const QString saved = program.workDir() + QStringLiteral("/furnished.xml");
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    ASSERT_TRUE(program.answerFileDialog(QStringLiteral("保存项目文档"), saved)) << "no file dialog after Ctrl+S";
+    ASSERT_TRUE(program.acknowledge(QStringLiteral("保存成功")));
+    const QString house = readText(saved);
+    static const QRegularExpression furniture(QStringLiteral(
+        "<Furniture>\\s*<center x=\"(-?[\\d.]+)\" y=\"(-?[\\d.]+)\" z=\"(-?[\\d.]+)\"/>(?:(?!</Furniture>).)*"
+        "<filePath>([^<]*)</filePath>"),
+        QRegularExpression::DotMatchesEverythingOption);
+    int sofas = 0;
+    for (auto it = furniture.globalMatch(house); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        EXPECT_TRUE(m.captured(4).endsWith(QStringLiteral("model/2000001/2000001.3DS"))) << m.captured(4).toStdString();
+        EXPECT_NEAR(m.captured(1).toDouble(), placedX, 1.0);
+        EXPECT_NEAR(m.captured(3).toDouble(), placedZ, 1.0);
+        ++sofas;
+    }
+    EXPECT_EQ(sofas, 1) << house.toStdString();
     EXPECT_EQ(program.sanitizerReport(), QString());
 }

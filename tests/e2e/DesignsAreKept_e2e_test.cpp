@@ -2,6 +2,7 @@
 // design, opens the saved file again and saves it once more; opens a large house and watches
 // the view while it loads; opens a truncated file. All with the keyboard and the file dialog
 // (Qt's own, so a typed path and Enter answer it).
+#include "DrawWallsRun.h"
 #include "ProgramRun.h"
 
 #include "support/LargeHouse.h"
@@ -56,17 +57,7 @@ protected:
         return program.waitForWindow(QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$'), timeoutMs);
     }
 
-    // Types a path into the file dialog of that title and presses Enter.
-    bool answerFileDialog(const QString& title, const QString& path)
-    {
-        const QString dialog = waitForDialog(title);
-        if (dialog.isEmpty())
-            return false;
-        program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
-        program.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), path});
-        key(QStringLiteral("Return"));
-        return true;
-    }
+    bool answerFileDialog(const QString& title, const QString& path) { return program.answerFileDialog(title, path); }
 
     // The save prompt ("保存", "放弃保存", "取消"; "取消" has the focus): gives the design up.
     bool discardInSavePrompt()
@@ -85,25 +76,7 @@ protected:
         return false;
     }
 
-    // Closes the one-button box of that title with Enter.
-    bool acknowledge(const QString& title)
-    {
-        const QString box = waitForDialog(title);
-        if (box.isEmpty())
-            return false;
-        program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
-        key(QStringLiteral("Return"));
-        // Gone, and its modal loop over, before the next key.
-        for (int waited = 0; waited < 10000; waited += 200) {
-            if (program.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                 QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')})
-                    .isEmpty())
-                break;
-            QThread::msleep(200);
-        }
-        QThread::msleep(500);
-        return true;
-    }
+    bool acknowledge(const QString& title) { return program.acknowledge(title); }
 
     QString houseName() const
     {
@@ -274,6 +247,75 @@ TEST_F(DesignsAreKept, ALargeHouseLoadsWhileTheViewKeepsPainting)
     ASSERT_TRUE(match.hasMatch()) << debugLog().right(2000).toStdString();
     EXPECT_GT(match.captured(1).toInt(), 5);
     std::printf("frames painted while the large house loaded: %s\n", qPrintable(match.captured(1)));
+
+    closeDiscarding();
+}
+
+// A person draws a room with the mouse, saves it with Ctrl+S through the file dialog, starts
+// a new design and opens the saved file: the same walls and the room come back.
+TEST_F(DesignsAreKept, ADrawnRoomIsSavedAndComesBackWhenOpened)
+{
+    QThread::sleep(3);
+    const QRect frame = program.windowGeometry(window);
+    DrawWallsRun run(program);
+    keyToWindow(QStringLiteral("b"));
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("wall drawing: on"), 1)) << run.log().toStdString();
+    QThread::sleep(1);
+
+    // A rectangle, corner to corner, closed on its first corner.
+    const QPoint o = frame.topLeft();
+    const QPoint a = o + QPoint(700, 350), b = o + QPoint(950, 350), c = o + QPoint(950, 550), d = o + QPoint(700, 550);
+    ASSERT_TRUE(run.stroke(a, b));
+    ASSERT_TRUE(run.stroke(b, c));
+    ASSERT_TRUE(run.stroke(c, d));
+    ASSERT_TRUE(run.stroke(d, a));
+    const std::vector<AddedWall> added = run.addedWalls();
+    ASSERT_EQ(added.size(), 4u);
+    ASSERT_EQ(added.back().walls, 4);
+    ASSERT_EQ(added.back().rooms, 1);
+    QThread::msleep(500);
+    run.click(DrawWallsRun::finishButton(a));
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("wall drawing: off"), 1)) << run.log().toStdString();
+    QThread::sleep(1);
+    const QImage drawn = program.screenshot(QStringLiteral("e2e-files-drawn-room"));
+    ASSERT_FALSE(drawn.isNull());
+
+    // Ctrl+S: a design without a file asks where to save it.
+    const QString saved = work(QStringLiteral("saved/drawn.xml"));
+    keyToWindow(QStringLiteral("ctrl+s"));
+    ASSERT_TRUE(answerFileDialog(QStringLiteral("保存项目文档"), saved));
+    ASSERT_TRUE(acknowledge(QStringLiteral("保存成功")));
+    ASSERT_TRUE(waitForHouseName(QStringLiteral("drawn"), 30000)) << program.windowTitle(window).toStdString();
+    const QByteArray firstSave = readAll(saved);
+    // The file holds the four walls as they were drawn and the room they close.
+    EXPECT_EQ(firstSave.count("<Wall>"), 4);
+    EXPECT_EQ(firstSave.count("<Room>"), 1);
+    for (const AddedWall& w : added) {
+        const QByteArray ends = QStringLiteral("<startPoint x=\"%1\" y=\"%2\"/>\n        <endPoint x=\"%3\" y=\"%4\"/>")
+                                    .arg(w.x1).arg(w.y1).arg(w.x2).arg(w.y2).toUtf8();
+        EXPECT_TRUE(firstSave.contains(ends)) << "no wall " << ends.constData() << " in\n" << firstSave.constData();
+    }
+    EXPECT_TRUE(firstSave.contains("<RelatedWallIds ids=\"0 1 2 3 \"/>")) << firstSave.constData();
+
+    // A new design, giving this one up: nothing is left.
+    keyToWindow(QStringLiteral("ctrl+n"));
+    ASSERT_TRUE(discardInSavePrompt());
+    ASSERT_TRUE(waitForHouseName(QStringLiteral("新户型"), 30000));
+    EXPECT_TRUE(debugLog().contains(QLatin1String("Wall Size: 0")));
+    QThread::sleep(1);
+    program.screenshot(QStringLiteral("e2e-files-drawn-new"));
+
+    // Opened again, the design is the one drawn: saved once more it is the same file.
+    keyToWindow(QStringLiteral("ctrl+o"));
+    ASSERT_TRUE(answerFileDialog(QStringLiteral("打开XML户型"), saved));
+    ASSERT_TRUE(waitForHouseName(QStringLiteral("drawn"), 120000));
+    QThread::sleep(2);
+    const QImage reopened = program.screenshot(QStringLiteral("e2e-files-drawn-reopened"));
+    EXPECT_GT(regionStats(reopened, viewRegion()).spread, 8.0) << "the view shows no house";
+    QFile::remove(saved);
+    keyToWindow(QStringLiteral("ctrl+s"));
+    ASSERT_TRUE(acknowledge(QStringLiteral("保存成功")));
+    EXPECT_EQ(readAll(saved), firstSave);
 
     closeDiscarding();
 }

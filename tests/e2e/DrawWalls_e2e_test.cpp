@@ -1,4 +1,4 @@
-#include "ProgramRun.h"
+#include "DrawWallsRun.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -9,112 +9,6 @@
 #include <vector>
 
 namespace {
-
-// One "wall added" line of the program's debug log.
-struct AddedWall
-{
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    int walls = 0, rooms = 0, floors = 0, ceilings = 0;
-};
-
-// A person drawing walls in the running program: B, then strokes in the plan view with
-// the mouse, read back through the debug log.
-class DrawWallsRun
-{
-public:
-    explicit DrawWallsRun(ProgramRun& program) : m_program(program) {}
-
-    QString log() const
-    {
-        QFile file(m_program.workDir() + QStringLiteral("/debug.log"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    std::vector<AddedWall> addedWalls() const
-    {
-        static const QRegularExpression line(QStringLiteral(
-            "wall added from \\((-?\\d+), (-?\\d+)\\) to \\((-?\\d+), (-?\\d+)\\); (\\d+) walls, (\\d+) rooms, "
-            "(\\d+) floors, (\\d+) ceilings"));
-        std::vector<AddedWall> found;
-        for (auto it = line.globalMatch(log()); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            AddedWall w;
-            w.x1 = m.captured(1).toInt();
-            w.y1 = m.captured(2).toInt();
-            w.x2 = m.captured(3).toInt();
-            w.y2 = m.captured(4).toInt();
-            w.walls = m.captured(5).toInt();
-            w.rooms = m.captured(6).toInt();
-            w.floors = m.captured(7).toInt();
-            w.ceilings = m.captured(8).toInt();
-            found.push_back(w);
-        }
-        return found;
-    }
-
-    // Waits until the log holds `count` lines with `text`.
-    bool waitForLog(const QString& text, int count, int timeoutMs = 20000) const
-    {
-        for (int waited = 0; waited < timeoutMs; waited += 200) {
-            if (log().count(text) >= count)
-                return true;
-            QThread::msleep(200);
-        }
-        return false;
-    }
-
-    void move(QPoint p) const { xdo({QStringLiteral("mousemove"), num(p.x()), num(p.y())}); }
-    void click(QPoint p) const
-    {
-        move(p);
-        QThread::msleep(300);
-        xdo({QStringLiteral("click"), QStringLiteral("1")});
-    }
-
-    // Rests on `from` (the hover snaps), presses, drags through the middle to `to`.
-    void pressAndDrag(QPoint from, QPoint to) const
-    {
-        move(from);
-        QThread::msleep(700);
-        xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
-        QThread::msleep(300);
-        move((from + to) / 2);
-        QThread::msleep(300);
-        move(to);
-        QThread::msleep(600);
-    }
-    void releaseButton() const { xdo({QStringLiteral("mouseup"), QStringLiteral("1")}); }
-
-    // One wall: the log has one more "wall added" line afterwards (or the time ran out).
-    bool stroke(QPoint from, QPoint to) const
-    {
-        const int before = log().count(QStringLiteral("wall added"));
-        pressAndDrag(from, to);
-        releaseButton();
-        return waitForLog(QStringLiteral("wall added"), before + 1);
-    }
-
-    // The wall-drawing panel beside the release point: finish is its first button, cancel
-    // its second (each 20 wide, the panel 10 right and 4 below the point).
-    static QPoint finishButton(QPoint release) { return release + QPoint(20, 14); }
-    static QPoint cancelButton(QPoint release) { return release + QPoint(40, 14); }
-
-private:
-    static QString num(int v) { return QString::number(v); }
-    void xdo(const QStringList& args) const { m_program.xdotool(args); }
-
-    ProgramRun& m_program;
-};
-
-// Screen pixels to plan centimetres, found from two probe walls: plan = a + s * pixel.
-struct PlanMapping
-{
-    double ax = 0, sx = 1, ay = 0, sy = 1;
-    QPoint toScreen(double px, double py) const
-    {
-        return QPoint(int(std::lround((px - ax) / sx)), int(std::lround((py - ay) / sy)));
-    }
-};
 
 TEST(DrawWalls, RectanglesDrawnWithTheMouseBecomeJoinedWallsAndRooms)
 {

@@ -1,5 +1,7 @@
 #include "ProgramRun.h"
 
+#include "support/TestPaths.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -57,13 +59,23 @@ bool ProgramRun::copyWorkFolder()
     return true;
 }
 
-bool ProgramRun::start(const QStringList& arguments)
+bool ProgramRun::prepare()
 {
+    if (m_prepared)
+        return true;
     if (!m_root.isValid() || !copyWorkFolder()) {
         if (m_error.isEmpty())
             m_error = QStringLiteral("no temporary folder");
         return false;
     }
+    m_prepared = true;
+    return true;
+}
+
+bool ProgramRun::start(const QStringList& arguments)
+{
+    if (!prepare())
+        return false;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("TESSALY_SPLASH_SECONDS"), QStringLiteral("0"));
@@ -137,6 +149,44 @@ bool ProgramRun::requestClose(const QString& window) const
     return closer.waitForFinished(10000) && closer.exitStatus() == QProcess::NormalExit && closer.exitCode() == 0;
 }
 
+namespace {
+
+QString exactTitle(const QString& title)
+{
+    return QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
+}
+
+} // namespace
+
+bool ProgramRun::answerFileDialog(const QString& title, const QString& path)
+{
+    const QString dialog = waitForWindow(exactTitle(title), 30000);
+    if (dialog.isEmpty())
+        return false;
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), path});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    return true;
+}
+
+bool ProgramRun::acknowledge(const QString& title)
+{
+    const QString box = waitForWindow(exactTitle(title), 30000);
+    if (box.isEmpty())
+        return false;
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    // Gone, and its modal loop over, before the next key.
+    for (int waited = 0; waited < 10000; waited += 200) {
+        if (xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), exactTitle(title)})
+                .isEmpty())
+            break;
+        QThread::msleep(200);
+    }
+    QThread::msleep(500);
+    return true;
+}
+
 bool ProgramRun::waitForExit(int timeoutMs)
 {
     const bool ended = m_process.waitForFinished(timeoutMs);
@@ -159,6 +209,24 @@ QString ProgramRun::sanitizerReport()
             report << line;
     }
     return report.join(QLatin1Char('\n'));
+}
+
+QString installTestHouse(ProgramRun& program, const QString& house)
+{
+    if (!program.prepare())
+        return QString();
+    const QString work = program.workDir() + QLatin1Char('/');
+    for (const char* id : {"1100001", "2200001", "3300001"}) {
+        const QString folder = work + QStringLiteral("model/") + QLatin1String(id);
+        QDir().mkpath(folder);
+        if (!QFile::copy(testpaths::testData(QStringLiteral("models/cube_with_diffuse_texture.3DS")),
+                         folder + QLatin1Char('/') + QLatin1String(id) + QStringLiteral(".3DS")) ||
+            !QFile::copy(testpaths::testData(QStringLiteral("models/test.png")), folder + QStringLiteral("/test.png")))
+            return QString();
+    }
+    QDir().mkpath(work + QStringLiteral("houses"));
+    const QString path = work + QStringLiteral("houses/") + house;
+    return QFile::copy(testpaths::testData(QStringLiteral("houses/") + house), path) ? path : QString();
 }
 
 RegionStats regionStats(const QImage& image, const QRect& region)

@@ -21,6 +21,9 @@ public:
     // False (with the reason in error()) when the folder cannot be made or the program
     // does not start. The arguments go to the program.
     bool start(const QStringList& arguments = QStringList());
+    // Makes the working folder (start() does it when this was not called), so that a test
+    // can put files in it that the program reads at start.
+    bool prepare();
     // A variable of the program's environment (before start()).
     void setEnvironment(const QString& name, const QString& value) { m_environment.insert(name, value); }
     // The id of the visible window whose title matches `titleRegex`, waiting up to
@@ -35,6 +38,13 @@ public:
     bool requestClose(const QString& window) const;
     // Runs xdotool with the arguments; its standard output.
     QString xdotool(const QStringList& arguments) const;
+
+    // Types a path into the file dialog of that title and presses Enter; false when no such
+    // dialog showed.
+    bool answerFileDialog(const QString& title, const QString& path);
+    // Closes the one-button box of that title with Enter and waits until it is gone; false
+    // when no such box showed.
+    bool acknowledge(const QString& title);
 
     bool waitForExit(int timeoutMs);
     int exitCode() const { return m_process.exitCode(); }
@@ -56,7 +66,13 @@ private:
     QByteArray m_stderr;
     QMap<QString, QString> m_environment;
     QString m_error;
+    bool m_prepared = false;
 };
+
+// Puts the test houses' models (the textured cube under the product numbers 1100001,
+// 2200001 and 3300001) into the run's model folder, and the test house `house` of
+// tests/data/houses into its "houses" folder; the house file's path, empty on failure.
+QString installTestHouse(ProgramRun& program, const QString& house);
 
 // Mean and spread of the luminance over a region of a picture.
 struct RegionStats

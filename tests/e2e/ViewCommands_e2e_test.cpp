@@ -4,6 +4,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -155,4 +156,153 @@ TEST(ViewCommands, TheViewButtonGoesThroughThreeViewsAndTheRenderButtonToTheEffe
         EXPECT_FALSE(text.contains(QLatin1String("Critical: "))) << text.toStdString();
         EXPECT_FALSE(text.contains(QLatin1String("Fatal: "))) << text.toStdString();
     }
+}
+
+namespace {
+
+// A cube of furniture, 1.5 m each way, alone on the slab at the view centre.
+const char* kCubeOnTheSlab =
+    "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<TessalyProject>\n"
+    "<ViewCenter viewCenterX=\"0\" viewCenterY=\"0\"/>\n"
+    "<Furniture><center x=\"0\" y=\"75\" z=\"0\"/><yAngle>0</yAngle><width>150</width><bottom>0</bottom>"
+    "<length>150</length><height>150</height><filePath>model/3300001/3300001.3DS</filePath></Furniture>\n"
+    "</TessalyProject>\n";
+
+// The slab's pixels in the fast frame: the even, light grey of the view (no sky, grass or
+// textured piece); and of those, the ones the effect frame shows clearly darker than most.
+struct SlabShadow
+{
+    int slab = 0;
+    int shadowed = 0;
+    QRect shadowBox;
+};
+SlabShadow slabShadow(const QImage& fast, const QImage& effect, const QRect& view)
+{
+    const auto lum = [](QRgb p) { return 0.299 * qRed(p) + 0.587 * qGreen(p) + 0.114 * qBlue(p); };
+    const auto isSlabGrey = [&](QRgb p) {
+        return std::abs(qRed(p) - qGreen(p)) < 8 && std::abs(qGreen(p) - qBlue(p)) < 8 && lum(p) > 120.0 && lum(p) < 235.0;
+    };
+    QList<QPoint> slab;
+    QList<double> effectLum;
+    for (int y = view.top(); y <= view.bottom(); ++y) {
+        for (int x = view.left(); x <= view.right(); ++x) {
+            if (isSlabGrey(fast.pixel(x, y))) {
+                slab << QPoint(x, y);
+                effectLum << lum(effect.pixel(x, y));
+            }
+        }
+    }
+    SlabShadow result;
+    result.slab = slab.size();
+    if (slab.isEmpty())
+        return result;
+    QList<double> sorted = effectLum;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    for (int i = 0; i < slab.size(); ++i) {
+        if (effectLum[i] < median - 25.0) {
+            ++result.shadowed;
+            result.shadowBox |= QRect(slab[i], QSize(1, 1));
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+// A person opens a furnished design, turns the time of day to the evening and switches the
+// render mode to effect priority: the piece now casts a shadow on the slab.
+TEST(ViewCommands, InTheEveningEffectFrameAPieceOfFurnitureCastsAShadowOnTheSlab)
+{
+    ProgramRun program;
+    // The cube's model in the run's model folder; the house beside it.
+    ASSERT_FALSE(installTestHouse(program, QStringLiteral("rectangle.xml")).isEmpty()) << program.error().toStdString();
+    const QString house = program.workDir() + QStringLiteral("/houses/cube.xml");
+    {
+        QFile file(house);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kCubeOnTheSlab);
+    }
+    ASSERT_TRUE(program.start({QStringLiteral("--open-house"), house, QStringLiteral("--view-mode"), QStringLiteral("1")}))
+        << program.error().toStdString();
+    const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
+    ASSERT_FALSE(window.isEmpty()) << "no main window; the program said:\n" << program.errorOutput().toStdString();
+    const QString logPath = program.workDir() + QStringLiteral("/debug.log");
+    const auto log = [&] {
+        QFile file(logPath);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    for (int waited = 0; waited < 240 && !log().contains(QStringLiteral("Opened the house ")); ++waited)
+        QThread::sleep(1);
+    ASSERT_TRUE(log().contains(QStringLiteral("Opened the house ") + house + QStringLiteral(": 0 walls, 0 rooms")))
+        << log().toStdString();
+
+    const QRect frame = program.windowGeometry(window);
+    const QRect topBar(frame.x(), frame.y() + 20, std::min(frame.width(), 900), 80);
+    const QString style = program.workDir() + QStringLiteral("/style/Corvida/");
+    const QImage renderPicture(style + QStringLiteral("xuanran/sudu.png"));
+    const QImage timePicture(style + QStringLiteral("shiduan/shiduan.png"));
+    QImage shot;
+    QPoint renderButton, timeButton;
+    QString why;
+    for (int waited = 0; waited < 60 && (renderButton.isNull() || timeButton.isNull()); ++waited) {
+        QThread::sleep(1);
+        shot = program.screenshot(QStringLiteral("e2e-shadows-fast"));
+        ASSERT_FALSE(shot.isNull());
+        renderButton = findPicture(shot, renderPicture, topBar, &why);
+        timeButton = findPicture(shot, timePicture, topBar, &why);
+    }
+    ASSERT_FALSE(renderButton.isNull()) << "the render-mode button is not on the screen: " << why.toStdString();
+    ASSERT_FALSE(timeButton.isNull()) << "the time-of-day button is not on the screen: " << why.toStdString();
+
+    const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
+    // Clicks a button and waits until its picture has changed, then a few frames more.
+    const auto clickAndWait = [&](QPoint button, const QString& name) {
+        const QImage before = program.screenshot(name);
+        program.xdotool({QStringLiteral("mousemove"), QString::number(button.x() + 30), QString::number(button.y() + 25)});
+        program.xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        program.xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
+        for (int waited = 0; waited < 60; ++waited) {
+            QThread::sleep(1);
+            if (difference(before, program.screenshot(name), QRect(button, QSize(60, 53))) > 2.0)
+                break;
+        }
+        QThread::sleep(3);
+        return program.screenshot(name);
+    };
+    // The evening sun stands low, so shadows are long; first the fast frame of the evening.
+    const QImage fast = clickAndWait(timeButton, QStringLiteral("e2e-shadows-fast"));
+    const QImage effect = clickAndWait(renderButton, QStringLiteral("e2e-shadows-effect"));
+    ASSERT_FALSE(fast.isNull());
+    ASSERT_FALSE(effect.isNull());
+    EXPECT_GT(difference(fast, effect, QRect(renderButton, QSize(60, 53))), 2.0) << "the render button kept its picture";
+
+    // The slab is evenly lit in the fast frame; in the effect frame a patch of it beside the
+    // cube lies in shadow, much darker than the rest.
+    const SlabShadow fastShadow = slabShadow(fast, fast, view);
+    const SlabShadow effectShadow = slabShadow(fast, effect, view);
+    std::printf("slab pixels %d, shadowed in the fast frame %d, in the effect frame %d at %d,%d %dx%d\n", effectShadow.slab,
+                fastShadow.shadowed, effectShadow.shadowed, effectShadow.shadowBox.x(), effectShadow.shadowBox.y(),
+                effectShadow.shadowBox.width(), effectShadow.shadowBox.height());
+    ASSERT_GT(effectShadow.slab, 20000) << "no slab in the view";
+    EXPECT_EQ(fastShadow.shadowed, 0);
+    EXPECT_GT(effectShadow.shadowed, 1000) << "no shadow on the slab";
+
+    // Closing asks about the design; "放弃保存" closes without saving.
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    ASSERT_TRUE(program.requestClose(window));
+    bool asked = false;
+    for (int waited = 0; waited < 30000 && !asked; waited += 200) {
+        const QString focus = program.xdotool({QStringLiteral("getwindowfocus")});
+        asked = !focus.isEmpty() && focus != window;
+        QThread::msleep(200);
+    }
+    ASSERT_TRUE(asked) << "no question about saving the design";
+    QThread::msleep(300);
+    program.xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("space")});
+    ASSERT_TRUE(program.waitForExit(60000)) << "the program did not end after the close request";
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.sanitizerReport(), QString());
+    EXPECT_FALSE(log().contains(QLatin1String("Critical: "))) << log().toStdString();
 }

@@ -472,7 +472,14 @@ TEST_F(HouseEditorPlanHitTest, ThePlanOverlayOutlinesTheSelectedWallWithItsLabel
     editor->setViewMode(0);
     drawFrame();
     view.loadMatrices();
+    // Whatever draws next (the sky, the mini-map) finds the current colour it left.
+    const GLfloat before[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    glColor4fv(before);
     editor->drawOverlay(nullptr);
+    GLfloat after[4] = {0, 0, 0, 0};
+    glGetFloatv(GL_CURRENT_COLOR, after);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(after[i], before[i]) << "the overlay changed the current colour's channel " << i;
     saveImage(QStringLiteral("house-editor-plan-overlay"));
     EXPECT_TRUE(drainErrors().empty());
 

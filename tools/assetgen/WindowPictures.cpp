@@ -339,7 +339,7 @@ bool generateWindowPictures(const QString& workDir)
         ok = writePicture(buttonPicture(b, false), stem + QStringLiteral(".png"), "PNG") && ok;
         ok = writePicture(buttonPicture(b, true), stem + QStringLiteral("-hover.png"), "PNG") && ok;
     }
-    ok = writePicture(verticalGradient(8, 56, QColor(252, 252, 253), QColor(214, 220, 228)),
+    ok = writePicture(verticalGradient(8, 64, QColor(252, 252, 253), QColor(214, 220, 228)),
                       style + QStringLiteral("topBackground.png"), "PNG") && ok;
     ok = writePicture(verticalGradient(8, 20, QColor(230, 233, 236), QColor(200, 205, 210)),
                       style + QStringLiteral("bottomBackground.png"), "PNG") && ok;
