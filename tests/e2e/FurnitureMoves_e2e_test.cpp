@@ -56,6 +56,19 @@ int countOf(const QString& log, const QString& pattern)
     return n;
 }
 
+// Pixels of a region that are (nearly) white.
+int whitePixels(const QImage& image, const QRect& region)
+{
+    int n = 0;
+    const QRect r = region.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            n += qRed(p) > 240 && qGreen(p) > 240 && qBlue(p) > 240 ? 1 : 0;
+        }
+    return n;
+}
+
 const QString kNumber = QStringLiteral("(-?[0-9.e+-]+)");
 
 } // namespace
@@ -225,9 +238,11 @@ TEST(FurnitureMoves, ADroppedSofaIsMovedTurnedCopiedTheCopyDeletedAndTheDesignSa
                   std::fabs(regionStats(twoSofas, view).spread - regionStats(afterDelete, view).spread),
               0.2)
         << "the copy left no trace in the view";
-    // The panel (white, with its buttons) stood beside the release.
+    // The panel (white, with its buttons) stood beside the release, where the floor was
+    // before anything was moved.
     const QRect panelArea(released + QPoint(10, 4), QSize(60, 20));
-    EXPECT_GT(regionStats(withPanel, panelArea).mean, regionStats(moved, panelArea).mean + 5.0)
+    EXPECT_GT(whitePixels(withPanel, panelArea), panelArea.width() * panelArea.height() / 3)
         << "no panel beside the release";
+    EXPECT_LT(whitePixels(placed, panelArea), panelArea.width() * panelArea.height() / 20);
     EXPECT_EQ(program.sanitizerReport(), QString());
 }
