@@ -6,14 +6,19 @@
 #include "view/GLWidget.h"
 #include "view/GLWidgetBindings.h"
 #include "view/GroundSlabView.h"
+#include "view/ModelSettingDialog.h"
 #include "view/MyFloatUI.h"
 #include "view/ObjectPicker.h"
 #include "view/ViewFloatPanels.h"
 
 #include <GL/glu.h>
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace furniture_fixtures;
 
@@ -248,4 +253,43 @@ TEST_F(FurniturePanelTest, ThePanelShowsBesideTheReleaseAndItsButtonsCopyDeleteA
     EXPECT_EQ(g_sceneMan.getSelectedObject(), nullptr);
     ASSERT_NE(CObjectPicker::instance(), nullptr);
     EXPECT_FALSE(CObjectPicker::instance()->isSelected());
+}
+
+TEST_F(FurniturePanelTest, TheModelSizeDialogOpensModallyOnTheSelectedPiece)
+{
+    piece->modelScale = 200.0f;
+    const std::vector<float> before = piece->vertices;
+    // Nothing selected: no dialog.
+    bool opened = false;
+    QTimer::singleShot(500, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = true;
+            modal->close();
+        }
+    });
+    view->setModelParameter();
+    QTest::qWait(700);
+    EXPECT_FALSE(opened);
+
+    selectPiece();
+    ASSERT_EQ(g_sceneMan.getSelectedObject(), piece);
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<ModelSettingDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        title = dialog->windowTitle();
+        dialog->findChild<QLineEdit*>(QStringLiteral("lengthEdit"))->setText(QStringLiteral("1000"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("widthEdit"))->setText(QStringLiteral("600"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("heightEdit"))->setText(QStringLiteral("400"));
+        auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    view->setModelParameter();
+    EXPECT_EQ(title, QStringLiteral("模型参数设置对话框"));
+    // 1000 mm is 100 cm on a piece 200 cm large: half its size.
+    ASSERT_EQ(piece->vertices.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_FLOAT_EQ(piece->vertices[i], before[i] * 0.5f);
+    EXPECT_FLOAT_EQ(piece->modelScale, 100.0f);
 }
