@@ -78,6 +78,7 @@ void GLWidget::construct()
     connect(m_panels->doorWindowPanel(), &DoorWindowFloatUI::closeBtnClicked, this,
             &GLWidget::onDoorWindowCloseClicked);
     connectFloatPanels();
+    connectFurniturePanel();
     if (CObjectPicker* picker = CObjectPicker::instance())
         picker->setView(m_editorView.get());
     // A cleared or deleted house must not leave the picker holding a piece it destroyed.

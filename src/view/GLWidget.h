@@ -78,9 +78,15 @@ signals:
 public slots:
     // Paints a frame at once.
     void UpdateWidgetGL();
-    // Copies the selected furniture (Control+Shift+C); the copy comes with the view's
-    // selection commands and does nothing yet.
-    void copySelectObject() {}
+    // The furniture panel and Control+Shift+C: a copy of the selected furniture 50 cm
+    // further in plan x and z (the selection stays on the original).
+    void copySelectObject();
+    // The furniture panel's delete: the selected furniture goes, with its bill records.
+    void deleteSelectObject();
+    // The furniture panel's close button.
+    void hideFloatUi();
+    // The model size dialog on the selected furniture, modal over the view.
+    void setModelParameter();
     // The wall-drawing panel's buttons: finish ends drawing (and unchecks the draw-wall
     // button), cancel removes the last wall and drawing goes on.
     void finishDrawWall();
@@ -114,6 +120,7 @@ private:
     void construct();
     // Connects the panels' buttons to the view's slots.
     void connectFloatPanels();
+    void connectFurniturePanel();
     void setUpLight();
     void renderScene();
     void releaseRenderers();

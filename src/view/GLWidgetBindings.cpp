@@ -218,8 +218,10 @@ void GLWidgetInputTargets::hideFurniturePanel()
     m_view->floatPanels().furniturePanel()->hide();
 }
 
-// The furniture panel's commands come with the furniture tools: until then it is not shown.
-void GLWidgetInputTargets::showFurniturePanel(QPoint) {}
+void GLWidgetInputTargets::showFurniturePanel(QPoint pos)
+{
+    m_view->floatPanels().showFurniturePanel(pos);
+}
 
 void GLWidgetInputTargets::hideDoorWindowPanel()
 {

@@ -15,6 +15,7 @@
 #include "dxf/DXFMeta.h"
 #include "RenderSystem/ImidientlyRenderSystem.h"
 #include "view/EditorView.h"
+#include "view/FurnitureCommands.h"
 #include "view/ObjectPicker.h"
 #include "view/PlanTool.h"
 
@@ -615,14 +616,7 @@ bool CHouseEditor::deleteSelection()
             qInfo("Deleted a %s: %d walls and %d rooms remain", wall ? "wall" : "door or window",
                   int(house->walls.size()), int(house->rooms.size()));
         }
-        CObject* furniture = g_sceneMan.getSelectedObject();
-        if (furniture && furniture->getCategory() == CategoryFurniture) {
-            house->selection = furniture;
-            house->deleteSelection();
-            house->selection = nullptr;
-            if (CObjectPicker* picker = CObjectPicker::instance())
-                picker->clearSelection();
-        }
+        FurnitureCommands::deleteSelected();
         for (CWall* wall : house->walls)
             if (wall)
                 wall->buildMesh(0, 10000.0, 1000.0);

@@ -3,6 +3,8 @@
 
 #include <QPoint>
 
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 class CHomeObject;
@@ -13,8 +15,12 @@ class QWheelEvent;
 // Takes hold of a piece of furniture in the 3D view: a left press picks the furniture
 // under the cursor by GL selection and makes it the selection of the scene manager and the
 // house. While furniture is held the picker takes the view's presses, moves and wheel
-// turns (moving, turning and raising the furniture is the furniture tool's work; until it
-// is installed they change nothing), so that in the plan view the wheel is swallowed.
+// turns: a left drag slides it over the floor, a right drag turns it about the vertical
+// axis and the wheel raises or lowers it in the 3D views (in the plan view the wheel is
+// swallowed). Every step is checked against the other objects of the scene and cut back
+// or undone when it would collide; a free slide that ends against a wall turns the piece
+// flush with it. After each step the piece's screen point is worked out, so that the view
+// can keep the cursor on it.
 //
 // The one picker is the static object g_objectPicker (no GL in its constructor). GUI
 // thread only; a pick makes the view's context current itself.
@@ -43,6 +49,10 @@ public:
     bool selectFromHits();
     // Nothing held; the scene manager's selection stays.
     void clearSelection();
+    // The held piece's position in widget coordinates (kept when it has none).
+    void projectSelectionToScreen();
+    // What a pick draws under names; the 3D renderer's furniture when empty.
+    void setNameDrawer(std::function<void()> draw) { m_drawNames = std::move(draw); }
 
     bool isSelected() const { return m_isSelected; }
     CHomeObject* selected() const { return m_selected; }
@@ -53,7 +63,23 @@ public:
     int viewHeight() const { return m_viewHeight; }
 
 private:
+    // Passes of a pick, each with a buffer four times the last, before a full buffer's
+    // complete records are taken as they are.
+    static constexpr int kPickAttempts = 4;
+    // Most collision-tested steps of one slide.
+    static constexpr int kMostSlideSteps = 200;
+
+    // One selection pass with a buffer of `words`: glRenderMode's count (-1 when full).
+    int drawPick(size_t words);
+    int completeRecords() const;
+    void prepareSceneTests();
+    // The three steps of a held piece; each keeps it clear of the scene.
+    void raise(int delta);
+    void turn(float dx);
+    void slide(float dx, float dy);
+
     EditorView* m_view = nullptr;
+    std::function<void()> m_drawNames;
     CHomeObject* m_selected = nullptr;
     bool m_isSelected = false;
     QPoint m_pressPoint;

@@ -1,4 +1,5 @@
 #include "ProgramRun.h"
+#include "ServiceRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,58 +12,6 @@
 #include <functional>
 
 namespace {
-
-// The local catalogue service as its own program, with the requests it logs.
-class ServiceRun
-{
-public:
-    ~ServiceRun()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    // The service's address, empty when it did not start.
-    QString start()
-    {
-        m_process.start(QStringLiteral(TESSALY_BUILD_DIR "/tessaly-catalogue-service"),
-                        {QStringLiteral(TESSALY_WORK_DIR "/catalogue"), QStringLiteral("0"), QStringLiteral("--shop-port"),
-                         QStringLiteral("0")});
-        if (!m_process.waitForStarted(10000))
-            return QString();
-        static const QRegularExpression address(QStringLiteral("at (http://127\\.0\\.0\\.1:\\d+)/tessaly/"));
-        for (int i = 0; i < 100; ++i) {
-            const QRegularExpressionMatch m = address.match(log());
-            if (m.hasMatch())
-                return m.captured(1);
-            m_process.waitForReadyRead(100);
-        }
-        return QString();
-    }
-    // Everything logged so far (what waits in the pipe included).
-    QString log()
-    {
-        while (m_process.waitForReadyRead(100))
-            m_output += QString::fromUtf8(m_process.readAllStandardOutput());
-        m_output += QString::fromUtf8(m_process.readAllStandardOutput());
-        return m_output;
-    }
-    // Waits until the log holds `text`.
-    bool waitFor(const QString& text, int timeoutMs)
-    {
-        for (int waited = 0; waited < timeoutMs; waited += 200) {
-            if (log().contains(text))
-                return true;
-            m_process.waitForReadyRead(200);
-        }
-        return log().contains(text);
-    }
-
-private:
-    QProcess m_process;
-    QString m_output;
-};
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs)
 {

@@ -1,0 +1,248 @@
+// A person drops a sofa from the catalogue into the 3D view, drags it across the floor, turns
+// it with the right button, copies it from its floating panel, picks the copy and deletes it
+// with the Delete key, and saves the design: the saved file holds the one sofa where it was
+// moved to, turned.
+#include "ProgramRun.h"
+#include "ServiceRun.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 250) {
+        if (done())
+            return true;
+        QThread::msleep(250);
+    }
+    return done();
+}
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The numbers of the last log line that matches `pattern` (captures 1..n), empty when none.
+QList<double> lastNumbers(const QString& log, const QString& pattern)
+{
+    QList<double> numbers;
+    QRegularExpressionMatchIterator it = QRegularExpression(pattern).globalMatch(log);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        numbers.clear();
+        for (int i = 1; i <= m.lastCapturedIndex(); ++i)
+            numbers.append(m.captured(i).toDouble());
+    }
+    return numbers;
+}
+
+int countOf(const QString& log, const QString& pattern)
+{
+    int n = 0;
+    QRegularExpressionMatchIterator it = QRegularExpression(pattern).globalMatch(log);
+    while (it.hasNext()) {
+        it.next();
+        ++n;
+    }
+    return n;
+}
+
+// Pixels of a region that are (nearly) white.
+int whitePixels(const QImage& image, const QRect& region)
+{
+    int n = 0;
+    const QRect r = region.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            n += qRed(p) > 240 && qGreen(p) > 240 && qBlue(p) > 240 ? 1 : 0;
+        }
+    return n;
+}
+
+const QString kNumber = QStringLiteral("(-?[0-9.e+-]+)");
+
+} // namespace
+
+TEST(FurnitureMoves, ADroppedSofaIsMovedTurnedCopiedTheCopyDeletedAndTheDesignSaved)
+{
+    ServiceRun service;
+    const QString address = service.start();
+    ASSERT_FALSE(address.isEmpty()) << "the catalogue service did not start";
+    ProgramRun program;
+    program.setEnvironment(QStringLiteral("TESSALY_CATALOGUE_URL"), address);
+    program.setEnvironment(QStringLiteral("TESSALY_CATALOGUE_SITE_URL"), address);
+    ASSERT_TRUE(program.start()) << program.error().toStdString();
+    const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
+    ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
+    const QString logPath = program.workDir() + QStringLiteral("/debug.log");
+    const auto log = [&] { return readText(logPath); };
+    const auto xdo = [&](const QStringList& args) { return program.xdotool(args); };
+    const auto pause = [](int ms) { QThread::msleep(ms); };
+
+    // ---- The drop, as in the catalogue panel: press on the sofa's card, carry it over ----
+    ASSERT_TRUE(service.waitFor(QStringLiteral("GET /tessaly/preview/1001.jpg"), 300000))
+        << "the catalogue page was not loaded; the service saw:\n" << service.log().toStdString();
+    const QRect frame = program.windowGeometry(window);
+    const QPoint sofa(frame.x() + 72, frame.y() + 300);
+    const QPoint floor(frame.x() + 800, frame.y() + 560);
+    const QRect card(sofa - QPoint(40, 40), QSize(80, 80));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QImage page = program.screenshot(QStringLiteral("e2e-furniture-catalogue"));
+            return !page.isNull() && regionStats(page, card).spread > 12.0;
+        },
+        150000))
+        << "no picture on the sofa's card";
+    QThread::sleep(3);
+    const auto moveTo = [&](QPoint p) {
+        xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+        pause(1000);
+    };
+    bool downloading = false;
+    for (int attempt = 0; attempt < 3 && !downloading; ++attempt) {
+        moveTo(sofa);
+        xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
+        pause(2000);
+        for (int step = 1; step <= 8; ++step)
+            moveTo(sofa + (floor - sofa) * step / 8 + QPoint(step < 3 ? 8 * step : 0, 0));
+        for (int wiggle = 0; wiggle < 6; ++wiggle)
+            moveTo(floor + QPoint(wiggle % 2 ? 3 : -3, 0));
+        moveTo(floor);
+        xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+        downloading = service.waitFor(QStringLiteral("HEAD /ProductDetail.aspx?id=2000001"), 45000);
+    }
+    ASSERT_TRUE(downloading) << "three drags started no download";
+    ASSERT_TRUE(waitUntil([&] { return log().contains(QStringLiteral("Furniture:./model/2000001/2000001.3DS")); },
+                          200000))
+        << "no sofa was placed";
+    QThread::sleep(4);
+    const QImage placed = program.screenshot(QStringLiteral("e2e-furniture-1-placed"));
+    ASSERT_FALSE(placed.isNull());
+
+    // ---- Take hold of it and drag it to the right across the floor ----
+    moveTo(floor);
+    xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
+    pause(800);
+    ASSERT_TRUE(waitUntil([&] { return log().contains(QStringLiteral("Furniture picked at")); }, 20000))
+        << "the press on the sofa did not take hold of it";
+    const QString pickedPattern = QStringLiteral("Furniture picked at \\(") + kNumber + QStringLiteral(", ") + kNumber +
+                                  QStringLiteral(", ") + kNumber + QStringLiteral("\\), turned ") + kNumber;
+    const QList<double> dropped = lastNumbers(log(), pickedPattern);
+    ASSERT_EQ(dropped.size(), 4);
+    // A hand moves by small steps; the view puts the cursor back on the sofa after each.
+    for (int step = 0; step < 12; ++step) {
+        xdo({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("18"), QStringLiteral("0")});
+        pause(300);
+    }
+    xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+    pause(1000);
+
+    // ---- Turn it: a right drag to the right ----
+    xdo({QStringLiteral("mousedown"), QStringLiteral("3")});
+    pause(500);
+    for (int step = 0; step < 8; ++step) {
+        xdo({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("12"), QStringLiteral("0")});
+        pause(300);
+    }
+    xdo({QStringLiteral("mouseup"), QStringLiteral("3")});
+    pause(1500);
+    const QImage moved = program.screenshot(QStringLiteral("e2e-furniture-2-moved-turned"));
+    ASSERT_FALSE(moved.isNull());
+
+    // ---- Its panel shows beside the release: copy ----
+    const QString where = xdo({QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+    const QRegularExpressionMatch xy = QRegularExpression(QStringLiteral("X=(\\d+)\\s+Y=(\\d+)")).match(where);
+    ASSERT_TRUE(xy.hasMatch()) << where.toStdString();
+    const QPoint released(xy.captured(1).toInt(), xy.captured(2).toInt());
+    // The panel stands 10 right and 4 below the release; copy is its first button.
+    const QPoint copyButton = released + QPoint(10 + 12, 4 + 10);
+    xdo({QStringLiteral("mousemove"), QString::number(copyButton.x()), QString::number(copyButton.y())});
+    pause(500);
+    const QImage withPanel = program.screenshot(QStringLiteral("e2e-furniture-3-panel"));
+    xdo({QStringLiteral("click"), QStringLiteral("1")});
+    const QString copiedPattern = QStringLiteral("Furniture copied: \\S+ at \\(") + kNumber + QStringLiteral(", ") +
+                                  kNumber + QStringLiteral("\\)");
+    ASSERT_TRUE(waitUntil([&] { return !lastNumbers(log(), copiedPattern).isEmpty(); }, 20000))
+        << "the panel's copy button made no copy";
+    const QList<double> copied = lastNumbers(log(), copiedPattern);
+    ASSERT_EQ(copied.size(), 2);
+    pause(1500);
+    const QImage twoSofas = program.screenshot(QStringLiteral("e2e-furniture-4-copied"));
+
+    // ---- Pick the copy (it lies over the sofa, later in the list) and press Delete ----
+    const int picksBefore = countOf(log(), pickedPattern);
+    moveTo(released);
+    xdo({QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil([&] { return countOf(log(), pickedPattern) > picksBefore; }, 20000))
+        << "the click did not pick anything";
+    const QList<double> pickedCopy = lastNumbers(log(), pickedPattern);
+    ASSERT_EQ(pickedCopy.size(), 4);
+    EXPECT_NEAR(pickedCopy[0], copied[0], 0.01) << "the click picked the original, not the copy";
+    EXPECT_NEAR(pickedCopy[2], copied[1], 0.01) << "the click picked the original, not the copy";
+    pause(500);
+    xdo({QStringLiteral("key"), QStringLiteral("Delete")});
+    ASSERT_TRUE(waitUntil([&] { return log().contains(QStringLiteral("Furniture deleted")); }, 20000))
+        << "Delete removed nothing";
+    EXPECT_TRUE(log().contains(QStringLiteral("1 pieces remain"))) << log().toStdString();
+    pause(1500);
+    const QImage afterDelete = program.screenshot(QStringLiteral("e2e-furniture-5-copy-deleted"));
+
+    // ---- Save through the file dialog ----
+    xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdo({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    const QString dialog = program.waitForWindow(QStringLiteral("^保存项目文档$"), 30000);
+    ASSERT_FALSE(dialog.isEmpty()) << "no save dialog";
+    const QString saved = program.rootDir() + QStringLiteral("/moved-sofa.xml");
+    xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+    xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), saved});
+    xdo({QStringLiteral("key"), QStringLiteral("Return")});
+    const QString done = program.waitForWindow(QStringLiteral("^保存成功$"), 30000);
+    ASSERT_FALSE(done.isEmpty()) << "no word that the design was saved";
+    xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), done});
+    xdo({QStringLiteral("key"), QStringLiteral("Return")});
+
+    // ---- The file: one sofa, where the copy came from (50 back in x and z), turned ----
+    const QString text = readText(saved);
+    ASSERT_FALSE(text.isEmpty()) << "nothing saved at " << saved.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("<Furniture>")), 1) << text.toStdString();
+    const QRegularExpressionMatch centre =
+        QRegularExpression(QStringLiteral("<center x=\"([^\"]+)\" y=\"([^\"]+)\" z=\"([^\"]+)\"")).match(text);
+    ASSERT_TRUE(centre.hasMatch()) << text.toStdString();
+    const double x = centre.captured(1).toDouble(), z = centre.captured(3).toDouble();
+    EXPECT_NEAR(x, copied[0] - 50.0, 1.0);
+    EXPECT_NEAR(z, copied[1] - 50.0, 1.0);
+    // Moved from where it was dropped, mostly sideways on the screen.
+    EXPECT_GT(std::hypot(x - dropped[0], z - dropped[2]), 100.0) << "the drag did not move the sofa";
+    const QRegularExpressionMatch angle = QRegularExpression(QStringLiteral("<yAngle>([^<]+)</yAngle>")).match(text);
+    ASSERT_TRUE(angle.hasMatch());
+    EXPECT_GT(std::fabs(angle.captured(1).toDouble() - dropped[3]), 10.0) << "the right drag did not turn it";
+    EXPECT_TRUE(text.contains(QStringLiteral("2000001.3DS")));
+
+    // The pictures: the sofa left the drop point; the copy added something that went again.
+    const QRect dropArea(floor - QPoint(40, 25), QSize(80, 40));
+    const RegionStats atDrop = regionStats(placed, dropArea), afterMove = regionStats(afterDelete, dropArea);
+    EXPECT_GT(std::fabs(atDrop.mean - afterMove.mean) + std::fabs(atDrop.spread - afterMove.spread), 5.0)
+        << "the view at the drop point did not change";
+    const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
+    EXPECT_GT(std::fabs(regionStats(twoSofas, view).mean - regionStats(afterDelete, view).mean) +
+                  std::fabs(regionStats(twoSofas, view).spread - regionStats(afterDelete, view).spread),
+              0.2)
+        << "the copy left no trace in the view";
+    // The panel (white, with its buttons) stood beside the release, where the floor was
+    // before anything was moved.
+    const QRect panelArea(released + QPoint(10, 4), QSize(60, 20));
+    EXPECT_GT(whitePixels(withPanel, panelArea), panelArea.width() * panelArea.height() / 3)
+        << "no panel beside the release";
+    EXPECT_LT(whitePixels(placed, panelArea), panelArea.width() * panelArea.height() / 20);
+    EXPECT_EQ(program.sanitizerReport(), QString());
+}
