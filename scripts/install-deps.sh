@@ -10,6 +10,7 @@ PACKAGES=(
   libtinyxml2-dev libjsoncpp-dev libminizip-dev zlib1g-dev libxlsxwriter-dev
   fonts-wqy-microhei imagemagick curl openssl
   libgtest-dev libgmock-dev libbenchmark-dev
+  libpolyclipping-dev  # the room detection benchmark's anchor (a union with Clipper)
   assimp-utils
   python3-openpyxl  # tests read exported workbooks back with an independent reader
 )

@@ -19,6 +19,7 @@
 #include <QOpenGLWidget>
 
 #include <set>
+#include <unordered_set>
 
 namespace {
 
@@ -69,27 +70,32 @@ std::recursive_mutex& CHouse::documentMutex()
 void CHouse::destroyElements()
 {
     CSceneMan* scene = CSceneMan::instance();
-    auto unlink = [scene](CObject* obj) {
-        if (scene && obj)
-            scene->removeObject(obj, false);
+    // Unlinked from the drawing list in one pass each, not one search of the list each.
+    const auto unlinkAll = [scene](const std::unordered_set<const CObject*>& objs) {
+        if (scene)
+            scene->removeObjects(objs);
     };
     if (scene && selection)
         scene->setSelectedObject(nullptr);
     selection = nullptr;
 
-    for (CRoom* room : rooms) {
-        unlink(room);
+    std::unordered_set<const CObject*> elements;
+    elements.reserve(size_t(rooms.size() + walls.size()));
+    for (CRoom* room : rooms)
+        elements.insert(room);
+    for (CWall* wall : walls)
+        elements.insert(wall);
+    elements.erase(nullptr);
+    unlinkAll(elements);
+    for (CRoom* room : rooms)
         delete room;
-    }
     rooms.clear();
     for (CFurniture* piece : furniture)
         destroyFurniture(piece);
     furniture.clear();
     // Each wall deletes its doors and windows.
-    for (CWall* wall : walls) {
-        unlink(wall);
+    for (CWall* wall : walls)
         delete wall;
-    }
     walls.clear();
 
     std::set<CObject*> surfaces;
@@ -103,10 +109,9 @@ void CHouse::destroyElements()
         surfaces.insert(c);
     surfaces.erase(nullptr);
     surfaces.erase(groundFloor);
-    for (CObject* obj : surfaces) {
-        unlink(obj);
+    unlinkAll(std::unordered_set<const CObject*>(surfaces.begin(), surfaces.end()));
+    for (CObject* obj : surfaces)
         delete obj;
-    }
     roomFloors.clear();
     shownFloors.clear();
     roomCeilings.clear();

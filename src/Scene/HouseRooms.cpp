@@ -6,6 +6,7 @@
 #include "Scene/DocumentLock.h"
 #include "Scene/Floor.h"
 #include "Scene/ObjectType.h"
+#include "Scene/PlanBoxGrid.h"
 #include "Scene/Rgn.h"
 #include "Scene/Room.h"
 #include "Scene/SceneMan.h"
@@ -30,6 +31,30 @@ namespace {
 QRect boundsOf(const CRgn& region)
 {
     return region.handle().region().boundingRect();
+}
+
+PlanBoxGrid::Box boxOf(const QRect& r)
+{
+    PlanBoxGrid::Box box;
+    if (!r.isEmpty()) {
+        box.minX = r.left();
+        box.minY = r.top();
+        box.maxX = r.right();
+        box.maxY = r.bottom();
+    }
+    return box;
+}
+
+// A grid of the surfaces' bounds: only surfaces whose bounds meet can be compared.
+PlanBoxGrid gridOf(const std::vector<QRect>& bounds)
+{
+    std::vector<PlanBoxGrid::Box> boxes;
+    boxes.reserve(bounds.size());
+    for (const QRect& r : bounds)
+        boxes.push_back(boxOf(r));
+    PlanBoxGrid grid;
+    grid.build(boxes);
+    return grid;
 }
 
 // The comparison codes of two regions, a the old surface's and b the new one's.
@@ -196,6 +221,9 @@ void CHouse::rebuildFloorsAndCeilings()
     oldCeilingBounds.reserve(size_t(oldCeilings.size()));
     for (const CCeiling* o : oldCeilings)
         oldCeilingBounds.push_back(o ? boundsOf(o->region) : QRect());
+    const PlanBoxGrid oldFloorGrid = gridOf(oldFloorBounds);
+    const PlanBoxGrid oldCeilingGrid = gridOf(oldCeilingBounds);
+    std::vector<int> candidates;
     // Old surfaces that some room keeps as its own.
     std::unordered_set<CObject*> kept;
 
@@ -215,7 +243,10 @@ void CHouse::rebuildFloorsAndCeilings()
         const QRect floorBounds = boundsOf(f->region);
         CFloor* floor = f;
         bool decided = false;
-        for (int i = 0; i < oldFloors.size() && !decided; ++i) {
+        // In the old surfaces' order, as far as their bounds meet the new one's.
+        oldFloorGrid.near(boxOf(floorBounds), candidates);
+        for (size_t k = 0; k < candidates.size() && !decided; ++k) {
+            const int i = candidates[k];
             CFloor* o = oldFloors[i];
             if (!o)
                 continue;
@@ -263,7 +294,9 @@ void CHouse::rebuildFloorsAndCeilings()
         const QRect ceilingBounds = boundsOf(c->region);
         CCeiling* ceiling = c;
         decided = false;
-        for (int i = 0; i < oldCeilings.size() && !decided; ++i) {
+        oldCeilingGrid.near(boxOf(ceilingBounds), candidates);
+        for (size_t k = 0; k < candidates.size() && !decided; ++k) {
+            const int i = candidates[k];
             CCeiling* o = oldCeilings[i];
             if (!o)
                 continue;

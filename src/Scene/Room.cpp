@@ -73,10 +73,8 @@ double twiceSignedArea(const CPlanPoint* pts, int n)
 }
 
 // Whether a wall runs along the edge from a to b (not across it).
-bool runsAlong(const CWall& wall, const CPlanPoint& a, const CPlanPoint& b)
+bool runsAlong(const double dir[2], const CPlanPoint& a, const CPlanPoint& b)
 {
-    double dir[2];
-    wall.getDirection(dir);
     const double ex = double(std::int64_t(b.x) - a.x);
     const double ey = double(std::int64_t(b.y) - a.y);
     const double length = std::hypot(ex, ey);
@@ -377,6 +375,25 @@ void CRoom::computeArea()
 
 void CRoom::relateWalls(const QVector<CWall*>& walls)
 {
+    std::vector<RoomWallGeometry> geometry(size_t(walls.size()));
+    for (int k = 0; k < walls.size(); ++k) {
+        RoomWallGeometry& g = geometry[size_t(k)];
+        g.wall = walls[k];
+        if (!g.wall)
+            continue;
+        g.wall->getCorners(g.corners);
+        g.wall->getDirection(g.direction);
+        g.halfThickness = g.wall->getHalfThickness();
+    }
+    relateWalls(geometry, [n = walls.size()](const CPlanPoint&, std::vector<int>& out) {
+        out.resize(size_t(n));
+        for (int k = 0; k < n; ++k)
+            out[size_t(k)] = k;
+    });
+}
+
+void CRoom::relateWalls(const std::vector<RoomWallGeometry>& walls, const NearWalls& nearWalls)
+{
     const int edges = nodeCount;
     relatedWalls.clear();
     if (edges <= 0 || int(nodes.size()) < edges + 1) {
@@ -386,33 +403,18 @@ void CRoom::relateWalls(const QVector<CWall*>& walls)
     }
     // 1-2. The first wall that runs along each edge and whose footprint holds its midpoint.
     std::vector<int> match(size_t(edges), -1);
-    std::vector<CPlanPoint> midpoints(static_cast<size_t>(edges));
-    for (int i = 0; i < edges; ++i)
-        midpoints[size_t(i)] = edgeMidpoint(nodes[size_t(i)], nodes[size_t(i) + 1]);
-    int unmatched = edges;
-    for (int k = 0; k < walls.size() && unmatched > 0; ++k) {
-        if (!walls[k])
-            continue;
-        CPlanPoint corners[4];
-        walls[k]->getCorners(corners);
-        // A point outside the corners' box is outside the quad (a cheap first test).
-        int minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-        for (const CPlanPoint& c : corners) {
-            minX = std::min(minX, c.x);
-            maxX = std::max(maxX, c.x);
-            minY = std::min(minY, c.y);
-            maxY = std::max(maxY, c.y);
-        }
-        for (int i = 0; i < edges; ++i) {
-            if (match[size_t(i)] >= 0)
+    std::vector<int> candidates;
+    for (int i = 0; i < edges; ++i) {
+        const CPlanPoint mid = edgeMidpoint(nodes[size_t(i)], nodes[size_t(i) + 1]);
+        nearWalls(mid, candidates);
+        for (int k : candidates) {
+            if (k < 0 || k >= int(walls.size()) || !walls[size_t(k)].wall)
                 continue;
-            const CPlanPoint& mid = midpoints[size_t(i)];
-            if (mid.x < minX || mid.x > maxX || mid.y < minY || mid.y > maxY)
-                continue;
-            if (Utils::pointInQuad(mid.x, mid.y, corners) &&
-                runsAlong(*walls[k], nodes[size_t(i)], nodes[size_t(i) + 1])) {
+            const RoomWallGeometry& wall = walls[size_t(k)];
+            if (Utils::pointInQuad(mid.x, mid.y, wall.corners) &&
+                runsAlong(wall.direction, nodes[size_t(i)], nodes[size_t(i) + 1])) {
                 match[size_t(i)] = k;
-                --unmatched;
+                break;
             }
         }
     }
@@ -420,12 +422,12 @@ void CRoom::relateWalls(const QVector<CWall*>& walls)
     relatedWalls.fill(nullptr, edges);
     for (int i = 0; i < edges; ++i) {
         const int k = match[size_t(i)];
-        if (k >= walls.size())
+        if (k >= int(walls.size()))
             std::printf("Serious Error(Room line 892): Node[%d] of room has [bad] related wall!!\n", i);
         else if (k < 0)
             std::printf("Serious Error(Room line 896): Node[%d] of room has [no] related wall!!\n", i);
         else
-            relatedWalls[i] = walls[k];
+            relatedWalls[i] = walls[size_t(k)].wall;
     }
     std::fflush(stdout);
 
@@ -435,11 +437,9 @@ void CRoom::relateWalls(const QVector<CWall*>& walls)
     const bool counterClockwise = twiceSignedArea(nodes.data(), edges) > 0;
     sideFlags.assign(size_t(edges), 0);
     for (int i = 0; i < edges; ++i) {
-        CWall* wall = relatedWalls[i];
-        if (!wall)
+        if (match[size_t(i)] < 0 || !relatedWalls[i])
             continue;
-        double dir[2];
-        wall->getDirection(dir);
+        const double* dir = walls[size_t(match[size_t(i)])].direction;
         const CPlanPoint& a = nodes[size_t(i)];
         const CPlanPoint& b = nodes[size_t(i) + 1];
         const double ex = double(std::int64_t(b.x) - a.x);
@@ -454,14 +454,13 @@ void CRoom::relateWalls(const QVector<CWall*>& walls)
     // plus 1, at the crossing of the two moved edge lines.
     const auto inward = [&](int edge, float out[2]) {
         out[0] = out[1] = 0.0f;
-        CWall* wall = relatedWalls[edge];
-        if (!wall)
+        if (match[size_t(edge)] < 0 || !relatedWalls[edge])
             return; // no wall: the edge is not moved
-        double dir[2];
-        wall->getDirection(dir);
+        const RoomWallGeometry& wall = walls[size_t(match[size_t(edge)])];
+        const double* dir = wall.direction;
         const CVector3 n = normalizeVector(
             crossProduct(CVector3(float(dir[0]), 0.0f, float(dir[1])), CVector3(0.0f, 1.0f, 0.0f)));
-        const float offset = float(wall->getHalfThickness() + 1);
+        const float offset = float(wall.halfThickness + 1);
         const float sign = sideFlags[size_t(edge)] == 1 ? -1.0f : 1.0f;
         out[0] = sign * n.x * offset;
         out[1] = sign * n.z * offset;

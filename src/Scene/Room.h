@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 class CCarpet;
@@ -44,6 +45,18 @@ int findEarInRegion(const CPlanPoint* pts, const int* idx, int m, int ear[3], co
 // Ear clipping on findEarInRegion; stops when fewer than 3 points remain.
 void earClipInRegion(const CPlanPoint* pts, int n, std::vector<int>& dst, int* indexCount, int* triangleCount,
                      const CRgn* region = nullptr);
+
+// What relating a room to its walls needs of a wall: its footprint's corners, its
+// direction and half thickness, and the wall that an edge is then related to. Room
+// detection relates rooms to such copies, made while it holds the document lock, so that
+// it can work without the lock.
+struct RoomWallGeometry
+{
+    CWall* wall = nullptr;
+    CPlanPoint corners[4];
+    double direction[2] = {0.0, 0.0};
+    int halfThickness = 0;
+};
 
 // One room of the floor plan: a closed polygon found by room detection from the walls,
 // with the wall under each edge, the side of that wall on which the room lies, an
@@ -80,6 +93,11 @@ public:
     // on the left of every edge of a counter-clockwise polygon), builds the inner outline
     // and its region, and measures the room's area inside the inner outline.
     void relateWalls(const QVector<CWall*>& walls);
+    // The same on copies of the walls' geometry. nearWalls(p, out) fills out with the
+    // positions in walls, ascending, of every wall whose footprint may hold p (all of them
+    // will do); the first of those that qualifies is the edge's wall, as above.
+    using NearWalls = std::function<void(const CPlanPoint&, std::vector<int>&)>;
+    void relateWalls(const std::vector<RoomWallGeometry>& walls, const NearWalls& nearWalls);
     bool hasSameRegion(const CRoom* other) const;
     // Equal regions and the same wall at every edge.
     bool isSameRoom(const CRoom* other) const;

@@ -106,6 +106,22 @@ void CSceneMan::removeObject(CObject* obj, bool deleteIt)
     delete obj;
 }
 
+void CSceneMan::removeObjects(const std::unordered_set<const CObject*>& objs)
+{
+    if (objs.empty())
+        return;
+    DocumentLock lock;
+    if (objs.count(selectedObject))
+        selectedObject = nullptr;
+    std::unordered_set<const CObject*> unlinked;
+    for (auto it = objectList.begin(); it != objectList.end() && unlinked.size() < objs.size();) {
+        if (objs.count(*it) && unlinked.insert(*it).second)
+            it = objectList.erase(it);
+        else
+            ++it;
+    }
+}
+
 CObject* CSceneMan::getSelectedObject() const
 {
     DocumentLock lock;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <list>
+#include <unordered_set>
 #include <vector>
 
 class CCamera;
@@ -60,6 +61,9 @@ public:
     // (g_modelUseCounts): the path's count goes down by one and the entry goes when it
     // reaches 0. An object that is not listed is left alone, even with deleteIt.
     void removeObject(CObject* obj, bool deleteIt);
+    // Unlinks the first entry of each of the objects in one pass over the list (destroys
+    // none of them).
+    void removeObjects(const std::unordered_set<const CObject*>& objs);
 
     CObject* getSelectedObject() const;
     void setSelectedObject(CObject* obj);

@@ -6,12 +6,14 @@
 #include "Scene/Furniture.h"
 #include "Scene/House.h"
 #include "Scene/ObjectType.h"
+#include "Scene/PlanBoxGrid.h"
 #include "Scene/RegionSearch.h"
 #include "Scene/Room.h"
 #include "Scene/SceneMan.h"
 #include "Scene/Wall.h"
 #include "Scene/WallOpening.h"
 
+#include <QPoint>
 #include <QRect>
 #include <QRegion>
 
@@ -21,6 +23,7 @@
 #include <map>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -28,59 +31,30 @@
 // ends on another), the region search finds its closed regions, and the regions become
 // the house's rooms, keeping the rooms whose region did not change.
 //
-// The wall list is changed while detection runs (dangling walls set aside, ends that lie
-// inside another wall off its axis moved onto that axis, free ends trimmed back to their
-// last junction, both by temporary copies) and restored exactly at the end. Detection holds the document lock throughout, so that the GUI thread and the
-// wall-loading thread never detect at the same time nor see the list half changed.
+// Detection reads a copy of the walls' plan geometry, taken under the document lock, and
+// works on it without the lock: dangling walls are set aside, ends that lie inside another
+// wall off its axis move onto that axis and free ends are trimmed back to their last
+// junction, all on the copy. Then, under the lock again, the new rooms replace the old
+// ones, provided the walls are still those that were copied (otherwise detection starts
+// again on the walls as they now are). A stop request, asked whenever detection does not
+// hold the lock, ends it with the house's rooms untouched.
+//
+// Walls and their ends are found through a grid of the walls' boxes, in the walls' order,
+// so every "first wall that ..." is the one a scan of the list would find.
 
 namespace {
 
-// A wall with its ends and the box of its footprint (widened by one for the half
-// centimetre that the footprint test allows), so that most point tests end early.
-struct WallShape
-{
-    CWall* wall = nullptr;
-    CPlanPoint s;
-    CPlanPoint e;
-    int minX = 0, minY = 0, maxX = -1, maxY = -1;
-
-    explicit WallShape(CWall* w) : wall(w)
-    {
-        if (!w)
-            return;
-        w->getEndPoint(0, &s);
-        w->getEndPoint(1, &e);
-        CPlanPoint c[4];
-        w->getCorners(c);
-        minX = maxX = c[0].x;
-        minY = maxY = c[0].y;
-        for (int i = 1; i < 4; ++i) {
-            minX = std::min(minX, c[i].x);
-            maxX = std::max(maxX, c[i].x);
-            minY = std::min(minY, c[i].y);
-            maxY = std::max(maxY, c[i].y);
-        }
-        --minX;
-        --minY;
-        ++maxX;
-        ++maxY;
-    }
-
-    bool inBox(const CPlanPoint& p) const { return p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY; }
-    // The wall's footprint holds p (doors not excluded).
-    bool contains(const CPlanPoint& p) const { return wall && inBox(p) && wall->containsPoint(p.x, p.y); }
-    // The same, but a point on one of the wall's doors does not count.
-    bool hits(const CPlanPoint& p) const { return wall && inBox(p) && wall->hitTest(p.x, p.y); }
-    bool hasEnd(const CPlanPoint& p) const { return wall && (p == s || p == e); }
-};
+// Below this sine of the angle between them a wall runs along another rather than into it.
+constexpr double kAlongSine = 0.1;
+// A cut within about 1.25 degrees of the wall direction is ignored (as CWall does).
+constexpr double kMinCutCross = 0.021816616877913475;
+// Walls handled between two looks at the stop request.
+constexpr int kStopCheckInterval = 512;
 
 std::uint64_t pointKey(const CPlanPoint& p)
 {
     return (std::uint64_t(std::uint32_t(p.x)) << 32) | std::uint32_t(p.y);
 }
-
-// Below this sine of the angle between them a wall runs along another rather than into it.
-constexpr double kAlongSine = 0.1;
 
 std::int64_t squaredDistance(const CPlanPoint& a, const CPlanPoint& b)
 {
@@ -98,66 +72,244 @@ RectKey keyOf(const CRgn& region)
     return RectKey(r.left(), r.top(), r.right(), r.bottom());
 }
 
-class RoomDetection
+// The plan geometry of one wall as detection sees it: a copy of the house wall's, or of
+// a stand-in that detection made (a wall with moved ends and, like any copy of a wall, no
+// doors).
+struct WallShape
 {
-public:
-    explicit RoomDetection(CHouse& house) : m_house(house), m_walls(house.walls) {}
+    CWall* source = nullptr; // the house's wall; null for a null entry of the list
+    bool active = false;     // takes part (not set aside)
+    CPlanPoint s;
+    CPlanPoint e;
+    CPlanPoint corners[4];
+    double direction[2] = {0.0, 0.0};
+    double length = 0.0;
+    int halfThickness = 0;
+    // The end cuts' directions, as far as a stand-in set them (the corners hold the cuts).
+    double sideSlope[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
+    std::vector<QRegion> doors;
+    // The footprint's box widened by one (for the half centimetre that the footprint test
+    // allows), so that most point tests end early.
+    PlanBoxGrid::Box box;
+    // The box together with the ends: where the grid lists the wall.
+    PlanBoxGrid::Box reach;
 
-    void run()
+    static WallShape of(CWall* w)
     {
-        const int wallCounter = m_house.wallIdCounter;
-        deselectRoom();
-        m_shapes.clear();
-        m_shapes.reserve(size_t(m_walls.size()));
-        for (CWall* w : m_walls)
-            m_shapes.emplace_back(w);
+        WallShape shape;
+        shape.source = w;
+        if (!w)
+            return shape;
+        shape.active = true;
+        w->getEndPoint(0, &shape.s);
+        w->getEndPoint(1, &shape.e);
+        w->getCorners(shape.corners);
+        w->getDirection(shape.direction);
+        shape.length = w->getLength();
+        shape.halfThickness = w->getHalfThickness();
+        for (CHomeObject* op : w->openings)
+            if (op && op->getKind() == KindDoor)
+                shape.doors.push_back(op->region.handle().region());
+        shape.fitBoxes();
+        return shape;
+    }
 
-        setAsideDanglingWalls();
-        moveEndsOntoAxes();
-        trimFreeEnds();
-        buildGraph();
-        std::vector<CRoom*> found = makeRooms();
-        dropVanishedRooms(found);
-        reconcile(found);
-        undoTrimming();
-        restoreSetAside();
-        // The trimmed copies took wall numbers of their own; they are gone again.
-        m_house.wallIdCounter = wallCounter;
-        m_house.updateRooms();
+    // Whether w still has exactly this geometry.
+    bool sameAs(CWall* w) const
+    {
+        if (w != source)
+            return false;
+        if (!w)
+            return true;
+        const WallShape now = of(w);
+        if (now.s != s || now.e != e || now.length != length || now.halfThickness != halfThickness ||
+            now.direction[0] != direction[0] || now.direction[1] != direction[1] || now.doors != doors)
+            return false;
+        for (int i = 0; i < 4; ++i)
+            if (now.corners[i] != corners[i])
+                return false;
+        return true;
+    }
+
+    void fitBoxes()
+    {
+        box.minX = box.maxX = corners[0].x;
+        box.minY = box.maxY = corners[0].y;
+        for (int i = 1; i < 4; ++i) {
+            box.minX = std::min(box.minX, corners[i].x);
+            box.maxX = std::max(box.maxX, corners[i].x);
+            box.minY = std::min(box.minY, corners[i].y);
+            box.maxY = std::max(box.maxY, corners[i].y);
+        }
+        --box.minX;
+        --box.minY;
+        ++box.maxX;
+        ++box.maxY;
+        reach = box;
+        for (const CPlanPoint& p : {s, e}) {
+            reach.minX = std::min(reach.minX, p.x);
+            reach.maxX = std::max(reach.maxX, p.x);
+            reach.minY = std::min(reach.minY, p.y);
+            reach.maxY = std::max(reach.maxY, p.y);
+        }
+    }
+
+    bool inBox(const CPlanPoint& p) const
+    {
+        return p.x >= box.minX && p.x <= box.maxX && p.y >= box.minY && p.y <= box.maxY;
+    }
+    // The footprint holds p (doors not excluded).
+    bool contains(const CPlanPoint& p) const
+    {
+        return source && inBox(p) && Utils::pointInPolygon(p.x, p.y, corners, 4) != 0;
+    }
+    // The same, but a point on one of the wall's doors does not count.
+    bool hits(const CPlanPoint& p) const
+    {
+        if (!source || !inBox(p))
+            return false;
+        for (const QRegion& door : doors)
+            if (door.contains(QPoint(p.x, p.y)))
+                return false;
+        return Utils::pointInPolygon(p.x, p.y, corners, 4) != 0;
+    }
+    bool hasEnd(const CPlanPoint& p) const { return source && (p == s || p == e); }
+
+    // A stand-in with other ends, as CWall::setEndPoints makes of a copy of the wall:
+    // which = 2 cuts both ends square, 0 the start only, 1 the end only.
+    WallShape movedTo(const CPlanPoint ends[2], int which) const
+    {
+        WallShape copy = *this;
+        copy.doors.clear();
+        copy.s = ends[0];
+        copy.e = ends[1];
+        const double dx = static_cast<double>(copy.s.x) - copy.e.x;
+        const double dy = static_cast<double>(copy.s.y) - copy.e.y;
+        copy.length = std::sqrt(dx * dx + dy * dy);
+        if (copy.length > 0) {
+            copy.direction[0] = (copy.e.x - copy.s.x) / copy.length;
+            copy.direction[1] = (copy.e.y - copy.s.y) / copy.length;
+            const double c = copy.direction[0];
+            const double sn = copy.direction[1];
+            if (which == 2 || which == 0)
+                copy.cutSquare(sn, -c, 0);
+            if (which == 2 || which == 1)
+                copy.cutSquare(sn, -c, 1);
+        }
+        copy.fitBoxes();
+        return copy;
     }
 
 private:
-    // 1. A selected room may be replaced.
-    void deselectRoom()
+    // CWall::setMitreSlope and setEndCorners, step for step.
+    void cutSquare(double dx, double dy, int end)
     {
-        CObject* selected = m_house.selection;
-        if (selected && selected->getKind() == KindRoom) {
-            m_house.selection = nullptr;
-            if (CSceneMan* scene = CSceneMan::instance())
-                if (scene->getSelectedObject() == selected)
-                    scene->setSelectedObject(nullptr);
+        const double norm = std::sqrt(dx * dx + dy * dy);
+        if (norm == 0.0)
+            return;
+        dx /= norm;
+        dy /= norm;
+        const double cross = dx * direction[1] - dy * direction[0];
+        if (std::fabs(cross) < kMinCutCross)
+            return;
+        sideSlope[end][0] = cross < 0 ? -dx : dx;
+        sideSlope[end][1] = cross < 0 ? -dy : dy;
+        const double k = halfThickness / std::fabs(cross);
+        const double* sl = sideSlope[end];
+        const auto pointAt = [](double x, double y) { return CPlanPoint(static_cast<int>(x), static_cast<int>(y)); };
+        if (end == 0) {
+            corners[0] = pointAt(s.x + k * sl[0], s.y + k * sl[1]);
+            corners[1] = pointAt(s.x - k * sl[0], s.y - k * sl[1]);
+        } else {
+            corners[2] = pointAt(e.x - k * sl[0], e.y - k * sl[1]);
+            corners[3] = pointAt(e.x + k * sl[0], e.y + k * sl[1]);
         }
+    }
+};
+
+// Looks at the stop request (at most once every few calls) and remembers a yes.
+class StopCheck
+{
+public:
+    explicit StopCheck(const std::function<bool()>& request) : m_request(request) {}
+
+    bool now()
+    {
+        m_countdown = kStopCheckInterval;
+        if (!m_stopped && m_request)
+            m_stopped = m_request();
+        return m_stopped;
+    }
+    bool sometimes() { return --m_countdown <= 0 ? now() : m_stopped; }
+
+private:
+    const std::function<bool()>& m_request;
+    int m_countdown = kStopCheckInterval;
+    bool m_stopped = false;
+};
+
+// The rooms found on a copy of the walls, before they meet the house.
+class RoomSearch
+{
+public:
+    RoomSearch(std::vector<WallShape> shapes, StopCheck& stop) : m_shapes(std::move(shapes)), m_stop(stop) {}
+    ~RoomSearch()
+    {
+        for (CRoom* room : m_found)
+            delete room;
+    }
+
+    // False when a stop was requested; the rooms found so far are then dropped.
+    bool run()
+    {
+        std::vector<PlanBoxGrid::Box> reaches;
+        reaches.reserve(m_shapes.size());
+        for (const WallShape& w : m_shapes)
+            reaches.push_back(w.source ? w.reach : PlanBoxGrid::Box());
+        m_grid.build(reaches);
+        return !m_stop.now() && setAsideDanglingWalls() && !m_stop.now() && moveEndsOntoAxes() &&
+               !m_stop.now() && trimFreeEnds() && !m_stop.now() && buildGraph() && !m_stop.now() && makeRooms() &&
+               !m_stop.now();
+    }
+
+    // The rooms found, handed over to the caller.
+    std::vector<CRoom*> takeRooms() { return std::exchange(m_found, {}); }
+
+private:
+    // The walls whose grid cells the box overlaps, ascending, taking part, other than i.
+    const std::vector<int>& near(const PlanBoxGrid::Box& b, int i)
+    {
+        m_grid.near(b, m_near);
+        m_near.erase(std::remove_if(m_near.begin(), m_near.end(),
+                                    [this, i](int j) { return j == i || !m_shapes[size_t(j)].active; }),
+                     m_near.end());
+        return m_near;
     }
 
     // Whether each end of wall i touches another wall, and whether another wall that
     // shares no end with it ends on it.
-    void classify(int i, bool* startTouches, bool* endTouches, bool* crossed) const
+    void classify(int i, bool* startTouches, bool* endTouches, bool* crossed)
     {
         const WallShape& w = m_shapes[size_t(i)];
-        bool st = false, et = false, cr = false;
-        for (int j = 0; j < int(m_shapes.size()); ++j) {
-            if (j == i)
-                continue;
-            const WallShape& o = m_shapes[size_t(j)];
-            if (!st)
-                st = o.hasEnd(w.s) || o.contains(w.s);
-            if (!et)
-                et = o.hasEnd(w.e) || o.contains(w.e);
-            if (crossed && !cr && !o.hasEnd(w.s) && !o.hasEnd(w.e))
-                cr = w.contains(o.s) || w.contains(o.e);
-            // Decided: both ends touch, or (when asked) something ends on the wall.
-            if ((st && et) || cr)
-                break;
+        const auto touches = [this, i](const CPlanPoint& p) {
+            for (int j : m_grid.at(p.x, p.y)) {
+                const WallShape& o = m_shapes[size_t(j)];
+                if (j != i && o.active && (o.hasEnd(p) || o.contains(p)))
+                    return true;
+            }
+            return false;
+        };
+        const bool st = touches(w.s);
+        const bool et = touches(w.e);
+        bool cr = false;
+        if (crossed && !(st && et)) {
+            for (int j : near(w.reach, i)) {
+                const WallShape& o = m_shapes[size_t(j)];
+                if (!o.hasEnd(w.s) && !o.hasEnd(w.e) && (w.contains(o.s) || w.contains(o.e))) {
+                    cr = true;
+                    break;
+                }
+            }
         }
         *startTouches = st;
         *endTouches = et;
@@ -165,43 +317,72 @@ private:
             *crossed = cr;
     }
 
-    // 2. Walls with a free end and nothing ending on them take no part, nor do the walls
-    // left dangling once they are gone.
-    void setAsideDanglingWalls()
+    // 1. Walls with a free end and nothing ending on them take no part, nor do the walls
+    // left dangling once they are gone. Setting a wall aside only takes touches away from
+    // others, so the walls that stay do not depend on the order of looking: only the
+    // neighbours of a wall set aside are looked at again.
+    bool setAsideDanglingWalls()
     {
-        bool changed = true;
-        while (changed) {
-            changed = false;
-            for (int i = 0; i < m_walls.size();) {
-                bool st = false, et = false, crossed = false;
-                classify(i, &st, &et, &crossed);
-                if (!crossed && (!st || !et)) {
-                    m_setAside.emplace_back(i, m_walls[i]);
-                    m_walls.remove(i);
-                    m_shapes.erase(m_shapes.begin() + i);
-                    changed = true;
-                    continue;
+        std::vector<int> queue;
+        std::vector<char> queued(m_shapes.size(), 0);
+        for (int i = int(m_shapes.size()) - 1; i >= 0; --i) {
+            if (!m_shapes[size_t(i)].source) {
+                m_shapes[size_t(i)].active = false;
+                continue;
+            }
+            queue.push_back(i);
+            queued[size_t(i)] = 1;
+        }
+        std::vector<int> neighbours;
+        while (!queue.empty()) {
+            if (m_stop.sometimes())
+                return false;
+            const int i = queue.back();
+            queue.pop_back();
+            queued[size_t(i)] = 0;
+            if (!m_shapes[size_t(i)].active)
+                continue;
+            bool st = false, et = false, crossed = false;
+            classify(i, &st, &et, &crossed);
+            if (crossed || (st && et))
+                continue;
+            m_shapes[size_t(i)].active = false;
+            neighbours = near(m_shapes[size_t(i)].reach, i);
+            for (int j : neighbours) {
+                if (!queued[size_t(j)]) {
+                    queued[size_t(j)] = 1;
+                    queue.push_back(j);
                 }
-                ++i;
             }
         }
+        return true;
     }
 
-    // 3. An end that lies inside another wall, off its axis, and is no other wall's end (a
+    void replace(int i, const WallShape& standIn)
+    {
+        m_shapes[size_t(i)] = standIn;
+        m_grid.add(i, standIn.reach);
+    }
+
+    // 2. An end that lies inside another wall, off its axis, and is no other wall's end (a
     // partition traced or read up to the face of the wall it meets) meets that wall on its
-    // axis, so that the wall's chain stays straight: a copy of the wall, standing in for it
-    // until detection ends, ends where its own line crosses the host's axis.
-    void moveEndsOntoAxes()
+    // axis, so that the wall's chain stays straight: a stand-in for the wall ends where its
+    // own line crosses the host's axis.
+    bool moveEndsOntoAxes()
     {
         std::unordered_map<std::uint64_t, int> endCount;
         endCount.reserve(2 * m_shapes.size());
         for (const WallShape& w : m_shapes) {
+            if (!w.active)
+                continue;
             ++endCount[pointKey(w.s)];
             ++endCount[pointKey(w.e)];
         }
-        for (int i = 0; i < m_walls.size(); ++i) {
+        for (int i = 0; i < int(m_shapes.size()); ++i) {
+            if (m_stop.sometimes())
+                return false;
             const WallShape& w = m_shapes[size_t(i)];
-            if (!w.wall || w.s == w.e)
+            if (!w.active || w.s == w.e)
                 continue;
             CPlanPoint ends[2] = {w.s, w.e};
             bool moved[2] = {false, false};
@@ -216,13 +397,9 @@ private:
             }
             if (!moved[0] && !moved[1])
                 continue;
-            CWall* original = m_walls[i];
-            auto* copy = new CWall(*original, 0);
-            copy->setEndPoints(ends, moved[0] && moved[1] ? 2 : (moved[0] ? 0 : 1));
-            m_walls[i] = copy;
-            m_shapes[size_t(i)] = WallShape(copy);
-            m_trimmed.emplace_back(i, original);
+            replace(i, w.movedTo(ends, moved[0] && moved[1] ? 2 : (moved[0] ? 0 : 1)));
         }
+        return true;
     }
 
     // Where end k (0 start, 1 end) of wall i meets the axis of the wall that holds it: of
@@ -235,17 +412,15 @@ private:
         const WallShape& w = m_shapes[size_t(i)];
         const CPlanPoint p = k == 0 ? w.s : w.e;
         const CPlanPoint q = k == 0 ? w.e : w.s;
-        double dir[2];
-        w.wall->getDirection(dir);
+        const double* dir = w.direction;
         const WallShape* host = nullptr;
         bool hostAlong = true;
         double hostDistance = 0.0;
-        for (int j = 0; j < int(m_shapes.size()); ++j) {
+        for (int j : m_grid.at(p.x, p.y)) {
             const WallShape& o = m_shapes[size_t(j)];
-            if (j == i || !o.contains(p) || o.s == o.e)
+            if (j == i || !o.active || !o.contains(p) || o.s == o.e)
                 continue;
-            double od[2];
-            o.wall->getDirection(od);
+            const double* od = o.direction;
             const bool along = std::fabs(dir[0] * od[1] - dir[1] * od[0]) < kAlongSine;
             const double distance =
                 std::fabs((double(p.x) - o.s.x) * od[1] - (double(p.y) - o.s.y) * od[0]);
@@ -258,9 +433,8 @@ private:
         // Within half a centimetre of the axis the end is on it already.
         if (!host || hostDistance <= 0.5)
             return false;
-        double hd[2];
-        host->wall->getDirection(hd);
-        const double length = host->wall->getLength();
+        const double* hd = host->direction;
+        const double length = host->length;
         const double hs[2] = {double(host->s.x), double(host->s.y)};
         // The distance along the host of the meeting point.
         double along = (double(p.x) - hs[0]) * hd[0] + (double(p.y) - hs[1]) * hd[1];
@@ -275,19 +449,24 @@ private:
             return false;
         along = std::clamp(along, 0.0, length);
         const CPlanPoint m(int(std::lround(hs[0] + along * hd[0])), int(std::lround(hs[1] + along * hd[1])));
-        const auto near = [&m](const CPlanPoint& end) { return std::abs(m.x - end.x) <= 1 && std::abs(m.y - end.y) <= 1; };
-        *out = near(host->s) ? host->s : (near(host->e) ? host->e : m);
+        const auto close = [&m](const CPlanPoint& end) { return std::abs(m.x - end.x) <= 1 && std::abs(m.y - end.y) <= 1; };
+        *out = close(host->s) ? host->s : (close(host->e) ? host->e : m);
         return true;
     }
 
-    // 4. A free end moves back to the nearest end of another wall that lies on the wall,
-    // through a copy that stands in for the wall until detection ends.
-    void trimFreeEnds()
+    // 3. A free end moves back to the nearest end of another wall that lies on the wall,
+    // through a stand-in for the wall. Walls are looked at in their order, again and again
+    // until none changes, since each stand-in changes what the walls after it touch.
+    bool trimFreeEnds()
     {
         bool replaced = true;
         while (replaced) {
             replaced = false;
-            for (int i = 0; i < m_walls.size(); ++i) {
+            for (int i = 0; i < int(m_shapes.size()); ++i) {
+                if (m_stop.sometimes())
+                    return false;
+                if (!m_shapes[size_t(i)].active)
+                    continue;
                 bool st = false, et = false;
                 classify(i, &st, &et, nullptr);
                 if (st && et)
@@ -296,9 +475,7 @@ private:
                 float bestStart = 2147483648.0f, bestEnd = 2147483648.0f;
                 CPlanPoint nearStart, nearEnd;
                 bool haveStart = false, haveEnd = false;
-                for (int j = 0; j < int(m_shapes.size()); ++j) {
-                    if (j == i)
-                        continue;
+                for (int j : near(w.reach, i)) {
                     const WallShape& o = m_shapes[size_t(j)];
                     for (const CPlanPoint& p : {o.s, o.e}) {
                         if (!w.contains(p))
@@ -321,26 +498,26 @@ private:
                 const bool moveEnd = !et && haveEnd;
                 if (!moveStart && !moveEnd)
                     continue;
-                CWall* original = m_walls[i];
-                auto* copy = new CWall(*original, 0);
                 const CPlanPoint ends[2] = {moveStart ? nearStart : w.s, moveEnd ? nearEnd : w.e};
-                copy->setEndPoints(ends, moveEnd ? 1 : 0);
-                m_walls[i] = copy;
-                m_shapes[size_t(i)] = WallShape(copy);
-                m_trimmed.emplace_back(i, original);
+                replace(i, w.movedTo(ends, moveEnd ? 1 : 0));
                 replaced = true;
             }
         }
+        return true;
     }
 
-    // 5. The plan graph: each wall from its start to its end through every point where
+    // 4. The plan graph: each wall from its start to its end through every point where
     // another wall ends on it, in order along the wall.
-    void buildGraph()
+    bool buildGraph()
     {
         m_search.regionSearchReset();
         std::vector<std::pair<CPlanPoint, std::int64_t>> points;
         for (int i = 0; i < int(m_shapes.size()); ++i) {
+            if (m_stop.sometimes())
+                return false;
             const WallShape& w = m_shapes[size_t(i)];
+            if (!w.active)
+                continue;
             points.clear();
             points.emplace_back(w.s, 0);
             points.emplace_back(w.e, squaredDistance(w.s, w.e));
@@ -349,9 +526,7 @@ private:
                 for (size_t k = points.size() - 1; k > 0 && points[k].second < points[k - 1].second; --k)
                     std::swap(points[k], points[k - 1]);
             };
-            for (int j = 0; j < int(m_shapes.size()); ++j) {
-                if (j == i)
-                    continue;
+            for (int j : near(w.reach, i)) {
                 const WallShape& o = m_shapes[size_t(j)];
                 if (!w.hasEnd(o.s) && w.hits(o.s))
                     insert(o.s);
@@ -366,16 +541,45 @@ private:
                 previous = index;
             }
         }
+        if (m_stop.now())
+            return false;
         m_search.regionSearchRun();
+        return true;
     }
 
-    // 6. One room per closed region, related to the walls as they stand now.
-    std::vector<CRoom*> makeRooms()
+    // 5. One room per closed region, related to the walls taking part as they stand now
+    // (stand-ins relate their edges to the house's walls they stand in for).
+    bool makeRooms()
     {
-        std::vector<CRoom*> found;
+        std::vector<RoomWallGeometry> geometry;
+        std::vector<int> position(m_shapes.size(), -1);
+        for (size_t i = 0; i < m_shapes.size(); ++i) {
+            const WallShape& w = m_shapes[i];
+            if (!w.active)
+                continue;
+            position[i] = int(geometry.size());
+            RoomWallGeometry g;
+            g.wall = w.source;
+            std::copy(w.corners, w.corners + 4, g.corners);
+            g.direction[0] = w.direction[0];
+            g.direction[1] = w.direction[1];
+            g.halfThickness = w.halfThickness;
+            geometry.push_back(g);
+        }
+        const auto nearWalls = [this, &position](const CPlanPoint& p, std::vector<int>& out) {
+            out.clear();
+            for (int j : m_grid.at(p.x, p.y)) {
+                const WallShape& o = m_shapes[size_t(j)];
+                // The footprint's own box (without the widening): outside it, outside the quad.
+                if (o.active && p.x > o.box.minX && p.x < o.box.maxX && p.y > o.box.minY && p.y < o.box.maxY)
+                    out.push_back(position[size_t(j)]);
+            }
+        };
         std::vector<CPlanPoint> cycle;
         const int cycles = m_search.regionSearchCycleCount();
         for (int i = 0; i < cycles; ++i) {
+            if (m_stop.sometimes())
+                return false;
             const int n = m_search.regionSearchGetCycle(i, cycle);
             auto* room = new CRoom();
             room->setPolygon(n, cycle.data());
@@ -383,76 +587,108 @@ private:
                 delete room;
                 continue;
             }
-            room->relateWalls(m_walls);
-            found.push_back(room);
+            room->relateWalls(geometry, nearWalls);
+            m_found.push_back(room);
         }
-        return found;
+        return true;
     }
 
-    // 7. House rooms whose region no new room has are deleted.
+    std::vector<WallShape> m_shapes;
+    StopCheck& m_stop;
+    PlanBoxGrid m_grid;
+    std::vector<int> m_near;
+    RegionSearch m_search;
+    std::vector<CRoom*> m_found;
+};
+
+// The rooms found take the place of the house's rooms (under the document lock).
+class RoomReplacement
+{
+public:
+    explicit RoomReplacement(CHouse& house) : m_house(house) {}
+
+    void run(std::vector<CRoom*> found)
+    {
+        deselectRoom();
+        dropVanishedRooms(found);
+        reconcile(found);
+        m_house.updateRooms();
+    }
+
+private:
+    // A selected room may be replaced.
+    void deselectRoom()
+    {
+        CObject* selected = m_house.selection;
+        if (selected && selected->getKind() == KindRoom) {
+            m_house.selection = nullptr;
+            if (CSceneMan* scene = CSceneMan::instance())
+                if (scene->getSelectedObject() == selected)
+                    scene->setSelectedObject(nullptr);
+        }
+    }
+
+    // House rooms whose region no new room has are deleted, all together.
     void dropVanishedRooms(const std::vector<CRoom*>& found)
     {
         std::multimap<RectKey, const CRoom*> byBounds;
         for (const CRoom* room : found)
             byBounds.emplace(keyOf(room->region), room);
         QVector<CRoom*>& rooms = m_house.rooms;
-        for (int i = 0; i < rooms.size();) {
-            CRoom* room = rooms[i];
+        QVector<CRoom*> kept;
+        kept.reserve(rooms.size());
+        std::vector<CRoom*> gone;
+        for (CRoom* room : rooms) {
             bool survives = false;
             if (room) {
                 const auto range = byBounds.equal_range(keyOf(room->region));
                 for (auto it = range.first; it != range.second && !survives; ++it)
                     survives = room->hasSameRegion(it->second);
             }
-            if (survives) {
-                ++i;
+            if (survives)
+                kept.append(room);
+            else
+                gone.push_back(room);
+        }
+        if (gone.empty())
+            return;
+        rooms = kept;
+        deleteRooms(gone);
+    }
+
+    void deleteRooms(const std::vector<CRoom*>& gone)
+    {
+        std::unordered_set<const CObject*> doomed;
+        for (CRoom* room : gone)
+            if (room)
+                doomed.insert(room);
+        if (doomed.empty())
+            return;
+        // Nothing may keep pointing at them.
+        for (CWall* wall : m_house.walls) {
+            if (!wall)
                 continue;
+            for (CHomeObject* op : wall->openings) {
+                if (!op || op->getCategory() != CategoryBuildingElement ||
+                    (op->getKind() != KindDoor && op->getKind() != KindWindow))
+                    continue;
+                for (CRoom*& side : static_cast<CWallOpening*>(op)->rooms)
+                    if (side && doomed.count(side))
+                        side = nullptr;
             }
-            rooms.remove(i);
-            deleteRoom(room);
         }
-    }
-
-    void deleteRoom(CRoom* room)
-    {
-        if (!room)
-            return;
-        // Nothing may keep pointing at it.
-        for (CWall* wall : m_house.walls)
-            forgetRoomInOpenings(wall, room);
-        for (const auto& entry : m_setAside)
-            forgetRoomInOpenings(entry.second, room);
-        for (const auto& entry : m_trimmed)
-            forgetRoomInOpenings(entry.second, room);
         for (CFurniture* piece : m_house.furniture)
-            if (piece && piece->room == room)
+            if (piece && piece->room && doomed.count(piece->room))
                 piece->room = nullptr;
-        if (m_house.selection == room)
+        if (m_house.selection && doomed.count(m_house.selection))
             m_house.selection = nullptr;
-        if (CSceneMan* scene = CSceneMan::instance()) {
-            if (scene->getSelectedObject() == room)
-                scene->setSelectedObject(nullptr);
-            scene->removeObject(room, false);
-        }
-        delete room;
+        if (CSceneMan* scene = CSceneMan::instance())
+            scene->removeObjects(doomed);
+        for (CRoom* room : gone)
+            delete room;
     }
 
-    static void forgetRoomInOpenings(CWall* wall, const CRoom* room)
-    {
-        if (!wall)
-            return;
-        for (CHomeObject* op : wall->openings) {
-            if (!op || op->getCategory() != CategoryBuildingElement ||
-                (op->getKind() != KindDoor && op->getKind() != KindWindow))
-                continue;
-            auto* opening = static_cast<CWallOpening*>(op);
-            for (CRoom*& side : opening->rooms)
-                if (side == room)
-                    side = nullptr;
-        }
-    }
-
-    // 8. A new room whose region a house room has gives that room its nodes, walls, inner
+    // A new room whose region a house room has gives that room its nodes, walls, inner
     // outline and floor area and goes; the others join the house.
     void reconcile(const std::vector<CRoom*>& found)
     {
@@ -473,7 +709,6 @@ private:
                 }
             }
             if (!match) {
-                // Related to the same wall list in step 5 already.
                 byBounds.emplace(key, rooms.size());
                 rooms.append(room);
                 continue;
@@ -502,48 +737,59 @@ private:
         }
     }
 
-    // 9. The copies go and the walls they stood in for return, last replacement first.
-    void undoTrimming()
-    {
-        for (auto it = m_trimmed.rbegin(); it != m_trimmed.rend(); ++it) {
-            const int index = it->first;
-            CWall* original = it->second;
-            CWall* copy = m_walls[index];
-            for (CRoom* room : m_house.rooms) {
-                if (!room)
-                    continue;
-                for (CWall*& related : room->relatedWalls)
-                    if (related == copy)
-                        related = original;
-            }
-            delete copy;
-            m_walls[index] = original;
-        }
-        m_trimmed.clear();
-    }
-
-    // 10. The walls set aside return to their places, last first.
-    void restoreSetAside()
-    {
-        for (auto it = m_setAside.rbegin(); it != m_setAside.rend(); ++it)
-            m_walls.insert(it->first, it->second);
-        m_setAside.clear();
-    }
-
     CHouse& m_house;
-    QVector<CWall*>& m_walls;
-    std::vector<WallShape> m_shapes;
-    std::vector<std::pair<int, CWall*>> m_setAside;
-    std::vector<std::pair<int, CWall*>> m_trimmed;
-    RegionSearch m_search;
 };
+
+// A copy of the house's walls' geometry, in the list's order (under the document lock).
+std::vector<WallShape> copyWalls(const CHouse& house)
+{
+    std::vector<WallShape> shapes;
+    shapes.reserve(size_t(house.walls.size()));
+    for (CWall* w : house.walls)
+        shapes.push_back(WallShape::of(w));
+    return shapes;
+}
+
+bool wallsUnchanged(const CHouse& house, const std::vector<WallShape>& shapes)
+{
+    if (size_t(house.walls.size()) != shapes.size())
+        return false;
+    for (size_t i = 0; i < shapes.size(); ++i)
+        if (!shapes[i].sameAs(house.walls[int(i)]))
+            return false;
+    return true;
+}
 
 } // namespace
 
 void Utils::detectRooms()
 {
-    DocumentLock lock;
-    if (!g_house)
-        return;
-    RoomDetection(*g_house).run();
+    detectRooms(std::function<bool()>());
+}
+
+bool Utils::detectRooms(const std::function<bool()>& stopRequested)
+{
+    StopCheck stop(stopRequested);
+    for (;;) {
+        if (stop.now())
+            return false;
+        std::vector<WallShape> shapes;
+        {
+            DocumentLock lock;
+            if (!g_house)
+                return true;
+            shapes = copyWalls(*g_house);
+        }
+        RoomSearch search(shapes, stop);
+        if (!search.run())
+            return false;
+        DocumentLock lock;
+        if (!g_house)
+            return true;
+        // Walls changed meanwhile: the rooms found are not theirs.
+        if (!wallsUnchanged(*g_house, shapes))
+            continue;
+        RoomReplacement(*g_house).run(search.takeRooms());
+        return true;
+    }
 }

@@ -93,12 +93,18 @@ bool RoomXMLStrategy::read(XMLElement* root)
     if (!HouseFileReader::readRooms(root, &records, &m_error))
         return false;
 
+    {
+        DocumentLock lock;
+        if (!houseIsOpen())
+            return false;
+    }
+    // Detection takes the lock only to copy the walls and to put the rooms in place, so
+    // the window stays responsive on a large house; a stop request ends it at once.
+    if (stopRequested() || !Utils::detectRooms([this] { return stopRequested(); }))
+        return true;
     DocumentLock lock;
     if (!houseIsOpen())
         return false;
-    if (stopRequested())
-        return true;
-    Utils::detectRooms();
 
     // The index strings of the rooms found, in the house's order.
     QStringList found;

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -230,6 +231,37 @@ TEST_F(SceneManTest, RemoveObjectUnlinksAndDestroysOnlyWhenAsked)
     EXPECT_TRUE(scene().objects().empty());
 }
 
+
+// Removing many objects at once does what removing each would: the first entry of each
+// goes (a second entry stays), others keep their order, nothing is destroyed, and a
+// selection among them is cleared.
+TEST_F(SceneManTest, RemoveObjectsUnlinksTheFirstEntryOfEach)
+{
+    int destroyed = 0;
+    std::vector<std::unique_ptr<CountedObject>> objs;
+    for (int i = 0; i < 5; ++i)
+        objs.push_back(std::make_unique<CountedObject>(&destroyed));
+    CObject* a = objs[0].get();
+    CObject* b = objs[1].get();
+    CObject* c = objs[2].get();
+    CObject* d = objs[3].get();
+    CObject* unlisted = objs[4].get();
+    for (CObject* obj : {a, b, c, a, d, b})
+        scene().addObject(obj);
+    scene().setSelectedObject(c);
+    scene().removeObjects({a, c, b, unlisted});
+    EXPECT_EQ(scene().objects(), (std::list<CObject*>{a, d, b}));
+    EXPECT_EQ(scene().getSelectedObject(), nullptr);
+    EXPECT_EQ(destroyed, 0);
+
+    scene().setSelectedObject(d);
+    scene().removeObjects({});
+    scene().removeObjects({b});
+    EXPECT_EQ(scene().objects(), (std::list<CObject*>{a, d}));
+    EXPECT_EQ(scene().getSelectedObject(), d) << "another object's removal keeps the selection";
+    scene().removeObjects({a, d});
+    EXPECT_TRUE(scene().objects().empty());
+}
 TEST_F(SceneManTest, RemovingFurnitureGivesItsModelUseBack)
 {
     const QString path = QStringLiteral("../UserModel/sofa.3ds");

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+// A uniform grid over numbered boxes of the plan (inclusive integer bounds), so that the
+// boxes near a point or a box are found without looking at every box.
+//
+// Each cell lists, in ascending order and once, the numbers of the boxes that overlap it;
+// a box may be added again with new bounds (its old cells keep listing it, so callers test
+// the bounds themselves). Queries hand the numbers of one cell in ascending order, which
+// keeps "the first box that ..." the same as a scan in number order.
+class PlanBoxGrid
+{
+public:
+    struct Box
+    {
+        int minX = 0, minY = 0, maxX = -1, maxY = -1;
+        bool empty() const { return maxX < minX || maxY < minY; }
+    };
+
+    // Cells sized for the boxes given (about one box side a cell), at most about four cells
+    // a box.
+    void build(const std::vector<Box>& boxes)
+    {
+        m_cells.clear();
+        m_minX = m_minY = 0;
+        m_columns = m_rows = 0;
+        m_cellSize = 1;
+        std::int64_t minX = 0, minY = 0, maxX = -1, maxY = -1;
+        double extent = 0.0;
+        int counted = 0;
+        for (const Box& b : boxes) {
+            if (b.empty())
+                continue;
+            if (counted == 0) {
+                minX = b.minX, minY = b.minY, maxX = b.maxX, maxY = b.maxY;
+            } else {
+                minX = std::min<std::int64_t>(minX, b.minX);
+                minY = std::min<std::int64_t>(minY, b.minY);
+                maxX = std::max<std::int64_t>(maxX, b.maxX);
+                maxY = std::max<std::int64_t>(maxY, b.maxY);
+            }
+            extent += double(std::max(std::int64_t(b.maxX) - b.minX, std::int64_t(b.maxY) - b.minY) + 1);
+            ++counted;
+        }
+        if (counted == 0)
+            return;
+        const double width = double(maxX - minX + 1);
+        const double height = double(maxY - minY + 1);
+        double size = std::max(1.0, extent / counted);
+        // No more than about four cells a box, however the boxes are spread.
+        const double cellLimit = 4.0 * counted + 16.0;
+        while ((width / size) * (height / size) > cellLimit)
+            size *= 1.5;
+        m_cellSize = std::int64_t(std::ceil(size));
+        m_minX = minX;
+        m_minY = minY;
+        m_columns = int((maxX - minX) / m_cellSize + 1);
+        m_rows = int((maxY - minY) / m_cellSize + 1);
+        m_cells.assign(size_t(m_columns) * size_t(m_rows), {});
+        for (size_t i = 0; i < boxes.size(); ++i)
+            add(int(i), boxes[i]);
+    }
+
+    // Lists box `id` in every cell its bounds overlap (within the grid), keeping each
+    // cell's order.
+    void add(int id, const Box& b)
+    {
+        if (b.empty() || m_cells.empty())
+            return;
+        int c0, r0, c1, r1;
+        cellRange(b, &c0, &r0, &c1, &r1);
+        for (int r = r0; r <= r1; ++r) {
+            for (int c = c0; c <= c1; ++c) {
+                std::vector<int>& cell = m_cells[size_t(r) * size_t(m_columns) + size_t(c)];
+                if (cell.empty() || cell.back() < id) {
+                    cell.push_back(id);
+                    continue;
+                }
+                const auto at = std::lower_bound(cell.begin(), cell.end(), id);
+                if (at == cell.end() || *at != id)
+                    cell.insert(at, id);
+            }
+        }
+    }
+
+    // The numbers listed in the cell of (x, y), ascending. A point outside the grid takes
+    // the nearest border cell, which lists every box reaching out past that border.
+    const std::vector<int>& at(int x, int y) const
+    {
+        static const std::vector<int> none;
+        if (m_cells.empty())
+            return none;
+        return m_cells[size_t(row(y)) * size_t(m_columns) + size_t(column(x))];
+    }
+
+    // The numbers listed in the cells a box overlaps, ascending and once each, into out.
+    void near(const Box& b, std::vector<int>& out) const
+    {
+        out.clear();
+        if (b.empty() || m_cells.empty())
+            return;
+        int c0, r0, c1, r1;
+        cellRange(b, &c0, &r0, &c1, &r1);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) {
+                const std::vector<int>& cell = m_cells[size_t(r) * size_t(m_columns) + size_t(c)];
+                out.insert(out.end(), cell.begin(), cell.end());
+            }
+        if (c0 != c1 || r0 != r1) {
+            std::sort(out.begin(), out.end());
+            out.erase(std::unique(out.begin(), out.end()), out.end());
+        }
+    }
+
+private:
+    int column(std::int64_t x) const
+    {
+        return int(std::clamp<std::int64_t>(x < m_minX ? 0 : (x - m_minX) / m_cellSize, 0, m_columns - 1));
+    }
+    int row(std::int64_t y) const
+    {
+        return int(std::clamp<std::int64_t>(y < m_minY ? 0 : (y - m_minY) / m_cellSize, 0, m_rows - 1));
+    }
+
+    // Boxes (and points) beyond the grid are clamped onto its border cells.
+    void cellRange(const Box& b, int* c0, int* r0, int* c1, int* r1) const
+    {
+        *c0 = column(b.minX);
+        *r0 = row(b.minY);
+        *c1 = column(b.maxX);
+        *r1 = row(b.maxY);
+    }
+
+    std::vector<std::vector<int>> m_cells;
+    std::int64_t m_minX = 0;
+    std::int64_t m_minY = 0;
+    std::int64_t m_cellSize = 1;
+    int m_columns = 0;
+    int m_rows = 0;
+};

@@ -1,0 +1,161 @@
+#include "WallFixtures.h"
+
+#include "Scene/DocumentLock.h"
+#include "Scene/Floor.h"
+#include "Scene/Utils.h"
+
+#include <future>
+#include <vector>
+
+using fixtures::HouseTest;
+
+namespace {
+
+// Room detection as the loader threads and the editor run it: with a stop request, and
+// without holding the document lock while it searches.
+class RoomDetectionThreadsTest : public HouseTest
+{
+protected:
+    CWall* wall(int x0, int y0, int x1, int y1)
+    {
+        auto* w = new CWall();
+        const CPlanPoint ends[2] = {CPlanPoint(x0, y0), CPlanPoint(x1, y1)};
+        w->setEndPoints(ends, 2);
+        house->walls.append(w);
+        return w;
+    }
+
+    // n x n square rooms of 300 x 300, one wall a room side.
+    void grid(int n)
+    {
+        const int step = 300;
+        for (int y = 0; y <= n; ++y) {
+            for (int x = 0; x <= n; ++x) {
+                if (x < n)
+                    wall(x * step, y * step, (x + 1) * step, y * step);
+                if (y < n)
+                    wall(x * step, y * step, x * step, (y + 1) * step);
+            }
+        }
+    }
+
+    // What a room is, for comparing the house's rooms before and after.
+    struct RoomState
+    {
+        CRoom* room;
+        std::vector<CPlanPoint> nodes;
+        QVector<CWall*> walls;
+        CFloor* floor;
+        bool operator==(const RoomState& o) const
+        {
+            return room == o.room && nodes == o.nodes && walls == o.walls && floor == o.floor;
+        }
+    };
+    std::vector<RoomState> rooms() const
+    {
+        std::vector<RoomState> out;
+        for (CRoom* room : house->rooms)
+            out.push_back({room, room->nodes, room->relatedWalls, room->floor});
+        return out;
+    }
+
+    // Whether another thread can take the document lock right now.
+    static bool lockFreeForOthers()
+    {
+        return std::async(std::launch::async, [] {
+                   if (!DocumentLock::mutex().try_lock())
+                       return false;
+                   DocumentLock::mutex().unlock();
+                   return true;
+               }).get();
+    }
+};
+
+// A stop request, at any look, ends detection at once with the house's rooms untouched,
+// although the walls have changed; detection later finds the change.
+TEST_F(RoomDetectionThreadsTest, StopLeavesTheRoomsAsTheyWere)
+{
+    // The wall between the first two rooms of the grid, which goes: they become one.
+    const auto removeBetween = [this] {
+        CWall* between = house->walls[3];
+        ASSERT_EQ(between->startPoint, CPlanPoint(300, 0));
+        ASSERT_EQ(between->endPoint, CPlanPoint(300, 300));
+        house->walls.remove(3);
+        delete between;
+    };
+    // How often a whole run on those walls looks at the stop request.
+    grid(3);
+    removeBetween();
+    int looksInAFullRun = 0;
+    EXPECT_TRUE(Utils::detectRooms([&looksInAFullRun] {
+        ++looksInAFullRun;
+        return false;
+    }));
+    EXPECT_EQ(house->rooms.size(), 8);
+    ASSERT_GT(looksInAFullRun, 2);
+
+    session.reset();
+    session = std::make_unique<DocumentSession>();
+    house = &session->house();
+    grid(3);
+    Utils::detectRooms();
+    ASSERT_EQ(house->rooms.size(), 9);
+    removeBetween();
+    const std::vector<RoomState> before = rooms();
+    for (const int stopAt : {1, 2, looksInAFullRun / 2, looksInAFullRun - 1}) {
+        SCOPED_TRACE(stopAt);
+        int looks = 0;
+        EXPECT_FALSE(Utils::detectRooms([&looks, stopAt] { return ++looks >= stopAt; }));
+        EXPECT_EQ(looks, stopAt); // not asked again once it said stop
+        EXPECT_TRUE(rooms() == before);
+    }
+    Utils::detectRooms();
+    EXPECT_EQ(house->rooms.size(), 8);
+}
+
+// Every time detection looks at the stop request it is searching, and then another thread
+// can take the document lock.
+TEST_F(RoomDetectionThreadsTest, SearchRunsWithoutTheLock)
+{
+    grid(8);
+    int looks = 0;
+    int lockFree = 0;
+    EXPECT_TRUE(Utils::detectRooms([&] {
+        ++looks;
+        lockFree += lockFreeForOthers();
+        return false;
+    }));
+    EXPECT_EQ(house->rooms.size(), 64);
+    EXPECT_GT(looks, 2);
+    EXPECT_EQ(lockFree, looks);
+}
+
+// Walls changed by someone else while detection searched (here: a wall across the first
+// room, added under the lock at the second look) are not overlooked: the rooms are those
+// of the walls as they are when detection ends, and every related wall is in the house.
+TEST_F(RoomDetectionThreadsTest, WallsChangedDuringTheSearchAreSearchedAgain)
+{
+    grid(2);
+    Utils::detectRooms();
+    ASSERT_EQ(house->rooms.size(), 4);
+    CWall* old = house->walls[0];
+    house->walls.remove(0);
+    delete old;
+    int looks = 0;
+    EXPECT_TRUE(Utils::detectRooms([&] {
+        if (++looks == 2) {
+            std::async(std::launch::async, [this] {
+                DocumentLock lock;
+                wall(0, 0, 300, 0);
+                wall(0, 150, 300, 150);
+            }).get();
+        }
+        return false;
+    }));
+    EXPECT_EQ(house->rooms.size(), 5);
+    for (const CRoom* room : house->rooms)
+        for (CWall* related : room->relatedWalls)
+            EXPECT_TRUE(related == nullptr || house->walls.contains(related));
+}
+
+} // namespace
