@@ -1,11 +1,16 @@
 // Frames per second of the fast frame drawing the rendering test scene at 1024 x 768 in
-// the orbit view, with stencil shadows off and on (Mesa's software renderer here: the
-// figures are for comparison over time, not a goal).
+// the orbit view, with stencil shadows off and on, against the anchor of a raw
+// fixed-function frame of the same triangles (lit, one texture per material, nothing
+// else); then the same with 1,000 further walls in rows around the room (3 m walls, rows
+// 5 m apart). Goals: shadows on within 1.5 x the raw frame on the test scene, and above
+// 20 frames a second with the 1,000 walls (Mesa's software renderer).
 #include "OffscreenContext.h"
 #include "RenderTarget.h"
 #include "RenderTestScene.h"
 
 #include "RenderSystem/ImidientlyRenderSystem.h"
+#include "RenderSystem/FrameRules.h"
+#include "Scene/Object.h"
 #include "Scene/SceneMan.h"
 
 #include <QApplication>
@@ -76,6 +81,76 @@ void fastFrame(benchmark::State& state, bool shadows)
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The anchor: what the fast frame draws, straight: every listed object's triangles with
+// lighting and its materials' textures, under the same camera.
+void rawFrame(benchmark::State& state)
+{
+    if (!setUp()) {
+        state.SkipWithError("no GL context or no test scene");
+        return;
+    }
+    Stage& s = stage();
+    s.scene->useView(1);
+    s.scene->renderer().setShadowEnabled(false);
+    s.scene->frame();  // the camera's matrices
+    const GLuint white = s.scene->renderer().getWhiteTexture();
+    const auto draw = [&] {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        glEnable(GL_TEXTURE_2D);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        for (CObject* obj : g_sceneMan.objects()) {
+            if (!obj || obj->vertices.empty())
+                continue;
+            glPushMatrix();
+            FrameRules::placeObject(obj);
+            FrameRules::fillMissingTexCoords(obj);
+            glVertexPointer(3, GL_FLOAT, 0, obj->vertices.data());
+            glNormalPointer(GL_FLOAT, 0, obj->normals.size() >= obj->vertices.size() ? obj->normals.data()
+                                                                                         : obj->vertices.data());
+            glTexCoordPointer(2, GL_FLOAT, 0, obj->texCoords.data());
+            const GLenum primitive = FrameRules::primitiveOf(obj);
+            for (const auto& entry : obj->indexLists) {
+                glBindTexture(GL_TEXTURE_2D, FrameRules::textureOf(obj, entry.first, white));
+                glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, entry.first.diffuse);
+                glDrawElements(primitive, GLsizei(entry.second.size()), GL_UNSIGNED_INT, entry.second.data());
+            }
+            glPopMatrix();
+        }
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    };
+    draw();
+    glFinish();
+    for (auto _ : state) {
+        draw();
+        glFinish();
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// 1,000 walls more in 20 rows of 50 (the large house's plan) beyond the room's north side.
+void addThousandWalls()
+{
+    static bool added = false;
+    if (added)
+        return;
+    added = true;
+    for (int r = 0; r < 20; ++r) {
+        for (int i = 0; i < 50; ++i)
+            stage().scene->addWall(-7500 + 300 * i, -700 - 500 * r, -7500 + 300 * i + 300, -700 - 500 * r);
+    }
+}
+
+void BM_RawFrame(benchmark::State& state)
+{
+    rawFrame(state);
+}
+
 void BM_FastFrameShadowsOff(benchmark::State& state)
 {
     fastFrame(state, false);
@@ -86,8 +161,33 @@ void BM_FastFrameShadowsOn(benchmark::State& state)
     fastFrame(state, true);
 }
 
+void BM_RawFrame1000Walls(benchmark::State& state)
+{
+    if (setUp())
+        addThousandWalls();
+    rawFrame(state);
+}
+
+void BM_FastFrameShadowsOff1000Walls(benchmark::State& state)
+{
+    if (setUp())
+        addThousandWalls();
+    fastFrame(state, false);
+}
+
+void BM_FastFrameShadowsOn1000Walls(benchmark::State& state)
+{
+    if (setUp())
+        addThousandWalls();
+    fastFrame(state, true);
+}
+
+BENCHMARK(BM_RawFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FastFrameShadowsOff)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FastFrameShadowsOn)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawFrame1000Walls)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FastFrameShadowsOff1000Walls)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FastFrameShadowsOn1000Walls)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }
 

@@ -42,8 +42,10 @@ float lightReach(vec3 eyePosition)
 
 void main()
 {
+    // The side of the surface the eye sees, whichever way its triangles wind (the ground
+    // slab winds clockwise seen from above).
     vec3 normal = normalize(vNormal);
-    if (!gl_FrontFacing)
+    if (dot(normal, vEyePosition) > 0.0)
         normal = -normal;
     vec4 lightPosition = gl_LightSource[0].position;
     vec3 toLight = lightPosition.w == 0.0 ? normalize(lightPosition.xyz)

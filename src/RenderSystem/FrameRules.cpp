@@ -74,6 +74,21 @@ bool leftOutForTransparency(const CObject* obj)
     return false;
 }
 
+bool hasSeeThroughMaterial(const CObject* obj)
+{
+    for (const auto& entry : obj->indexLists) {
+        if (entry.first.transparency() < 1.0f)
+            return true;
+    }
+    return false;
+}
+
+const std::map<MATERIAL3D, std::vector<unsigned int>>& noLists()
+{
+    static const std::map<MATERIAL3D, std::vector<unsigned int>> none;
+    return none;
+}
+
 bool hasNormalPerVertex(const CObject* obj)
 {
     return obj->normals.size() >= obj->vertices.size();

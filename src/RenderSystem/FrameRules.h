@@ -1,6 +1,7 @@
 #pragma once
 #include <GL/glew.h>
 
+#include <map>
 #include <vector>
 
 class CObject;
@@ -33,6 +34,11 @@ bool isDoor(const CObject* obj);
 bool isShadowCaster(const CObject* obj);
 // An object with a material of opacity exactly 0 casts no stencil shadow.
 bool leftOutForTransparency(const CObject* obj);
+// Whether some material of the object is see-through (opacity below 1): such an object
+// is drawn whole after the opaque ones.
+bool hasSeeThroughMaterial(const CObject* obj);
+// An empty set of index lists, to loop over in place of an object's own.
+const std::map<MATERIAL3D, std::vector<unsigned int>>& noLists();
 
 // Whether the normal stream holds three floats for every vertex.
 bool hasNormalPerVertex(const CObject* obj);

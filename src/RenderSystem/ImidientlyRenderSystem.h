@@ -6,6 +6,7 @@
 #include "RenderSystem/ShadowQuality.h"
 #include "platform/Singleton.h"
 #include "math/MATRIX44.h"
+#include "math/VECTOR3D.h"
 
 #include <QImage>
 #include <QObject>
@@ -215,10 +216,24 @@ public:
     void applyShadowSetting();
     // Lit test, the six stencil volume passes and the darkening of shadowed pixels.
     void RenderStencilShadows();
-    // Volumes of furniture, floors, walls and doors from vertex arrays; the volumes of
-    // everything but walls are kept while the object, the time of day and the view mode
-    // stay as they were.
+    // Draws the kept volumes of furniture, floors, walls and doors from vertex arrays.
     void RenderShadowVolumes();
+    // Rebuilds (lit faces, then volumes) the kept volumes of every caster that has moved or
+    // turned, or all of them when the light, the time of day or the view mode changed. A
+    // wall whose mesh was rebuilt has its kept volumes forgotten by its shadow switch.
+    void rebuildStaleShadowVolumes(const VECTOR3D& light);
+
+    // Stencil bits of the fast frame: the high bit marks the pixels the scene's objects
+    // drew (the shadow receivers), the low bits count the shadow volumes.
+    static constexpr GLuint kReceiverBit = 0x80u;
+    static constexpr GLuint kShadowCountBits = 0x7Fu;
+    // The ground's material outside the noon light, in both frames.
+    static constexpr GLfloat kFloorAtNightDiffuse[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+    static constexpr GLfloat kFloorAtNightSpecular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    static constexpr GLfloat kFloorAtNightAmbient[4] = {0.6f, 0.6f, 0.6f, 1.0f};
+    // Depth offset of the shadow volumes (glPolygonOffset), away from the eye.
+    static constexpr float kVolumeOffsetFactor = 1.0f;
+    static constexpr float kVolumeOffsetUnits = 4.0f;
     // Volumes of every door, floor or wall, quad by quad, nothing kept.
     void RenderDoorShadowVolumes();
     void RenderFloorShadowVolumes();
@@ -293,6 +308,8 @@ private:
     int shadowTimeOfDay;
     int houseViewMode;
     int shadowViewMode;
+    // Light 0 as the kept shadow volumes were built for it (none yet: no light stands there).
+    VECTOR3D shadowLight{-1.1f, -1.1f, -1.1f};
     cShadowMapFBO* shadowMapFBO;
     cGaussianBlurFBO* blurFBO;
     MATRIX44 invViewLightViewMatrix;

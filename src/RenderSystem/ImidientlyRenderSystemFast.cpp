@@ -52,7 +52,9 @@ void materialColours(const MATERIAL3D& material)
 void CImidientlyRS::RenderFast()
 {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glStencilMask(0xFFu);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glEnable(GL_TEXTURE_2D);
@@ -69,6 +71,12 @@ void CImidientlyRS::RenderFast()
     glEnable(GL_LIGHTING);
     if (sceneMan)
         sceneMan->applyLights();
+
+    // Every pixel an object draws is a shadow receiver; the sky drawn before is not.
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, kReceiverBit, 0xFFu);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glStencilMask(kReceiverBit);
 
     const std::list<CObject*> objects = sceneMan ? sceneMan->objects() : std::list<CObject*>();
     CObject* const selected = sceneMan ? sceneMan->getSelectedObject() : nullptr;
@@ -91,21 +99,18 @@ void CImidientlyRS::RenderFast()
         const GLenum primitive = primitiveOf(obj);
         const bool floorAtNight = isFloor(obj) && m_timeOfDay != TIME_NOON;
         const size_t vertexCount = obj->vertices.size() / 3;
-        for (const auto& entry : obj->indexLists) {
+        // An object with a see-through material is drawn whole, blended, after every
+        // opaque object, and only then: lists drawn twice fight in the depth buffer.
+        const bool deferred = hasSeeThroughMaterial(obj);
+        if (deferred)
+            transparentObjects.push_back(obj);
+        for (const auto& entry : deferred ? noLists() : obj->indexLists) {
             const MATERIAL3D& material = entry.first;
-            if (material.transparency() < 1.0f) {
-                // Drawn whole, blended, after every opaque object.
-                transparentObjects.push_back(obj);
-                break;
-            }
             bindMaterialTexture(obj, material, whiteTexture);
             if (floorAtNight) {
-                const GLfloat diffuse[4] = {0.2f, 0.2f, 0.2f, 1.0f};
-                const GLfloat specular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-                const GLfloat ambient[4] = {0.6f, 0.6f, 0.6f, 1.0f};
-                glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
-                glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
-                glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+                glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, kFloorAtNightDiffuse);
+                glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, kFloorAtNightSpecular);
+                glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, kFloorAtNightAmbient);
             } else {
                 materialColours(material);
             }
@@ -144,8 +149,11 @@ void CImidientlyRS::RenderFast()
             const MATERIAL3D& material = entry.first;
             const bool seeThrough = material.transparency() < 1.0f;
             if (seeThrough) {
+                // Over what is already drawn, by the material's own alpha alone: the
+                // alpha left in the frame buffer (untextured objects leave almost none)
+                // must not decide how much of the background shows.
                 glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_DST_ALPHA);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             }
             bindMaterialTexture(obj, material, whiteTexture);
             materialColours(material);

@@ -279,19 +279,29 @@ void CImidientlyRS::RenderLitPass()
         const bool isSelected = obj == selected;
 
         const GLenum primitive = primitiveOf(obj);
+        const bool floorAtNight = isFloor(obj) && m_timeOfDay != TIME_NOON;
         const size_t vertexCount = obj->vertices.size() / 3;
-        for (const auto& entry : obj->indexLists) {
+        // An object with a see-through material is drawn whole after the opaque ones
+        // (fixed function), and only then: its opaque lists drawn here as well would
+        // fight that second drawing in the depth buffer.
+        const bool deferred = hasSeeThroughMaterial(obj);
+        if (deferred)
+            transparentObjects.push_back(obj);
+        for (const auto& entry : deferred ? noLists() : obj->indexLists) {
             const MATERIAL3D& material = entry.first;
-            if (material.transparency() < 1.0f) {
-                transparentObjects.push_back(obj);
-                break;
-            }
             bindMaterialTexture(obj, material, whiteTexture);
             lightingProgram.setUniform1i(0, "Texture");
             static const GLfloat wallAmbient[4] = {0.7f, 0.7f, 0.7f, 1.0f};
-            glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, material.diffuse);
-            glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, material.specular);
-            glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, wall && walkThrough ? wallAmbient : material.ambient);
+            if (floorAtNight) {
+                // The ground's colours out of the noon light, as the fast frame has them.
+                glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, kFloorAtNightDiffuse);
+                glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, kFloorAtNightSpecular);
+                glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, kFloorAtNightAmbient);
+            } else {
+                glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, material.diffuse);
+                glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, material.specular);
+                glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, wall && walkThrough ? wallAmbient : material.ambient);
+            }
             glMaterialf(GL_FRONT, GL_SHININESS, material.shininess());
             drawIndexList(entry.second, primitive, vertexCount);
         }
@@ -334,8 +344,9 @@ void CImidientlyRS::RenderLitPass()
             const MATERIAL3D& material = entry.first;
             const bool seeThrough = material.transparency() < 1.0f;
             if (seeThrough) {
+                // By the material's own alpha (see the fast frame).
                 glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_DST_ALPHA);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             }
             bindMaterialTexture(obj, material, whiteTexture);
             glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, material.diffuse);

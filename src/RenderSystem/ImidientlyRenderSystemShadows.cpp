@@ -1,9 +1,12 @@
 // The stencil shadow stage of the fast frame and the furniture shadow threads.
 //
 // Shadow volumes are built by the depth-pass method from the scene's light 0, taken as
-// a point. The volumes of furniture, floors and doors are kept in their mesh records
-// and rebuilt only when the object has moved or turned, the time of day or the view
-// mode has changed; wall volumes and the quad-by-quad passes are made on every call.
+// a point. Every caster keeps its volumes in its mesh records; they are rebuilt only when
+// the object has moved or turned, its mesh was rebuilt (walls), the light has moved, or
+// the time of day or the view mode has changed. Only pixels of the scene's objects (the
+// receivers, marked in the stencil's high bit while the frame draws them) are darkened:
+// never the sky. The volumes are pushed back in depth a little so that a face does not
+// shadow itself where a volume's side lies on it.
 #include "RenderSystem/ImidientlyRenderSystem.h"
 
 #include "RenderSystem/CalFurnitureShadowThread.h"
@@ -51,12 +54,6 @@ void drawVolume(const t3DObject& mesh)
                    mesh.shadowVolumeIndices.data());
 }
 
-void rebuildAndDraw(t3DObject& mesh, const VECTOR3D& light)
-{
-    ShadowVolume::buildVolume(mesh, light);
-    drawVolume(mesh);
-}
-
 } // namespace
 
 void CImidientlyRS::RenderShadows()
@@ -101,6 +98,8 @@ void CImidientlyRS::RenderStencilShadows()
     VECTOR3D light;
     if (!lightPosition(scene, light))
         return;
+    // The receivers' marks stay; only the counts are cleared.
+    glStencilMask(kShadowCountBits);
     glClear(GL_STENCIL_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
@@ -109,15 +108,7 @@ void CImidientlyRS::RenderStencilShadows()
     glDisable(GL_LIGHTING);
     glPushMatrix();
 
-    // Which faces light 0 sees.
-    const std::list<CObject*> objects = scene->objects();
-    for (CObject* obj : objects) {
-        if (!obj || !obj->model || !isShadowCaster(obj) || isShadowBusy(obj) || leftOutForTransparency(obj))
-            continue;
-        const ShadowVolume::LitTest test =
-            isFurniture(obj) ? ShadowVolume::LitTest::VertexNormals : ShadowVolume::LitTest::FacePlanes;
-        ShadowVolume::markLitFaces(*obj->model, lightOf(obj, light), test);
-    }
+    rebuildStaleShadowVolumes(light);
 
     glPopMatrix();
     glEnable(GL_CULL_FACE);
@@ -130,6 +121,11 @@ void CImidientlyRS::RenderStencilShadows()
     glEnable(GL_STENCIL_TEST);
     glClearStencil(0);
     glStencilFunc(GL_ALWAYS, 1, 0xFFFFFFFFu);
+    // Counts live in the low bits and wrap; the receivers' bit is never written here.
+    glStencilMask(kShadowCountBits);
+    // A volume's side lying on a face loses against the face instead of fighting it.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(kVolumeOffsetFactor, kVolumeOffsetUnits);
 
     struct Pass
     {
@@ -138,10 +134,10 @@ void CImidientlyRS::RenderStencilShadows()
         void (CImidientlyRS::*draw)();
     };
     static const Pass passes[] = {
-        {GL_INCR, GL_CCW, &CImidientlyRS::RenderShadowVolumes},
-        {GL_DECR, GL_CW, &CImidientlyRS::RenderShadowVolumes},
-        {GL_INCR, GL_CCW, &CImidientlyRS::RenderDoorShadowVolumes},
-        {GL_DECR, GL_CW, &CImidientlyRS::RenderDoorShadowVolumes},
+        {GL_INCR_WRAP, GL_CCW, &CImidientlyRS::RenderShadowVolumes},
+        {GL_DECR_WRAP, GL_CW, &CImidientlyRS::RenderShadowVolumes},
+        {GL_INCR_WRAP, GL_CCW, &CImidientlyRS::RenderDoorShadowVolumes},
+        {GL_DECR_WRAP, GL_CW, &CImidientlyRS::RenderDoorShadowVolumes},
         {GL_ZERO, GL_CCW, &CImidientlyRS::RenderFloorShadowVolumes},
         {GL_ZERO, GL_CW, &CImidientlyRS::RenderFloorShadowVolumes},
     };
@@ -151,8 +147,11 @@ void CImidientlyRS::RenderStencilShadows()
         (this->*pass.draw)();
     }
 
-    // Every pixel with a non-zero count becomes its own colour times itself.
-    glStencilFunc(GL_NOTEQUAL, 0, 0x0FFFFFFFu);
+    // Every receiver pixel with a non-zero count becomes its own colour times itself:
+    // marked (the high bit) and above the bare mark.
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glStencilMask(0xFFu);
+    glStencilFunc(GL_LESS, kReceiverBit, 0xFFu);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     glDisable(GL_CULL_FACE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -188,6 +187,43 @@ void CImidientlyRS::RenderStencilShadows()
     glPopMatrix();
 }
 
+void CImidientlyRS::rebuildStaleShadowVolumes(const VECTOR3D& light)
+{
+    // The kept volumes were built for this light, time of day and view mode; all three are
+    // brought up to date after the last object, so that every object sees a change.
+    const bool settingsCurrent =
+        shadowTimeOfDay == m_timeOfDay && shadowViewMode == houseViewMode && shadowLight == light;
+    const std::list<CObject*> objects = scene->objects();
+    for (CObject* obj : objects) {
+        if (!obj || !obj->model || !isShadowCaster(obj) || isShadowBusy(obj) || leftOutForTransparency(obj))
+            continue;
+        const VECTOR3D position = obj->position();
+        const float rotation = obj->rotationY();
+        if (settingsCurrent && rotation == obj->shadowCacheRotation.y && position == obj->shadowCachePosition)
+            continue;
+        obj->shadowCachePosition = position;
+        obj->shadowCacheRotation = obj->rotation();
+
+        // Which faces light 0 sees, then the volumes from them.
+        const VECTOR3D local = lightOf(obj, light);
+        const ShadowVolume::LitTest test =
+            isFurniture(obj) ? ShadowVolume::LitTest::VertexNormals : ShadowVolume::LitTest::FacePlanes;
+        tModel& model = *obj->model;
+        ShadowVolume::markLitFaces(model, local, test);
+        const int meshes = ShadowVolume::meshCount(model);
+        // Walls take every mesh, shadow meshes included (their one mesh is the outline).
+        const bool everyMesh = isWall(obj);
+        for (int i = 0; i < meshes; ++i) {
+            t3DObject& mesh = model.objects[size_t(i)];
+            if (everyMesh || !ShadowVolume::isShadowMesh(mesh))
+                ShadowVolume::buildVolume(mesh, local);
+        }
+    }
+    shadowTimeOfDay = m_timeOfDay;
+    shadowViewMode = houseViewMode;
+    shadowLight = light;
+}
+
 void CImidientlyRS::RenderShadowVolumes()
 {
     VECTOR3D light;
@@ -196,46 +232,19 @@ void CImidientlyRS::RenderShadowVolumes()
     glDisable(GL_LIGHTING);
     glEnableClientState(GL_VERTEX_ARRAY);
 
-    // The kept volumes were built for this time of day and view mode; both are
-    // brought up to date after the last object, so that every object sees a change.
-    const bool settingsCurrent = shadowTimeOfDay == m_timeOfDay && shadowViewMode == houseViewMode;
     const std::list<CObject*> objects = scene->objects();
     for (CObject* obj : objects) {
         if (!obj || !obj->model || !isShadowCaster(obj) || isShadowBusy(obj) || leftOutForTransparency(obj))
             continue;
+        const tModel& model = *obj->model;
+        const int meshes = ShadowVolume::meshCount(model);
         glPushMatrix();
         placeObject(obj);
-        const VECTOR3D local = lightOf(obj, light);
-        tModel& model = *obj->model;
-        const int meshes = ShadowVolume::meshCount(model);
-
-        if (isWall(obj)) {
-            // Walls take every mesh, shadow meshes included, and keep nothing.
-            for (int i = 0; i < meshes; ++i)
-                rebuildAndDraw(model.objects[size_t(i)], local);
-        } else {
-            const VECTOR3D position = obj->position();
-            const float rotation = obj->rotationY();
-            const bool current =
-                settingsCurrent && rotation == obj->shadowCacheRotation.y && position == obj->shadowCachePosition;
-            if (current) {
-                for (int i = 0; i < meshes; ++i)
-                    drawVolume(model.objects[size_t(i)]);
-            } else {
-                obj->shadowCachePosition = position;
-                obj->shadowCacheRotation = obj->rotation();
-                for (int i = 0; i < meshes; ++i) {
-                    t3DObject& mesh = model.objects[size_t(i)];
-                    if (!ShadowVolume::isShadowMesh(mesh))
-                        rebuildAndDraw(mesh, local);
-                }
-            }
-        }
+        for (int i = 0; i < meshes; ++i)
+            drawVolume(model.objects[size_t(i)]);
         glPopMatrix();
     }
 
-    shadowTimeOfDay = m_timeOfDay;
-    shadowViewMode = houseViewMode;
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisable(GL_BLEND);

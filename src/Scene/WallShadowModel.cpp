@@ -176,6 +176,8 @@ void CWall::setShadowEnabled(bool on)
             shadowDataVersion == meshVersion)
             return;
         ShadowData::applyShadowSwitch(*this, true, ShadowData::Connectivity::Pairwise);
+        // The renderer keeps the wall's volumes while it stays in place: a new mesh needs new ones.
+        clearShadowCache();
         if (mesh) {
             shadowDataFaces = mesh->faces;
             shadowDataVersion = meshVersion;

@@ -4,6 +4,7 @@
 #include "Scene/MaterialCounter.h"
 #include "math/COLOR.h"
 #include "models/C3DSLoader.h"
+#include "models/ModelReaderCache.h"
 #include "mesh/tModel.h"
 #include "platform/Prefault.h"
 
@@ -48,17 +49,18 @@ MATERIAL3D materialOf(const tMaterialInfo& record, bool meshHasTexture)
 
 void buildHomeObjectFrom3DS(CHomeObject* obj, const char* path)
 {
-    std::shared_ptr<C3DSLoader> loader = std::make_shared<C3DSLoader>();
-    loader->load(path);
-    loader->loadTextures();
-    buildHomeObjectFromLoader(obj, loader);
+    buildHomeObjectFromLoader(obj, ModelReaderCache::instance().reader(path));
 }
 
 void buildHomeObjectFromLoader(CHomeObject* obj, const std::shared_ptr<C3DSLoader>& loader)
 {
     obj->textureIds = loader->getTextureIds();
     obj->textureCount = loader->getTextureIdCount();
-    obj->model = loader->model;
+    // The object's meshes are its own (scaling and shadow planes change them); the material
+    // records stay shared with the reader.
+    auto own = std::make_shared<tModel>(*loader->model);
+    *own = *loader->model;
+    obj->model = std::move(own);
     obj->modelReader = loader;
 
     obj->vertices.clear();

@@ -4,9 +4,10 @@
 class C3DSLoader;
 class CHomeObject;
 
-// Reads the 3DS model file at `path` (local 8-bit encoding, '/' separators) into obj: a new
-// C3DSLoader reads it and prepares its textures; obj then shares the loader's texture table, model
-// record and the loader itself, and its vertex, normal and texture-coordinate streams and
+// Reads the 3DS model file at `path` (local 8-bit encoding, '/' separators) into obj: the file's
+// shared C3DSLoader (ModelReaderCache; read and its textures prepared on first use) gives obj its
+// texture table, its material records and a copy of its meshes of obj's own, obj holds the loader
+// itself, and its vertex, normal and texture-coordinate streams and
 // per-material index lists are rebuilt from the model's meshes. Meshes whose names contain
 // "_Shad", "_sha" or "_Sha" (shadow meshes) are left out. Every material made gets the name
 // "Mtl_%d" from g_materialCounter.

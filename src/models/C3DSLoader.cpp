@@ -660,6 +660,15 @@ void C3DSLoader::fitIntoUnitBox()
 
 void C3DSLoader::loadTextures()
 {
+    std::lock_guard<std::recursive_mutex> lock(m_textureMutex);
+    if (m_texturesPrepared) {
+        // Only uploads are left: the pictures still decoded wait for a GL context.
+        for (std::size_t slot = 0; slot < m_pictures.size(); ++slot) {
+            if (!m_pictures[slot].isNull())
+                loadTexture(m_textureIds, "", int(slot));
+        }
+        return;
+    }
     const QString modelPath = QFile::decodeName(model->filePath.c_str());
     // The model's folder, with its separator.
     const int cut = std::max(modelPath.lastIndexOf(QLatin1Char('/')), modelPath.lastIndexOf(QLatin1Char('\\')));
@@ -700,10 +709,18 @@ void C3DSLoader::loadTextures()
         }
         material.textureSlot = i;
     }
+    m_texturesPrepared = true;
+}
+
+int C3DSLoader::getTextureIdCount() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_textureMutex);
+    return m_textureIdCount;
 }
 
 bool C3DSLoader::loadTexture(CTextureIdTable& table, const char* picturePath, int slot)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_textureMutex);
     if (slot < 0 || slot >= table.size())
         return false;
     // A slot whose texture is already made keeps it.
@@ -757,6 +774,7 @@ GLuint C3DSLoader::uploadPicture(const QImage& picture)
 
 int C3DSLoader::pendingUploadCount() const
 {
+    std::lock_guard<std::recursive_mutex> lock(m_textureMutex);
     return int(std::count_if(m_pictures.begin(), m_pictures.end(),
                              [](const QImage& p) { return !p.isNull(); }));
 }

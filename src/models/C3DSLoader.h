@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class PageArena;
@@ -38,7 +39,8 @@ struct tChunkState {
 // (ignoring letter case, as old files name them in upper case), decodes it once, and uploads it
 // into a mipmapped GL texture only when a GL context is current on the calling thread. A loader
 // thread therefore only decodes; the texture pass on the GUI thread calls loadTextures again to
-// upload. Pictures that are already uploaded are not made again.
+// upload. Pictures that are already uploaded are not made again. One reader may serve every scene
+// object made from its file (see ModelReaderCache): the texture calls are safe from any thread.
 class C3DSLoader
 {
     Q_DECLARE_TR_FUNCTIONS(C3DSLoader)
@@ -64,7 +66,8 @@ public:
     void loadFromMemory(const unsigned char* data, std::size_t size, const char* path);
 
     // Prepares the texture of every material that names a picture, and gives every material
-    // record its texture slot (its own number) and the picture's full path.
+    // record its texture slot (its own number) and the picture's full path. Once done, a later
+    // call only uploads the pictures still waiting (when a GL context is current).
     void loadTextures();
     // Decodes the picture at `picturePath` (a stand-in 128 x 128 dark blue picture when it cannot
     // be read) for `slot` and, with a GL context current, uploads it into a new mipmapped texture
@@ -75,7 +78,7 @@ public:
     CTextureIdTable getTextureIds() const { return m_textureIds; }
     // Entries of the table in use: one more than the highest slot that has a texture, so that
     // deleting this many names from the start of the table frees every one of them.
-    int getTextureIdCount() const { return m_textureIdCount; }
+    int getTextureIdCount() const;
     // Slots whose picture is decoded but not yet uploaded into GL.
     int pendingUploadCount() const;
 
@@ -96,8 +99,12 @@ private:
     float m_boxMin[3];
     float m_boxMax[3];
 
+    // Guards the texture state below: readers are shared between threads.
+    mutable std::recursive_mutex m_textureMutex;
     CTextureIdTable m_textureIds;
     int m_textureIdCount = 0;
+    // True once every material's picture has been looked for and decoded.
+    bool m_texturesPrepared = false;
     // Decoded pictures waiting for a GL context, by slot.
     std::vector<QImage> m_pictures;
     // Fresh memory for a large model's arrays while it is read.

@@ -606,3 +606,68 @@ TEST_F(EffectRulesTest, OnlyRoomFloorsMixInTheMirroredScene)
     EXPECT_TRUE(drainErrors().empty());
 }
 
+
+namespace {
+
+// Dashes of at most three pixels that stand out brighter than the pixels above and below
+// them: the speckles of two drawings of one surface fighting in the depth buffer.
+int shortBrightDashes(const QImage& img)
+{
+    const auto value = [&](int x, int y) {
+        const QRgb p = img.pixel(x, y);
+        return qRed(p) + qGreen(p) + qBlue(p);
+    };
+    int dashes = 0;
+    for (int y = 1; y + 1 < img.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x <= img.width(); ++x) {
+            const bool bright =
+                x < img.width() && value(x, y) - value(x, y - 1) > 45 && value(x, y) - value(x, y + 1) > 45;
+            if (bright) {
+                ++run;
+                continue;
+            }
+            dashes += run > 0 && run <= 3;
+            run = 0;
+        }
+    }
+    return dashes;
+}
+
+} // namespace
+
+TEST_F(EffectFrameTest, WindowFramesShowNoSpeckles)
+{
+    // The walker looks at the window's frame from inside the room, at noon and in the evening.
+    for (int time : {TIME_NOON, TIME_EVENING}) {
+        setTimeOfDay(time);
+        const QImage effect = render(2);
+        saveImage(QStringLiteral("effect-walk-window-frame-%1").arg(time));
+        // The fast frame's picture has one or two where edges meet; the fighting frame had dozens.
+        EXPECT_LE(shortBrightDashes(effect), 5) << "time of day " << time;
+    }
+    EXPECT_TRUE(drainErrors().empty());
+}
+
+TEST_F(EffectFrameTest, TheGroundLooksAsInTheFastFrameInTheMorningAndTheEvening)
+{
+    // Points of the ground slab outside the room, away from the walls and the chest's shadow.
+    const float points[][3] = {{-280, -2, 120}, {280, -2, -60}, {-150, -2, 330}};
+    for (int time : {TIME_EVENING, TIME_MORNING}) {
+        setTimeOfDay(time);
+        renderer().setRenderMode(RENDER_EFFECT_PRIORITY);
+        const QImage effect = render(1);
+        saveImage(QStringLiteral("effect-orbit-ground-%1").arg(time));
+        renderer().setRenderMode(RENDER_SPEED_PRIORITY);
+        const QImage fast = render(1);
+        for (const auto& p : points) {
+            const QRgb e = at(effect, p[0], p[1], p[2]);
+            const QRgb f = at(fast, p[0], p[1], p[2]);
+            const int tolerance = 30;
+            EXPECT_NEAR(qRed(e), qRed(f), tolerance) << time << " at " << p[0] << "," << p[2] << std::hex << " " << e << " " << f;
+            EXPECT_NEAR(qGreen(e), qGreen(f), tolerance) << time << " at " << p[0] << "," << p[2];
+            EXPECT_NEAR(qBlue(e), qBlue(f), tolerance) << time << " at " << p[0] << "," << p[2];
+        }
+    }
+    EXPECT_TRUE(drainErrors().empty());
+}

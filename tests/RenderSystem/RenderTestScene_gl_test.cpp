@@ -6,7 +6,9 @@
 #include "RenderTestScene.h"
 #include "StdoutCapture.h"
 
+#include "Scene/Camera.h"
 #include "Scene/Ceiling.h"
+#include "Scene/DocumentLock.h"
 #include "Scene/Floor.h"
 #include "Scene/Furniture.h"
 #include "Scene/SceneMan.h"
@@ -214,4 +216,96 @@ TEST_F(SceneTest, MovingOnePieceRebuildsOnlyItsVolumes)
     render(2, true);
     EXPECT_NE(*volumes(other), mark);
     EXPECT_NE(*volumes(m_scene->door()), mark);
+}
+
+TEST_F(SceneTest, GlassShowsWhatIsBehindItInTheOrbitView)
+{
+    // From above the south side the window's glass in the north wall has the outside
+    // behind it: with the window taken out of the list, that is what the pixel shows.
+    const QImage with = render(1, false);
+    saveImage("scene-orbit-glass");
+    CWallWindow* window = m_scene->window();
+    {
+        DocumentLock lock;
+        g_sceneMan.removeObject(window, false);
+    }
+    const QImage without = render(1, false);
+    saveImage("scene-orbit-without-window");
+    {
+        DocumentLock lock;
+        g_sceneMan.addObject(window);
+    }
+    for (float x : {-36.0f, 36.0f}) {
+        const QRgb glass = at(with, x, 171, -201);
+        const QRgb behind = at(without, x, 171, -201);
+        EXPECT_GT(brightness(behind), 150) << "the test looks at something dark behind the glass";
+        EXPECT_NEAR(qRed(glass), qRed(behind), 40) << std::hex << glass << " " << behind;
+        EXPECT_NEAR(qGreen(glass), qGreen(behind), 40) << std::hex << glass << " " << behind;
+        EXPECT_NEAR(qBlue(glass), qBlue(behind), 40) << std::hex << glass << " " << behind;
+    }
+    EXPECT_TRUE(drainErrors().empty());
+}
+
+TEST_F(SceneTest, WallVolumesAreKeptUntilTheWallOrTheLightChanges)
+{
+    capturedStdout([&] { m_scene->renderer().setTimeOfDay(11120); });
+    render(1, true);
+    const auto volumes = [](CObject* obj) { return &obj->model->objects[0].shadowVolumeVertices; };
+    for (int i = 0; i < 4; ++i)
+        ASSERT_FALSE(volumes(m_scene->wall(i))->empty()) << i;
+
+    // Marks in the kept volumes: a rebuild would replace them.
+    const std::vector<float> mark{42.0f, 42.0f, 42.0f};
+    for (int i = 0; i < 4; ++i)
+        *volumes(m_scene->wall(i)) = mark;
+    render(1, true);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(*volumes(m_scene->wall(i)), mark) << "an unchanged wall's volume was built again: " << i;
+
+    // A rebuilt wall gets a new volume; the others keep theirs.
+    m_scene->wall(1)->buildMesh(0, 0.0, 0.0);
+    render(1, true);
+    EXPECT_NE(*volumes(m_scene->wall(1)), mark);
+    EXPECT_FALSE(volumes(m_scene->wall(1))->empty());
+    EXPECT_EQ(*volumes(m_scene->wall(3)), mark);
+
+    // A light that moves rebuilds every one.
+    for (int i = 0; i < 4; ++i)
+        *volumes(m_scene->wall(i)) = mark;
+    g_sceneMan.getLights().front().position[0] += 500.0f;
+    render(1, true);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(*volumes(m_scene->wall(i)), mark) << i;
+    EXPECT_TRUE(drainErrors().empty());
+}
+
+TEST_F(SceneTest, ALitWallFaceFarAwayShowsNoBandsWithShadowsOn)
+{
+    // A long wall 30 m north of the room, its south face towards the evening light, seen
+    // from 30 m over the room: the depth buffer is coarse there, and a volume's side that lies on the
+    // face must not shadow it in stripes.
+    capturedStdout([&] { m_scene->renderer().setTimeOfDay(11120); });
+    m_scene->addWall(-2000, -3000, 2000, -3000);
+    const auto look = [&](bool shadows) {
+        m_scene->useView(1);
+        m_scene->renderer().setShadowEnabled(shadows);
+        g_sceneMan.camera(1)->setLookAt(VECTOR3D(0.0f, 600.0f, 0.0f), VECTOR3D(0.0f, 150.0f, -3000.0f));
+        m_scene->frame();
+        return image();
+    };
+    const QImage off = look(false);
+    const QImage on = look(true);
+    saveImage("scene-far-wall-shadows-on");
+    int left = 0, bottom = 0, right = 0, top = 0;
+    ASSERT_TRUE(m_scene->project(-1500, 30, -2993, &left, &bottom));
+    ASSERT_TRUE(m_scene->project(1500, 270, -2993, &right, &top));
+    ASSERT_GT(right - left, 60);
+    ASSERT_GT(top - bottom, 6);
+    int banded = 0;
+    for (int y = bottom + 1; y < top; ++y) {
+        for (int x = left + 1; x < right; ++x)
+            banded += on.pixel(x, on.height() - 1 - y) != off.pixel(x, off.height() - 1 - y);
+    }
+    EXPECT_EQ(banded, 0) << "pixels of the lit face darkened by its own shadow volume";
+    EXPECT_TRUE(drainErrors().empty());
 }

@@ -188,13 +188,18 @@ TEST_F(BuildHomeObjectFrom3DSTest, TextureCoordinatesStayInStepWithTheVertices)
     }
 }
 
-TEST_F(BuildHomeObjectFrom3DSTest, TheObjectSharesTheReadersTableModelAndReader)
+TEST_F(BuildHomeObjectFrom3DSTest, TheObjectSharesTheReadersTableAndMaterialsWithMeshesOfItsOwn)
 {
     const std::string path = write(file({coloured("Oak", 20, 0, 0, "oak.png"), mesh("a", kQuad, kQuadFaces, {{"Oak", {0, 1}}})}));
     CHomeObject obj;
     buildHomeObjectFrom3DS(&obj, path.c_str());
     ASSERT_TRUE(obj.modelReader);
-    EXPECT_EQ(obj.model, obj.modelReader->model);
+    ASSERT_TRUE(obj.model);
+    EXPECT_NE(obj.model, obj.modelReader->model);
+    EXPECT_EQ(obj.model->materials, obj.modelReader->model->materials);
+    ASSERT_EQ(obj.model->objects.size(), obj.modelReader->model->objects.size());
+    EXPECT_NE(obj.model->objects[0].vertices, obj.modelReader->model->objects[0].vertices);
+    EXPECT_EQ(obj.model->objects[0].vertices[2].x, obj.modelReader->model->objects[0].vertices[2].x);
     EXPECT_TRUE(obj.textureIds == obj.modelReader->getTextureIds());
     EXPECT_EQ(obj.textureCount, 1);
     EXPECT_EQ(obj.model->filePath, path);

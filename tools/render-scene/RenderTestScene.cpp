@@ -333,6 +333,18 @@ CFurniture* RenderTestScene::addBox(double x, double z, double elevation)
     return loadBox(x, z, elevation);
 }
 
+CWall* RenderTestScene::addWall(int ax, int az, int bx, int bz)
+{
+    DocumentLock lock;
+    auto* wall = new CWall();
+    const CPlanPoint ends[2] = {CPlanPoint(ax, az), CPlanPoint(bx, bz)};
+    wall->setEndPoints(ends, 2);
+    m_house->walls.append(wall);
+    wall->buildMesh(0, 0.0, 0.0);
+    g_sceneMan.addObject(wall);
+    return wall;
+}
+
 void RenderTestScene::placeCameras()
 {
     const float aspect = m_height > 0 ? float(m_width) / float(m_height) : 1.0f;

@@ -66,6 +66,8 @@ public:
     // A further piece from the same model (for tests), its bottom `elevation` above the
     // floor at plan point (x, z), listed last; null when the model cannot be read.
     CFurniture* addBox(double x, double z, double elevation = 0.0);
+    // A further wall from plan point a to b (12 thick, 300 high), its mesh built, listed last.
+    CWall* addWall(int ax, int az, int bx, int bz);
 
     // Paths of the generated models.
     QString boxModelPath() const { return m_boxPath; }

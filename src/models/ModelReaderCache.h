@@ -1,0 +1,41 @@
+#pragma once
+#include <QString>
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <mutex>
+
+class C3DSLoader;
+
+// The 3DS readers in use, one per model file: every scene object made from a file shares its
+// reader, so the file is parsed and its pictures decoded (and later uploaded) once, however many
+// pieces use it. The cache only looks at readers; each goes with the last object that holds it,
+// and its pictures and textures with it. A file changed on disk (size or time) gets a new reader.
+// Any thread.
+class ModelReaderCache
+{
+public:
+    static ModelReaderCache& instance();
+
+    // The reader of the file at `path` (local 8-bit encoding) with its textures prepared: the one
+    // in use when there is one, else a new one that has read the file. Throws like
+    // C3DSLoader::load (after its warning box) when the file cannot be read; nothing is kept then.
+    std::shared_ptr<C3DSLoader> reader(const char* path);
+
+    // Files whose reader is still in use.
+    int readersInUse() const;
+
+private:
+    struct Entry
+    {
+        qint64 size = -1;
+        qint64 modified = 0;
+        std::weak_ptr<C3DSLoader> reader;
+    };
+    std::shared_ptr<C3DSLoader> find(const QString& key, qint64 size, qint64 modified);
+    void forgetUnused();
+
+    mutable std::mutex m_mutex;
+    std::map<QString, Entry> m_entries;
+};
