@@ -10,7 +10,7 @@ PACKAGES=(
   libtinyxml2-dev libjsoncpp-dev libminizip-dev zlib1g-dev libxlsxwriter-dev
   fonts-wqy-microhei imagemagick curl openssl
   libgtest-dev libgmock-dev libbenchmark-dev
-  assimp-utils
+  assimp-utils poppler-utils  # exported models and printed pages are read back by independent tools
   python3-openpyxl  # tests read exported workbooks back with an independent reader
 )
 
