@@ -161,7 +161,7 @@ std::vector<MeshChunk> chunksOf(const CObject& object, int k, const ExportMateri
         chunk.vertexCount = vertexCount;
         chunk.texCoords = texCoords;
         for (const MATERIAL3D* m : materials)
-            chunk.groups.push_back(Group{m, {}});
+            chunk.groups.push_back(Group{m, names.nameOf(*m), {}});
         for (const Triangle& t : triangles) {
             chunk.groups[t.group].faces.push_back(static_cast<std::uint16_t>(chunk.triangles.size()));
             chunk.triangles.push_back({static_cast<std::uint16_t>(t.v[0]), static_cast<std::uint16_t>(t.v[1]),

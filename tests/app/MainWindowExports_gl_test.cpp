@@ -461,7 +461,6 @@ TEST_F(WindowExports, PrintingKeepsTheViewsAspectAndCaption)
 
 TEST_F(WindowExports, UnderlaysClearTheHouseAndShowTheDrawingOrPicture)
 {
-    openFurnishedHouse();
     const QString dxf = testpaths::testData(QStringLiteral("dxf/hand_plan.dxf"));
     QImage plan(400, 300, QImage::Format_RGB32);
     plan.fill(Qt::white);

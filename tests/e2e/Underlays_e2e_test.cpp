@@ -110,22 +110,24 @@ protected:
     {
         const QRgb strip = qRgb(0x60, 0x60, 0x60);
         for (int y = 0; y < shot.height(); ++y) {
-            int stripRun = 0;
-            for (int x = 0; x < shot.width(); ++x)
-                stripRun += shot.pixel(x, y) == strip ? 1 : 0;
-            if (stripRun < 400)
-                continue;
-            int run = 0;
+            int first = -1, last = -1, stripCount = 0;
             for (int x = 0; x < shot.width(); ++x) {
+                if (shot.pixel(x, y) != strip)
+                    continue;
+                first = first < 0 ? x : first;
+                last = x;
+                ++stripCount;
+            }
+            if (stripCount < 400)
+                continue;
+            // A white run of the button's width inside the strip.
+            int run = 0;
+            for (int x = first; x <= last; ++x) {
                 const QRgb p = shot.pixel(x, y);
                 run = (qRed(p) > 245 && qGreen(p) > 245 && qBlue(p) > 245) ? run + 1 : 0;
-                if (run >= 90) {
-                    // Centre of the run, a few rows lower (the button is 24 high).
-                    int end = x;
-                    while (end + 1 < shot.width() && qRed(shot.pixel(end + 1, y)) > 245)
-                        ++end;
-                    return QPoint((end - run + 1 + end) / 2, y + 8);
-                }
+                const bool ends = x == last || qRed(shot.pixel(x + 1, y)) <= 245;
+                if (run >= 80 && run <= 110 && ends)
+                    return QPoint(x - run / 2, y + 8);
             }
         }
         return QPoint();
