@@ -227,10 +227,21 @@ void MainWindow::paintViewOnPrinter(QPrinter* printer)
     painter.setWindow(frameGrab.rect());
     painter.drawPixmap(0, 0, frameGrab);
 
+    // The caption is drawn in the page's own coordinates, so that it is 10 points on paper
+    // and not 10 points of the grab enlarged to the page. It goes on the paper just below the
+    // grab's bottom-left corner, where black print can be read whatever the view shows; when
+    // the grab fills the page's height, one line above that corner.
+    const QPoint corner = painter.transform().map(QPoint(0, frameGrab.height()));
+    painter.resetTransform();
+    painter.setViewport(viewport);
+    painter.setWindow(viewport);
     QFont font(QStringLiteral("Helvetica"), 10, QFont::Bold, false);
     painter.setFont(font);
+    painter.setPen(Qt::black);
     const QFontMetrics metrics(font, printer);
-    painter.drawText(0, frameGrab.height() - metrics.height(), tr("TessalyV1.0"));
+    const bool roomBelow = corner.y() + metrics.height() <= viewport.bottom();
+    const int baseline = roomBelow ? corner.y() + metrics.ascent() : corner.y() - metrics.height();
+    painter.drawText(corner.x(), baseline, tr("TessalyV1.0"));
 }
 
 void MainWindow::print()

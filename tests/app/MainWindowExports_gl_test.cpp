@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -152,22 +153,45 @@ QString imagesDir()
     return dir;
 }
 
-// The box of the pixels that are not (near) white.
-QRect inkBox(const QImage& image)
+bool isInk(QRgb p)
+{
+    return qRed(p) <= 245 || qGreen(p) <= 245 || qBlue(p) <= 245;
+}
+
+// The box of the rows and columns that are mostly ink: the picture on the page, without
+// the caption beside it.
+QRect pictureBox(const QImage& image)
 {
     int left = image.width(), right = -1, top = image.height(), bottom = -1;
     for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            if (qRed(p) > 245 && qGreen(p) > 245 && qBlue(p) > 245)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
+        int ink = 0;
+        for (int x = 0; x < image.width(); ++x)
+            ink += isInk(image.pixel(x, y)) ? 1 : 0;
+        if (ink * 3 > image.width()) {
             top = std::min(top, y);
             bottom = std::max(bottom, y);
         }
     }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    for (int x = 0; x < image.width(); ++x) {
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            ink += isInk(image.pixel(x, y)) ? 1 : 0;
+        if (ink * 3 > image.height()) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    return right < 0 || bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Ink pixels in a band of rows.
+int inkIn(const QImage& image, int top, int bottom)
+{
+    int ink = 0;
+    for (int y = std::max(0, top); y <= std::min(bottom, image.height() - 1); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += isInk(image.pixel(x, y)) ? 1 : 0;
+    return ink;
 }
 
 class WindowExports : public ::testing::Test
@@ -439,8 +463,10 @@ TEST_F(WindowExports, PrintingKeepsTheViewsAspectAndCaption)
         ASSERT_FALSE(page.isNull());
         EXPECT_GT(page.width(), page.height());
         // The grab fills the page's width or height and keeps the view's proportions.
-        const QRect ink = inkBox(page);
+        const QRect ink = pictureBox(page);
         ASSERT_TRUE(ink.isValid());
+        // The caption is printed on the paper right below the picture, where it can be read.
+        EXPECT_GT(inkIn(page, ink.bottom() + 2, ink.bottom() + 20), 10);
         EXPECT_NEAR(double(ink.width()) / ink.height(), viewAspect, 0.03 * viewAspect)
             << ink.width() << "x" << ink.height() << " for a view of " << view.width() << "x" << view.height();
         EXPECT_GT(ink.width(), page.width() * 0.8);
@@ -464,6 +490,12 @@ TEST_F(WindowExports, UnderlaysClearTheHouseAndShowTheDrawingOrPicture)
     const QString dxf = testpaths::testData(QStringLiteral("dxf/hand_plan.dxf"));
     QImage plan(400, 300, QImage::Format_RGB32);
     plan.fill(Qt::white);
+    {
+        QPainter p(&plan);
+        p.setPen(QPen(Qt::black, 8));
+        p.drawRect(30, 30, 340, 240);
+        p.drawLine(200, 30, 200, 270);
+    }
     const QString picture = work(QStringLiteral("plan.png"));
     ASSERT_TRUE(plan.save(picture));
 

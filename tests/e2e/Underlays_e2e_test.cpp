@@ -60,10 +60,24 @@ protected:
         const QString dialog = program.waitForWindow(QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$'), 30000);
         if (dialog.isEmpty())
             return false;
-        program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
-        program.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), path});
-        key(QStringLiteral("Return"));
-        return true;
+        // The dialog takes keys once it has settled; typed again while it stays open.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QThread::sleep(1);
+            program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+            program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+            program.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), path});
+            key(QStringLiteral("Return"));
+            for (int waited = 0; waited < 5000; waited += 250) {
+                if (program.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                     QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')})
+                        .trimmed()
+                        .isEmpty())
+                    return true;
+                QThread::msleep(250);
+            }
+        }
+        program.screenshot(QStringLiteral("e2e-underlay-file-dialog-stuck"));
+        return false;
     }
 
     // The save prompt ("取消" has the focus): gives the design up.
