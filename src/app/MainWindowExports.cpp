@@ -231,7 +231,7 @@ void MainWindow::paintViewOnPrinter(QPrinter* printer)
     // and not 10 points of the grab enlarged to the page. It goes on the paper just below the
     // grab's bottom-left corner, where black print can be read whatever the view shows; when
     // the grab fills the page's height, one line above that corner.
-    const QPoint corner = painter.transform().map(QPoint(0, frameGrab.height()));
+    const QPoint corner = painter.combinedTransform().map(QPoint(0, frameGrab.height()));
     painter.resetTransform();
     painter.setViewport(viewport);
     painter.setWindow(viewport);

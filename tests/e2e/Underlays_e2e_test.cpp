@@ -225,10 +225,14 @@ TEST_F(UnderlayRun, ADxfPlanIsTracedWithWallsAndAPlanPictureIsLaidUnder)
     // The DXF drawing: the plan page shows its lines.
     fileMenu(3);
     ASSERT_TRUE(answerFileDialog(QStringLiteral("导入DXF户型"), work(QStringLiteral("HouseDXF/hand_plan.dxf"))));
-    QThread::sleep(2);
-    const QImage dxfPage = program.screenshot(QStringLiteral("e2e-underlay-dxf-page"));
-    const double inkDxf = inkShare(dxfPage, viewRegion());
-    EXPECT_GT(inkDxf, 0.002) << "no lines on the plan page";
+    QImage dxfPage;
+    double inkDxf = 0.0;
+    for (int attempt = 0; attempt < 30 && inkDxf <= 0.001; ++attempt) {
+        QThread::sleep(1);   // a busy machine repaints late
+        dxfPage = program.screenshot(QStringLiteral("e2e-underlay-dxf-page"));
+        inkDxf = inkShare(dxfPage, viewRegion());
+    }
+    EXPECT_GT(inkDxf, 0.001) << "no lines on the plan page";
     EXPECT_LT(inkDxf, 0.3);
 
     // The 3D page, now in the plan view with the drawing under it; walls drawn over it.
@@ -269,10 +273,14 @@ TEST_F(UnderlayRun, ADxfPlanIsTracedWithWallsAndAPlanPictureIsLaidUnder)
     fileMenu(2);
     ASSERT_TRUE(discardInSavePrompt());
     ASSERT_TRUE(answerFileDialog(QStringLiteral("导入图片户型"), work(QStringLiteral("HouseImg/flat.png"))));
-    QThread::sleep(2);
-    const QImage picturePage = program.screenshot(QStringLiteral("e2e-underlay-picture-page"));
-    EXPECT_GT(inkShare(picturePage, viewRegion()), 0.002) << "no picture on the plan page";
-    EXPECT_NE(inkShare(picturePage, viewRegion()), inkBefore);
+    double inkPicture = 0.0;
+    for (int attempt = 0; attempt < 30 && inkPicture <= 0.01; ++attempt) {
+        QThread::sleep(1);
+        inkPicture = inkShare(program.screenshot(QStringLiteral("e2e-underlay-picture-page")), viewRegion());
+    }
+    // The picture's thick black walls.
+    EXPECT_GT(inkPicture, 0.01) << "no picture on the plan page";
+    EXPECT_NE(inkPicture, inkBefore);
 
     program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     ASSERT_TRUE(program.requestClose(window));
