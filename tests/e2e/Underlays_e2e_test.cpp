@@ -147,32 +147,17 @@ protected:
         return QPoint();
     }
 
-    // Pixels of the region that are far from its most common colour.
-    static double inkShare(const QImage& shot, const QRect& region)
+    // Near-black pixels of the region: the drawing's lines and the picture's walls are black,
+    // nothing else the plan page shows is (a dialog's leftovers are grey).
+    static int blackPixels(const QImage& shot, const QRect& region)
     {
-        QHash<QRgb, int> counts;
-        for (int y = region.top(); y <= region.bottom(); y += 2)
-            for (int x = region.left(); x <= region.right(); x += 2)
-                ++counts[shot.pixel(x, y) & 0xf0f0f0];
-        QRgb common = 0;
-        int best = 0;
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-            if (it.value() > best) {
-                best = it.value();
-                common = it.key();
-            }
-        }
-        int total = 0, ink = 0;
-        for (int y = region.top(); y <= region.bottom(); y += 2) {
-            for (int x = region.left(); x <= region.right(); x += 2) {
+        int black = 0;
+        for (int y = region.top(); y <= region.bottom(); ++y)
+            for (int x = region.left(); x <= region.right(); ++x) {
                 const QRgb p = shot.pixel(x, y);
-                const int d = std::abs(qRed(p) - qRed(common)) + std::abs(qGreen(p) - qGreen(common)) +
-                              std::abs(qBlue(p) - qBlue(common));
-                ink += d > 90 ? 1 : 0;
-                ++total;
+                black += (qRed(p) < 70 && qGreen(p) < 70 && qBlue(p) < 70) ? 1 : 0;
             }
-        }
-        return total ? double(ink) / total : 0.0;
+        return black;
     }
 
     // One wall stroke in the plan view: rest, press, drag, release; the log says it was added.
@@ -219,21 +204,21 @@ TEST_F(UnderlayRun, ADxfPlanIsTracedWithWallsAndAPlanPictureIsLaidUnder)
     }
     ASSERT_TRUE(plan.save(work(QStringLiteral("HouseImg/flat.png"))));
 
-    const QImage before = program.screenshot(QStringLiteral("e2e-underlay-before"));
-    const double inkBefore = inkShare(before, viewRegion());
+    program.screenshot(QStringLiteral("e2e-underlay-before"));
 
     // The DXF drawing: the plan page shows its lines.
     fileMenu(3);
     ASSERT_TRUE(answerFileDialog(QStringLiteral("导入DXF户型"), work(QStringLiteral("HouseDXF/hand_plan.dxf"))));
     QImage dxfPage;
-    double inkDxf = 0.0;
-    for (int attempt = 0; attempt < 30 && inkDxf <= 0.001; ++attempt) {
+    int dxfBlack = 0;
+    for (int attempt = 0; attempt < 30 && dxfBlack <= 300; ++attempt) {
         QThread::sleep(1);   // a busy machine repaints late
         dxfPage = program.screenshot(QStringLiteral("e2e-underlay-dxf-page"));
-        inkDxf = inkShare(dxfPage, viewRegion());
+        dxfBlack = blackPixels(dxfPage, viewRegion());
     }
-    EXPECT_GT(inkDxf, 0.001) << "no lines on the plan page";
-    EXPECT_LT(inkDxf, 0.3);
+    // The drawing's lines and circle, thin: a few hundred to a few thousand pixels.
+    EXPECT_GT(dxfBlack, 300) << "no lines on the plan page";
+    EXPECT_LT(dxfBlack, viewRegion().width() * viewRegion().height() / 20);
 
     // The 3D page, now in the plan view with the drawing under it; walls drawn over it.
     const QPoint button3D = inactiveHeaderButton(dxfPage);
@@ -273,14 +258,13 @@ TEST_F(UnderlayRun, ADxfPlanIsTracedWithWallsAndAPlanPictureIsLaidUnder)
     fileMenu(2);
     ASSERT_TRUE(discardInSavePrompt());
     ASSERT_TRUE(answerFileDialog(QStringLiteral("导入图片户型"), work(QStringLiteral("HouseImg/flat.png"))));
-    double inkPicture = 0.0;
-    for (int attempt = 0; attempt < 30 && inkPicture <= 0.01; ++attempt) {
+    int pictureBlack = 0;
+    for (int attempt = 0; attempt < 30 && pictureBlack <= 5000; ++attempt) {
         QThread::sleep(1);
-        inkPicture = inkShare(program.screenshot(QStringLiteral("e2e-underlay-picture-page")), viewRegion());
+        pictureBlack = blackPixels(program.screenshot(QStringLiteral("e2e-underlay-picture-page")), viewRegion());
     }
     // The picture's thick black walls.
-    EXPECT_GT(inkPicture, 0.01) << "no picture on the plan page";
-    EXPECT_NE(inkPicture, inkBefore);
+    EXPECT_GT(pictureBlack, 5000) << "no picture on the plan page";
 
     program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     ASSERT_TRUE(program.requestClose(window));
