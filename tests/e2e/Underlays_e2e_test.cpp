@@ -224,8 +224,15 @@ TEST_F(UnderlayRun, ADxfPlanIsTracedWithWallsAndAPlanPictureIsLaidUnder)
     const QPoint button3D = inactiveHeaderButton(dxfPage);
     ASSERT_FALSE(button3D.isNull()) << "no header button on the screen";
     click(button3D);
-    QThread::sleep(2);
-    program.screenshot(QStringLiteral("e2e-underlay-dxf-plan-view"));
+    // The 3D view repaints all the time: its plan view shows the drawing's black lines over
+    // the grey grid (the plan page above may still show leftovers of the closed dialog).
+    int planBlack = 0;
+    for (int attempt = 0; attempt < 30 && planBlack <= 300; ++attempt) {
+        QThread::sleep(1);
+        planBlack = blackPixels(program.screenshot(QStringLiteral("e2e-underlay-dxf-plan-view")), viewRegion());
+    }
+    EXPECT_GT(planBlack, 300) << "no drawing under the plan view";
+    EXPECT_LT(planBlack, viewRegion().width() * viewRegion().height() / 20);
     keyToWindow(QStringLiteral("b"));
     ASSERT_TRUE(waitForLog(QStringLiteral("wall drawing: on"), 1)) << log().toStdString();
     QThread::sleep(1);
@@ -265,6 +272,17 @@ TEST_F(UnderlayRun, ADxfPlanIsTracedWithWallsAndAPlanPictureIsLaidUnder)
     }
     // The picture's thick black walls.
     EXPECT_GT(pictureBlack, 5000) << "no picture on the plan page";
+    // And under the 3D view's plan view.
+    const QPoint again3D = inactiveHeaderButton(program.screenshot(QStringLiteral("e2e-underlay-picture-page")));
+    ASSERT_FALSE(again3D.isNull());
+    click(again3D);
+    int planPictureBlack = 0;
+    for (int attempt = 0; attempt < 30 && planPictureBlack <= 1000; ++attempt) {
+        QThread::sleep(1);
+        planPictureBlack =
+            blackPixels(program.screenshot(QStringLiteral("e2e-underlay-picture-plan-view")), viewRegion());
+    }
+    EXPECT_GT(planPictureBlack, 1000) << "no picture under the plan view";
 
     program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     ASSERT_TRUE(program.requestClose(window));
