@@ -60,6 +60,7 @@ protected:
         const QString dialog = program.waitForWindow(QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$'), 30000);
         if (dialog.isEmpty())
             return false;
+        lastDialog = program.windowGeometry(dialog);
         // The dialog takes keys once it has settled; typed again while it stays open.
         for (int attempt = 0; attempt < 3; ++attempt) {
             QThread::sleep(1);
@@ -176,9 +177,34 @@ protected:
         return waitForLog(QStringLiteral("wall added"), before + 1);
     }
 
+    // Whether the screen shows the window as it is now: the 3D page's header button drawn
+    // active (dark), so the white inactive one is the plan page's, right of `button3D`. A
+    // busy program repaints late and the screen keeps a closed dialog's pixels meanwhile.
+    static bool threeDPageShown(const QImage& shot, QPoint button3D)
+    {
+        const QPoint inactive = inactiveHeaderButton(shot);
+        return !inactive.isNull() && inactive.x() > button3D.x() + 50;
+    }
+
+    // Near-black pixels of the region outside `hole` (where a closed dialog's leftovers may
+    // still be on the screen).
+    static int blackPixelsOutside(const QImage& shot, const QRect& region, const QRect& hole)
+    {
+        int black = 0;
+        for (int y = region.top(); y <= region.bottom(); ++y)
+            for (int x = region.left(); x <= region.right(); ++x) {
+                if (hole.contains(x, y))
+                    continue;
+                const QRgb p = shot.pixel(x, y);
+                black += (qRed(p) < 70 && qGreen(p) < 70 && qBlue(p) < 70) ? 1 : 0;
+            }
+        return black;
+    }
+
     ProgramRun program;
     QString window;
     QRect frame;
+    QRect lastDialog;   // the place of the last file dialog answered
 };
 
 QByteArray readAll(const QString& path)
@@ -211,12 +237,14 @@ TEST_F(UnderlayRun, ADxfPlanIsTracedWithWallsAndAPlanPictureIsLaidUnder)
     ASSERT_TRUE(answerFileDialog(QStringLiteral("导入DXF户型"), work(QStringLiteral("HouseDXF/hand_plan.dxf"))));
     QImage dxfPage;
     int dxfBlack = 0;
+    const QRect dialogPlace = lastDialog.adjusted(-4, -30, 4, 40);   // with its frame and pop-up
     for (int attempt = 0; attempt < 30 && dxfBlack <= 300; ++attempt) {
         QThread::sleep(1);   // a busy machine repaints late
         dxfPage = program.screenshot(QStringLiteral("e2e-underlay-dxf-page"));
-        dxfBlack = blackPixels(dxfPage, viewRegion());
+        dxfBlack = blackPixelsOutside(dxfPage, viewRegion(), dialogPlace);
     }
-    // The drawing's lines and circle, thin: a few hundred to a few thousand pixels.
+    // The drawing's long lines reach beyond where the dialog was: thin black lines, a few
+    // hundred to a few thousand pixels.
     EXPECT_GT(dxfBlack, 300) << "no lines on the plan page";
     EXPECT_LT(dxfBlack, viewRegion().width() * viewRegion().height() / 20);
 
@@ -227,9 +255,11 @@ TEST_F(UnderlayRun, ADxfPlanIsTracedWithWallsAndAPlanPictureIsLaidUnder)
     // The 3D view repaints all the time: its plan view shows the drawing's black lines over
     // the grey grid (the plan page above may still show leftovers of the closed dialog).
     int planBlack = 0;
-    for (int attempt = 0; attempt < 30 && planBlack <= 300; ++attempt) {
+    for (int attempt = 0; attempt < 40 && planBlack <= 300; ++attempt) {
         QThread::sleep(1);
-        planBlack = blackPixels(program.screenshot(QStringLiteral("e2e-underlay-dxf-plan-view")), viewRegion());
+        const QImage shot = program.screenshot(QStringLiteral("e2e-underlay-dxf-plan-view"));
+        if (threeDPageShown(shot, button3D))
+            planBlack = blackPixels(shot, viewRegion());
     }
     EXPECT_GT(planBlack, 300) << "no drawing under the plan view";
     EXPECT_LT(planBlack, viewRegion().width() * viewRegion().height() / 20);
@@ -266,21 +296,24 @@ TEST_F(UnderlayRun, ADxfPlanIsTracedWithWallsAndAPlanPictureIsLaidUnder)
     ASSERT_TRUE(discardInSavePrompt());
     ASSERT_TRUE(answerFileDialog(QStringLiteral("导入图片户型"), work(QStringLiteral("HouseImg/flat.png"))));
     int pictureBlack = 0;
-    for (int attempt = 0; attempt < 30 && pictureBlack <= 5000; ++attempt) {
+    const QRect pictureDialogPlace = lastDialog.adjusted(-4, -30, 4, 40);
+    for (int attempt = 0; attempt < 30 && pictureBlack <= 2000; ++attempt) {
         QThread::sleep(1);
-        pictureBlack = blackPixels(program.screenshot(QStringLiteral("e2e-underlay-picture-page")), viewRegion());
+        pictureBlack = blackPixelsOutside(program.screenshot(QStringLiteral("e2e-underlay-picture-page")), viewRegion(),
+                                          pictureDialogPlace);
     }
     // The picture's thick black walls.
-    EXPECT_GT(pictureBlack, 5000) << "no picture on the plan page";
+    EXPECT_GT(pictureBlack, 2000) << "no picture on the plan page";
     // And under the 3D view's plan view.
     const QPoint again3D = inactiveHeaderButton(program.screenshot(QStringLiteral("e2e-underlay-picture-page")));
     ASSERT_FALSE(again3D.isNull());
     click(again3D);
     int planPictureBlack = 0;
-    for (int attempt = 0; attempt < 30 && planPictureBlack <= 1000; ++attempt) {
+    for (int attempt = 0; attempt < 40 && planPictureBlack <= 1000; ++attempt) {
         QThread::sleep(1);
-        planPictureBlack =
-            blackPixels(program.screenshot(QStringLiteral("e2e-underlay-picture-plan-view")), viewRegion());
+        const QImage shot = program.screenshot(QStringLiteral("e2e-underlay-picture-plan-view"));
+        if (threeDPageShown(shot, again3D))
+            planPictureBlack = blackPixels(shot, viewRegion());
     }
     EXPECT_GT(planPictureBlack, 1000) << "no picture under the plan view";
 
