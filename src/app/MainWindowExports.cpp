@@ -15,6 +15,7 @@
 #include "models/C3DSExporter.h"
 #include "models/COBJExporter.h"
 #include "platform/Prompter.h"
+#include "platform/WarningBox.h"
 #include "view/GLWidget.h"
 #include "view/HouseEditor.h"
 #include "view/MainViewWidget3.h"
@@ -194,9 +195,11 @@ void MainWindow::onUserModelsButtonClicked()
     auto furniture = std::make_unique<CFurniture>();
     furniture->setModelPath(fileName);
     QString path = furniture->getModelPath();
-    // A model that does not load leaves nothing behind (the reader has reported it).
-    if (!Utils::instance()->load3DS(furniture.get(), path))
+    // A model that does not load leaves nothing behind, and the user is told.
+    if (!Utils::instance()->load3DS(furniture.get(), path)) {
+        WarningBox::show(tr("打开模型文件"), tr("无法读取模型文件：") + path);
         return;
+    }
     qDebug().noquote() << QStringLiteral("\n当前测试模型:") + path;
 
     furniture->setScale(100.0f);

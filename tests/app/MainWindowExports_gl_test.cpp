@@ -6,12 +6,14 @@
 #include "app/MainWindow.h"
 
 #include "Scene/DocumentLock.h"
+#include "Scene/Furniture.h"
 #include "Scene/House.h"
 #include "Scene/SceneMan.h"
 #include "Scene/Wall.h"
 #include "app/PrintSetup.h"
 #include "dxf/DXFDocument.h"
 #include "platform/Prompter.h"
+#include "platform/WarningBox.h"
 #include "support/TestPaths.h"
 #include "view/GLWidget.h"
 #include "view/HouseEditor.h"
@@ -543,5 +545,75 @@ TEST_F(WindowExports, UnderlaysClearTheHouseAndShowTheDrawingOrPicture)
         }
         QTest::qWait(300);
         window->grab().save(imagesDir() + QStringLiteral("/window-underlay-%1.png").arg(QLatin1String(c.what)));
+    }
+}
+
+TEST_F(WindowExports, AUserModelIsShownAloneAndOneThatFailsLeavesNothing)
+{
+    QStringList warnings;
+    WarningPresenterFunction recorder([&warnings](const QString&, const QString& text) { warnings << text; });
+    WarningPresenter::Scope recording(&recorder);
+    const QString userModels = root.filePath(QStringLiteral("UserModel"));
+    ASSERT_TRUE(QDir().mkpath(userModels));
+    const QString good = userModels + QStringLiteral("/chair.3DS");
+    ASSERT_TRUE(QFile::copy(testpaths::testData(QStringLiteral("models/cube_with_diffuse_texture.3DS")), good));
+    QFile::copy(testpaths::testData(QStringLiteral("models/test.png")), userModels + QStringLiteral("/test.png"));
+    const QString broken = userModels + QStringLiteral("/broken.3DS");
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\x4d\x4d\xff\xff\xff\x7f not a model", 20));
+    }
+    const auto sceneSize = [] {
+        DocumentLock lock;
+        return g_sceneMan.objects().size();
+    };
+
+    struct Case
+    {
+        const char* what;
+        QString file;
+        int furniture;   // pieces in the house afterwards
+        bool warned;
+    };
+    // The cancelled case first: the emptied house's drawing list is the measure.
+    const Case cases[] = {
+        {"cancelled", QString(), 0, false},
+        {"a model that loads", good, 1, false},
+        {"a damaged model", broken, 0, true},
+    };
+    std::size_t emptyScene = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openFurnishedHouse();
+        warnings.clear();
+        prompter.questions.clear();
+        if (!c.file.isEmpty())
+            prompter.files = {c.file};
+        trigger(QStringLiteral("打开用户模型"));
+        ASSERT_EQ(prompter.questions.size(), 1u);
+        EXPECT_EQ(prompter.questions[0].caption, QStringLiteral("打开模型文件"));
+        EXPECT_EQ(prompter.questions[0].folder, QStringLiteral("../UserModel/"));
+        EXPECT_TRUE(prompter.questions[0].filter.contains(QStringLiteral("*.3ds")));
+        {
+            DocumentLock lock;
+            EXPECT_EQ(g_house->walls.size(), 0);
+            EXPECT_EQ(int(g_house->furniture.size()), c.furniture);
+        }
+        if (c.file.isEmpty())
+            emptyScene = sceneSize();
+        EXPECT_EQ(!warnings.isEmpty(), c.warned) << warnings.join('\n').toStdString();
+        if (c.furniture == 1) {
+            DocumentLock lock;
+            CFurniture* piece = g_house->furniture.first();
+            EXPECT_EQ(piece->getModelPath(), good);
+            // Standing on the floor at the plan's origin, scaled up from the model's units.
+            EXPECT_EQ(piece->planX, 0);
+            EXPECT_EQ(piece->planZ, 0);
+            EXPECT_GT(piece->y, 0.0);
+            EXPECT_GT(piece->boxWidth(), 100.0f);
+        }
+        // The drawing list holds the piece, or nothing more than the emptied house's.
+        EXPECT_EQ(sceneSize(), emptyScene + std::size_t(c.furniture));
     }
 }
