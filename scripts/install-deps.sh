@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-wqy-microhei imagemagick curl openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   libpolyclipping-dev  # the room detection benchmark's anchor (a union with Clipper)
-  assimp-utils
+  assimp-utils poppler-utils  # exported models and printed pages are read back by independent tools
   python3-openpyxl  # tests read exported workbooks back with an independent reader
 )
 

@@ -89,6 +89,9 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
 
 MainWindow::~MainWindow()
 {
+    // A catalogue road still running stops its worker before the window goes.
+    OnmodelDownloadExit();
+    OnmodelInfoSyncExit();
     closeQuotation();
     removeDocumentHooks();
     destroyManagers();

@@ -5,10 +5,15 @@
 
 #include <memory>
 #include <QPixmap>
+#include <QPointer>
 #include <QStringList>
 
 class AuthorityCheck;
 class LeftFrame;
+class ModelInfoSync;
+class ModelMissingDownload;
+class QDownloadProgressDialog;
+class QPrinter;
 class MaterialReportDialog;
 class MainViewWidget3;
 class QAction;
@@ -78,6 +83,12 @@ public:
     QStringList missingHouseFiles() const { return missingFiles; }
     QStringList missingProductIds() const { return idsToDownload; }
     MaterialReportDialog* quotationWindow() const { return reportDialog; }
+    // The products the last download road could not find on the catalogue service.
+    QStringList failedProductIds() const { return failedIds; }
+    // The progress window of the running download or update road (null when none runs).
+    QDownloadProgressDialog* catalogueProgressDialog() const;
+    // Whether a model update worker is still alive.
+    bool modelUpdateRunning() const { return modelInfoSync != nullptr; }
     AuthorityCheck* partnerShopCheck() const { return authorityCheck; }
 
 signals:
@@ -141,6 +152,19 @@ private slots:
     void OnFurnitureLoaded();
     void OnXMLLoadedExit();
     void showError(QString fileName);
+
+    // ---- Catalogue commands (MainWindowCatalogue.cpp) ----
+    void OnOneModelDownloadSuccess();
+    void OnDownloadSyncProgressDialog(qint64 received, qint64 total, QString modelId, qint64 part);
+    void OnmodelDownloadExit();
+    void OnInitUpdateDialog();
+    void OnStartUpdateModel();
+    void OnOneModelUpdateSuccess();
+    void OnUpdateSyncProgressDialog(qint64 received, qint64 total, QString modelId, qint64 part);
+    void OnmodelInfoSyncExit();
+
+    // ---- Exports, underlays, printing (MainWindowExports.cpp) ----
+    void printPreview(QPrinter* printer);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -271,4 +295,13 @@ private:
     QString userModelDir;
     MaterialReportDialog* reportDialog = nullptr;   // the open quotation window, no parent
     AuthorityCheck* authorityCheck = nullptr;       // made by the first MaterialExport
+
+    // ---- Catalogue commands ----
+    ModelMissingDownload* missingDownload = nullptr;   // the download road's worker, while it runs
+    ModelInfoSync* modelInfoSync = nullptr;            // the update road's worker, while it runs
+    QPointer<QDownloadProgressDialog> downloadDialog;  // the road's progress window
+    QPointer<QProgressDialog> updateCheckDialog;       // "检查模型更新" while the folder is scanned
+    void startNextMissingModel(const QString& id);
+    // Fits the grab of the 3D view onto a printer's page with the caption.
+    void paintViewOnPrinter(QPrinter* printer);
 };

@@ -1,6 +1,4 @@
-// The main window's command slots whose commands are not built yet: the imports, printing,
-// the exports, the catalogue and quotation commands. Each slot exists so that its action,
-// button or panel signal is wired; it does nothing until its command is built.
+// The main window's small command slots that belong to no larger group.
 #include "app/MainWindow.h"
 
 #include <QPushButton>
@@ -11,11 +9,3 @@ void MainWindow::UncheckedDrawWallBtnSLOT()
     drawWallBtn->setChecked(false);
 }
 
-void MainWindow::openDxf() {}
-void MainWindow::openBgPic() {}
-void MainWindow::print() {}
-void MainWindow::printPre() {}
-void MainWindow::ExportRendScene() {}
-void MainWindow::ExportModels() {}
-void MainWindow::onUserModelsButtonClicked() {}
-void MainWindow::UpdateModelInfo() {}

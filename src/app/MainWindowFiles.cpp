@@ -360,14 +360,6 @@ bool MainWindow::checkXML(QString fileName)
     }
 }
 
-bool MainWindow::downloadMissingModel()
-{
-    // Fetching the missing products from the catalogue service is the catalogue commands'
-    // work, which this window does not have yet: the load goes on without them.
-    qDebug() << "missing products, not downloaded:" << idsToDownload.join(QLatin1Char(','));
-    return true;
-}
-
 void MainWindow::OnStartLoadThread()
 {
     loadStarted = true;

@@ -1,6 +1,7 @@
 #include "models/C3DSExporter.h"
 
 #include "Scene/Object.h"
+#include "models/ExportMaterials.h"
 #include "Scene/ObjectType.h"
 #include "models/Chunks3DS.h"
 #include "models/ExportPictures.h"
@@ -79,6 +80,7 @@ bool isWall(const CObject& object)
 struct Group
 {
     const MATERIAL3D* material = nullptr;
+    QByteArray name;                   // the material's name in the file
     std::vector<std::uint16_t> faces;  // triangle numbers within the chunk
 };
 
@@ -100,7 +102,7 @@ struct MeshChunk
     {
         std::uint64_t size = 8 + 8ull * triangles.size();
         for (const Group& g : groups)
-            size += std::strlen(g.material->name) + 9 + 2ull * g.faces.size();
+            size += std::uint64_t(g.name.size()) + 9 + 2ull * g.faces.size();
         return size;
     }
     std::uint64_t meshSize() const { return vertexChunkSize() + texCoordChunkSize() + faceChunkSize() + 6; }
@@ -144,7 +146,7 @@ std::vector<Triangle> trianglesOf(const CObject& object, unsigned vertexCount, s
 }
 
 // The object chunks of object number k.
-std::vector<MeshChunk> chunksOf(const CObject& object, int k)
+std::vector<MeshChunk> chunksOf(const CObject& object, int k, const ExportMaterials& names)
 {
     const unsigned vertexCount = static_cast<unsigned>(object.vertices.size() / 3);
     const bool texCoords = !object.texCoords.empty();
@@ -159,7 +161,7 @@ std::vector<MeshChunk> chunksOf(const CObject& object, int k)
         chunk.vertexCount = vertexCount;
         chunk.texCoords = texCoords;
         for (const MATERIAL3D* m : materials)
-            chunk.groups.push_back(Group{m, {}});
+            chunk.groups.push_back(Group{m, names.nameOf(*m), {}});
         for (const Triangle& t : triangles) {
             chunk.groups[t.group].faces.push_back(static_cast<std::uint16_t>(chunk.triangles.size()));
             chunk.triangles.push_back({static_cast<std::uint16_t>(t.v[0]), static_cast<std::uint16_t>(t.v[1]),
@@ -204,7 +206,7 @@ std::vector<MeshChunk> chunksOf(const CObject& object, int k)
         }
         if (groupInChunk[t.group] < 0) {
             groupInChunk[t.group] = static_cast<int>(chunk.groups.size());
-            chunk.groups.push_back(Group{materials[t.group], {}});
+            chunk.groups.push_back(Group{materials[t.group], names.nameOf(*materials[t.group]), {}});
         }
         chunk.groups[std::size_t(groupInChunk[t.group])].faces.push_back(
             static_cast<std::uint16_t>(chunk.triangles.size()));
@@ -217,10 +219,17 @@ std::vector<MeshChunk> chunksOf(const CObject& object, int k)
     return chunks;
 }
 
-std::uint64_t materialSize(const MATERIAL3D& m, ExportPictures& pictures)
+// A material names a picture only when it has a texture with a file name; a colour-only
+// material has none to copy or report.
+bool textured(const MATERIAL3D& m)
 {
-    std::uint64_t size = std::strlen(m.name) + 117;
-    if (m.hasTexture)
+    return m.hasTexture && m.texture[0] != '\0';
+}
+
+std::uint64_t materialSize(const MATERIAL3D& m, const QByteArray& name, ExportPictures& pictures)
+{
+    std::uint64_t size = std::uint64_t(name.size()) + 117;
+    if (textured(m))
         size += std::uint64_t(pictures.fileName(m.texture).size()) + 13;
     return size;
 }
@@ -280,7 +289,7 @@ void writeChunk(ChunkWriter& out, const MeshChunk& chunk, const CObject& object)
         out.u16(FaceFlags);
     }
     for (const Group& g : chunk.groups) {
-        const QByteArray materialName(g.material->name);
+        const QByteArray& materialName = g.name;
         out.header(kFaceMaterial, std::uint64_t(materialName.size()) + 9 + 2ull * g.faces.size());
         out.text(materialName);
         out.u16(static_cast<std::uint16_t>(g.faces.size()));
@@ -353,13 +362,12 @@ void C3DSExporter::closeFile()
 std::uint64_t C3DSExporter::computeContentSize(std::list<CObject*> objects, std::vector<CLight> lights)
 {
     std::uint64_t size = 0;
-    for (const CObject* object : objects) {
-        for (const auto& entry : object->indexLists)
-            size += materialSize(entry.first, *m_pictures);
-    }
+    const ExportMaterials materials(objects);
+    for (const MATERIAL3D* m : materials.distinct())
+        size += materialSize(*m, materials.nameOf(*m), *m_pictures);
     int k = 1;
     for (const CObject* object : objects) {
-        for (const MeshChunk& chunk : chunksOf(*object, k))
+        for (const MeshChunk& chunk : chunksOf(*object, k, materials))
             size += chunk.objectSize();
         ++k;
     }
@@ -419,16 +427,17 @@ bool C3DSExporter::writeMaterials(std::list<CObject*> objects)
         return false;
     ChunkWriter out(m_file);
     bool picturesWritten = true;
-    for (const CObject* object : objects) {
-        for (const auto& entry : object->indexLists) {
-            const MATERIAL3D& m = entry.first;
+    const ExportMaterials materials(objects);
+    for (const MATERIAL3D* material : materials.distinct()) {
+        {
+            const MATERIAL3D& m = *material;
             QByteArray picture;
-            if (m.hasTexture) {
+            if (textured(m)) {
                 picture = m_pictures->fileName(m.texture);
                 m_pictures->copy(m.texture);
             }
-            const QByteArray materialName(m.name);
-            out.header(kMaterial, materialSize(m, *m_pictures));
+            const QByteArray materialName = materials.nameOf(m);
+            out.header(kMaterial, materialSize(m, materialName, *m_pictures));
             out.header(kMatName, std::uint64_t(materialName.size()) + 7);
             out.text(materialName);
             writeFloatColour(out, kMatAmbient, m.ambient[0], m.ambient[1], m.ambient[2]);
@@ -436,7 +445,7 @@ bool C3DSExporter::writeMaterials(std::list<CObject*> objects)
             writeFloatColour(out, kMatSpecular, 0.0f, 0.0f, 0.0f);
             writeFloatPercent(out, kMatShininess, m.shininess());
             writeFloatPercent(out, kMatTransparency, 1.0f - m.transparency());
-            if (m.hasTexture) {
+            if (textured(m)) {
                 out.header(kMatTexture1, std::uint64_t(picture.size()) + 13);
                 out.header(kMapName, std::uint64_t(picture.size()) + 7);
                 out.text(picture);
@@ -455,9 +464,10 @@ bool C3DSExporter::writeObjects(std::list<CObject*> objects)
     if (!m_file)
         return false;
     ChunkWriter out(m_file);
+    const ExportMaterials materials(objects);
     int k = 1;
     for (const CObject* object : objects) {
-        for (const MeshChunk& chunk : chunksOf(*object, k))
+        for (const MeshChunk& chunk : chunksOf(*object, k, materials))
             writeChunk(out, chunk, *object);
         ++k;
     }

@@ -1,6 +1,7 @@
 #include "models/COBJExporter.h"
 
 #include "Scene/Object.h"
+#include "models/ExportMaterials.h"
 #include "Scene/ObjectType.h"
 #include "models/ExportPictures.h"
 #include "models/ScenePlacement.h"
@@ -218,6 +219,7 @@ bool COBJExporter::exportScene(std::list<CObject*> objects)
     }
     out << "\n#Vertex Normal end\n\n";
 
+    const ExportMaterials materials(objects);
     long long first = 1;
     long long k = 0;
     for (const CObject* object : objects) {
@@ -225,7 +227,7 @@ bool COBJExporter::exportScene(std::list<CObject*> objects)
         const std::size_t step = writesQuads(*object) ? 4 : 3;
         out << "g object_" << k << "\n\n";
         for (const auto& entry : object->indexLists) {
-            out << "usemtl " << QByteArray(entry.first.name) << "\n";
+            out << "usemtl " << materials.nameOf(entry.first) << "\n";
             const std::vector<unsigned>& list = entry.second;
             for (std::size_t i = 0; i + step <= list.size(); i += step) {
                 bool valid = true;
@@ -255,10 +257,11 @@ bool COBJExporter::writeMtl(std::list<CObject*> objects)
     bool ok = true;
     {
         TextWriter out(m_mtl);
-        for (const CObject* object : objects) {
-            for (const auto& entry : object->indexLists) {
-                const MATERIAL3D& m = entry.first;
-                out << "newmtl " << QByteArray(m.name) << "\n";
+        const ExportMaterials materials(objects);
+        for (const MATERIAL3D* material : materials.distinct()) {
+            {
+                const MATERIAL3D& m = *material;
+                out << "newmtl " << materials.nameOf(m) << "\n";
                 out.line3("\tKa", m.ambient[0], m.ambient[1], m.ambient[2]);
                 out.line3("\tKd", m.diffuse[0], m.diffuse[1], m.diffuse[2]);
                 out.line3("\tKs", 0.0, 0.0, 0.0);

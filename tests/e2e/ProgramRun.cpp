@@ -43,13 +43,19 @@ bool ProgramRun::copyWorkFolder()
     // working folder: it stays out of the copy.
     const QDir source(QStringLiteral(TESSALY_WORK_DIR));
     QDir(m_root.path()).mkdir(QStringLiteral("work"));
-    QDirIterator it(source.path(), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    // Folders too, so that the empty ones the working folder ships are there.
+    QDirIterator it(source.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
         const QString relative = source.relativeFilePath(file);
-        if (relative.startsWith(QLatin1String("catalogue/")) || relative == QLatin1String("debug.log"))
+        if (relative == QLatin1String("catalogue") || relative.startsWith(QLatin1String("catalogue/"))
+            || relative == QLatin1String("debug.log"))
             continue;
         const QString target = QDir(workDir()).filePath(relative);
+        if (it.fileInfo().isDir()) {
+            QDir().mkpath(target);
+            continue;
+        }
         QDir().mkpath(QFileInfo(target).path());
         if (!QFile::copy(file, target)) {
             m_error = QStringLiteral("cannot copy ") + relative;

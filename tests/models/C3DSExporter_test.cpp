@@ -658,7 +658,7 @@ TEST_F(C3DSExporterTest, HouseSceneFromTheSceneManagerOpensInAssimpAndInOurReade
     EXPECT_EQ(readFile(path("Export/room/test.png")),
               readFile(testpaths::sourceDir() + "/tests/data/models/test.png"));
     const Chunk editor = editorOf(data);
-    EXPECT_EQ(editor.count(0xAFFF), house.materialEntries());
+    EXPECT_EQ(editor.count(0xAFFF), house.distinctMaterials());
 
     const int triangles = HouseScene::wallTriangles + HouseScene::floorTriangles + HouseScene::furnitureTriangles;
     const AssimpInfo info = assimpInfo(path("Export/room/room.3ds"));
@@ -666,9 +666,10 @@ TEST_F(C3DSExporterTest, HouseSceneFromTheSceneManagerOpensInAssimpAndInOurReade
     EXPECT_EQ(info.faces, triangles);
     EXPECT_EQ(info.vertices, 3 * triangles);
     EXPECT_EQ(info.lights, 1);
-    // One material chunk per object and material, each kept by the reader (the walls and the
-    // room floor each write their default material).
-    EXPECT_EQ(info.materials, house.materialEntries());
+    // One material chunk per distinct material, each kept by the reader (the walls' and the
+    // room floor's defaults share a name but not a colour, so they are two).
+    EXPECT_GT(house.distinctMaterials(), house.distinctMaterialNames());
+    EXPECT_EQ(info.materials, house.distinctMaterials());
 
     C3DSLoader reader;
     ASSERT_NO_THROW(reader.load(QFile::encodeName(path("Export/room/room.3ds")).constData()));
@@ -679,6 +680,20 @@ TEST_F(C3DSExporterTest, HouseSceneFromTheSceneManagerOpensInAssimpAndInOurReade
         vertices += mesh.vertexCount;
     }
     EXPECT_EQ(faces, triangles);
+    // Our reader keeps every material under its own name: the walls' default and the room
+    // floor's default each with its own colour.
+    std::map<std::string, std::array<int, 3>> reread;
+    for (const auto& m : reader.model->materials)
+        reread[m->name] = {m->diffuse[0], m->diffuse[1], m->diffuse[2]};
+    EXPECT_EQ(int(reread.size()), int(reader.model->materials.size()));
+    EXPECT_EQ(int(reread.size()), house.distinctMaterials());
+    ASSERT_EQ(reread.count("defmat"), 1u);
+    ASSERT_EQ(reread.count("defmat_2"), 1u);
+    EXPECT_NE(reread["defmat"], reread["defmat_2"]);
+    const auto byte = [](float v) { return int(v * 255.0f + 0.5f); };
+    const float* floorColour = house.roomFloor.indexLists.begin()->first.diffuse;
+    const std::array<int, 3> expectedFloor = {byte(floorColour[0]), byte(floorColour[1]), byte(floorColour[2])};
+    EXPECT_TRUE(reread["defmat"] == expectedFloor || reread["defmat_2"] == expectedFloor);
     int streamVertices = 0;
     for (const CObject* object : g_sceneMan.objects())
         streamVertices += int(object->vertices.size() / 3);
@@ -718,3 +733,66 @@ TEST_F(C3DSExporterTest, AssimpReadsPlainMeshesWithAnEmptyObject)
 }
 
 } // namespace
+
+namespace {
+
+MATERIAL3D coloured(const char* name, float r, float g, float b)
+{
+    MATERIAL3D m = material(name);
+    m.setDiffuse(r, g, b);
+    return m;
+}
+
+} // namespace
+
+// Materials of different objects: one name may stand for different colours, and a mesh
+// with texture coordinates may have a material without a picture.
+TEST_F(C3DSExporterTest, EveryMaterialIsWrittenOnceUnderANameOfItsOwn)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<MATERIAL3D> perObject;   // one cube per material
+        std::map<std::string, std::array<int, 3>> expected;   // name -> diffuse bytes
+    };
+    MATERIAL3D noPicture = coloured("painted", 0.0f, 1.0f, 0.0f);
+    noPicture.hasTexture = true;   // as a model mesh with texture coordinates gives it
+    const Case cases[] = {
+        {"one name, two colours",
+         {coloured("defmat", 1.0f, 0.0f, 0.0f), coloured("defmat", 0.0f, 0.0f, 1.0f)},
+         {{"defmat", {255, 0, 0}}, {"defmat_2", {0, 0, 255}}}},
+        {"one name, three colours, the second repeated",
+         {coloured("m", 1.0f, 0.0f, 0.0f), coloured("m", 0.0f, 1.0f, 0.0f), coloured("m", 1.0f, 0.0f, 0.0f),
+          coloured("m", 0.0f, 0.0f, 1.0f), coloured("m_2", 1.0f, 1.0f, 1.0f)},
+         {{"m", {255, 0, 0}}, {"m_2", {0, 255, 0}}, {"m_3", {0, 0, 255}}, {"m_2_2", {255, 255, 255}}}},
+        {"the same material twice", {coloured("oak", 0.5f, 0.25f, 0.0f), coloured("oak", 0.5f, 0.25f, 0.0f)},
+         {{"oak", {128, 64, 0}}}},
+        {"colour only on a textured mesh", {noPicture}, {{"painted", {0, 255, 0}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::unique_ptr<MeshObject>> cubes;
+        std::list<CObject*> objects;
+        for (const MATERIAL3D& m : c.perObject) {
+            cubes.push_back(std::make_unique<MeshObject>(CategoryFurniture, KindFurniture));
+            addCube(*cubes.back(), m);
+            objects.push_back(cubes.back().get());
+        }
+        exportRoom(objects);
+        EXPECT_TRUE(m_problems.isEmpty()) << m_problems.join('\n').toStdString();
+
+        C3DSLoader reader;
+        ASSERT_NO_THROW(reader.load(QFile::encodeName(path("Export/room/room.3ds")).constData()));
+        std::map<std::string, std::array<int, 3>> reread;
+        for (const auto& m : reader.model->materials) {
+            EXPECT_EQ(m->textureFile[0], '\0') << m->name;
+            reread[m->name] = {m->diffuse[0], m->diffuse[1], m->diffuse[2]};
+        }
+        EXPECT_EQ(reader.model->materials.size(), c.expected.size());
+        EXPECT_EQ(reread, c.expected);
+        const AssimpInfo info = assimpInfo(path("Export/room/room.3ds"));
+        ASSERT_TRUE(info.ok) << info.output.toStdString();
+        EXPECT_EQ(info.materials, int(c.expected.size()));
+        EXPECT_EQ(info.faces, 12 * int(c.perObject.size()));
+    }
+}

@@ -259,10 +259,17 @@ TEST_F(COBJExporterTest, HouseSceneFromTheSceneManagerOpensInAssimp)
     const int triangles = HouseScene::floorTriangles + HouseScene::furnitureTriangles;
     EXPECT_EQ(info.faces, quads + triangles);
     EXPECT_EQ(info.vertices, 4 * quads + 3 * triangles);
-    // The library's distinct names (walls and room floor share the default's) and the
-    // reader's own default.
-    EXPECT_EQ(info.materials, house.distinctMaterialNames() + 1);
-    EXPECT_GE(house.distinctMaterialNames(), 3);
+    // Every distinct material once (the walls' and the room floor's defaults share a name
+    // but not a colour, so they are two) and the reader's own default.
+    EXPECT_GT(house.distinctMaterials(), house.distinctMaterialNames());
+    EXPECT_EQ(info.materials, house.distinctMaterials() + 1);
+
+    // Each name is defined once, and the objects use only defined names.
+    const QList<QByteArray> defined = linesStarting(readFile(path("Export/room/room.mtl")), "newmtl ");
+    EXPECT_EQ(int(defined.size()), house.distinctMaterials());
+    EXPECT_EQ(int(QSet<QByteArray>(defined.begin(), defined.end()).size()), int(defined.size()));
+    for (const QByteArray& used : linesStarting(obj, "usemtl "))
+        EXPECT_TRUE(defined.contains("newmtl " + used.mid(7))) << used.constData();
 }
 
 TEST_F(COBJExporterTest, AssimpReadsPlainMeshesWithAnEmptyObject)
@@ -297,3 +304,49 @@ TEST_F(COBJExporterTest, AssimpReadsPlainMeshesWithAnEmptyObject)
 }
 
 } // namespace
+
+namespace {
+
+// The "newmtl" names of a material library, each with the text of its "Kd" line.
+std::vector<std::pair<QByteArray, QByteArray>> libraryColours(const QByteArray& mtl)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> out;
+    for (const QByteArray& line : linesOf(mtl)) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith("newmtl "))
+            out.push_back({trimmed.mid(7), QByteArray()});
+        else if (trimmed.startsWith("Kd ") && !out.empty())
+            out.back().second = trimmed.mid(3);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(COBJExporterTest, DifferentMaterialsOfOneNameKeepTheirOwnNamesAndColours)
+{
+    auto coloured = [](const char* name, float r, float g, float b) {
+        MATERIAL3D m = material(name);
+        m.setDiffuse(r, g, b);
+        return m;
+    };
+    MeshObject wall(CategoryFurniture, KindFurniture);
+    MeshObject floor(CategoryFurniture, KindFurniture);
+    MeshObject again(CategoryFurniture, KindFurniture);
+    addCube(wall, coloured("defmat", 1.0f, 0.0f, 0.0f));
+    addCube(floor, coloured("defmat", 0.0f, 0.0f, 1.0f));
+    addCube(again, coloured("defmat", 1.0f, 0.0f, 0.0f));
+    const QByteArray obj = exportRoom({&wall, &floor, &again});
+    EXPECT_TRUE(m_problems.isEmpty()) << m_problems.join('\n').toStdString();
+
+    const auto library = libraryColours(m_mtl);
+    const std::vector<std::pair<QByteArray, QByteArray>> expected = {{"defmat", "1.0000 0.0000 0.0000"},
+                                                                     {"defmat_2", "0.0000 0.0000 1.0000"}};
+    EXPECT_EQ(library, expected);
+    EXPECT_EQ(linesStarting(obj, "usemtl "),
+              (QList<QByteArray>{"usemtl defmat", "usemtl defmat_2", "usemtl defmat"}));
+
+    const AssimpInfo info = assimpInfo(path("Export/room/room.obj"));
+    ASSERT_TRUE(info.ok) << info.output.toStdString();
+    EXPECT_EQ(info.materials, 2 + 1);   // and the reader's own default
+}

@@ -137,13 +137,21 @@ public:
         g_sceneMan.getLights() = m_savedLights;
     }
 
-    // Material chunks the 3DS file holds: one per object and material.
-    int materialEntries() const
+    // Distinct materials over the drawing list: those that differ in name, picture or
+    // colour. Each is written once.
+    int distinctMaterials() const
     {
-        int n = 0;
-        for (const CObject* object : g_sceneMan.objects())
-            n += int(object->indexLists.size());
-        return n;
+        QSet<QByteArray> seen;
+        for (const CObject* object : g_sceneMan.objects()) {
+            for (const auto& entry : object->indexLists) {
+                const MATERIAL3D& m = entry.first;
+                seen.insert(QByteArray(m.name) + '|' + QByteArray(m.texture) + '|' +
+                            QByteArray::number(m.diffuse[0]) + ',' + QByteArray::number(m.diffuse[1]) + ',' +
+                            QByteArray::number(m.diffuse[2]) + '|' + QByteArray::number(m.ambient[0]) + ',' +
+                            QByteArray::number(m.ambient[1]) + ',' + QByteArray::number(m.ambient[2]));
+            }
+        }
+        return int(seen.size());
     }
 
     // Distinct material names over the drawing list.

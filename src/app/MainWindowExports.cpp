@@ -1,0 +1,269 @@
+// The main window's commands that take something out of the design or put a drawing under
+// it: the picture and model exports, the DXF and picture underlays, a user's own model, and
+// printing with its preview.
+#include "app/MainWindow.h"
+
+#include "Scene/DocumentLock.h"
+#include "Scene/Furniture.h"
+#include "Scene/House.h"
+#include "Scene/SceneMan.h"
+#include "Scene/Utils.h"
+#include "app/PrintSetup.h"
+#include "app/ViewContextScope.h"
+#include "dxf/DXFDocument.h"
+#include "dxf/DXFMeta.h"
+#include "models/C3DSExporter.h"
+#include "models/COBJExporter.h"
+#include "platform/Prompter.h"
+#include "platform/WarningBox.h"
+#include "view/GLWidget.h"
+#include "view/HouseEditor.h"
+#include "view/MainViewWidget3.h"
+
+#include <QAction>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPrinter>
+#include <QScreen>
+#include <QtDebug>
+
+#include <list>
+#include <vector>
+
+namespace {
+
+void informSaved(bool saved)
+{
+    if (saved)
+        Prompter::inform(nullptr, QObject::tr("保存完成"), QObject::tr("保存成功"), QObject::tr("确定"));
+    else
+        Prompter::inform(nullptr, QObject::tr("保存失败"), QObject::tr("未能保存"), QObject::tr("确定"));
+}
+
+// The 3D view's frame without alpha: a translucent clear colour must not show through.
+QPixmap grabView(GLWidget* view)
+{
+    if (!view)
+        return QPixmap();
+    return QPixmap::fromImage(view->grabFramebuffer().convertToFormat(QImage::Format_RGB32));
+}
+
+// Landscape pages on a desktop wider than it is tall.
+void orientForDesktop(QPrinter* printer)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && screen->virtualGeometry().width() > screen->virtualGeometry().height())
+        printer->setPageOrientation(QPageLayout::Landscape);
+}
+
+} // namespace
+
+// ---- Exports ----
+
+void MainWindow::ExportRendScene()
+{
+    FileQuestion question;
+    question.mode = FileQuestion::Save;
+    question.parent = this;
+    question.caption = tr("保存渲染场景");
+    question.folder = QStringLiteral(".");
+    question.filter = tr("BMP files (*.bmp *.BMP)");
+    question.defaultSuffix = QStringLiteral("bmp");
+    const QString fileName = Prompter::current().askFile(question);
+    if (fileName.isEmpty())
+        return;   // cancelled: nothing was asked to be saved
+    frameGrab = grabView(mainView->glWidget());
+    // The typed suffix names the format, whatever the filter offered.
+    informSaved(!frameGrab.isNull() && frameGrab.save(fileName));
+}
+
+void MainWindow::ExportModels()
+{
+    FileQuestion question;
+    question.mode = FileQuestion::Save;
+    question.parent = this;
+    question.caption = tr("Export Models");
+    question.folder = QStringLiteral("./Export/");
+    question.filter = tr("obj File (*.obj *.OBJ);; 3ds File (*.3ds *.3DS)");
+    const QString fileName = Prompter::current().askFile(question);
+
+    if (fileName.endsWith(QLatin1String(".obj"))) {
+        bool saved = false;
+        {
+            DocumentLock lock;
+            COBJExporter exporter(fileName);
+            saved = exporter.exportScene(g_sceneMan.objects()) && exporter.writeMtl(g_sceneMan.objects());
+        }
+        informSaved(saved);
+    } else if (fileName.endsWith(QLatin1String(".3ds"))) {
+        bool saved = false;
+        {
+            DocumentLock lock;
+            C3DSExporter exporter(fileName);
+            saved = exporter.exportScene(g_sceneMan.objects(), g_sceneMan.getLights());
+        }
+        informSaved(saved);
+    }
+    // Any other name, a cancelled dialog included, does nothing.
+}
+
+// ---- Underlays ----
+
+void MainWindow::openDxf()
+{
+    emit loadDXFtoScreen(false);
+    if (!askToSave())
+        return;
+    clearDesign();
+    mainView->selectTab(QStringLiteral("DXF"));
+    viewPlanAct->setChecked(true);
+
+    FileQuestion question;
+    question.parent = this;
+    question.caption = tr("导入DXF户型");
+    question.folder = QStringLiteral("./HouseDXF/");
+    question.filter = tr("DXF户型图 (*.dxf *.DXF)");
+    const QString fileName = Prompter::current().askFile(question);
+    if (fileName.isEmpty())
+        return;
+
+    g_houseEditor.setUnderlayPath(fileName);
+    DXFDocument* document = DXFDocument::instance();
+    document->getEntities().clear();
+    if (!dxfReader.readFile(fileName))
+        qWarning().noquote() << dxfReader.errorString();
+    DXFExtents extents = dxfReader.computeExtents();
+    dxfExtents[0] = extents.top;
+    dxfExtents[1] = extents.left;
+    dxfExtents[2] = extents.bottom;
+    dxfExtents[3] = extents.right;
+    const QRect rect = mainView->glWidget()->geometry();
+    for (const auto& entity : document->getEntities()) {
+        if (entity)
+            entity->setViewport(extents, rect);
+    }
+    update();
+    switchToTopView();
+}
+
+void MainWindow::openBgPic()
+{
+    emit loadDXFtoScreen(false);
+    if (!askToSave())
+        return;
+    clearDesign();
+    mainView->selectTab(QStringLiteral("DXF"));
+    viewPlanAct->setChecked(true);
+
+    FileQuestion question;
+    question.parent = this;
+    question.caption = tr("导入图片户型");
+    question.folder = QStringLiteral("./HouseImg/");
+    question.filter = tr("图片户型图(*.jpg *.png *.bmp *.JPG *.PNG *.BMP)");
+    const QString fileName = Prompter::current().askFile(question);
+    if (fileName.isEmpty())
+        return;
+
+    g_houseEditor.setUnderlayPath(fileName);
+    {
+        ViewContextScope context;
+        g_houseEditor.reloadUnderlayTexture();
+    }
+    update();
+    switchToTopView();
+}
+
+// ---- A user's own model ----
+
+void MainWindow::onUserModelsButtonClicked()
+{
+    if (!newFile())
+        return;
+    FileQuestion question;
+    question.parent = this;
+    question.caption = tr("打开模型文件");
+    question.folder = userModelDir;
+    question.filter = tr("模型文件(*.3ds *.3DS)");
+    QString fileName = Prompter::current().askFile(question);
+    if (fileName.isEmpty())
+        return;
+    clearDesign();
+
+    ViewContextScope context;
+    auto furniture = std::make_unique<CFurniture>();
+    furniture->setModelPath(fileName);
+    QString path = furniture->getModelPath();
+    // A model that does not load leaves nothing behind, and the user is told.
+    if (!Utils::instance()->load3DS(furniture.get(), path)) {
+        WarningBox::show(tr("打开模型文件"), tr("无法读取模型文件：") + path);
+        return;
+    }
+    qDebug().noquote() << QStringLiteral("\n当前测试模型:") + path;
+
+    furniture->setScale(100.0f);
+    furniture->setPlanPosition(0.0, 0.0);
+    furniture->elevation = 0.0;
+    const VECTOR3D centre = furniture->boxCenter();
+    furniture->y = centre.y + furniture->boxHeight() / 2.0 + 0.5;
+    furniture->updateTransform();
+
+    DocumentLock lock;
+    CFurniture* piece = furniture.release();
+    g_sceneMan.addObject(piece);
+    g_house->furniture.append(piece);
+}
+
+// ---- Printing ----
+
+void MainWindow::paintViewOnPrinter(QPrinter* printer)
+{
+    QPainter painter(printer);
+    frameGrab = grabView(mainView->glWidget());
+    if (frameGrab.isNull())
+        return;
+    const QRect viewport = painter.viewport();
+    QSize size = frameGrab.size();
+    size.scale(viewport.size(), Qt::KeepAspectRatio);
+    painter.setViewport(viewport.x(), viewport.y(), size.width(), size.height());
+    painter.setWindow(frameGrab.rect());
+    painter.drawPixmap(0, 0, frameGrab);
+
+    // The caption is drawn in the page's own coordinates, so that it is 10 points on paper
+    // and not 10 points of the grab enlarged to the page. It goes on the paper just below the
+    // grab's bottom-left corner, where black print can be read whatever the view shows; when
+    // the grab fills the page's height, one line above that corner.
+    const QPoint corner = painter.combinedTransform().map(QPoint(0, frameGrab.height()));
+    painter.resetTransform();
+    painter.setViewport(viewport);
+    painter.setWindow(viewport);
+    QFont font(QStringLiteral("Helvetica"), 10, QFont::Bold, false);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QFontMetrics metrics(font, printer);
+    const bool roomBelow = corner.y() + metrics.height() <= viewport.bottom();
+    const int baseline = roomBelow ? corner.y() + metrics.ascent() : corner.y() - metrics.height();
+    painter.drawText(corner.x(), baseline, tr("TessalyV1.0"));
+}
+
+void MainWindow::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    orientForDesktop(&printer);
+    if (!PrintSetup::currentOrDialogs().choosePrinter(&printer, this))
+        return;
+    paintViewOnPrinter(&printer);
+}
+
+void MainWindow::printPre()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    orientForDesktop(&printer);
+    PrintSetup::currentOrDialogs().preview(&printer, this, [this](QPrinter* target) { printPreview(target); });
+}
+
+void MainWindow::printPreview(QPrinter* printer)
+{
+    paintViewOnPrinter(printer);
+}

@@ -1,0 +1,619 @@
+// The window's exports, underlays and printing as a person uses them: the top bar's export
+// buttons and the file menu's actions of a shown window holding a furnished house, with the
+// file dialogs answered through the prompter seam and the printer set to a PDF file. The
+// exported models are read back with an independent reader (assimp), the PDF pages turned
+// into pictures (poppler) for people to look at.
+#include "app/MainWindow.h"
+
+#include "Scene/DocumentLock.h"
+#include "Scene/Furniture.h"
+#include "Scene/House.h"
+#include "Scene/SceneMan.h"
+#include "Scene/Wall.h"
+#include "app/PrintSetup.h"
+#include "dxf/DXFDocument.h"
+#include "platform/Prompter.h"
+#include "platform/WarningBox.h"
+#include "support/TestPaths.h"
+#include "view/GLWidget.h"
+#include "view/HouseEditor.h"
+#include "view/MainViewWidget3.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+namespace {
+
+class FilePrompter : public Prompter
+{
+public:
+    int ask(const PromptBox& box) override
+    {
+        boxes.push_back(box);
+        for (int i = 0; i < box.buttons.size(); ++i) {
+            if (box.buttons[i].text == answer)
+                return i;
+        }
+        return box.escapeButton >= 0 ? box.escapeButton : 0;
+    }
+
+    QString askFile(const FileQuestion& question) override
+    {
+        questions.push_back(question);
+        if (files.empty())
+            return QString();
+        const QString file = files.front();
+        files.pop_front();
+        return file;
+    }
+
+    QString answer = QStringLiteral("放弃保存");
+    std::deque<QString> files;
+    std::vector<PromptBox> boxes;
+    std::vector<FileQuestion> questions;
+};
+
+// Prints into a PDF file; the preview paints its page into one too.
+class PdfPrintSetup : public PrintSetup
+{
+public:
+    explicit PdfPrintSetup(QString path) : path(std::move(path)) {}
+    bool choosePrinter(QPrinter* printer, QWidget*) override
+    {
+        orientation = printer->pageLayout().orientation();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(path);
+        return accept;
+    }
+    void preview(QPrinter* printer, QWidget*, const std::function<void(QPrinter*)>& paint) override
+    {
+        orientation = printer->pageLayout().orientation();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(path);
+        paint(printer);
+    }
+    QString path;
+    bool accept = true;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString run(const QString& program, const QStringList& arguments, bool* ok = nullptr)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    const bool finished = p.waitForFinished(120000);
+    if (ok)
+        *ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return QString::fromLocal8Bit(p.readAll());
+}
+
+// What assimp makes of a file: triangles after its own triangulation, and the materials of
+// the raw import with their names.
+struct ReadBack
+{
+    bool ok = false;
+    QString output;
+    int triangles = -1;
+    QStringList materialNames;
+};
+
+ReadBack assimpRead(const QString& file)
+{
+    ReadBack r;
+    const QString assimp = QStandardPaths::findExecutable(QStringLiteral("assimp"));
+    if (assimp.isEmpty()) {
+        r.output = QStringLiteral("assimp not found (package assimp-utils)");
+        return r;
+    }
+    bool ok = false;
+    const QString full = run(assimp, {QStringLiteral("info"), file}, &ok);
+    const QString raw = run(assimp, {QStringLiteral("info"), file, QStringLiteral("--raw")}, &ok);
+    r.output = full + raw;
+    r.ok = ok;
+    const QRegularExpressionMatch faces =
+        QRegularExpression(QStringLiteral("^Faces:\\s+(\\d+)"), QRegularExpression::MultilineOption).match(full);
+    r.triangles = faces.hasMatch() ? faces.captured(1).toInt() : -1;
+    const int named = raw.indexOf(QStringLiteral("Named Materials:"));
+    if (named >= 0) {
+        const QRegularExpression name(QStringLiteral("^    '(.*)' \\(prop\\)"), QRegularExpression::MultilineOption);
+        const int end = raw.indexOf(QRegularExpression(QStringLiteral("\\n\\S")), named + 20);
+        for (auto it = name.globalMatch(raw.mid(named, end < 0 ? -1 : end - named)); it.hasNext();)
+            r.materialNames << it.next().captured(1);
+    }
+    return r;
+}
+
+QString imagesDir()
+{
+    const QString dir = QStringLiteral(TESSALY_BUILD_DIR "/test-images");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+bool isInk(QRgb p)
+{
+    return qRed(p) <= 245 || qGreen(p) <= 245 || qBlue(p) <= 245;
+}
+
+// The box of the rows and columns that are mostly ink: the picture on the page, without
+// the caption beside it.
+QRect pictureBox(const QImage& image)
+{
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        int ink = 0;
+        for (int x = 0; x < image.width(); ++x)
+            ink += isInk(image.pixel(x, y)) ? 1 : 0;
+        if (ink * 3 > image.width()) {
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    for (int x = 0; x < image.width(); ++x) {
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            ink += isInk(image.pixel(x, y)) ? 1 : 0;
+        if (ink * 3 > image.height()) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    return right < 0 || bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Ink pixels in a band of rows.
+int inkIn(const QImage& image, int top, int bottom)
+{
+    int ink = 0;
+    for (int y = std::max(0, top); y <= std::min(bottom, image.height() - 1); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += isInk(image.pixel(x, y)) ? 1 : 0;
+    return ink;
+}
+
+class WindowExports : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        QDir(root.path()).mkdir(QStringLiteral("work"));
+        savedDir = QDir::currentPath();
+        QDir::setCurrent(root.filePath(QStringLiteral("work")));
+        for (const char* id : {"1100001", "2200001", "3300001"}) {
+            const QString folder = work(QStringLiteral("model/") + QLatin1String(id));
+            QDir().mkpath(folder);
+            QFile::copy(testpaths::testData(QStringLiteral("models/cube_with_diffuse_texture.3DS")),
+                        folder + QLatin1Char('/') + QLatin1String(id) + QStringLiteral(".3DS"));
+            QFile::copy(testpaths::testData(QStringLiteral("models/test.png")), folder + QStringLiteral("/test.png"));
+        }
+        QDir().mkpath(work(QStringLiteral("Export")));
+        window = std::make_unique<MainWindow>();
+        window->showMaximized();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        QDir::setCurrent(savedDir);
+    }
+
+    QString work(const QString& name) const { return root.filePath(QStringLiteral("work/") + name); }
+
+    void trigger(const QString& text)
+    {
+        for (QAction* a : window->findChildren<QAction*>()) {
+            if (a->text() == text) {
+                a->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no action " << text.toStdString();
+    }
+
+    QPushButton* topBarButton(const char* stem) const
+    {
+        for (QPushButton* b : window->topBarWidget()->findChildren<QPushButton*>()) {
+            if (b->property("pictureStem").toString() == QLatin1String(stem))
+                return b;
+        }
+        return nullptr;
+    }
+
+    void openFurnishedHouse()
+    {
+        prompter.files.push_back(testpaths::testData(QStringLiteral("houses/rectangle.xml")));
+        trigger(QStringLiteral("打开XML户型"));
+        DocumentLock lock;
+        ASSERT_EQ(g_house->walls.size(), 4);
+        ASSERT_EQ(g_house->furniture.size(), 2);
+    }
+
+    QStringList boxTitles() const
+    {
+        QStringList titles;
+        for (const PromptBox& b : prompter.boxes)
+            titles << b.title;
+        return titles;
+    }
+
+    // Distinct materials of the drawing list (name, picture and colours) and the triangles it
+    // holds (a wall's four numbers are two triangles).
+    static void sceneCounts(int* materials, int* triangles)
+    {
+        DocumentLock lock;
+        QSet<QByteArray> seen;
+        int count = 0;
+        for (const CObject* object : g_sceneMan.objects()) {
+            const bool wall = dynamic_cast<const CWall*>(object) != nullptr;
+            const std::size_t vertices = object->vertices.size() / 3;
+            for (const auto& entry : object->indexLists) {
+                const MATERIAL3D& m = entry.first;
+                seen.insert(QByteArray(m.name) + '|' + QByteArray(m.texture) + '|' + QByteArray::number(m.diffuse[0]) +
+                            ',' + QByteArray::number(m.diffuse[1]) + ',' + QByteArray::number(m.diffuse[2]) + '|' +
+                            QByteArray::number(m.ambient[0]));
+                const std::size_t step = wall ? 4 : 3;
+                for (std::size_t i = 0; i + step <= entry.second.size(); i += step) {
+                    bool valid = true;
+                    for (std::size_t k = 0; k < step; ++k)
+                        valid = valid && entry.second[i + k] < vertices;
+                    if (valid)
+                        count += wall ? 2 : 1;
+                }
+            }
+        }
+        *materials = int(seen.size());
+        *triangles = count;
+    }
+
+    QTemporaryDir root;
+    QString savedDir;
+    std::unique_ptr<MainWindow> window;
+    FilePrompter prompter;
+    PrompterScope prompterScope{&prompter};
+};
+
+} // namespace
+
+TEST_F(WindowExports, ModelExportGoesByTheTypedSuffixAndReadsBackInAssimp)
+{
+    openFurnishedHouse();
+    QPushButton* exportButton = topBarButton("daochumoxing");
+    ASSERT_NE(exportButton, nullptr);
+
+    struct Case
+    {
+        const char* what;
+        QString answer;          // empty: the dialog is cancelled
+        QStringList written;     // below the working folder
+        QString boxTitle;        // empty: no box
+    };
+    const Case cases[] = {
+        {"obj", QStringLiteral("Export/room.obj"), {QStringLiteral("Export/room/room.obj"), QStringLiteral("Export/room/room.mtl")},
+         QStringLiteral("保存完成")},
+        {"3ds", QStringLiteral("Export/hall.3ds"), {QStringLiteral("Export/hall/hall.3ds")}, QStringLiteral("保存完成")},
+        {"upper-case OBJ", QStringLiteral("Export/loud.OBJ"), {}, QString()},
+        {"no suffix", QStringLiteral("Export/plain"), {}, QString()},
+        {"cancelled", QString(), {}, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = QDir(work(QStringLiteral("Export"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        prompter.boxes.clear();
+        prompter.questions.clear();
+        if (!c.answer.isEmpty())
+            prompter.files = {work(c.answer)};
+        exportButton->click();
+        ASSERT_EQ(prompter.questions.size(), 1u);
+        EXPECT_EQ(prompter.questions[0].caption, QStringLiteral("Export Models"));
+        EXPECT_EQ(prompter.questions[0].folder, QStringLiteral("./Export/"));
+        EXPECT_EQ(prompter.questions[0].mode, FileQuestion::Save);
+        EXPECT_TRUE(prompter.questions[0].filter.contains(QStringLiteral("*.OBJ")));
+        if (c.boxTitle.isEmpty()) {
+            EXPECT_TRUE(prompter.boxes.empty()) << boxTitles().join(',').toStdString();
+            EXPECT_EQ(QDir(work(QStringLiteral("Export"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        } else {
+            ASSERT_EQ(prompter.boxes.size(), 1u);
+            EXPECT_EQ(prompter.boxes[0].title, c.boxTitle);
+            EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("保存成功"));
+        }
+        for (const QString& file : c.written)
+            EXPECT_GT(QFileInfo(work(file)).size(), 0) << file.toStdString();
+    }
+
+    // Both files in an independent reader: the scene's triangles, every distinct material
+    // once under a name of its own (the OBJ reader adds its default).
+    int materials = 0, triangles = 0;
+    sceneCounts(&materials, &triangles);
+    const ReadBack obj = assimpRead(work(QStringLiteral("Export/room/room.obj")));
+    const ReadBack tds = assimpRead(work(QStringLiteral("Export/hall/hall.3ds")));
+    ASSERT_TRUE(obj.ok) << obj.output.toStdString();
+    ASSERT_TRUE(tds.ok) << tds.output.toStdString();
+    EXPECT_EQ(tds.triangles, triangles);
+    EXPECT_EQ(obj.triangles, triangles);
+    EXPECT_EQ(tds.materialNames.size(), materials) << tds.materialNames.join(',').toStdString();
+    EXPECT_EQ(obj.materialNames.size(), materials + 1) << obj.materialNames.join(',').toStdString();
+    for (const ReadBack* r : {&obj, &tds})
+        EXPECT_EQ(QSet<QString>(r->materialNames.begin(), r->materialNames.end()).size(), r->materialNames.size())
+            << r->materialNames.join(',').toStdString();
+
+    // Each name of the library with its own colour line, and no two alike where the names
+    // were alike in the design.
+    QMap<QString, QString> colours;
+    QString current;
+    for (const QByteArray& line : readAll(work(QStringLiteral("Export/room/room.mtl"))).split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (text.startsWith(QStringLiteral("newmtl ")))
+            current = text.mid(7);
+        else if (text.startsWith(QStringLiteral("Kd ")))
+            colours[current] = text.mid(3);
+    }
+    EXPECT_EQ(colours.size(), materials);
+    ASSERT_TRUE(colours.contains(QStringLiteral("defmat")));
+    ASSERT_TRUE(colours.contains(QStringLiteral("defmat_2")));
+    EXPECT_NE(colours[QStringLiteral("defmat")], colours[QStringLiteral("defmat_2")]);
+}
+
+TEST_F(WindowExports, PictureExportSavesTheViewInTheTypedFormatWithoutAlpha)
+{
+    openFurnishedHouse();
+    QPushButton* exportButton = topBarButton("daochutupian");
+    ASSERT_NE(exportButton, nullptr);
+    const QSize view = window->mainViewWidget()->glWidget()->size() * window->mainViewWidget()->glWidget()->devicePixelRatio();
+
+    struct Case
+    {
+        const char* what;
+        QString answer;
+        QByteArray format;   // empty: nothing is written and no box shown
+    };
+    const Case cases[] = {
+        {"png", QStringLiteral("view.png"), "png"},
+        {"bmp", QStringLiteral("view.BMP"), "bmp"},
+        {"jpg", QStringLiteral("photo.jpg"), "jpeg"},
+        {"cancelled", QString(), QByteArray()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompter.boxes.clear();
+        prompter.questions.clear();
+        if (!c.answer.isEmpty())
+            prompter.files = {work(c.answer)};
+        exportButton->click();
+        ASSERT_EQ(prompter.questions.size(), 1u);
+        EXPECT_EQ(prompter.questions[0].caption, QStringLiteral("保存渲染场景"));
+        EXPECT_EQ(prompter.questions[0].folder, QStringLiteral("."));
+        if (c.format.isEmpty()) {
+            EXPECT_TRUE(prompter.boxes.empty()) << boxTitles().join(',').toStdString();
+            continue;
+        }
+        ASSERT_EQ(boxTitles(), QStringList{QStringLiteral("保存完成")});
+        QImageReader reader(work(c.answer));
+        reader.setDecideFormatFromContent(true);
+        EXPECT_EQ(reader.format(), c.format);
+        const QImage saved = reader.read();
+        ASSERT_FALSE(saved.isNull());
+        EXPECT_EQ(saved.size(), view);
+        EXPECT_FALSE(saved.hasAlphaChannel());
+        if (c.format == "png")
+            saved.save(imagesDir() + QStringLiteral("/window-export-picture.png"));
+    }
+}
+
+TEST_F(WindowExports, PrintingKeepsTheViewsAspectAndCaption)
+{
+    openFurnishedHouse();
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    ASSERT_FALSE(pdftoppm.isEmpty()) << "pdftoppm not found (package poppler-utils)";
+    const QSize view = window->mainViewWidget()->glWidget()->size();
+    const double viewAspect = double(view.width()) / view.height();
+
+    struct Case
+    {
+        const char* what;
+        const char* action;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"print", "&打印", "window-print-page"},
+        {"print preview", "&打印预览", "window-print-preview-page"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString pdf = work(QStringLiteral("%1.pdf").arg(QLatin1String(c.picture)));
+        PdfPrintSetup printer(pdf);
+        PrintSetup::Scope installed(&printer);
+        trigger(QString::fromUtf8(c.action));
+        ASSERT_GT(QFileInfo(pdf).size(), 0);
+        // The desktop is wider than tall: the page is landscape.
+        EXPECT_EQ(printer.orientation, QPageLayout::Landscape);
+
+        const QString stem = imagesDir() + QLatin1Char('/') + QLatin1String(c.picture);
+        bool ok = false;
+        const QString said = run(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                            QStringLiteral("-singlefile"), pdf, stem},
+                                 &ok);
+        ASSERT_TRUE(ok) << said.toStdString();
+        const QImage page(stem + QStringLiteral(".png"));
+        ASSERT_FALSE(page.isNull());
+        EXPECT_GT(page.width(), page.height());
+        // The grab fills the page's width or height and keeps the view's proportions.
+        const QRect ink = pictureBox(page);
+        ASSERT_TRUE(ink.isValid());
+        // The caption is printed on the paper right below the picture, where it can be read.
+        EXPECT_GT(inkIn(page, ink.bottom() + 2, ink.bottom() + 20), 10);
+        EXPECT_NEAR(double(ink.width()) / ink.height(), viewAspect, 0.03 * viewAspect)
+            << ink.width() << "x" << ink.height() << " for a view of " << view.width() << "x" << view.height();
+        EXPECT_GT(ink.width(), page.width() * 0.8);
+        if (!pdftotext.isEmpty()) {
+            const QString text = run(pdftotext, {pdf, QStringLiteral("-")});
+            EXPECT_TRUE(text.contains(QStringLiteral("TessalyV1.0"))) << text.toStdString();
+        }
+    }
+
+    // A cancelled print dialog prints nothing.
+    const QString none = work(QStringLiteral("none.pdf"));
+    PdfPrintSetup refused(none);
+    refused.accept = false;
+    PrintSetup::Scope installed(&refused);
+    trigger(QStringLiteral("&打印"));
+    EXPECT_FALSE(QFileInfo::exists(none));
+}
+
+TEST_F(WindowExports, UnderlaysClearTheHouseAndShowTheDrawingOrPicture)
+{
+    const QString dxf = testpaths::testData(QStringLiteral("dxf/hand_plan.dxf"));
+    QImage plan(400, 300, QImage::Format_RGB32);
+    plan.fill(Qt::white);
+    {
+        QPainter p(&plan);
+        p.setPen(QPen(Qt::black, 8));
+        p.drawRect(30, 30, 340, 240);
+        p.drawLine(200, 30, 200, 270);
+    }
+    const QString picture = work(QStringLiteral("plan.png"));
+    ASSERT_TRUE(plan.save(picture));
+
+    struct Case
+    {
+        const char* what;
+        const char* action;
+        QString file;
+        QString caption;
+        QString folder;
+    };
+    const Case cases[] = {
+        {"DXF", "导入DXF户型", dxf, QStringLiteral("导入DXF户型"), QStringLiteral("./HouseDXF/")},
+        {"picture", "导入图片户型", picture, QStringLiteral("导入图片户型"), QStringLiteral("./HouseImg/")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openFurnishedHouse();
+        // Refusing the save prompt keeps the design and asks for no file.
+        prompter.answer = QStringLiteral("取消");
+        prompter.questions.clear();
+        trigger(QString::fromUtf8(c.action));
+        EXPECT_TRUE(prompter.questions.empty());
+        {
+            DocumentLock lock;
+            EXPECT_EQ(g_house->walls.size(), 4);
+        }
+
+        prompter.answer = QStringLiteral("放弃保存");
+        prompter.files = {c.file};
+        trigger(QString::fromUtf8(c.action));
+        ASSERT_EQ(prompter.questions.size(), 1u);
+        EXPECT_EQ(prompter.questions[0].caption, c.caption);
+        EXPECT_EQ(prompter.questions[0].folder, c.folder);
+        {
+            DocumentLock lock;
+            EXPECT_EQ(g_house->walls.size(), 0);
+            EXPECT_EQ(g_house->furniture.size(), 0);
+        }
+        EXPECT_EQ(g_houseEditor.getUnderlayPath(), c.file);
+        EXPECT_TRUE(window->viewPlanAction()->isChecked());
+        EXPECT_EQ(g_houseEditor.viewMode(), 0);
+        if (QLatin1String(c.what) == QLatin1String("DXF")) {
+            EXPECT_FALSE(DXFDocument::instance()->getEntities().empty());
+        }
+        QTest::qWait(300);
+        window->grab().save(imagesDir() + QStringLiteral("/window-underlay-%1.png").arg(QLatin1String(c.what)));
+    }
+}
+
+TEST_F(WindowExports, AUserModelIsShownAloneAndOneThatFailsLeavesNothing)
+{
+    QStringList warnings;
+    WarningPresenterFunction recorder([&warnings](const QString&, const QString& text) { warnings << text; });
+    WarningPresenter::Scope recording(&recorder);
+    const QString userModels = root.filePath(QStringLiteral("UserModel"));
+    ASSERT_TRUE(QDir().mkpath(userModels));
+    const QString good = userModels + QStringLiteral("/chair.3DS");
+    ASSERT_TRUE(QFile::copy(testpaths::testData(QStringLiteral("models/cube_with_diffuse_texture.3DS")), good));
+    QFile::copy(testpaths::testData(QStringLiteral("models/test.png")), userModels + QStringLiteral("/test.png"));
+    const QString broken = userModels + QStringLiteral("/broken.3DS");
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\x4d\x4d\xff\xff\xff\x7f not a model", 20));
+    }
+    const auto sceneSize = [] {
+        DocumentLock lock;
+        return g_sceneMan.objects().size();
+    };
+
+    struct Case
+    {
+        const char* what;
+        QString file;
+        int furniture;   // pieces in the house afterwards
+        bool warned;
+    };
+    // The cancelled case first: the emptied house's drawing list is the measure.
+    const Case cases[] = {
+        {"cancelled", QString(), 0, false},
+        {"a model that loads", good, 1, false},
+        {"a damaged model", broken, 0, true},
+    };
+    std::size_t emptyScene = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openFurnishedHouse();
+        warnings.clear();
+        prompter.questions.clear();
+        if (!c.file.isEmpty())
+            prompter.files = {c.file};
+        trigger(QStringLiteral("打开用户模型"));
+        ASSERT_EQ(prompter.questions.size(), 1u);
+        EXPECT_EQ(prompter.questions[0].caption, QStringLiteral("打开模型文件"));
+        EXPECT_EQ(prompter.questions[0].folder, QStringLiteral("../UserModel/"));
+        EXPECT_TRUE(prompter.questions[0].filter.contains(QStringLiteral("*.3ds")));
+        {
+            DocumentLock lock;
+            EXPECT_EQ(g_house->walls.size(), 0);
+            EXPECT_EQ(int(g_house->furniture.size()), c.furniture);
+        }
+        if (c.file.isEmpty())
+            emptyScene = sceneSize();
+        EXPECT_EQ(!warnings.isEmpty(), c.warned) << warnings.join('\n').toStdString();
+        if (c.furniture == 1) {
+            DocumentLock lock;
+            CFurniture* piece = g_house->furniture.first();
+            EXPECT_EQ(piece->getModelPath(), good);
+            // Standing on the floor at the plan's origin, scaled up from the model's units.
+            EXPECT_EQ(piece->planX, 0);
+            EXPECT_EQ(piece->planZ, 0);
+            EXPECT_GT(piece->y, 0.0);
+            EXPECT_GT(piece->boxWidth(), 100.0f);
+        }
+        // The drawing list holds the piece, or nothing more than the emptied house's.
+        EXPECT_EQ(sceneSize(), emptyScene + std::size_t(c.furniture));
+    }
+}
