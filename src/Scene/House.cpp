@@ -119,6 +119,7 @@ void CHouse::destroyElements()
     furnitureOutside.clear();
     openingsOutside.clear();
     patternTexture.reset();
+    earlierPatternTextures.clear();
 }
 
 void CHouse::setGroundTexture(const QString& path, const MaterialInfo* product)
@@ -263,6 +264,9 @@ void CHouse::clear()
     // 7.
     brushTextureId = 0;
     patternTexture.reset();
+    earlierPatternTextures.clear();
+    patternPixels.clear();
+    patternPixels.shrink_to_fit();
     if (viewHooks().resetSurfacePanel)
         viewHooks().resetSurfacePanel();
     g_modelInfoList.clear();

@@ -381,12 +381,40 @@ TEST_F(CatalogueDropTest, TextsThatAreNotNumbersStartNothing)
     EXPECT_TRUE(house->furniture.isEmpty());
 }
 
-TEST_F(CatalogueDropTest, AFloorMaterialShowsABoxUntilMaterialsAreLaid)
+TEST_F(CatalogueDropTest, SurfaceMaterialsAreLaidOnTheWallUnderTheDropAndBooked)
 {
+    // Over empty ground there is nothing to lay a material on.
     dropText(QStringLiteral("3000001"), QPoint(400, 300));
-    ASSERT_EQ(prompter.texts.size(), 1);
-    EXPECT_TRUE(prompter.texts.first().contains(QStringLiteral("橡木实木地板"))) << prompter.texts.first().toStdString();
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("选择区域不是房间地板或者墙壁")});
+    EXPECT_TRUE(house->surfaceBill.items().isEmpty());
     EXPECT_TRUE(house->furniture.isEmpty());
+
+    CWall* wall = frontWall(false);
+    const QPoint onWall = toWidget(0.0, 150.0, 15.0);
+    // Floor tiles are refused on a wall, and nothing changes.
+    warnings.clear();
+    dropText(QStringLiteral("3100001"), onWall);
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("墙地砖不能铺设墙壁")});
+    EXPECT_FALSE(wall->materialApplied);
+    EXPECT_TRUE(house->surfaceBill.items().isEmpty());
+
+    // Wallpaper goes onto the side the user sees (face 2) and into the bill.
+    warnings.clear();
+    dropText(QStringLiteral("3200001"), onWall);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(wall->materialApplied);
+    ASSERT_EQ(wall->faceProducts[1].size(), 1);
+    EXPECT_TRUE(wall->faceProducts[0].isEmpty());
+    const MaterialInfo& laid = wall->faceProducts[1].first();
+    EXPECT_EQ(laid.id, QStringLiteral("3200001"));
+    EXPECT_GT(wall->tileCount[1], 0);
+    EXPECT_EQ(laid.count, wall->tileCount[1]);
+    EXPECT_NE(wall->textureIds.at(1), 0u);
+    EXPECT_TRUE(QString::fromUtf8(wall->faceMaterial[1].texture).endsWith(QStringLiteral("3200001.jpg")))
+        << wall->faceMaterial[1].texture;
+    ASSERT_EQ(house->surfaceBill.items().size(), 1);
+    EXPECT_EQ(house->surfaceBill.items().first().count, wall->tileCount[1]);
+    EXPECT_DOUBLE_EQ(house->surfaceBill.items().first().area, wall->area);
 }
 
 TEST_F(CatalogueDropTest, ATemplateDroppedIsFetchedAndHandedOnForOpening)
