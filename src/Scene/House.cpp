@@ -258,6 +258,8 @@ void CHouse::clear()
     // 7.
     brushTextureId = 0;
     patternTexture.reset();
+    patternPixels.clear();
+    patternPixels.shrink_to_fit();
     if (viewHooks().resetSurfacePanel)
         viewHooks().resetSurfacePanel();
     g_modelInfoList.clear();

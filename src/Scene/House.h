@@ -1,6 +1,7 @@
 #pragma once
 #include "Scene/Material.h"
 #include "Scene/MaterialUsageList.h"
+#include "Scene/SpliceShape.h"
 #include "records/MaterialInfo.h"
 
 #include <QList>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class CCeiling;
 class CFloor;
@@ -168,6 +170,12 @@ public:
     double brushTileWidth = 0.0;
     double brushTileHeight = 0.0;
     std::unique_ptr<QObject> patternTexture;
+    // The tile-laying pattern being laid or rebuilt from a house file.
+    SpliceShape spliceShape;
+    // The products of the surface whose stored materials are being rebuilt.
+    QList<MaterialInfo> surfaceProducts;
+    // RGBA pixels (bottom row first) of the last pattern image read back; empty until one is.
+    std::vector<unsigned char> patternPixels;
     // Surface kind, index and side of the tile-laying panel.
     int patternTarget[3] = {0, 0, 0};
     QString appliedItemPath;
