@@ -78,6 +78,7 @@ void GLWidget::construct()
     connect(m_panels->doorWindowPanel(), &DoorWindowFloatUI::closeBtnClicked, this,
             &GLWidget::onDoorWindowCloseClicked);
     connectFloatPanels();
+    setUpSurfacePanel();
     if (CObjectPicker* picker = CObjectPicker::instance())
         picker->setView(m_editorView.get());
     // A cleared or deleted house must not leave the picker holding a piece it destroyed.
@@ -101,6 +102,7 @@ GLWidget::~GLWidget()
     if (CObjectPicker* picker = CObjectPicker::instance())
         picker->setView(nullptr);
     CHouse::viewHooks().clearPickerSelection = nullptr;
+    releaseSurfacePanel();
     if (g_glWidget == this)
         g_glWidget = nullptr;
 }

@@ -13,6 +13,7 @@
 #include "view/MyFloatUI.h"
 #include "view/OpeningCopy.h"
 #include "view/ViewFloatPanels.h"
+#include "view/TextureFloatUI.h"
 #include "view/WALLFloatUi.h"
 
 #include <QCursor>
@@ -230,11 +231,14 @@ void GLWidgetInputTargets::hideWallPanel()
 {
     m_view->floatPanels().wallPanel()->hide();
 }
-void GLWidgetInputTargets::hideTexturePanel() {}
-
-int GLWidgetInputTargets::showSurfacePanel(QPoint)
+void GLWidgetInputTargets::hideTexturePanel()
 {
-    return 0;
+    m_view->texturePanel()->hide();
+}
+
+int GLWidgetInputTargets::showSurfacePanel(QPoint pos)
+{
+    return m_view->showSurfacePanel(pos);
 }
 
 void GLWidgetInputTargets::copySelection()
