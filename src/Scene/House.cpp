@@ -114,6 +114,7 @@ void CHouse::destroyElements()
     furnitureOutside.clear();
     openingsOutside.clear();
     patternTexture.reset();
+    earlierPatternTextures.clear();
 }
 
 void CHouse::setGroundTexture(const QString& path, const MaterialInfo* product)
@@ -258,6 +259,7 @@ void CHouse::clear()
     // 7.
     brushTextureId = 0;
     patternTexture.reset();
+    earlierPatternTextures.clear();
     patternPixels.clear();
     patternPixels.shrink_to_fit();
     if (viewHooks().resetSurfacePanel)

@@ -170,6 +170,16 @@ public:
     double brushTileWidth = 0.0;
     double brushTileHeight = 0.0;
     std::unique_ptr<QObject> patternTexture;
+    // Earlier pattern renderers whose textures surfaces still draw with; the house owns
+    // every one it was given (adoptPatternTexture) until it is cleared.
+    std::vector<std::unique_ptr<QObject>> earlierPatternTextures;
+    // Makes renderer the pattern texture, keeping the previous one alive.
+    void adoptPatternTexture(std::unique_ptr<QObject> renderer)
+    {
+        if (patternTexture)
+            earlierPatternTextures.push_back(std::move(patternTexture));
+        patternTexture = std::move(renderer);
+    }
     // The tile-laying pattern being laid or rebuilt from a house file.
     SpliceShape spliceShape;
     // The products of the surface whose stored materials are being rebuilt.

@@ -8,6 +8,7 @@
 #include "Scene/SceneMan.h"
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"
+#include "texture/Texture.h"
 #include "catalogue/DownloadControl.h"
 #include "catalogue/HouseTmplDownload.h"
 #include "catalogue/ModelFolder.h"
@@ -17,6 +18,7 @@
 #include "view/EditorTools.h"
 #include "view/GLWidget.h"
 #include "view/HouseEditor.h"
+#include "view/MaterialAtPoint.h"
 #include "view/OpeningTool.h"
 
 #include <QDebug>
@@ -322,10 +324,7 @@ void CatalogueDrop::addDroppedItem(const QString& category, const QString& path)
     if (isDoorCategory(category) || isWindowCategory(category)) {
         placeOpening(category, path);
     } else if (isMaterialCategory(category)) {
-        // Floors and wall faces take catalogue materials once laying them is built; until
-        // then the drop says so rather than vanishing.
-        inform(tr("暂不能铺设地板、墙地砖或墙纸：%1").arg(m_droppedItem.name));
-        return;
+        layMaterial(path);
     } else if (isFurnitureCategory(category)) {
         placeFurniture(path);
     } else {
@@ -442,4 +441,29 @@ void CatalogueDrop::placeFurniture(const QString& modelPath)
     piece->usageItems = items;
     m_lastPlaced = piece;
     qDebug().noquote() << piece->usageLine();
+}
+
+void CatalogueDrop::layMaterial(const QString& path)
+{
+    if (!g_house)
+        return;
+    SurfaceTexture texture;
+    {
+        m_view.makeCurrent();
+        DocumentLock lock;
+        g_house->setGroundTexture(path, &m_droppedItem);
+        CTexture* picture = g_house->workTexture;
+        if (!picture || picture->getTextureId() == 0) {
+            m_view.showErrorInfo(tr("材质图片无法读取：%1").arg(path));
+            return;
+        }
+        texture.id = picture->getTextureId();
+        picture->getTileSize(&texture.width, &texture.height);
+        texture.path = path;
+        const bool boards = m_droppedItem.categoryname == QStringLiteral("地板");
+        m_droppedItem.count = boards ? 2 : 1;
+        m_droppedItem.spliceType = boards ? -1 : 0;
+    }
+    QList<MaterialInfo> items{m_droppedItem};
+    MaterialAtPoint(m_view).applyMaterialAt(&items, m_dropPos, texture);
 }

@@ -94,6 +94,8 @@ private:
     void inform(const QString& text);
     void placeOpening(const QString& category, const QString& path);
     void placeFurniture(const QString& path);
+    // Lays a floor or wall material on the surface under the drop point.
+    void layMaterial(const QString& path);
 
     GLWidget& m_view;
     QString m_modelDir;

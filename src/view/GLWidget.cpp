@@ -1,4 +1,5 @@
 #include "view/GLWidget.h"
+#include "view/StoredMaterials.h"
 
 #include "RenderSystem/AutoMapRenderSystem.h"
 #include "Scene/Camera.h"
@@ -71,6 +72,8 @@ void GLWidget::construct()
         m_tools = std::make_unique<EditorTools>(*editor);
     }
     m_drop = std::make_unique<CatalogueDrop>(*this);
+    // Stored materials of an opened design arrive through the relay.
+    StoredMaterials::install(this);
     connect(m_drop.get(), &CatalogueDrop::openHouseTmp, this, &GLWidget::openHouseTmp);
     m_openingCopy = std::make_unique<OpeningCopy>(*this);
     connect(m_panels->doorWindowPanel(), &DoorWindowFloatUI::copyBtnClicked, this, &GLWidget::onDoorWindowCopyClicked);
@@ -103,6 +106,7 @@ GLWidget::~GLWidget()
         picker->setView(nullptr);
     CHouse::viewHooks().clearPickerSelection = nullptr;
     releaseSurfacePanel();
+    StoredMaterials::uninstall();
     if (g_glWidget == this)
         g_glWidget = nullptr;
 }
