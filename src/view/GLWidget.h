@@ -64,6 +64,9 @@ public:
     // The texture panel for the floor or wall side under p: its target is set, and it is
     // shown beside p when that surface carries a texture. Returns the hit test's result.
     int showSurfacePanel(QPoint p);
+    // Lays the armed material brush on the floor or wall side under p (nothing when the
+    // brush is not armed); the products get their pieces per tile by pattern kind first.
+    void layBrushAt(QPoint p);
     // Puts the product of the last completed download into the design at the drop point.
     void addDroppedItem(const QString& category, const QString& path);
 
@@ -100,6 +103,10 @@ public slots:
     void onDoorWindowCopyClicked();
     void onDoorWindowDelClicked();
     void onDoorWindowCloseClicked();
+    // Renders the pattern confirmed in the tile-laying dialog (CHouse::spliceShape) into a
+    // texture the house keeps and lays it, with the products behind its tile pictures, on
+    // the floor or wall side under the texture panel's position.
+    void createTexture();
 
 protected:
     void initializeGL() override;

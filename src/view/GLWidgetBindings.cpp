@@ -201,9 +201,10 @@ bool GLWidgetInputTargets::doorOrWindowSelected() const
            (selected->getKind() == KindDoor || selected->getKind() == KindWindow);
 }
 
-// The brush comes with the materials; the pending copy of a door or window is placed here.
+// The armed brush is laid, then the pending copy of a door or window is placed.
 bool GLWidgetInputTargets::finishEditorPress(QPoint pos)
 {
+    m_view->layBrushAt(pos);
     return m_view->openingCopy().placeAt(pos);
 }
 

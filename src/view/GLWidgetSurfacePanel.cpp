@@ -1,14 +1,24 @@
-// The texture panel over the floor or wall side under a double click.
+// The texture panel over the floor or wall side under a double click, the brush it arms and
+// the pattern it has laid.
 #include "view/GLWidget.h"
 
+#include "RenderSystem/FrameBufferObject.h"
+#include "RenderSystem/TextureFBO.h"
 #include "Scene/DocumentLock.h"
 #include "Scene/Floor.h"
 #include "Scene/House.h"
 #include "Scene/ObjectType.h"
 #include "Scene/Wall.h"
 #include "math/CVector3.h"
+#include "Scene/SpliceShape.h"
+#include "Scene/SurfaceMaterials.h"
 #include "view/HouseEditor.h"
+#include "view/MaterialAtPoint.h"
+#include "view/StoredMaterials.h"
+#include "view/SurfaceMaterial.h"
 #include "view/TextureFloatUI.h"
+
+#include <memory>
 
 void GLWidget::setUpSurfacePanel()
 {
@@ -16,6 +26,7 @@ void GLWidget::setUpSurfacePanel()
     m_texturePanel->hide();
     if (g_house)
         g_house->surfacePanel = m_texturePanel;
+    connect(m_texturePanel, &TextureFloatUI::createSpliceShapeClicked, this, &GLWidget::createTexture);
     TextureFloatUI* panel = m_texturePanel;
     CHouse::viewHooks().resetSurfacePanel = [panel] { panel->resetPanel(); };
 }
@@ -77,4 +88,62 @@ int GLWidget::showSurfacePanel(QPoint p)
             m_texturePanel->setMaterial(floor->products.first());
     }
     return count;
+}
+
+void GLWidget::layBrushAt(QPoint p)
+{
+    if (!MaterialBrush::isArmed())
+        return;
+    QList<MaterialInfo> products;
+    SurfaceTexture texture;
+    {
+        DocumentLock lock;
+        MaterialBrush::setLayingCounts(g_house->brushItems);
+        products = g_house->brushItems;
+        texture.id = g_house->brushTextureId;
+        texture.width = g_house->brushTileWidth;
+        texture.height = g_house->brushTileHeight;
+        if (!products.isEmpty())
+            texture.path = products.first().filePath;
+    }
+    // Laying on a floor or wall side disarms the brush; a press beside every surface keeps it.
+    MaterialAtPoint(*this).applyMaterialAt(&products, p, texture);
+}
+
+void GLWidget::createTexture()
+{
+    if (!g_house)
+        return;
+    makeCurrent();
+    cFrameBufferObject::setDefaultFramebuffer(defaultFramebufferObject());
+    QList<MaterialInfo> products;
+    SurfaceTexture texture;
+    {
+        DocumentLock lock;
+        const SpliceShape& pattern = g_house->spliceShape;
+        auto renderer = std::make_unique<TextureFBO>(nullptr, &pattern);
+        if (!renderer->isValid()) {
+            doneCurrent();
+            showErrorInfo(renderer->errorText());
+            return;
+        }
+        texture.id = renderer->texture();
+        // The rendered size is in millimetres; the surface takes centimetres.
+        texture.width = double(renderer->texWidth / 10);
+        texture.height = double(renderer->texHeight / 10);
+        texture.path = pattern.pictureName(0);
+        // Each region's tile picture names its product; region i's product is entry i.
+        const int kind = pattern.type();
+        for (int i = 0; i < pattern.regionCount(); ++i) {
+            MaterialInfo product;
+            StoredMaterials::readProduct(product, pattern.pictureName(i));
+            product.count = SurfaceMaterials::piecesPerTile(kind);
+            product.spliceType = kind;
+            products.append(product);
+        }
+        g_house->adoptPatternTexture(std::move(renderer));
+    }
+    doneCurrent();
+    update();
+    MaterialAtPoint(*this).applyMaterialAt(&products, m_texturePanel->getPosition(), texture);
 }

@@ -11,6 +11,8 @@
 #include "Scene/Wall.h"
 #include "document/DocumentSession.h"
 #include "view/Collocation.h"
+#include "view/CollocationView.h"
+#include "view/TilePayload.h"
 #include "view/GLWidgetBindings.h"
 #include "view/GroundSlabView.h"
 #include "view/TextureFloatUI.h"
@@ -19,6 +21,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTemporaryDir>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -262,4 +267,119 @@ TEST_F(TexturePanelTest, ClearingTheHouseClosesTheDialogAndHidesThePanel)
     EXPECT_TRUE(panel->texturePath().isEmpty());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
+}
+
+TEST_F(TexturePanelTest, TheCopiedBrushIsLaidByTheNextPressAndThenDisarmed)
+{
+    CFloor* left = tileRoomAt(-200, 0, QStringLiteral("1001"));
+    ASSERT_NE(left, nullptr);
+    {
+        DocumentLock lock;
+        left->products = {product(QStringLiteral("1001")), product(QStringLiteral("1002")), product(QStringLiteral("1003"))};
+        for (MaterialInfo& m : left->products)
+            m.spliceType = 1;
+        // The floor's texture, as laying a material gives it one.
+        view->makeCurrent();
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        view->doneCurrent();
+        left->textureIds = CTextureIdTable(1);
+        left->textureIds[0] = name;
+        left->textureCount = 1;
+    }
+    GroundSlabView::switchTo(0);
+    waitFrames(3);
+    doubleClick(onScreen(-200.0, 1.0, 40.0));
+    ASSERT_TRUE(view->texturePanel()->isVisible());
+    QTest::mouseClick(button(QStringLiteral("复制")), Qt::LeftButton);
+    ASSERT_NE(house->brushTextureId, 0u);
+
+    // The next press on the other room lays the brush there.
+    const QPoint right = onScreen(200.0, 1.0, 40.0);
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, right);
+    waitFrames(2);
+    EXPECT_EQ(house->brushTextureId, 0u) << "laying disarms the brush";
+    ASSERT_EQ(house->brushItems.size(), 3);
+    EXPECT_EQ(house->brushItems[0].count, 5);
+    EXPECT_EQ(house->brushItems[1].count, 4);
+    EXPECT_EQ(house->brushItems[2].count, 4);
+    CFloor* laid = nullptr;
+    for (CFloor* f : house->shownFloors)
+        if (f != left)
+            laid = f;
+    ASSERT_NE(laid, nullptr) << "the other room's floor was not laid";
+    EXPECT_TRUE(laid->materialApplied);
+    ASSERT_EQ(laid->products.size(), 3);
+    EXPECT_EQ(laid->products.first().id, QStringLiteral("1001"));
+    saveShot(QStringLiteral("texture-panel-brush-laid"));
+
+    // A further press lays nothing: the brush is disarmed.
+    const QList<CFloor*> shown = house->shownFloors;
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, right);
+    waitFrames(2);
+    EXPECT_EQ(house->shownFloors, shown);
+    EXPECT_EQ(house->brushTextureId, 0u);
+}
+
+TEST_F(TexturePanelTest, AConfirmedPatternIsLaidOnTheFloorUnderThePanel)
+{
+    CFloor* left = tileRoomAt(-200, 0, QStringLiteral("1001"));
+    ASSERT_NE(left, nullptr);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto picture = [&dir](const QString& name, QColor colour) {
+        QImage image(64, 64, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(image.save(path, "JPG", 95));
+        return path;
+    };
+    const QString red = picture(QStringLiteral("3001.jpg"), Qt::red);
+    const QString blue = picture(QStringLiteral("3002.jpg"), Qt::blue);
+    GroundSlabView::switchTo(0);
+    waitFrames(3);
+    const QPoint onFloor = onScreen(-200.0, 1.0, 40.0);
+    doubleClick(onFloor);
+    ASSERT_TRUE(view->texturePanel()->isVisible());
+    QTest::mouseClick(button(QStringLiteral("拼花")), Qt::LeftButton);
+    QPointer<Collocation> dialog = view->texturePanel()->collocationDialog();
+    ASSERT_TRUE(dialog);
+
+    // Two tiles dropped on the two regions of the first pattern, as the tile list drags them.
+    CollocationView& patternView = *dialog->patternView();
+    ASSERT_EQ(patternView.spliceShape().regionCount(), 2);
+    const PictureInfo tiles[2] = {PictureInfo(red, 60, 60), PictureInfo(blue, 60, 60)};
+    for (int region = 0; region < 2; ++region) {
+        QPixmap pixmap(8, 8);
+        pixmap.fill(Qt::gray);
+        std::unique_ptr<QMimeData> mime(TilePayload::mimeData(pixmap, tiles[region]));
+        const QPoint p = patternView.regionRectangles().at(region).center();
+        QDropEvent drop(QPointF(p), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(patternView.viewport(), &drop);
+        ASSERT_TRUE(drop.isAccepted());
+    }
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    waitFrames(3);
+
+    EXPECT_TRUE(left->materialApplied);
+    ASSERT_EQ(left->products.size(), 2);
+    EXPECT_EQ(left->products[0].filePath, red);
+    EXPECT_EQ(left->products[1].filePath, blue);
+    EXPECT_EQ(left->products[0].id, QStringLiteral("3001"));
+    EXPECT_EQ(left->products[0].spliceType, 1);
+    EXPECT_NE(house->patternTexture, nullptr);
+    saveShot(QStringLiteral("texture-panel-pattern-laid"));
+    // The laid floor shows both tiles' colours.
+    const QImage frame = view->grabFramebuffer();
+    int reds = 0, blues = 0;
+    for (int y = onFloor.y() - 60; y < onFloor.y() + 60; ++y)
+        for (int x = onFloor.x() - 60; x < onFloor.x() + 60; ++x) {
+            const QRgb c = frame.pixel(x, y);
+            reds += qRed(c) > 150 && qGreen(c) < 90 && qBlue(c) < 90;
+            blues += qBlue(c) > 150 && qRed(c) < 90 && qGreen(c) < 110;
+        }
+    EXPECT_GT(reds, 500);
+    EXPECT_GT(blues, 200);
 }
