@@ -82,6 +82,7 @@ void GLWidget::construct()
             &GLWidget::onDoorWindowCloseClicked);
     connectFloatPanels();
     connectFurniturePanel();
+    setUpSurfacePanel();
     if (CObjectPicker* picker = CObjectPicker::instance())
         picker->setView(m_editorView.get());
     // A cleared or deleted house must not leave the picker holding a piece it destroyed.
@@ -105,6 +106,7 @@ GLWidget::~GLWidget()
     if (CObjectPicker* picker = CObjectPicker::instance())
         picker->setView(nullptr);
     CHouse::viewHooks().clearPickerSelection = nullptr;
+    releaseSurfacePanel();
     StoredMaterials::uninstall();
     if (g_glWidget == this)
         g_glWidget = nullptr;

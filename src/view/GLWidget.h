@@ -23,6 +23,7 @@ class ViewInputRouter;
 class QKeyEvent;
 class QMouseEvent;
 class QWheelEvent;
+class TextureFloatUI;
 
 // The 3D view of the design. It owns the GL context that every renderer draws in: it sets
 // the renderers up once per context, draws a frame of the scene on every paint (the scene
@@ -57,6 +58,15 @@ public:
     // Catalogue drops (downloads and placing) and the pending copy of a door or window.
     CatalogueDrop& catalogueDrop() const { return *m_drop; }
     OpeningCopy& openingCopy() const { return *m_openingCopy; }
+    // The texture panel (a child of the view, hidden until a double click on a floor or wall
+    // side with a material shows it).
+    TextureFloatUI* texturePanel() const { return m_texturePanel; }
+    // The texture panel for the floor or wall side under p: its target is set, and it is
+    // shown beside p when that surface carries a texture. Returns the hit test's result.
+    int showSurfacePanel(QPoint p);
+    // Lays the armed material brush on the floor or wall side under p (nothing when the
+    // brush is not armed); the products get their pieces per tile by pattern kind first.
+    void layBrushAt(QPoint p);
     // Puts the product of the last completed download into the design at the drop point.
     void addDroppedItem(const QString& category, const QString& path);
 
@@ -99,6 +109,10 @@ public slots:
     void onDoorWindowCopyClicked();
     void onDoorWindowDelClicked();
     void onDoorWindowCloseClicked();
+    // Renders the pattern confirmed in the tile-laying dialog (CHouse::spliceShape) into a
+    // texture the house keeps and lays it, with the products behind its tile pictures, on
+    // the floor or wall side under the texture panel's position.
+    void createTexture();
 
 protected:
     void initializeGL() override;
@@ -124,6 +138,8 @@ private:
     void setUpLight();
     void renderScene();
     void releaseRenderers();
+    void setUpSurfacePanel();
+    void releaseSurfacePanel();
 
     int lastViewMode = 0;
     CRenderSystem* sceneRenderer = nullptr;
@@ -137,6 +153,7 @@ private:
     std::unique_ptr<EditorTools> m_tools;
     std::unique_ptr<CatalogueDrop> m_drop;
     std::unique_ptr<OpeningCopy> m_openingCopy;
+    TextureFloatUI* m_texturePanel = nullptr;
 };
 
 // The one 3D view; null until the main view makes it.

@@ -13,6 +13,7 @@
 #include "view/MyFloatUI.h"
 #include "view/OpeningCopy.h"
 #include "view/ViewFloatPanels.h"
+#include "view/TextureFloatUI.h"
 #include "view/WALLFloatUi.h"
 
 #include <QCursor>
@@ -200,9 +201,10 @@ bool GLWidgetInputTargets::doorOrWindowSelected() const
            (selected->getKind() == KindDoor || selected->getKind() == KindWindow);
 }
 
-// The brush comes with the materials; the pending copy of a door or window is placed here.
+// The armed brush is laid, then the pending copy of a door or window is placed.
 bool GLWidgetInputTargets::finishEditorPress(QPoint pos)
 {
+    m_view->layBrushAt(pos);
     return m_view->openingCopy().placeAt(pos);
 }
 
@@ -232,11 +234,14 @@ void GLWidgetInputTargets::hideWallPanel()
 {
     m_view->floatPanels().wallPanel()->hide();
 }
-void GLWidgetInputTargets::hideTexturePanel() {}
-
-int GLWidgetInputTargets::showSurfacePanel(QPoint)
+void GLWidgetInputTargets::hideTexturePanel()
 {
-    return 0;
+    m_view->texturePanel()->hide();
+}
+
+int GLWidgetInputTargets::showSurfacePanel(QPoint pos)
+{
+    return m_view->showSurfacePanel(pos);
 }
 
 void GLWidgetInputTargets::copySelection()

@@ -24,5 +24,6 @@ bool generateWindowPictures(const QString& workDir);
 bool generateFloatPanelPictures(const QString& workDir);
 bool generatePanelPictures(const QString& workDir);
 bool generateDialogPictures(const QString& workDir);
+bool generateTileLayingPictures(const QString& workDir);
 // Writes images/*.png and arthurstyle.qrc into outDir (not the working folder: rcc packs them).
 bool generateArthurStyle(const QString& outDir);

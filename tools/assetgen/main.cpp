@@ -3,7 +3,7 @@
 // Groups: render (sky-box faces and the noise bitmap), window (the main window's
 // pictures, the splash picture and the icons), panels (the floating panels' buttons, the
 // right panel's tool pictures and the about box's banner), dialogs (the help centre's and the
-// gallery's buttons), arthurstyle (the image-based widget style's pieces and their resource
+// gallery's buttons), tilelaying (the texture panel's and the tile-laying dialog's pictures), arthurstyle (the image-based widget style's pieces and their resource
 // list; the folder is rcc's input).
 #include "AssetWriter.h"
 
@@ -30,6 +30,8 @@ int main(int argc, char** argv)
             ok = generateFloatPanelPictures(workDir) && generatePanelPictures(workDir) && ok;
         } else if (std::strcmp(argv[i], "dialogs") == 0) {
             ok = generateDialogPictures(workDir) && ok;
+        } else if (std::strcmp(argv[i], "tilelaying") == 0) {
+            ok = generateTileLayingPictures(workDir) && ok;
         } else if (std::strcmp(argv[i], "arthurstyle") == 0) {
             ok = generateArthurStyle(workDir) && ok;
         } else {
