@@ -21,6 +21,9 @@ public:
     // False (with the reason in error()) when the folder cannot be made or the program
     // does not start. The arguments go to the program.
     bool start(const QStringList& arguments = QStringList());
+    // The same with arguments given as bytes, passed on unchanged (names that are not UTF-8,
+    // which QProcess would turn into UTF-8).
+    bool startWithBytes(const QList<QByteArray>& arguments);
     // A variable of the program's environment (before start()).
     void setEnvironment(const QString& name, const QString& value) { m_environment.insert(name, value); }
     // The id of the visible window whose title matches `titleRegex`, waiting up to
@@ -50,6 +53,7 @@ public:
 
 private:
     bool copyWorkFolder();
+    bool launch(const QString& program, const QStringList& arguments);
 
     QTemporaryDir m_root;
     QProcess m_process;
