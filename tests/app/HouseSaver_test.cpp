@@ -282,26 +282,34 @@ TEST_F(HouseSaverTest, AMissingFolderOrAFileInPlaceOfTheFolderFailsWithoutCreati
 // stays), and the largest house within them is written and opens again.
 TEST_F(HouseSaverTest, AHouseBeyondTheBoundsIsNotSavedAndOneWithinOpensAgain)
 {
-    buildHouse(int(HouseLimits::maxWalls) + 1);
+    // Furniture is the cheapest kind to make in numbers; every kind is counted the same way.
+    {
+        DocumentLock lock;
+        for (long long i = 0; i <= HouseLimits::maxFurniture; ++i) {
+            auto* piece = new CFurniture;
+            piece->x = double(i % 1000);
+            house->furniture.append(piece);
+        }
+    }
     const QString path = previousFile(dir.filePath(QStringLiteral("bounds")));
     QString error;
     QString refusal;
     EXPECT_FALSE(HouseSaver::save(path, &error, &refusal));
-    EXPECT_EQ(refusal, HouseLimits::refusal({HouseLimits::maxWalls + 1, 0, 0, 0}));
+    EXPECT_EQ(refusal, HouseLimits::refusal({0, 0, HouseLimits::maxFurniture + 1, 0}));
     EXPECT_EQ(error, refusal);
     EXPECT_EQ(readAll(path), previousBytes);
     EXPECT_EQ(strayFiles(dir.filePath(QStringLiteral("bounds")), {QStringLiteral("design.xml")}), QStringList());
 
     {
         DocumentLock lock;
-        delete house->walls.takeLast();
+        delete house->furniture.takeLast();
     }
     ASSERT_TRUE(HouseSaver::save(path, &error, &refusal)) << error.toStdString();
     EXPECT_TRUE(refusal.isEmpty());
     tinyxml2::XMLDocument doc;
     ASSERT_TRUE(HouseXml::loadDocument(path, doc, &error)) << error.toStdString();
     EXPECT_TRUE(HouseFileReader::checkAll(doc.RootElement(), &error)) << error.toStdString();
-    EXPECT_EQ(HouseLimits::count(doc.RootElement()).walls, HouseLimits::maxWalls);
+    EXPECT_EQ(HouseLimits::count(doc.RootElement()).furniture, HouseLimits::maxFurniture);
 }
 
 // The size bound is checked on the composed file: a house within the counts whose file would
