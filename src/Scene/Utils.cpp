@@ -2,9 +2,9 @@
 
 #include "Scene/Plan.h"
 #include "Scene/ModelSource.h"
+#include "platform/NativePath.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QtDebug>
 
 #include <cstdlib>
@@ -35,14 +35,14 @@ bool Utils::load3DS(CHomeObject* obj, QString& path)
 {
     toForwardSlashes(path);
     QString message;
-    if (!QFileInfo(path).isFile()) {
+    // By the file system's own bytes, so a model whose name is not UTF-8 is read too.
+    if (!NativePath::isFile(path)) {
         message = tr("无法找到3DS文件") + path;
         qDebug() << "model:" << path << "couldn't found";
     } else {
         ModelSource* source = ModelSource::current();
-        char* local = toLocal8BitCopy(path);
-        const bool read = source && source->read3DS(obj, local);
-        std::free(local);
+        const QByteArray local = NativePath::encode(path);
+        const bool read = source && source->read3DS(obj, local.constData());
         if (read)
             return true;
         if (!source)

@@ -1,8 +1,9 @@
 #include "app/HousePrescan.h"
 
+#include "housefile/HouseLimits.h"
 #include "housefile/HouseXml.h"
+#include "platform/NativePath.h"
 
-#include <QFileInfo>
 #include <QObject>
 
 #include <tinyxml2.h>
@@ -21,7 +22,8 @@ public:
         path = HouseXml::normalisePath(path);
         if (path.isEmpty() || m_out->contains(path))
             return;
-        if (!QFileInfo::exists(path))
+        // By the bytes on disk: a GB18030 name read from an old file is found too.
+        if (!NativePath::exists(path))
             m_out->append(path);
     }
 
@@ -60,6 +62,10 @@ HousePrescan HousePrescan::scanRoot(const XMLElement* root)
         result.error = QStringLiteral("the document has no root element");
         return result;
     }
+    // A house beyond the bounds is refused before its contents are looked at.
+    result.error = HouseLimits::refusal(HouseLimits::count(root));
+    if (!result.error.isEmpty())
+        return result;
     result.parsed = true;
     MissingList missing(&result.missingFiles);
     for (const XMLElement* wall = root->FirstChildElement("Wall"); wall; wall = wall->NextSiblingElement("Wall")) {

@@ -1,11 +1,11 @@
 #include "app/HouseSaver.h"
 
 #include "housefile/FurnitureXMLStrategy.h"
+#include "housefile/HouseLimits.h"
 #include "housefile/HouseXml.h"
 #include "housefile/RoomXMLStrategy.h"
 #include "housefile/WallXMLStrategy.h"
 #include "platform/AtomicFileWriter.h"
-
 
 #include <tinyxml2.h>
 
@@ -34,9 +34,25 @@ bool HouseSaver::writeAtomically(const QString& path, const QByteArray& bytes, Q
     return AtomicFileWriter::write(path, bytes, error);
 }
 
-bool HouseSaver::save(const QString& path, QString* error)
+QString HouseSaver::limitRefusal(const tinyxml2::XMLDocument& doc, const QByteArray& bytes)
 {
-    const QByteArray bytes = houseBytes();
+    const QString counts = HouseLimits::refusal(HouseLimits::count(doc.RootElement()));
+    return counts.isEmpty() ? HouseLimits::fileRefusal(bytes.size()) : counts;
+}
+
+bool HouseSaver::save(const QString& path, QString* error, QString* refusal)
+{
+    tinyxml2::XMLDocument doc;
+    compose(&doc);
+    const QByteArray bytes = HouseXml::printDocument(doc);
+    const QString beyond = limitRefusal(doc, bytes);
+    if (refusal)
+        *refusal = beyond;
+    if (!beyond.isEmpty()) {
+        if (error)
+            *error = beyond;
+        return false;
+    }
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
     return writeAtomically(path, bytes, error);

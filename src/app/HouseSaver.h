@@ -27,5 +27,10 @@ public:
     // *error, when anything failed; the target is then untouched.
     static bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
     // Composes the house, prints it on standard output and writes it atomically to path.
-    static bool save(const QString& path, QString* error = nullptr);
+    // A house beyond the bounds of housefile/HouseLimits.h (counted in the composed file, and
+    // the file's size) is not written, so every saved file opens again: false, with the
+    // user's message in *refusal (and in *error).
+    static bool save(const QString& path, QString* error = nullptr, QString* refusal = nullptr);
+    // The user's message when a composed house file is beyond the bounds; empty when within.
+    static QString limitRefusal(const tinyxml2::XMLDocument& doc, const QByteArray& bytes);
 };

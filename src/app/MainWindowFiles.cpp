@@ -27,6 +27,7 @@
 #include "housefile/FurnitureLoaderThread.h"
 #include "housefile/WALLLoaderThread.h"
 #include "models/C3DSLoader.h"
+#include "platform/NativePath.h"
 #include "platform/Prompter.h"
 #include "view/GLWidget.h"
 #include "view/GroundSlabView.h"
@@ -164,7 +165,7 @@ bool MainWindow::onClickNewHouseBtn()
 bool MainWindow::reserveHouseName(const QString& name)
 {
     const QString path = HouseFileNames::reservedHousePath(houseTemplateDir(), name);
-    if (QFileInfo::exists(path)) {
+    if (NativePath::exists(path)) {
         showInformation(tr("户型重复"), tr("该户型已经存在，请重新命名户型"), tr("确定"));
         return false;
     }
@@ -211,8 +212,11 @@ bool MainWindow::saveToFile(QString fileName)
             return false;
     }
 
+    // A name picked in Qt's dialog that Qt could not spell (not UTF-8) is the file's own.
+    fileName = NativePath::fromQtName(fileName);
     QString error;
-    const bool saved = HouseSaver::save(fileName, &error);
+    QString refusal;
+    const bool saved = HouseSaver::save(fileName, &error, &refusal);
     if (saved) {
         // The design now lives in the file it was written to.
         currentPath = fileName;
@@ -222,7 +226,8 @@ bool MainWindow::saveToFile(QString fileName)
         qWarning() << "saving" << fileName << "failed:" << error;
     }
     const QString message = saved ? tr("保存成功") : tr("保存失败");
-    showInformation(message, message, tr("确定"));
+    // A house beyond the bounds says which bound.
+    showInformation(message, refusal.isEmpty() ? message : message + QLatin1Char('\n') + refusal, tr("确定"));
     return saved;
 }
 
@@ -239,7 +244,8 @@ void MainWindow::openXML()
     question.caption = tr("打开XML户型");
     question.folder = houseTemplateDir();
     question.filter = xmlFilter(tr("XML户型"));
-    QString fileName = Prompter::current().askFile(question);
+    // A name that Qt's dialog could not spell (not UTF-8) is looked up by its bytes.
+    QString fileName = NativePath::fromQtName(Prompter::current().askFile(question));
     if (fileName.isEmpty())
         return;
     mainView->selectTab(QStringLiteral("3D"));
@@ -254,7 +260,7 @@ void MainWindow::OnOpenHouseTmp(QString fileName)
     if (fileName.isEmpty())
         return;
     QString path = QDir::currentPath() + QStringLiteral("/HouseTmpl/") + fileName;
-    if (!QFileInfo::exists(path)) {
+    if (!NativePath::exists(path)) {
         showInformation(tr("警告"), tr("找不到指定的房型文件"), tr("确定"));
         return;
     }
@@ -448,7 +454,27 @@ void MainWindow::onHouseLoaded()
         loadingDialog->hide();
     // Both loaders have finished their work: end their event loops and wait for them.
     stopLoaders();
+    // Objects left out because their model did not load. Those whose files were missing the
+    // user has been told of (and chose to go on without) before the load.
+    QStringList skipped;
+    for (HouseLoaderThread* thread : {static_cast<HouseLoaderThread*>(wallLoaderThread),
+                                      static_cast<HouseLoaderThread*>(furnitureLoaderThread)}) {
+        for (const QString& path : thread ? thread->skippedModels() : QStringList()) {
+            if (!missingFiles.contains(path) && !skipped.contains(path))
+                skipped << path;
+        }
+    }
     runTexturePass();
+    if (!skipped.isEmpty()) {
+        constexpr int shown = 10;
+        QStringList lines;
+        for (const QString& path : skipped.mid(0, shown))
+            lines << (path.isEmpty() ? tr("（未指定模型文件）") : path);
+        if (skipped.size() > shown)
+            lines << tr("……共 %1 个").arg(skipped.size());
+        showInformation(tr("部分模型无法加载"),
+                        tr("以下模型无法加载，相应的物体未放入房型：\n") + lines.join(QLatin1Char('\n')), tr("确定"));
+    }
 }
 
 void MainWindow::OnXMLLoadedExit()

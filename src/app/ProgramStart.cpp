@@ -8,6 +8,7 @@
 #include "app/StartupSettings.h"
 #include "app/StyleFolder.h"
 #include "app/WebEngineSetup.h"
+#include "platform/NativePath.h"
 #include "view/GLWidget.h"
 #include "view/ViewSurfaceFormat.h"
 
@@ -75,7 +76,7 @@ int runProgram(int& argc, char** argv)
         splash->finish(&window);
         delete splash;
         // A house named on the command line opens once the view has painted.
-        const StartupHouse startupHouse = StartupHouse::fromArguments(QCoreApplication::arguments());
+        const StartupHouse startupHouse = StartupHouse::fromArguments(NativePath::arguments(argc, argv));
         if (!startupHouse.path.isEmpty() || startupHouse.viewMode >= 0) {
             if (g_glWidget) {
                 auto once = std::make_shared<QMetaObject::Connection>();

@@ -33,10 +33,13 @@ bool StartupHouse::open() const
         loader.loadHouse(path);
         DocumentLock lock;
         if (loaded && g_house)
-            qInfo("Opened the house %s: %d walls, %d rooms", qPrintable(path), int(g_house->walls.size()),
-                  int(g_house->rooms.size()));
+            qInfo("Opened the house %s: %d walls, %d rooms, %d pieces of furniture", qPrintable(path),
+                  int(g_house->walls.size()), int(g_house->rooms.size()), int(g_house->furniture.size()));
         else
             qWarning("The house %s did not open", qPrintable(path));
+        for (const QString& skipped : loader.skippedModels())
+            qWarning("The house %s: left out an object whose model did not load: %s", qPrintable(path),
+                     qPrintable(skipped));
     }
     if (viewMode >= 0)
         GroundSlabView::switchTo(viewMode);

@@ -6,14 +6,20 @@
 
 void FurnitureLoaderThread::loadFurniture(QString path)
 {
-    tinyxml2::XMLDocument doc;
-    if (!openHouseFile(path, doc))
-        return;
-    FurnitureXMLStrategy furniture;
-    furniture.setStopFlag(stopFlag());
-    if (!furniture.read(doc.RootElement())) {
-        failLoad(path, furniture.errorString());
-        return;
-    }
-    emit FurnitureLoadSuccess();
+    guarded(path, [&] {
+        tinyxml2::XMLDocument doc;
+        if (!openHouseFile(path, doc))
+            return;
+        FurnitureXMLStrategy furniture;
+        furniture.setStopFlag(stopFlag());
+        const bool read = furniture.read(doc.RootElement());
+        addSkippedModels(furniture.skippedModels());
+        if (!read) {
+            failLoad(path, furniture.errorString());
+            return;
+        }
+        if (cancelIfStopped(path))
+            return;
+        emit FurnitureLoadSuccess();
+    });
 }

@@ -16,8 +16,10 @@ public:
 signals:
     void FurnitureLoadSuccess();
     void FurnitureLoadFailed(QString path);
+    void FurnitureLoadCancelled(QString path);
 
 protected:
     void load(const QString& path) override { loadFurniture(path); }
     void emitFailed(const QString& path) override { emit FurnitureLoadFailed(path); }
+    void emitCancelled(const QString& path) override { emit FurnitureLoadCancelled(path); }
 };

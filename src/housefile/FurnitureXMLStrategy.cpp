@@ -7,12 +7,12 @@
 #include "Scene/Utils.h"
 #include "housefile/HouseFileReader.h"
 #include "housefile/HouseXml.h"
-
-#include <QFileInfo>
+#include "platform/NativePath.h"
 
 #include <tinyxml2.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 using tinyxml2::XMLElement;
@@ -100,7 +100,9 @@ bool FurnitureXMLStrategy::read(XMLElement* root)
     for (const HouseFileReader::Furniture& r : records) {
         if (stopRequested())
             break;
-        auto* piece = new CFurniture;
+        // Owned here until it joins the house: memory running out part way must not leak it.
+        auto owner = std::make_unique<CFurniture>();
+        CFurniture* piece = owner.get();
         piece->x = r.x;
         piece->y = r.y;
         piece->z = r.z;
@@ -112,7 +114,7 @@ bool FurnitureXMLStrategy::read(XMLElement* root)
 
         QString path = r.filePath;
         if (r.filePath.isEmpty() || !Utils::instance()->load3DS(piece, path)) {
-            delete piece;
+            noteSkipped(r.filePath);
             continue;
         }
         {
@@ -120,7 +122,7 @@ bool FurnitureXMLStrategy::read(XMLElement* root)
             piece->setModelPath(r.filePath);
         }
         piece->setInfoFilePath(jsonPathFromModelPath(r.filePath));
-        if (!QFileInfo(piece->infoFilePath()).isFile()) {
+        if (!NativePath::isFile(piece->infoFilePath())) {
             piece->applyCatalogueScale();
         } else {
             const QMap<QString, QString> description = readDescription(r.filePath);
@@ -130,7 +132,7 @@ bool FurnitureXMLStrategy::read(XMLElement* root)
         }
         piece->updateTransform();
         DocumentLock lock;
-        g_house->furniture.append(piece);
+        g_house->furniture.append(owner.release());
         if (scene)
             scene->addObject(piece);
     }

@@ -1,5 +1,6 @@
 #include "housefile/HouseFileReader.h"
 
+#include "housefile/HouseLimits.h"
 #include "housefile/HouseXml.h"
 
 #include <QStringList>
@@ -305,6 +306,13 @@ bool readAllNamed(const XMLElement* root, const char* name, std::vector<Record>*
     if (!root) {
         if (error)
             *error = QStringLiteral("no root element");
+        return false;
+    }
+    // The bounds first: a house beyond them is refused before any value is read.
+    const QString refusal = HouseLimits::refusal(HouseLimits::count(root));
+    if (!refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
         return false;
     }
     try {

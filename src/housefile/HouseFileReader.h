@@ -113,7 +113,8 @@ public:
 
     // Each reads its kind of element among the root's children. False, with *error
     // describing the first problem (its line), when the file is refused; the output is then
-    // unspecified.
+    // unspecified. A house beyond the bounds of housefile/HouseLimits.h is refused first,
+    // with the user's message.
     static bool readWalls(const tinyxml2::XMLElement* root, std::vector<Wall>* out, QString* error);
     static bool readFurniture(const tinyxml2::XMLElement* root, std::vector<Furniture>* out,
                               QString* error);

@@ -1,6 +1,8 @@
 #include "housefile/HouseXml.h"
 
+#include "housefile/HouseLimits.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/NativePath.h"
 
 #include <QDebug>
 #include <QFile>
@@ -260,21 +262,13 @@ bool HouseXml::parseDocument(const QByteArray& bytes, tinyxml2::XMLDocument& doc
 
 bool HouseXml::loadDocument(const QString& path, tinyxml2::XMLDocument& doc, QString* error)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    // By the file system's own bytes: a name that is not UTF-8 opens too.
+    QByteArray bytes;
+    QString reason;
+    qint64 size = 0;
+    if (!NativePath::readFile(path, maxFileBytes, &bytes, &reason, &size)) {
         if (error)
-            *error = QStringLiteral("cannot open the file '%1'").arg(path);
-        return false;
-    }
-    if (file.size() > maxFileBytes) {
-        if (error)
-            *error = QStringLiteral("the file '%1' is too large").arg(path);
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("cannot read the file '%1'").arg(path);
+            *error = reason.isEmpty() ? HouseLimits::fileRefusal(size) : reason;
         return false;
     }
     return parseDocument(bytes, doc, error);

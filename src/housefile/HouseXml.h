@@ -1,5 +1,7 @@
 #pragma once
 
+#include "housefile/HouseLimits.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -51,9 +53,10 @@ public:
     // Decodes a whole text: valid UTF-8 is kept, anything else is read as GB18030 and
     // re-encoded as UTF-8. (Documents are decided value by value instead.)
     static QByteArray toUtf8(const QByteArray& bytes);
-    // Reads the file at path and parses it into doc. False with *error set when the file is
-    // missing, unreadable, larger than maxFileBytes or not well-formed XML; *error is then
-    // tinyxml2's description or ours.
+    // Reads the file at path (by its bytes on disk: platform/NativePath.h) and parses it into
+    // doc. False with *error set when the file is missing, unreadable, larger than
+    // maxFileBytes (the user's message of HouseLimits::fileRefusal) or not well-formed XML;
+    // *error is then tinyxml2's description or ours.
     static bool loadDocument(const QString& path, tinyxml2::XMLDocument& doc, QString* error);
     // Parses bytes of a house file; values that are not valid UTF-8 are read as GB18030.
     static bool parseDocument(const QByteArray& bytes, tinyxml2::XMLDocument& doc, QString* error);
@@ -63,8 +66,8 @@ public:
     // The document as tinyxml2 prints it.
     static QByteArray printDocument(const tinyxml2::XMLDocument& doc);
 
-    // House files larger than this are refused (a design of thousands of walls is far below).
-    static constexpr long long maxFileBytes = 256LL * 1024 * 1024;
+    // House files larger than this are refused (housefile/HouseLimits.h).
+    static constexpr long long maxFileBytes = HouseLimits::maxFileBytes;
 };
 
 // Starts a new house document: parses the declaration into the empty document and appends

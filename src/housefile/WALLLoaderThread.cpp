@@ -8,47 +8,61 @@
 
 void WALLLoaderThread::loadViewCenter(QString path)
 {
-    tinyxml2::XMLDocument doc;
-    if (!openHouseFile(path, doc))
-        return;
-    QString error;
-    WallXMLStrategy strategy;
-    if (!HouseFileReader::checkAll(doc.RootElement(), &error)
-        || !strategy.readViewCenter(doc.RootElement())) {
-        if (error.isEmpty())
-            error = strategy.errorString();
-        failLoad(path, error);
-        return;
-    }
-    emit startLoadThread();
+    bool sound = false;
+    guarded(path, [&] {
+        tinyxml2::XMLDocument doc;
+        if (!openHouseFile(path, doc))
+            return;
+        QString error;
+        WallXMLStrategy strategy;
+        if (!HouseFileReader::checkAll(doc.RootElement(), &error)
+            || !strategy.readViewCenter(doc.RootElement())) {
+            if (error.isEmpty())
+                error = strategy.errorString();
+            failLoad(path, error);
+            return;
+        }
+        sound = true;
+    });
+    // Outside the guard: the slots that run the whole load are the caller's.
+    if (sound)
+        emit startLoadThread();
 }
 
 void WALLLoaderThread::loadWalls(QString path)
 {
-    tinyxml2::XMLDocument doc;
-    if (!openHouseFile(path, doc))
-        return;
-    // Walls and rooms are checked before any wall is made, so a refused file changes nothing.
-    tinyxml2::XMLElement* root = doc.RootElement();
-    QString error;
-    std::vector<HouseFileReader::Room> rooms;
-    if (!HouseFileReader::readRooms(root, &rooms, &error)) {
-        failLoad(path, error);
-        return;
-    }
-    WallXMLStrategy walls;
-    walls.setStopFlag(stopFlag());
-    if (!walls.read(root)) {
-        failLoad(path, walls.errorString());
-        return;
-    }
-    // Walls and their openings are in the scene manager's list already (each wall with its
-    // openings, as it joined the house).
-    RoomXMLStrategy roomReader;
-    roomReader.setStopFlag(stopFlag());
-    if (!roomReader.read(root)) {
-        failLoad(path, roomReader.errorString());
-        return;
-    }
-    emit WallLoadSuccess();
+    guarded(path, [&] {
+        tinyxml2::XMLDocument doc;
+        if (!openHouseFile(path, doc))
+            return;
+        // Walls and rooms are checked before any wall is made, so a refused file changes nothing.
+        tinyxml2::XMLElement* root = doc.RootElement();
+        QString error;
+        std::vector<HouseFileReader::Room> rooms;
+        if (!HouseFileReader::readRooms(root, &rooms, &error)) {
+            failLoad(path, error);
+            return;
+        }
+        WallXMLStrategy walls;
+        walls.setStopFlag(stopFlag());
+        const bool wallsRead = walls.read(root);
+        addSkippedModels(walls.skippedModels());
+        if (!wallsRead) {
+            failLoad(path, walls.errorString());
+            return;
+        }
+        if (cancelIfStopped(path))
+            return;
+        // Walls and their openings are in the scene manager's list already (each wall with its
+        // openings, as it joined the house).
+        RoomXMLStrategy roomReader;
+        roomReader.setStopFlag(stopFlag());
+        if (!roomReader.read(root)) {
+            failLoad(path, roomReader.errorString());
+            return;
+        }
+        if (cancelIfStopped(path))
+            return;
+        emit WallLoadSuccess();
+    });
 }

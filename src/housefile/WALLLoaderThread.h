@@ -24,8 +24,10 @@ signals:
     void startLoadThread();
     void WallLoadSuccess();
     void WallLoadFailed(QString path);
+    void WallLoadCancelled(QString path);
 
 protected:
     void load(const QString& path) override { loadWalls(path); }
     void emitFailed(const QString& path) override { emit WallLoadFailed(path); }
+    void emitCancelled(const QString& path) override { emit WallLoadCancelled(path); }
 };

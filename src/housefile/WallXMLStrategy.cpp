@@ -12,6 +12,8 @@
 
 #include <tinyxml2.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <vector>
 
@@ -222,11 +224,13 @@ bool WallXMLStrategy::read(XMLElement* root)
 
 CWall* WallXMLStrategy::buildWall(const HouseFileReader::Wall& r)
 {
-    CWall* wall = nullptr;
+    // Owned here until it is whole: memory running out part way must not leak it.
+    std::unique_ptr<CWall> owner;
     {
         DocumentLock lock;  // the wall takes the next number of the house's counter
-        wall = new CWall;
+        owner = std::make_unique<CWall>();
     }
+    CWall* wall = owner.get();
     // Derived values from the end points first (square ends), then what the file stores.
     wall->halfThickness = r.halfThickness;
     wall->height = r.height;
@@ -280,7 +284,7 @@ CWall* WallXMLStrategy::buildWall(const HouseFileReader::Wall& r)
     wall->createModel();
     wall->updateTransform();
     wall->buildMesh(0, 10000.0, 1000.0);
-    return wall;
+    return owner.release();
 }
 
 void WallXMLStrategy::readWallMaterial(CWall* wall, const HouseFileReader::WallMaterial& m)
@@ -304,7 +308,8 @@ void WallXMLStrategy::readWallMaterial(CWall* wall, const HouseFileReader::WallM
 
 bool WallXMLStrategy::readWallWindow(CWall* wall, const HouseFileReader::Opening& r)
 {
-    auto* window = new CWallWindow;
+    auto owner = std::make_unique<CWallWindow>();
+    CWallWindow* window = owner.get();
     window->setWall(wall);
     window->setHalfWidth(r.halfWidth);
     window->setTop(r.top);
@@ -313,10 +318,10 @@ bool WallXMLStrategy::readWallWindow(CWall* wall, const HouseFileReader::Opening
     window->setFilePath(r.filePath);
     QString path = r.filePath;
     if (r.filePath.isEmpty() || !Utils::instance()->load3DS(window, path)) {
-        delete window;
+        noteSkipped(r.filePath);
         return false;
     }
-    wall->openings.append(window);
+    wall->openings.append(owner.release());
     window->updateTransform();
     registerProduct(window, r.filePath, readDescription(r.filePath), false);
     return true;
@@ -324,7 +329,8 @@ bool WallXMLStrategy::readWallWindow(CWall* wall, const HouseFileReader::Opening
 
 bool WallXMLStrategy::readWallDoor(CWall* wall, const HouseFileReader::Opening& r)
 {
-    auto* door = new CWallDoor;
+    auto owner = std::make_unique<CWallDoor>();
+    CWallDoor* door = owner.get();
     door->setWall(wall);
     door->setPosition(r.position);
     door->setHalfWidth(r.halfWidth);
@@ -333,10 +339,10 @@ bool WallXMLStrategy::readWallDoor(CWall* wall, const HouseFileReader::Opening& 
     door->setFilePath(r.filePath);
     QString path = r.filePath;
     if (r.filePath.isEmpty() || !Utils::instance()->load3DS(door, path)) {
-        delete door;
+        noteSkipped(r.filePath);
         return false;
     }
-    wall->openings.append(door);
+    wall->openings.append(owner.release());
     door->updateTransform();
     registerProduct(door, r.filePath, readDescription(r.filePath), false);
     return true;

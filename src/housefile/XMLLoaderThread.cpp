@@ -10,6 +10,11 @@
 
 void XMLLoaderThread::loadHouse(QString path)
 {
+    guarded(path, [&] { loadWhole(path); });
+}
+
+void XMLLoaderThread::loadWhole(const QString& path)
+{
     tinyxml2::XMLDocument doc;
     if (!openHouseFile(path, doc))
         return;
@@ -28,10 +33,14 @@ void XMLLoaderThread::loadHouse(QString path)
     XMLStrategy* passes[3] = {&walls, &furniture, &rooms};
     for (XMLStrategy* pass : passes) {
         pass->setStopFlag(stopFlag());
-        if (!pass->read(root)) {
+        const bool read = pass->read(root);
+        addSkippedModels(pass->skippedModels());
+        if (!read) {
             failLoad(path, pass->errorString());
             return;
         }
+        if (cancelIfStopped(path))
+            return;
     }
     emit xmlLoadSuccess();
 }

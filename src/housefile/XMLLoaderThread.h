@@ -19,8 +19,11 @@ public:
 signals:
     void xmlLoadSuccess();
     void xmlLoadFailed(QString path);
+    void xmlLoadCancelled(QString path);
 
 protected:
+    void loadWhole(const QString& path);
     void load(const QString& path) override { loadHouse(path); }
     void emitFailed(const QString& path) override { emit xmlLoadFailed(path); }
+    void emitCancelled(const QString& path) override { emit xmlLoadCancelled(path); }
 };

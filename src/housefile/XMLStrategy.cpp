@@ -5,9 +5,18 @@
 #include "Scene/Object.h"
 #include "records/ModelInfoList.h"
 #include "records/ObjectInfo.h"
+#include "platform/NativePath.h"
+#include "platform/TextDecoding.h"
 #include "utils/json/JsonUtils.h"
 
 #include <tinyxml2.h>
+
+namespace {
+
+// A product description is a few hundred bytes; anything beyond this is not one.
+constexpr qint64 kMaxDescriptionBytes = 4 * 1024 * 1024;
+
+} // namespace
 
 tinyxml2::XMLElement* XMLStrategy::addChild(tinyxml2::XMLElement* parent, const char* name)
 {
@@ -35,8 +44,11 @@ bool XMLStrategy::houseIsOpen()
 
 QMap<QString, QString> XMLStrategy::readDescription(const QString& modelPath)
 {
+    // By the file system's own bytes, as the model itself was read.
+    QByteArray bytes;
     JsonUtils json;
-    json.loadFile(jsonPathFromModelPath(modelPath));
+    if (NativePath::readFile(jsonPathFromModelPath(modelPath), kMaxDescriptionBytes, &bytes, nullptr))
+        json.parseText(decodeUtf8OrGb18030(bytes));
     return json.values();
 }
 

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 
@@ -21,7 +22,9 @@ class XMLElement;
 // objects are built off the document and each is put into the house and the scene manager's
 // list under the document lock (Scene/DocumentLock.h), so a reader may run on a loader thread
 // while the GUI thread works on the document. A stop request (setStopFlag) is checked between
-// objects; a stopped read leaves what it has put in and returns true.
+// objects; a stopped read leaves what it has put in and returns true (the loader threads then
+// report cancellation). An object whose model does not load is left out and listed in
+// skippedModels().
 //
 // Writing runs on the GUI thread and holds the document lock while it reads the house.
 class XMLStrategy : public QObject
@@ -39,6 +42,9 @@ public:
     virtual tinyxml2::XMLElement* writeOne(CObject* obj, tinyxml2::XMLElement* element) = 0;
 
     QString errorString() const { return m_error; }
+    // The model paths of the objects read() left out because their model did not load (an
+    // empty text for an object that names none), in file order.
+    QStringList skippedModels() const { return m_skipped; }
     // A flag that, once true, asks a running read to stop at the next object. Null: none.
     void setStopFlag(const std::atomic<bool>* flag) { m_stop = flag; }
 
@@ -63,8 +69,12 @@ protected:
     static tinyxml2::XMLElement* addText(tinyxml2::XMLElement* parent, const char* name,
                                          const QByteArray& text);
 
+    // An object whose model did not load is left out and listed.
+    void noteSkipped(const QString& modelPath) { m_skipped << modelPath; }
+
     QString m_error;
 
 private:
+    QStringList m_skipped;
     const std::atomic<bool>* m_stop = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "platform/AtomicFileWriter.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "platform/NativePath.h"
 
 #include <cerrno>
 #include <cstring>
@@ -53,14 +52,18 @@ bool write(const QString& path, const QByteArray& bytes, QString* error)
 {
     if (path.trimmed().isEmpty())
         return fail(error, QStringLiteral("no file named"), ENOENT);
-    const QByteArray target = QFile::encodeName(path);
+    // By the file system's own bytes: saving over a file whose name is not UTF-8 replaces that
+    // file, and a new file is named in UTF-8.
+    const QByteArray target = NativePath::encode(path);
+    const int slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    const QByteArray name = target.mid(slash + 1);
     struct stat existing {};
     const bool exists = ::stat(target.constData(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode))
         return fail(error, path, EISDIR);
 
-    QByteArray pattern = QFile::encodeName(QFileInfo(path).absolutePath()) + "/." +
-                         QFile::encodeName(QFileInfo(path).fileName()) + ".XXXXXX";
+    QByteArray pattern = folder + "/." + name + ".XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return fail(error, path, errno);
@@ -91,7 +94,7 @@ bool write(const QString& path, const QByteArray& bytes, QString* error)
         return fail(error, path, code);
     }
     // The rename itself reaches the disk with the folder.
-    const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

@@ -8,6 +8,8 @@
 #include "app/HouseSaver.h"
 
 #include "housefile/HouseFileFixtures.h"
+#include "housefile/HouseFileReader.h"
+#include "housefile/HouseLimits.h"
 #include "housefile/HouseXml.h"
 
 #include <QDir>
@@ -274,4 +276,63 @@ TEST_F(HouseSaverTest, AMissingFolderOrAFileInPlaceOfTheFolderFailsWithoutCreati
     }
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("none"))));
     EXPECT_EQ(readAll(plainFile), QByteArray("not a folder"));
+}
+
+// Saving honours the bounds that opening does: a house beyond them is not written (the file
+// stays), and the largest house within them is written and opens again.
+TEST_F(HouseSaverTest, AHouseBeyondTheBoundsIsNotSavedAndOneWithinOpensAgain)
+{
+    // Furniture is the cheapest kind to make in numbers; every kind is counted the same way.
+    {
+        DocumentLock lock;
+        for (long long i = 0; i <= HouseLimits::maxFurniture; ++i) {
+            auto* piece = new CFurniture;
+            piece->x = double(i % 1000);
+            house->furniture.append(piece);
+        }
+    }
+    const QString path = previousFile(dir.filePath(QStringLiteral("bounds")));
+    QString error;
+    QString refusal;
+    EXPECT_FALSE(HouseSaver::save(path, &error, &refusal));
+    EXPECT_EQ(refusal, HouseLimits::refusal({0, 0, HouseLimits::maxFurniture + 1, 0}));
+    EXPECT_EQ(error, refusal);
+    EXPECT_EQ(readAll(path), previousBytes);
+    EXPECT_EQ(strayFiles(dir.filePath(QStringLiteral("bounds")), {QStringLiteral("design.xml")}), QStringList());
+
+    {
+        DocumentLock lock;
+        delete house->furniture.takeLast();
+    }
+    ASSERT_TRUE(HouseSaver::save(path, &error, &refusal)) << error.toStdString();
+    EXPECT_TRUE(refusal.isEmpty());
+    tinyxml2::XMLDocument doc;
+    ASSERT_TRUE(HouseXml::loadDocument(path, doc, &error)) << error.toStdString();
+    EXPECT_TRUE(HouseFileReader::checkAll(doc.RootElement(), &error)) << error.toStdString();
+    EXPECT_EQ(HouseLimits::count(doc.RootElement()).furniture, HouseLimits::maxFurniture);
+}
+
+// The size bound is checked on the composed file: a house within the counts whose file would
+// be too large (long model paths) is refused with the size message.
+TEST_F(HouseSaverTest, TheFileSizeBoundIsCheckedOnWhatWouldBeWritten)
+{
+    tinyxml2::XMLDocument doc;
+    tinyxml2::XMLElement* root = initHouseDocument(&doc);
+    const QByteArray longPath(64 * 1024, 'p');
+    const int pieces = int(HouseLimits::maxFileBytes / longPath.size()) + 1;
+    for (int i = 0; i < pieces; ++i) {
+        tinyxml2::XMLElement* piece = doc.NewElement("Furniture");
+        tinyxml2::XMLElement* file = doc.NewElement("filePath");
+        file->SetText(longPath.constData());
+        piece->InsertEndChild(file);
+        root->InsertEndChild(piece);
+    }
+    const QByteArray bytes = HouseXml::printDocument(doc);
+    ASSERT_GT(bytes.size(), HouseLimits::maxFileBytes);
+    EXPECT_EQ(HouseSaver::limitRefusal(doc, bytes), HouseLimits::fileRefusal(bytes.size()));
+    root->DeleteChild(root->LastChildElement());
+    root->DeleteChild(root->LastChildElement());
+    const QByteArray within = HouseXml::printDocument(doc);
+    ASSERT_LE(within.size(), HouseLimits::maxFileBytes);
+    EXPECT_EQ(HouseSaver::limitRefusal(doc, within), QString());
 }

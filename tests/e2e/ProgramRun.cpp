@@ -80,6 +80,27 @@ bool ProgramRun::prepare()
 
 bool ProgramRun::start(const QStringList& arguments)
 {
+    return launch(QStringLiteral(TESSALY_BUILD_DIR "/tessaly"), arguments);
+}
+
+bool ProgramRun::startWithBytes(const QList<QByteArray>& arguments)
+{
+    if (!m_root.isValid())
+        return false;
+    // A shell reads each argument's bytes from a file and replaces itself with the program.
+    QString script = QStringLiteral("exec \"$0\"");
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString file = m_root.filePath(QStringLiteral("argument-%1").arg(i));
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(arguments[i]) != arguments[i].size())
+            return false;
+        script += QStringLiteral(" \"$(cat '%1')\"").arg(file);
+    }
+    return launch(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, QStringLiteral(TESSALY_BUILD_DIR "/tessaly")});
+}
+
+bool ProgramRun::launch(const QString& program, const QStringList& arguments)
+{
     if (!prepare())
         return false;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -95,7 +116,7 @@ bool ProgramRun::start(const QStringList& arguments)
     // Nothing reads the program's standard output while it runs (a save prints the whole
     // house there): a file never fills up the way a pipe does.
     m_process.setStandardOutputFile(m_root.filePath(QStringLiteral("stdout.txt")));
-    m_process.start(QStringLiteral(TESSALY_BUILD_DIR "/tessaly"), arguments);
+    m_process.start(program, arguments);
     if (!m_process.waitForStarted(10000)) {
         m_error = QStringLiteral("the program did not start: ") + m_process.errorString();
         return false;

@@ -24,6 +24,9 @@ public:
     // Makes the working folder (start() does it when this was not called), so that a test
     // can put files in it that the program reads at start.
     bool prepare();
+    // The same with arguments given as bytes, passed on unchanged (names that are not UTF-8,
+    // which QProcess would turn into UTF-8).
+    bool startWithBytes(const QList<QByteArray>& arguments);
     // A variable of the program's environment (before start()).
     void setEnvironment(const QString& name, const QString& value) { m_environment.insert(name, value); }
     // The id of the visible window whose title matches `titleRegex`, waiting up to
@@ -60,6 +63,7 @@ public:
 
 private:
     bool copyWorkFolder();
+    bool launch(const QString& program, const QStringList& arguments);
 
     QTemporaryDir m_root;
     QProcess m_process;

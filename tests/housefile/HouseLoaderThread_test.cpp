@@ -7,12 +7,24 @@
 #include "housefile/WALLLoaderThread.h"
 #include "housefile/XMLLoaderThread.h"
 
+#include "Scene/ModelSource.h"
+#include "platform/WarningBox.h"
+
 #include <QScopeGuard>
+#include <QTextCodec>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <functional>
+#include <mutex>
+#include <new>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace housefixtures;
 
@@ -23,6 +35,8 @@ struct Reports
 {
     int wallSuccess = 0;
     int wallFailed = 0;
+    int wallCancelled = 0;
+    int furnitureCancelled = 0;
     int furnitureSuccess = 0;
     int furnitureFailed = 0;
     int started = 0;
@@ -53,6 +67,7 @@ protected:
             reports.failedPaths << p;
         });
         QObject::connect(t, &WALLLoaderThread::startLoadThread, &receiver, [this] { ++reports.started; });
+        QObject::connect(t, &WALLLoaderThread::WallLoadCancelled, &receiver, [this] { ++reports.wallCancelled; });
         return t;
     }
 
@@ -67,6 +82,8 @@ protected:
                              ++reports.furnitureFailed;
                              reports.failedPaths << p;
                          });
+        QObject::connect(t, &FurnitureLoaderThread::FurnitureLoadCancelled, &receiver,
+                         [this] { ++reports.furnitureCancelled; });
         return t;
     }
 
@@ -413,6 +430,230 @@ TEST_F(HouseLoaderThreads, TheOnePassLoaderReplacesTheOpenDesign)
         EXPECT_EQ(house->furniture.size(), 3);
         EXPECT_EQ(CSceneMan::instance()->objects().size(), 2u * 3 + 3);
     }
+}
+
+// The model readers of the session, with the paths they are asked for recorded and, from
+// the n-th read on, memory running out inside the reader.
+class RecordingReaders : public ModelSource
+{
+public:
+    explicit RecordingReaders(int failFrom = 0) : m_real(ModelSource::current()), m_failFrom(failFrom) {}
+
+    bool read3DS(CHomeObject* obj, const char* path) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_paths << QByteArray(path);
+        }
+        if (m_failFrom > 0 && ++m_reads >= m_failFrom)
+            throw std::bad_alloc();
+        return m_real->read3DS(obj, path);
+    }
+    CDrawableModel* cachedModel(const QString& path) override { return m_real->cachedModel(path); }
+
+    QList<QByteArray> paths() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_paths;
+    }
+
+private:
+    ModelSource* m_real;
+    const int m_failFrom;
+    std::atomic<int> m_reads{0};
+    mutable std::mutex m_mutex;
+    QList<QByteArray> m_paths;
+};
+
+// The three ways a house is loaded, each on its own thread, with its reports counted.
+struct LoaderKind
+{
+    const char* name;
+    std::function<HouseLoaderThread*(const QString&)> make;
+    int* success;
+    int* failed;
+    int* cancelled;
+};
+
+class LoaderOutcomes : public HouseLoaderThreads
+{
+protected:
+    std::vector<LoaderKind> kinds()
+    {
+        return {
+            {"walls", [this](const QString& p) -> HouseLoaderThread* { return wallLoader(p); },
+             &reports.wallSuccess, &reports.wallFailed, &reports.wallCancelled},
+            {"furniture", [this](const QString& p) -> HouseLoaderThread* { return furnitureLoader(p); },
+             &reports.furnitureSuccess, &reports.furnitureFailed, &reports.furnitureCancelled},
+            {"one pass",
+             [this](const QString& p) -> HouseLoaderThread* {
+                 auto* t = new XMLLoaderThread(p, 1);
+                 threads.push_back(t);
+                 QObject::connect(t, &XMLLoaderThread::xmlLoadSuccess, &receiver, [this] { ++onePass[0]; });
+                 QObject::connect(t, &XMLLoaderThread::xmlLoadFailed, &receiver, [this] { ++onePass[1]; });
+                 QObject::connect(t, &XMLLoaderThread::xmlLoadCancelled, &receiver, [this] { ++onePass[2]; });
+                 return t;
+             },
+             &onePass[0], &onePass[1], &onePass[2]},
+        };
+    }
+
+    void resetDocument()
+    {
+        deliverEvents();
+        releaseEvents();
+        replaceHouse(std::make_unique<CHouse>());
+    }
+
+    int onePass[3] = {0, 0, 0};
+};
+
+// Cancelling while walls or furniture are being built: the loader reports cancellation, not
+// success, and the house no longer names the file, whose contents it holds only in part.
+TEST_F(LoaderOutcomes, AStopDuringTheLoadReportsCancellationNeverSuccess)
+{
+    const int walls = 300;
+    const int pieces = 300;
+    const QString path = houseFile(walls, pieces);
+    for (const LoaderKind& kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        resetDocument();
+        reports = Reports();
+        onePass[0] = onePass[1] = onePass[2] = 0;
+        HouseLoaderThread* loader = kind.make(path);
+        loader->start();
+        // Stopped once the first objects are in the house.
+        ASSERT_TRUE(waitFor([&] {
+            DocumentLock lock;
+            return !house->walls.isEmpty() || !house->furniture.isEmpty();
+        }));
+        loader->requestStop();
+        EXPECT_TRUE(loader->wait(60000));
+        deliverEvents();
+        EXPECT_EQ(*kind.success, 0);
+        EXPECT_EQ(*kind.failed, 0);
+        EXPECT_EQ(*kind.cancelled, 1);
+        EXPECT_TRUE(loader->wasCancelled());
+        DocumentLock lock;
+        EXPECT_LT(house->walls.size() + house->furniture.size(), walls + pieces) << "the load was not stopped";
+        EXPECT_TRUE(house->filePath.isEmpty()) << house->filePath.toStdString();
+    }
+    // The same loaders left alone report success and keep the file's name.
+    for (const LoaderKind& kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        resetDocument();
+        HouseLoaderThread* loader = kind.make(houseFile(3, 3));
+        loader->start();
+        ASSERT_TRUE(waitFor([&] { return *kind.success == 1; }));
+        loader->quit();
+        EXPECT_TRUE(loader->wait(10000));
+        EXPECT_FALSE(loader->wasCancelled());
+        DocumentLock lock;
+        EXPECT_EQ(house->filePath, dir.filePath(QStringLiteral("house.xml")));
+    }
+}
+
+// Memory running out while a model is read: the loader fails with the user's message, the
+// thread ends normally, and the program goes on to load again.
+TEST_F(LoaderOutcomes, RunningOutOfMemoryFailsTheLoadAndTheProgramGoesOn)
+{
+    const QString path = houseFile(4, 4);
+    for (const LoaderKind& kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        resetDocument();
+        RecordingReaders exhausted(3);
+        ModelSource::Scope use(&exhausted);
+        HouseLoaderThread* loader = kind.make(path);
+        const std::string out = capturedStdout([&] {
+            loader->start();
+            ASSERT_TRUE(waitFor([&] { return *kind.failed == 1; }));
+        });
+        EXPECT_EQ(*kind.success + *kind.cancelled, 0);
+        EXPECT_EQ(loader->errorString(), HouseLoaderThread::outOfMemoryMessage());
+        EXPECT_NE(out.find("内存不足"), std::string::npos) << out;
+        loader->quit();
+        EXPECT_TRUE(loader->wait(10000));
+        DocumentLock lock;
+        EXPECT_TRUE(house->filePath.isEmpty());
+    }
+    // On the caller's thread too (the pre-pass reads no model; the one-pass load does).
+    resetDocument();
+    RecordingReaders exhausted(1);
+    ModelSource::Scope use(&exhausted);
+    XMLLoaderThread direct(path, 0);
+    bool failed = false;
+    QObject::connect(&direct, &XMLLoaderThread::xmlLoadFailed, [&] { failed = true; });
+    capturedStdout([&] { direct.loadHouse(path); });
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(direct.errorString(), HouseLoaderThread::outOfMemoryMessage());
+}
+
+// An old house file written in GB18030 names its models in GB18030, and the copied model
+// files keep GB18030 names: they load. A model that is missing or does not read is listed,
+// not dropped unseen.
+TEST_F(LoaderOutcomes, ModelsWhoseNamesAreNotUtf8LoadAndThoseThatDoNotAreListed)
+{
+    QTextCodec* gb = QTextCodec::codecForName("GB18030");
+    ASSERT_NE(gb, nullptr);
+    const QString cube = model(QStringLiteral("cube"));
+    QFile source(cube);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray cubeBytes = source.readAll();
+    // <dir>/模型/沙发/沙发.3DS and <dir>/模型/门/木门.3DS, named in GB18030 bytes.
+    const QString sofa = dir.filePath(QStringLiteral("模型/沙发/沙发.3DS"));
+    const QString door = dir.filePath(QStringLiteral("模型/门/木门.3DS"));
+    const QString broken = dir.filePath(QStringLiteral("模型/坏/坏.3DS"));
+    const QString missing = dir.filePath(QStringLiteral("模型/无/无.3DS"));
+    const auto writeNative = [&](const QString& path, const QByteArray& bytes) {
+        const QByteArray native = QFile::encodeName(dir.path()) + '/' + gb->fromUnicode(path.mid(dir.path().size() + 1));
+        for (int slash = native.indexOf('/', QFile::encodeName(dir.path()).size() + 1); slash > 0;
+             slash = native.indexOf('/', slash + 1))
+            ::mkdir(native.left(slash).constData(), 0755);
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+        ASSERT_FALSE(QFile::exists(path)) << "the name should not be UTF-8 on disk";
+    };
+    writeNative(sofa, cubeBytes);
+    writeNative(door, cubeBytes);
+    writeNative(broken, QByteArray("not a 3DS model"));
+
+    const QString text = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n<TessalyProject>\n"
+        "<Wall><startPoint x=\"0\" y=\"0\"/><endPoint x=\"400\" y=\"0\"/><thickness>12</thickness>"
+        "<WallDoor><position>100</position><width>40</width><bottom>0</bottom><height>200</height>"
+        "<filePath>%1</filePath></WallDoor></Wall>\n"
+        "<Furniture><center x=\"10\" y=\"0\" z=\"10\"/><filePath>%2</filePath></Furniture>\n"
+        "<Furniture><center x=\"20\" y=\"0\" z=\"20\"/><filePath>%3</filePath></Furniture>\n"
+        "<Furniture><center x=\"30\" y=\"0\" z=\"30\"/><filePath>%4</filePath></Furniture>\n"
+        "</TessalyProject>\n").arg(door, sofa, broken, missing);
+    const QString path = writeFile(QStringLiteral("old.xml"), gb->fromUnicode(text));
+
+    RecordingReaders recording;
+    ModelSource::Scope use(&recording);
+    // The reader's own warning box about the broken model, recorded instead of shown.
+    QStringList warnings;
+    WarningPresenterFunction recordWarnings([&](const QString&, const QString& text) { warnings << text; });
+    WarningPresenter::Scope presenter(&recordWarnings);
+    XMLLoaderThread loader(path, 0);
+    bool loaded = false;
+    QObject::connect(&loader, &XMLLoaderThread::xmlLoadSuccess, [&] { loaded = true; });
+    loader.loadHouse(path);
+    ASSERT_TRUE(loaded) << loader.errorString().toStdString();
+    {
+        DocumentLock lock;
+        ASSERT_EQ(house->walls.size(), 1);
+        ASSERT_EQ(house->walls.first()->openingCount(), 1);
+        ASSERT_EQ(house->furniture.size(), 1);
+        EXPECT_EQ(house->furniture.first()->getModelPath(), sofa);
+    }
+    // The readers were handed the GB18030 bytes of the files.
+    EXPECT_TRUE(recording.paths().contains(QFile::encodeName(dir.path()) + '/' +
+                                           gb->fromUnicode(QStringLiteral("模型/沙发/沙发.3DS"))));
+    EXPECT_EQ(loader.skippedModels(), (QStringList{broken, missing}));
+    // QTemporaryDir cannot remove names that are not UTF-8.
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(dir.path()).toStdString()));
 }
 
 }  // namespace

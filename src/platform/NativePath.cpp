@@ -1,0 +1,245 @@
+#include "platform/NativePath.h"
+
+#include "platform/TextDecoding.h"
+
+#include <QTextCodec>
+
+#include <algorithm>
+#include <functional>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace NativePath
+{
+namespace {
+
+QByteArray toGb18030(const QString& text)
+{
+    if (QTextCodec* gb = QTextCodec::codecForName("GB18030"))
+        return gb->fromUnicode(text);
+    return text.toUtf8();
+}
+
+bool present(const QByteArray& bytes)
+{
+    struct stat st;
+    return ::lstat(bytes.constData(), &st) == 0;
+}
+
+bool statOf(const QString& path, struct stat* st)
+{
+    if (path.isEmpty())
+        return false;
+    return ::stat(encode(path).constData(), st) == 0;
+}
+
+bool hasNonAscii(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x7f; });
+}
+
+} // namespace
+
+QString decode(const QByteArray& bytes)
+{
+    QString text;
+    const QList<QByteArray> parts = bytes.split('/');
+    for (int i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            text += QLatin1Char('/');
+        text += decodeUtf8OrGb18030(parts.at(i));
+    }
+    return text;
+}
+
+QByteArray encode(const QString& path)
+{
+    const QByteArray utf8 = path.toUtf8();
+    if (!hasNonAscii(path) || present(utf8))
+        return utf8;
+    // Component by component, each in either form; the same text may name a UTF-8 and a
+    // GB18030 folder side by side, so every choice is followed until the path resolves. The
+    // deepest resolution wins; what lies below it (a name still to be made) is UTF-8.
+    const QStringList parts = path.split(QLatin1Char('/'));
+    QByteArray best;
+    int bestDepth = -1;
+    std::function<void(const QByteArray&, int)> walk = [&](const QByteArray& prefix, int i) {
+        if (bestDepth == parts.size())
+            return;
+        if (i > bestDepth) {
+            bestDepth = i;
+            best = prefix;
+        }
+        if (i == parts.size())
+            return;
+        const QString& part = parts.at(i);
+        const QByteArray joint = i > 0 ? prefix + '/' : prefix;
+        const QByteArray asUtf8 = part.toUtf8();
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")) {
+            walk(joint + asUtf8, i + 1);
+            return;
+        }
+        if (present(joint + asUtf8))
+            walk(joint + asUtf8, i + 1);
+        if (hasNonAscii(part)) {
+            const QByteArray asGb = toGb18030(part);
+            if (asGb != asUtf8 && present(joint + asGb))
+                walk(joint + asGb, i + 1);
+        }
+    };
+    walk(QByteArray(), 0);
+    QByteArray result = best;
+    for (int i = bestDepth; i < parts.size(); ++i) {
+        if (i > 0)
+            result += '/';
+        result += parts.at(i).toUtf8();
+    }
+    return result;
+}
+
+QString fromQtName(const QString& path)
+{
+    if (path.isEmpty() || !path.contains(QChar::ReplacementCharacter) || exists(path))
+        return path;
+    const QStringList parts = path.split(QLatin1Char('/'));
+    QByteArray resolved;
+    for (int i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            resolved += '/';
+        const QString& part = parts.at(i);
+        const QByteArray asUtf8 = part.toUtf8();
+        if (part.isEmpty() || !part.contains(QChar::ReplacementCharacter) || present(resolved + asUtf8)) {
+            resolved += asUtf8;
+            continue;
+        }
+        const QByteArray folder = resolved.isEmpty() ? QByteArray(".") : resolved;
+        QByteArray match;
+        if (DIR* d = ::opendir(folder.constData())) {
+            while (const dirent* entry = ::readdir(d)) {
+                const QByteArray name(entry->d_name);
+                if (QString::fromUtf8(name) == part) {
+                    match = name;
+                    break;
+                }
+            }
+            ::closedir(d);
+        }
+        if (match.isEmpty())
+            return path;
+        resolved += match;
+    }
+    return decode(resolved);
+}
+
+bool exists(const QString& path)
+{
+    struct stat st;
+    return statOf(path, &st);
+}
+
+bool isFile(const QString& path)
+{
+    struct stat st;
+    return statOf(path, &st) && S_ISREG(st.st_mode);
+}
+
+bool isDir(const QString& path)
+{
+    struct stat st;
+    return statOf(path, &st) && S_ISDIR(st.st_mode);
+}
+
+bool openForReading(QFile& file, const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const int fd = ::open(encode(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+bool readFile(const QString& path, qint64 maxBytes, QByteArray* out, QString* error, qint64* size)
+{
+    out->clear();
+    if (error)
+        error->clear();
+    QFile file;
+    if (!openForReading(file, path)) {
+        if (error)
+            *error = QStringLiteral("cannot open the file '%1'").arg(path);
+        return false;
+    }
+    // The size is asked of the open file, so a file replaced meanwhile cannot slip past.
+    struct stat st;
+    if (::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (error)
+            *error = QStringLiteral("'%1' is not a file").arg(path);
+        return false;
+    }
+    if (size)
+        *size = st.st_size;
+    if (st.st_size > maxBytes)
+        return false;
+    // Read at most one byte beyond the bound: a file that grew meanwhile is still refused.
+    *out = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("cannot read the file '%1'").arg(path);
+        out->clear();
+        return false;
+    }
+    if (out->size() > maxBytes) {
+        if (size)
+            *size = out->size();
+        out->clear();
+        return false;
+    }
+    return true;
+}
+
+QStringList fileNames(const QString& dir, const QStringList& suffixes)
+{
+    QStringList names;
+    const QByteArray folder = encode(dir.isEmpty() ? QStringLiteral(".") : dir);
+    DIR* d = ::opendir(folder.constData());
+    if (!d)
+        return names;
+    while (const dirent* entry = ::readdir(d)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        struct stat st;
+        if (::stat((folder + '/' + name).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const QString text = decode(name);
+        const bool wanted = suffixes.isEmpty()
+                            || std::any_of(suffixes.begin(), suffixes.end(), [&](const QString& s) {
+                                   return text.endsWith(s, Qt::CaseInsensitive);
+                               });
+        if (wanted)
+            names << text;
+    }
+    ::closedir(d);
+    names.sort();
+    return names;
+}
+
+QStringList arguments(int argc, char** argv)
+{
+    QStringList list;
+    for (int i = 0; i < argc; ++i)
+        list << decode(QByteArray(argv[i]));
+    return list;
+}
+
+} // namespace NativePath

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+// File names as the file system holds them: bytes.
+//
+// Qt turns names into text and back as UTF-8, which loses every name that is not UTF-8: files
+// written by the older Windows program carry GB18030 names (a folder copied from it keeps
+// them), and Qt can neither list nor open them. These functions go by the bytes instead:
+//
+//   - decode: a name's text, component by component: a component that is valid UTF-8 reads as
+//     UTF-8, any other as GB18030 (as the house file's own values do);
+//   - encode: the bytes of the entry that a text names: component by component from the
+//     start, the UTF-8 bytes when such an entry exists, else the GB18030 bytes when those
+//     exist; a component that exists in neither form (a name still to be made) is UTF-8.
+//
+// So a name listed with decode opens with encode, a path read from an old house file as
+// GB18030 text finds its GB18030-named file, and a new file is always named in UTF-8.
+// Reading and writing go through the encoded bytes (POSIX calls), never through QFile's own
+// name conversion.
+namespace NativePath
+{
+QString decode(const QByteArray& bytes);
+QByteArray encode(const QString& path);
+
+// A path as Qt spells it (its file dialog, QDir), where every byte of a name that is not
+// UTF-8 became U+FFFD, turned back into the entry's own name (decoded): each component that
+// does not exist as spelled is matched against the names in its folder as Qt would spell
+// them. A path that exists as spelled, or matches nothing, comes back unchanged.
+QString fromQtName(const QString& path);
+
+bool exists(const QString& path);
+bool isFile(const QString& path);
+bool isDir(const QString& path);
+
+// Opens the file for reading into file (which takes the descriptor and closes it). False
+// when it cannot be opened.
+bool openForReading(QFile& file, const QString& path);
+
+// The whole file. False with *error when it cannot be opened or read, and when it is larger
+// than maxBytes (then *error is empty and *size holds its size, for the caller's message).
+bool readFile(const QString& path, qint64 maxBytes, QByteArray* out, QString* error, qint64* size = nullptr);
+
+// The names (decoded) of the regular files in dir whose names end with one of suffixes,
+// compared without regard to case; sorted. Empty when dir cannot be read.
+QStringList fileNames(const QString& dir, const QStringList& suffixes);
+
+// The program's arguments, decoded (QCoreApplication::arguments() loses names that are not
+// UTF-8).
+QStringList arguments(int argc, char** argv);
+} // namespace NativePath

@@ -1,0 +1,145 @@
+// Designs copied from older Windows systems keep their GB18030 file names, and so do their
+// model folders. A person starts the program with such a design; it opens with its furniture.
+#include "ProgramRun.h"
+
+#include "support/TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextCodec>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray gb18030(const QString& text)
+{
+    QTextCodec* codec = QTextCodec::codecForName("GB18030");
+    return codec ? codec->fromUnicode(text) : QByteArray();
+}
+
+// Writes bytes to a path given as bytes, making its folders.
+bool writeNative(const QByteArray& path, const QByteArray& bytes)
+{
+    for (int slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1))
+        ::mkdir(path.left(slash).constData(), 0755);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    ::close(fd);
+    return written;
+}
+
+QString debugLog(const ProgramRun& program)
+{
+    QFile log(program.workDir() + QStringLiteral("/debug.log"));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+bool waitForLog(const ProgramRun& program, const QString& text, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 500) {
+        if (debugLog(program).contains(text))
+            return true;
+        QThread::msleep(500);
+    }
+    return false;
+}
+
+// The pixels of a region that are neither sky nor ground: the house and its furniture.
+int brightPixels(const QImage& image, const QRect& region)
+{
+    int n = 0;
+    const QRect r = region.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            n += (qRed(p) > 235 && qGreen(p) > 235 && qBlue(p) > 235) ? 1 : 0;
+        }
+    return n;
+}
+
+} // namespace
+
+TEST(NonUtf8Names, ADesignWhoseFileAndModelsHaveGb18030NamesOpensWithItsFurniture)
+{
+    ASSERT_FALSE(gb18030(QStringLiteral("沙发")).isEmpty()) << "no GB18030 codec";
+    ProgramRun program;
+    QFile cube(testpaths::testData(QStringLiteral("models/cube_with_diffuse_texture.3DS")));
+    ASSERT_TRUE(cube.open(QIODevice::ReadOnly));
+    const QByteArray model = cube.readAll();
+    // The models beside the design, named by absolute paths: <root>/模型/沙发/沙发.3DS and
+    // <root>/模型/茶几/茶几.3DS, the folders and files named in GB18030 bytes.
+    const QByteArray root = QFile::encodeName(program.rootDir());
+    const QString rootText = program.rootDir();
+    const QString sofa = rootText + QStringLiteral("/模型/沙发/沙发.3DS");
+    const QString table = rootText + QStringLiteral("/模型/茶几/茶几.3DS");
+    for (const QString& path : {sofa, table}) {
+        ASSERT_TRUE(writeNative(root + gb18030(path.mid(rootText.size())), model));
+        ASSERT_FALSE(QFile::exists(path)) << "the name should not be UTF-8";
+    }
+    const QByteArray house = root + gb18030(QStringLiteral("/旧户型.xml"));
+    const QString design = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n<TessalyProject>\n"
+        "<Wall><startPoint x=\"-300\" y=\"-200\"/><endPoint x=\"300\" y=\"-200\"/></Wall>\n"
+        "<Wall><startPoint x=\"300\" y=\"-200\"/><endPoint x=\"300\" y=\"200\"/></Wall>\n"
+        "<Wall><startPoint x=\"300\" y=\"200\"/><endPoint x=\"-300\" y=\"200\"/></Wall>\n"
+        "<Wall><startPoint x=\"-300\" y=\"200\"/><endPoint x=\"-300\" y=\"-200\"/></Wall>\n"
+        "<Furniture><center x=\"-120\" y=\"0\" z=\"0\"/><filePath>%1</filePath></Furniture>\n"
+        "<Furniture><center x=\"120\" y=\"0\" z=\"0\"/><filePath>%2</filePath></Furniture>\n"
+        "</TessalyProject>\n").arg(sofa, table);
+    ASSERT_TRUE(writeNative(house, gb18030(design)));
+    const QString houseText = rootText + QStringLiteral("/旧户型.xml");
+    ASSERT_FALSE(QFile::exists(houseText)) << "the name should not be UTF-8";
+
+    ASSERT_TRUE(program.startWithBytes({QByteArray("--open-house"), house, QByteArray("--view-mode"), QByteArray("1")}))
+        << program.error().toStdString();
+    const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
+    ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
+    // The program names the file by its text, and both pieces of furniture came in.
+    ASSERT_TRUE(waitForLog(program, QStringLiteral("Opened the house ") + houseText +
+                                        QStringLiteral(": 4 walls, 1 rooms, 2 pieces of furniture"), 180000))
+        << debugLog(program).toStdString();
+    EXPECT_FALSE(debugLog(program).contains(QStringLiteral("left out an object"))) << debugLog(program).toStdString();
+    QThread::sleep(3);
+    const QRect frame = program.windowGeometry(window);
+    const QRect viewArea(frame.x() + 400, frame.y() + 300, frame.width() - 460, frame.height() - 360);
+    const QImage opened = program.screenshot(QStringLiteral("e2e-non-utf8-names-opened"));
+    // The white walls of the room stand in the orbit view.
+    EXPECT_GT(brightPixels(opened, viewArea), 500) << "no house in the view";
+
+    // Closing asks whether to save the design; the person answers "放弃保存" (the middle one
+    // of the question's three buttons) and the program ends.
+    ASSERT_TRUE(program.requestClose(window));
+    QRect question;
+    for (int waited = 0; waited < 20000 && !question.isValid(); waited += 500) {
+        QThread::msleep(500);
+        const QStringList shown = program.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                   QStringLiteral("--name"), QStringLiteral(".*")})
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& id : shown) {
+            const QRect r = program.windowGeometry(id.trimmed());
+            if (id.trimmed() != window && r.width() > 100 && r.width() < 700 && r.height() > 50 && r.height() < 400)
+                question = r;
+        }
+    }
+    ASSERT_TRUE(question.isValid()) << "no question about saving the design";
+    program.xdotool({QStringLiteral("mousemove"), QString::number(question.center().x()),
+                     QString::number(question.bottom() - 21)});
+    program.xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(program.waitForExit(60000)) << "the program did not end after the close request";
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.sanitizerReport(), QString());
+    // Nothing was written beside the design under a UTF-8 spelling of its name.
+    EXPECT_FALSE(QFile::exists(houseText));
+    // QTemporaryDir cannot remove names that are not UTF-8.
+    std::filesystem::remove_all(std::filesystem::path(house.toStdString()));
+    std::filesystem::remove_all(std::filesystem::path((root + gb18030(QStringLiteral("/模型"))).toStdString()));
+}
