@@ -256,18 +256,20 @@ TEST(ViewCommands, InTheEveningEffectFrameAPieceOfFurnitureCastsAShadowOnTheSlab
     ASSERT_FALSE(timeButton.isNull()) << "the time-of-day button is not on the screen: " << why.toStdString();
 
     const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
-    // Clicks a button and waits until its picture has changed, then a few frames more.
+    // Clicks a button and waits until both its picture and the view have changed (a checked
+    // button changes its look before the view follows), then a few frames more.
     const auto clickAndWait = [&](QPoint button, const QString& name) {
         const QImage before = program.screenshot(name);
         program.xdotool({QStringLiteral("mousemove"), QString::number(button.x() + 30), QString::number(button.y() + 25)});
         program.xdotool({QStringLiteral("click"), QStringLiteral("1")});
         program.xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
-        for (int waited = 0; waited < 60; ++waited) {
+        for (int waited = 0; waited < 120; ++waited) {
             QThread::sleep(1);
-            if (difference(before, program.screenshot(name), QRect(button, QSize(60, 53))) > 2.0)
+            const QImage now = program.screenshot(name);
+            if (difference(before, now, QRect(button, QSize(60, 53))) > 2.0 && difference(before, now, view) > 1.0)
                 break;
         }
-        QThread::sleep(3);
+        QThread::sleep(5);
         return program.screenshot(name);
     };
     // The evening sun stands low, so shadows are long; first the fast frame of the evening.
@@ -301,7 +303,7 @@ TEST(ViewCommands, InTheEveningEffectFrameAPieceOfFurnitureCastsAShadowOnTheSlab
     QThread::msleep(300);
     program.xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")});
     program.xdotool({QStringLiteral("key"), QStringLiteral("space")});
-    ASSERT_TRUE(program.waitForExit(60000)) << "the program did not end after the close request";
+    ASSERT_TRUE(program.waitForExit(120000)) << "the program did not end after the close request";
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(program.sanitizerReport(), QString());
     EXPECT_FALSE(log().contains(QLatin1String("Critical: "))) << log().toStdString();
