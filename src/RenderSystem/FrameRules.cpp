@@ -135,9 +135,17 @@ void bindMaterialTexture(const CObject* obj, const MATERIAL3D& material, GLuint 
     glEnable(GL_TEXTURE_2D);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textureOf(obj, material, whiteTexture));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    // Only what differs is set: a changed sampler state makes a software renderer finish the
+    // drawing queued so far, on every bind of every material.
+    const auto ensure = [](GLenum name, GLint value) {
+        GLint current = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, name, &current);
+        if (current != value)
+            glTexParameteri(GL_TEXTURE_2D, name, value);
+    };
+    ensure(GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    ensure(GL_TEXTURE_WRAP_S, GL_REPEAT);
+    ensure(GL_TEXTURE_WRAP_T, GL_REPEAT);
 }
 
 } // namespace FrameRules

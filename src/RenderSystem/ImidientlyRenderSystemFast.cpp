@@ -72,11 +72,14 @@ void CImidientlyRS::RenderFast()
     if (sceneMan)
         sceneMan->applyLights();
 
-    // Every pixel an object draws is a shadow receiver; the sky drawn before is not.
-    glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GL_ALWAYS, kReceiverBit, 0xFFu);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    glStencilMask(kReceiverBit);
+    // With shadows, every pixel an object draws is a shadow receiver; the sky drawn before
+    // is not. (Stencil writes cost a software renderer; without shadows none are made.)
+    if (shadowsEnabled != 0) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_ALWAYS, kReceiverBit, 0xFFu);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        glStencilMask(kReceiverBit);
+    }
 
     const std::list<CObject*> objects = sceneMan ? sceneMan->objects() : std::list<CObject*>();
     CObject* const selected = sceneMan ? sceneMan->getSelectedObject() : nullptr;
