@@ -21,6 +21,7 @@
 #include "view/MainViewWidget3.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -129,11 +130,19 @@ void MainWindow::openDxf()
     if (fileName.isEmpty())
         return;
 
-    g_houseEditor.setUnderlayPath(fileName);
     DXFDocument* document = DXFDocument::instance();
     document->getEntities().clear();
-    if (!dxfReader.readFile(fileName))
-        qWarning().noquote() << dxfReader.errorString();
+    if (!dxfReader.readFile(fileName)) {
+        // A file that is not a drawing says why; no empty underlay is left behind.
+        qWarning().noquote() << fileName << dxfReader.errorString();
+        document->getEntities().clear();
+        g_houseEditor.setUnderlayPath(QString());
+        Prompter::inform(this, tr("导入失败"),
+                         tr("无法导入DXF户型 %1：%2").arg(QFileInfo(fileName).fileName(), dxfReader.errorString()),
+                         tr("确定"));
+        return;
+    }
+    g_houseEditor.setUnderlayPath(fileName);
     DXFExtents extents = dxfReader.computeExtents();
     dxfExtents[0] = extents.top;
     dxfExtents[1] = extents.left;

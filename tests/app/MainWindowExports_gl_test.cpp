@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -548,6 +549,28 @@ TEST_F(WindowExports, UnderlaysClearTheHouseAndShowTheDrawingOrPicture)
     }
 }
 
+TEST_F(WindowExports, ADxfFileThatCannotBeReadSaysSoAndLeavesNoUnderlay)
+{
+    const QString broken = work(QStringLiteral("broken.DXF"));
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // A group code that is not a number.
+        f.write("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1\n2O\n2\n");
+    }
+    prompter.answer = QStringLiteral("放弃保存");
+    prompter.files = {broken};
+    prompter.boxes.clear();
+    trigger(QStringLiteral("导入DXF户型"));
+
+    const auto failure = std::find_if(prompter.boxes.begin(), prompter.boxes.end(),
+                                      [](const PromptBox& b) { return b.title == QStringLiteral("导入失败"); });
+    ASSERT_NE(failure, prompter.boxes.end());
+    EXPECT_TRUE(failure->text.contains(QStringLiteral("broken.DXF"))) << failure->text.toStdString();
+    EXPECT_TRUE(g_houseEditor.getUnderlayPath().trimmed().isEmpty());
+    EXPECT_TRUE(DXFDocument::instance()->getEntities().empty());
+}
+
 TEST_F(WindowExports, AUserModelIsShownAloneAndOneThatFailsLeavesNothing)
 {
     QStringList warnings;
@@ -562,7 +585,7 @@ TEST_F(WindowExports, AUserModelIsShownAloneAndOneThatFailsLeavesNothing)
     {
         QFile file(broken);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("\x4d\x4d\xff\xff\xff\x7f not a model", 20));
+        file.write(QByteArray("\x4d\x4d\xff\xff\xff\x7f not a model"));
     }
     const auto sceneSize = [] {
         DocumentLock lock;
@@ -611,7 +634,8 @@ TEST_F(WindowExports, AUserModelIsShownAloneAndOneThatFailsLeavesNothing)
             EXPECT_EQ(piece->planX, 0);
             EXPECT_EQ(piece->planZ, 0);
             EXPECT_GT(piece->y, 0.0);
-            EXPECT_GT(piece->boxWidth(), 100.0f);
+            // The test cube is one unit wide: shown 100 cm wide, not one.
+            EXPECT_NEAR(piece->boxWidth(), 100.0f, 0.5f);
         }
         // The drawing list holds the piece, or nothing more than the emptied house's.
         EXPECT_EQ(sceneSize(), emptyScene + std::size_t(c.furniture));
