@@ -354,6 +354,10 @@ TEST_F(TexturePanelTest, AConfirmedPatternIsLaidOnTheFloorUnderThePanel)
         pixmap.fill(Qt::gray);
         std::unique_ptr<QMimeData> mime(TilePayload::mimeData(pixmap, tiles[region]));
         const QPoint p = patternView.regionRectangles().at(region).center();
+        QDragEnterEvent enter(p, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(patternView.viewport(), &enter);
+        QDragMoveEvent move(p, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(patternView.viewport(), &move);
         QDropEvent drop(QPointF(p), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(patternView.viewport(), &drop);
         ASSERT_TRUE(drop.isAccepted());
