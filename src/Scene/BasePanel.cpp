@@ -158,7 +158,7 @@ void CBasePanel::drawGround(QWidget* view)
         const QString path = source->getUnderlayPath();
         const QFileInfo info(path);
         if (info.exists() && !source->underlayFlag()) {
-            const QString suffix = info.suffix().toLower();
+            const QString suffix = info.suffix();
             if (suffix == QLatin1String("png") || suffix == QLatin1String("jpg") || suffix == QLatin1String("bmp"))
                 drawPictureUnderlay(view);
             else if (suffix == QLatin1String("dxf"))

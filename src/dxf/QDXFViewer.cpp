@@ -49,8 +49,7 @@ QDXFViewer::UnderlayKind QDXFViewer::classify(const QString& path)
     const QFileInfo info(path);
     if (!info.exists())
         return UnderlayKind::None;
-    // The import dialogs offer both cases of each suffix ("plan.DXF" from a Windows CAD).
-    const QString suffix = info.suffix().toLower();
+    const QString suffix = info.suffix();
     if (suffix == QLatin1String("png") || suffix == QLatin1String("jpg")
         || suffix == QLatin1String("bmp"))
         return UnderlayKind::Picture;

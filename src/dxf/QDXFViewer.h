@@ -30,7 +30,7 @@ public:
     ~QDXFViewer() override;
 
     // What the file at the path is shown as: nothing when no such file exists; the suffix is
-    // compared in either case.
+    // compared case-sensitively.
     static UnderlayKind classify(const QString& path);
 
     bool isPressed() const { return m_pressed; }

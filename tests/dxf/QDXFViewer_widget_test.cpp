@@ -134,7 +134,7 @@ TEST_F(ViewerTest, ConstructionSetsTheUnderlaySettings)
     EXPECT_EQ(m_settings.getUnderlayPath(), QStringLiteral(" "));
 }
 
-TEST_F(ViewerTest, ClassifiesTheUnderlayFileBySuffixInEitherCase)
+TEST_F(ViewerTest, ClassifiesTheUnderlayFileBySuffixCaseSensitively)
 {
     const struct {
         const char* name;
@@ -142,7 +142,7 @@ TEST_F(ViewerTest, ClassifiesTheUnderlayFileBySuffixInEitherCase)
         Kind kind;
     } cases[] = {
         {"a.png", true, Kind::Picture}, {"a.jpg", true, Kind::Picture}, {"a.bmp", true, Kind::Picture},
-        {"a.dxf", true, Kind::Drawing}, {"a.DXF", true, Kind::Drawing}, {"a.PNG", true, Kind::Picture},
+        {"a.dxf", true, Kind::Drawing}, {"a.DXF", true, Kind::None},    {"a.PNG", true, Kind::None},
         {"a.jpeg", true, Kind::None},   {"a.txt", true, Kind::None},    {"b.dxf", false, Kind::None},
     };
     for (const auto& c : cases) {
