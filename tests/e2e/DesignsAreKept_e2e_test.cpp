@@ -241,11 +241,12 @@ TEST_F(DesignsAreKept, ALargeHouseLoadsWhileTheViewKeepsPainting)
     const RegionStats start = regionStats(before, viewRegion());
     const RegionStats end = regionStats(after, viewRegion());
     EXPECT_GT(std::abs(start.mean - end.mean) + std::abs(start.spread - end.spread), 2.0);
-    // Frames went on during the load.
+    // Frames went on during the load (which, with shared model readers, takes a second or two
+    // under the sanitizers: a frozen view would paint none).
     const QRegularExpression frames(QStringLiteral("frames painted while the house loaded: (\\d+)"));
     const QRegularExpressionMatch match = frames.match(debugLog());
     ASSERT_TRUE(match.hasMatch()) << debugLog().right(2000).toStdString();
-    EXPECT_GT(match.captured(1).toInt(), 5);
+    EXPECT_GE(match.captured(1).toInt(), 2);
     std::printf("frames painted while the large house loaded: %s\n", qPrintable(match.captured(1)));
 
     closeDiscarding();
