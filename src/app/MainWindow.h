@@ -196,6 +196,9 @@ private:
     void stopLoaders();
     void runTexturePass();
     void setExportCommandsEnabled(bool enabled);
+    // The underlay commands' shared start (MainWindowExports.cpp): save question, emptied design
+    // on the plan page, the file; empty when the person stops.
+    QString askUnderlayFile(const QString& caption, const QString& folder, const QString& filter);
 
     enum class LoadState { Idle, Loading, Loaded, Cancelled, Failed };
     WALLLoaderThread* wallLoaderThread = nullptr;

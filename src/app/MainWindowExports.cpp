@@ -112,21 +112,28 @@ void MainWindow::ExportModels()
 
 // ---- Underlays ----
 
-void MainWindow::openDxf()
+// Both underlays start alike: the save question, an emptied design on the plan page, then the
+// file. Empty when the person stops at either question.
+QString MainWindow::askUnderlayFile(const QString& caption, const QString& folder, const QString& filter)
 {
     emit loadDXFtoScreen(false);
     if (!askToSave())
-        return;
+        return QString();
     clearDesign();
     mainView->selectTab(QStringLiteral("DXF"));
     viewPlanAct->setChecked(true);
 
     FileQuestion question;
     question.parent = this;
-    question.caption = tr("导入DXF户型");
-    question.folder = QStringLiteral("./HouseDXF/");
-    question.filter = tr("DXF户型图 (*.dxf *.DXF)");
-    const QString fileName = Prompter::current().askFile(question);
+    question.caption = caption;
+    question.folder = folder;
+    question.filter = filter;
+    return Prompter::current().askFile(question);
+}
+
+void MainWindow::openDxf()
+{
+    const QString fileName = askUnderlayFile(tr("导入DXF户型"), QStringLiteral("./HouseDXF/"), tr("DXF户型图 (*.dxf *.DXF)"));
     if (fileName.isEmpty())
         return;
 
@@ -159,19 +166,8 @@ void MainWindow::openDxf()
 
 void MainWindow::openBgPic()
 {
-    emit loadDXFtoScreen(false);
-    if (!askToSave())
-        return;
-    clearDesign();
-    mainView->selectTab(QStringLiteral("DXF"));
-    viewPlanAct->setChecked(true);
-
-    FileQuestion question;
-    question.parent = this;
-    question.caption = tr("导入图片户型");
-    question.folder = QStringLiteral("./HouseImg/");
-    question.filter = tr("图片户型图(*.jpg *.png *.bmp *.JPG *.PNG *.BMP)");
-    const QString fileName = Prompter::current().askFile(question);
+    const QString fileName = askUnderlayFile(tr("导入图片户型"), QStringLiteral("./HouseImg/"),
+                                             tr("图片户型图(*.jpg *.png *.bmp *.JPG *.PNG *.BMP)"));
     if (fileName.isEmpty())
         return;
 
