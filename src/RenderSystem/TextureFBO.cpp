@@ -4,7 +4,6 @@
 #include "Scene/PatternCopies.h"
 
 #include <GL/glu.h>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QImage>
 #include <QOpenGLContext>
@@ -16,11 +15,6 @@
 #include <new>
 
 namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("TextureFBO", text);
-}
 
 void setTextureParameters()
 {
