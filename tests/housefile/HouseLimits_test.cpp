@@ -84,8 +84,9 @@ TEST_F(HouseLimitsTest, EachCountIsRefusedJustBeyondItsBoundWithAMessageNamingIt
         EXPECT_EQ(error, c.message);
         std::vector<HouseFileReader::Furniture> pieces;
         EXPECT_EQ(HouseFileReader::readFurniture(doc.RootElement(), &pieces, &error), c.message.isEmpty());
-        if (c.message.isEmpty())
+        if (c.message.isEmpty()) {
             EXPECT_EQ(pieces.size(), size_t(c.pieces));
+        }
     }
 }
 
