@@ -1,0 +1,323 @@
+// A person opens a design whose one room has a striped tile floor, double-clicks the floor,
+// turns its tiles once, opens the tile-laying dialog, drags a red and a blue tile from the
+// dialog's tile list onto the two regions of its first pattern, confirms, sees the pattern
+// laid and saves the design.
+#include "ProgramRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// One room of 600 x 400 around the plan origin; its floor carries a striped 60 x 60 tile.
+const char* kTiledRoom =
+    "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<TessalyProject>\n"
+    "<Wall><startPoint x=\"-300\" y=\"-200\"/><endPoint x=\"300\" y=\"-200\"/></Wall>\n"
+    "<Wall><startPoint x=\"300\" y=\"-200\"/><endPoint x=\"300\" y=\"200\"/></Wall>\n"
+    "<Wall><startPoint x=\"300\" y=\"200\"/><endPoint x=\"-300\" y=\"200\"/></Wall>\n"
+    "<Wall><startPoint x=\"-300\" y=\"200\"/><endPoint x=\"-300\" y=\"-200\"/></Wall>\n"
+    "<Room><RelatedWallIds ids=\"0 1 2 3 \"/><Floor matPath=\"./model/tiles/stripes.jpg,\" Type=\"0\" "
+    "texWidth=\"60\" texHeight=\"60\" angle=\"0\"/></Room>\n"
+    "</TessalyProject>\n";
+
+bool writePicture(const QString& path, const std::function<void(QPainter&)>& paint)
+{
+    QImage image(128, 128, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        paint(p);
+    }
+    return QDir().mkpath(QFileInfo(path).path()) && image.save(path, "JPG", 95);
+}
+
+bool writeText(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(text) == text.size();
+}
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 250) {
+        if (done())
+            return true;
+        QThread::msleep(250);
+    }
+    return done();
+}
+
+int countPixels(const QImage& image, const QRect& region, const std::function<bool(QRgb)>& test)
+{
+    int n = 0;
+    const QRect r = region.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += test(image.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+// The box of the pixels that pass `test` inside `area`; invalid when there are none.
+QRect boxOf(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& test)
+{
+    int left = INT_MAX, right = -1, top = INT_MAX, bottom = -1;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (test(image.pixel(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+bool isWallWhite(QRgb p)
+{
+    return qRed(p) > 245 && qGreen(p) > 245 && qBlue(p) > 245;
+}
+bool isRed(QRgb p)
+{
+    return qRed(p) > 150 && qGreen(p) < 90 && qBlue(p) < 90;
+}
+bool isBlue(QRgb p)
+{
+    return qBlue(p) > 150 && qRed(p) < 90 && qGreen(p) < 110;
+}
+bool isBlack(QRgb p)
+{
+    return qRed(p) < 40 && qGreen(p) < 40 && qBlue(p) < 40;
+}
+
+// Pixels of two pictures that differ clearly, sampled every second pixel over a region.
+int changedPixels(const QImage& a, const QImage& b, const QRect& region)
+{
+    int n = 0;
+    const QRect r = region.intersected(a.rect()).intersected(b.rect());
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+        for (int x = r.left(); x <= r.right(); x += 2) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            n += (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 60) ? 1 : 0;
+        }
+    return n;
+}
+
+// The mouse as a hand moves it.
+class Hand
+{
+public:
+    explicit Hand(ProgramRun& program) : m_program(program) {}
+
+    void move(QPoint p) const
+    {
+        m_program.xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+    }
+    void click(QPoint p) const
+    {
+        move(p);
+        QThread::msleep(200);
+        m_program.xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    }
+    void doubleClick(QPoint p) const
+    {
+        move(p);
+        QThread::msleep(200);
+        m_program.xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                           QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    }
+    // Press, a few small steps away (the list starts its drag on the first move with the
+    // button held), the way over, a moment over the target, release.
+    void drag(QPoint from, QPoint to) const
+    {
+        move(from);
+        QThread::msleep(300);
+        m_program.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        QThread::msleep(300);
+        for (int step = 1; step <= 20; ++step) {
+            move(from + (to - from) * step / 20);
+            QThread::msleep(80);
+        }
+        for (int wiggle = 0; wiggle < 4; ++wiggle) {
+            move(to + QPoint(wiggle % 2 ? 2 : -2, 0));
+            QThread::msleep(150);
+        }
+        move(to);
+        QThread::msleep(300);
+        m_program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        QThread::msleep(1000);
+    }
+
+private:
+    ProgramRun& m_program;
+};
+
+} // namespace
+
+TEST(TileLaying, APatternOfTwoTilesIsLaidOnATiledFloorAndSaved)
+{
+    ProgramRun program;
+    ASSERT_TRUE(program.prepare()) << program.error().toStdString();
+    const QString work = program.workDir();
+    const QString house = program.rootDir() + QStringLiteral("/tiled-room.xml");
+    ASSERT_TRUE(writeText(house, kTiledRoom));
+    // The floor's striped tile and the two plain tiles of the dialog's tile list.
+    ASSERT_TRUE(writePicture(work + QStringLiteral("/model/tiles/stripes.jpg"), [](QPainter& p) {
+        for (int x = 0; x < 128; x += 32)
+            p.fillRect(x, 0, 16, 128, QColor(40, 40, 40));
+    }));
+    ASSERT_TRUE(writePicture(work + QStringLiteral("/model/tiles/red.jpg"),
+                             [](QPainter& p) { p.fillRect(0, 0, 128, 128, QColor(220, 20, 20)); }));
+    ASSERT_TRUE(writePicture(work + QStringLiteral("/model/tiles/blue.jpg"),
+                             [](QPainter& p) { p.fillRect(0, 0, 128, 128, QColor(20, 40, 220)); }));
+    ASSERT_TRUE(writeText(work + QStringLiteral("/model/title.txt"),
+                          "./model/tiles/red.jpg 600 600\n./model/tiles/blue.jpg 600 600\n"));
+
+    ASSERT_TRUE(program.start({QStringLiteral("--open-house"), house, QStringLiteral("--view-mode"), QStringLiteral("0")}))
+        << program.error().toStdString();
+    const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
+    ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
+    const QString logPath = work + QStringLiteral("/debug.log");
+    ASSERT_TRUE(waitUntil([&] { return readText(logPath).contains(QStringLiteral("Opened the house ") + house); }, 120000))
+        << readText(logPath).toStdString();
+    QThread::sleep(3);
+    const Hand hand(program);
+
+    // The plan view right of the catalogue panel, below the header and the mini-map.
+    const QRect frame = program.windowGeometry(window);
+    const QRect freeArea(frame.x() + 400, frame.y() + 300, frame.width() - 460, frame.height() - 360);
+    const QImage opened = program.screenshot(QStringLiteral("e2e-tiles-1-opened"));
+    const QRect walls = boxOf(opened, freeArea, isWallWhite);
+    ASSERT_TRUE(walls.isValid()) << "no walls in the plan view";
+    const QRect inside = walls.adjusted(walls.width() / 8, walls.height() / 8, -walls.width() / 8, -walls.height() / 8);
+    EXPECT_GT(countPixels(opened, inside, [](QRgb p) { return qGray(p) < 90; }), inside.width() * inside.height() / 10)
+        << "the stored striped floor is not drawn";
+
+    // A double click on the floor left of its middle shows the panel 10 right of and 4 below
+    // the click: copy, turn, delete, pattern and close, 20 x 20 each.
+    const QPoint onFloor(inside.left() + inside.width() / 4, inside.center().y());
+    hand.doubleClick(onFloor);
+    QThread::sleep(2);
+    const QPoint panel = onFloor + QPoint(10, 4);
+    const QImage withPanel = program.screenshot(QStringLiteral("e2e-tiles-2-panel"));
+    EXPECT_GT(changedPixels(opened, withPanel, QRect(panel, QSize(100, 20))), 100) << "no panel beside the double click";
+
+    // Turn once: the stripes of the floor away from the panel run at 45° now.
+    const QRect floorAway(inside.center().x(), inside.top(), inside.width() / 2, inside.height());
+    hand.click(panel + QPoint(30, 10));
+    QThread::sleep(2);
+    const QImage turned = program.screenshot(QStringLiteral("e2e-tiles-3-turned"));
+    EXPECT_GT(changedPixels(withPanel, turned, floorAway), floorAway.width() * floorAway.height() / 4 / 20)
+        << "turning did not change the floor";
+
+    // The pattern button opens "DIY铺设".
+    hand.click(panel + QPoint(70, 10));
+    const QString dialog = program.waitForWindow(QStringLiteral("^DIY"), 30000);
+    ASSERT_FALSE(dialog.isEmpty()) << "the tile-laying dialog did not open";
+    QThread::sleep(2);
+    const QRect d = program.windowGeometry(dialog);
+    const QImage dialogShown = program.screenshot(QStringLiteral("e2e-tiles-4-dialog"));
+    // The two tiles of the list (upper left), by their colour.
+    const QRect tileArea(d.x(), d.y(), d.width() - 240, 230);
+    const QRect redTile = boxOf(dialogShown, tileArea, isRed);
+    const QRect blueTile = boxOf(dialogShown, tileArea, isBlue);
+    ASSERT_TRUE(redTile.isValid()) << "no red tile in the dialog's list";
+    ASSERT_TRUE(blueTile.isValid()) << "no blue tile in the dialog's list";
+    EXPECT_LT(redTile.right(), blueTile.left()) << "the list's first tile is the red one";
+    // The first pattern's two empty regions, outlined in black in the pattern view (upper
+    // right): the lower 300 x 300 square and the 150 x 150 square above its right half.
+    const QRect patternArea(d.right() - 240, d.y(), 240, 280);
+    const QRect outline = boxOf(dialogShown, patternArea, isBlack);
+    ASSERT_TRUE(outline.isValid()) << "no pattern in the dialog";
+    EXPECT_NEAR(double(outline.height()) / outline.width(), 1.5, 0.05) << "the first pattern is 300 x 450";
+    const double unit = outline.width() / 300.0;
+    const QPoint regionZero = outline.topLeft() + QPoint(int(150 * unit), int(300 * unit));
+    const QPoint regionOne = outline.topLeft() + QPoint(int(225 * unit), int(75 * unit));
+    const QRect regionZeroInside(regionZero - QPoint(int(130 * unit), int(130 * unit)), QSize(int(260 * unit), int(260 * unit)));
+    const QRect regionOneInside(regionOne - QPoint(int(60 * unit), int(60 * unit)), QSize(int(120 * unit), int(120 * unit)));
+    EXPECT_EQ(countPixels(dialogShown, outline, isRed) + countPixels(dialogShown, outline, isBlue), 0)
+        << "the pattern holds tiles before any drop";
+
+    hand.drag(redTile.center(), regionZero);
+    hand.drag(blueTile.center(), regionOne);
+    const QImage filled = program.screenshot(QStringLiteral("e2e-tiles-5-filled"));
+    EXPECT_GT(countPixels(filled, regionZeroInside, isRed), regionZeroInside.width() * regionZeroInside.height() * 9 / 10)
+        << "the red tile does not fill the lower region";
+    EXPECT_GT(countPixels(filled, regionOneInside, isBlue), regionOneInside.width() * regionOneInside.height() * 9 / 10)
+        << "the blue tile does not fill the upper region";
+
+    // Confirm (the left one of the two buttons in the bottom row of the fixed 600 x 500
+    // dialog): the dialog goes and the pattern is laid on the floor.
+    hand.click(d.topLeft() + QPoint(192, 465));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return program.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                    QStringLiteral("^DIY")})
+                .trimmed()
+                .isEmpty();
+        },
+        20000))
+        << "the dialog stayed after the confirmation";
+    QThread::sleep(3);
+    const QImage laid = program.screenshot(QStringLiteral("e2e-tiles-6-laid"));
+    const int floorPixels = inside.width() * inside.height();
+    EXPECT_GT(countPixels(laid, inside, isRed), floorPixels / 3) << "no red in the laid floor";
+    EXPECT_GT(countPixels(laid, inside, isBlue), floorPixels / 12) << "no blue in the laid floor";
+    EXPECT_LT(countPixels(laid, inside, [](QRgb p) { return qGray(p) < 60; }), floorPixels / 50)
+        << "the stripes are still there";
+
+    // Saved, the house file keeps the pattern: kind 1, the red tile of the first region and
+    // the blue tile of the second.
+    const QString saved = work + QStringLiteral("/tiled-room-laid.xml");
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    ASSERT_TRUE(program.answerFileDialog(QStringLiteral("保存项目文档"), saved)) << "no file dialog after Ctrl+S";
+    ASSERT_TRUE(program.acknowledge(QStringLiteral("保存成功")));
+    const QString text = readText(saved);
+    static const QRegularExpression floor(QStringLiteral("<Floor matPath=\"([^\"]*)\" Type=\"(-?\\d+)\""));
+    const QRegularExpressionMatch m = floor.match(text);
+    ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+    EXPECT_EQ(m.captured(1), QStringLiteral("./model/tiles/red.jpg,./model/tiles/blue.jpg,"));
+    EXPECT_EQ(m.captured(2), QStringLiteral("1")) << "the pattern's kind";
+
+    // Closing asks whether to save the design once more; "放弃保存" (the middle one of the
+    // question's three buttons) ends the program.
+    ASSERT_TRUE(program.requestClose(window));
+    QRect question;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QStringList shown = program.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                       QStringLiteral("--name"), QStringLiteral(".*")})
+                                          .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            for (const QString& id : shown) {
+                const QRect r = program.windowGeometry(id.trimmed());
+                if (id.trimmed() != window && r.width() > 100 && r.width() < 700 && r.height() > 50 && r.height() < 400)
+                    question = r;
+            }
+            return question.isValid();
+        },
+        20000))
+        << "no question about saving the design";
+    program.screenshot(QStringLiteral("e2e-tiles-7-closing"));
+    hand.click(QPoint(question.center().x(), question.bottom() - 21));
+    ASSERT_TRUE(program.waitForExit(60000)) << "the program did not end after the close request";
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.sanitizerReport(), QString());
+}
