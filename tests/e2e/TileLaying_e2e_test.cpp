@@ -255,17 +255,36 @@ TEST(TileLaying, APatternOfTwoTilesIsLaidOnATiledFloorAndSaved)
     EXPECT_EQ(countPixels(dialogShown, outline, isRed) + countPixels(dialogShown, outline, isBlue), 0)
         << "the pattern holds tiles before any drop";
 
+    // Confirmed while empty, the pattern is refused with the red warning between the two
+    // buttons of the bottom row (which moves them apart) and the dialog stays. The confirm
+    // button is found by its dark caption in the row's left part, where it is each time.
+    const QRect bottomRowLeft(d.x(), d.y() + 445, 220, 40);
+    const auto isCaption = [](QRgb p) { return qRed(p) < 90 && qGreen(p) < 90 && qBlue(p) < 90; };
+    const auto confirmButton = [&](const QImage& shown) { return boxOf(shown, bottomRowLeft, isCaption).center(); };
+    const QRect warningArea(d.x() + 230, d.y() + 445, 140, 40);
+    EXPECT_EQ(countPixels(dialogShown, warningArea, isRed), 0) << "a warning before any confirmation";
+    ASSERT_TRUE(boxOf(dialogShown, bottomRowLeft, isCaption).isValid()) << "no confirm button";
+    hand.click(confirmButton(dialogShown));
+    QThread::sleep(1);
+    const QImage refused = program.screenshot(QStringLiteral("e2e-tiles-5-refused"));
+    EXPECT_GT(countPixels(refused, warningArea, isRed), 40) << "no warning for the empty pattern";
+    EXPECT_EQ(program.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                               QStringLiteral("^DIY")})
+                  .trimmed(),
+              dialog)
+        << "the empty pattern closed the dialog";
+
     hand.drag(redTile.center(), regionZero);
     hand.drag(blueTile.center(), regionOne);
-    const QImage filled = program.screenshot(QStringLiteral("e2e-tiles-5-filled"));
+    const QImage filled = program.screenshot(QStringLiteral("e2e-tiles-6-filled"));
     EXPECT_GT(countPixels(filled, regionZeroInside, isRed), regionZeroInside.width() * regionZeroInside.height() * 9 / 10)
         << "the red tile does not fill the lower region";
     EXPECT_GT(countPixels(filled, regionOneInside, isBlue), regionOneInside.width() * regionOneInside.height() * 9 / 10)
         << "the blue tile does not fill the upper region";
 
-    // Confirm (the left one of the two buttons in the bottom row of the fixed 600 x 500
-    // dialog): the dialog goes and the pattern is laid on the floor.
-    hand.click(d.topLeft() + QPoint(192, 465));
+    // Confirmed complete, the dialog goes and the pattern is laid on the floor.
+    ASSERT_TRUE(boxOf(filled, bottomRowLeft, isCaption).isValid()) << "no confirm button";
+    hand.click(confirmButton(filled));
     EXPECT_TRUE(waitUntil(
         [&] {
             return program.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
@@ -276,7 +295,7 @@ TEST(TileLaying, APatternOfTwoTilesIsLaidOnATiledFloorAndSaved)
         20000))
         << "the dialog stayed after the confirmation";
     QThread::sleep(3);
-    const QImage laid = program.screenshot(QStringLiteral("e2e-tiles-6-laid"));
+    const QImage laid = program.screenshot(QStringLiteral("e2e-tiles-7-laid"));
     const int floorPixels = inside.width() * inside.height();
     EXPECT_GT(countPixels(laid, inside, isRed), floorPixels / 3) << "no red in the laid floor";
     EXPECT_GT(countPixels(laid, inside, isBlue), floorPixels / 12) << "no blue in the laid floor";
@@ -296,6 +315,14 @@ TEST(TileLaying, APatternOfTwoTilesIsLaidOnATiledFloorAndSaved)
     ASSERT_TRUE(m.hasMatch()) << text.toStdString();
     EXPECT_EQ(m.captured(1), QStringLiteral("./model/tiles/red.jpg,./model/tiles/blue.jpg,"));
     EXPECT_EQ(m.captured(2), QStringLiteral("1")) << "the pattern's kind";
+    // The first 60 cm tile on the 300-unit square makes a unit 0.2 cm: the pattern's
+    // 750 x 750 texture is laid as a 150 x 150 cm tile, straight.
+    static const QRegularExpression size(QStringLiteral("<Floor [^>]*texWidth=\"([^\"]*)\" texHeight=\"([^\"]*)\" angle=\"([^\"]*)\""));
+    const QRegularExpressionMatch tile = size.match(text);
+    ASSERT_TRUE(tile.hasMatch()) << text.toStdString();
+    EXPECT_DOUBLE_EQ(tile.captured(1).toDouble(), 150.0);
+    EXPECT_DOUBLE_EQ(tile.captured(2).toDouble(), 150.0);
+    EXPECT_DOUBLE_EQ(tile.captured(3).toDouble(), 0.0);
 
     // Closing asks whether to save the design once more; "放弃保存" (the middle one of the
     // question's three buttons) ends the program.
@@ -315,7 +342,7 @@ TEST(TileLaying, APatternOfTwoTilesIsLaidOnATiledFloorAndSaved)
         },
         20000))
         << "no question about saving the design";
-    program.screenshot(QStringLiteral("e2e-tiles-7-closing"));
+    program.screenshot(QStringLiteral("e2e-tiles-8-closing"));
     hand.click(QPoint(question.center().x(), question.bottom() - 21));
     ASSERT_TRUE(program.waitForExit(60000)) << "the program did not end after the close request";
     EXPECT_EQ(program.exitCode(), 0);
