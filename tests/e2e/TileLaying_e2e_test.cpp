@@ -169,44 +169,107 @@ private:
     ProgramRun& m_program;
 };
 
+// Puts the striped floor's house, the tiles and the tile list into the run's folders; the
+// house file's path, empty on failure.
+QString prepareTiledRoom(ProgramRun& program)
+{
+    if (!program.prepare())
+        return QString();
+    const QString work = program.workDir();
+    const QString house = program.rootDir() + QStringLiteral("/tiled-room.xml");
+    // The floor's striped tile and the two plain tiles of the dialog's tile list.
+    const bool written =
+        writeText(house, kTiledRoom) &&
+        writePicture(work + QStringLiteral("/model/tiles/stripes.jpg"),
+                     [](QPainter& p) {
+                         for (int x = 0; x < 128; x += 32)
+                             p.fillRect(x, 0, 16, 128, QColor(40, 40, 40));
+                     }) &&
+        writePicture(work + QStringLiteral("/model/tiles/red.jpg"),
+                     [](QPainter& p) { p.fillRect(0, 0, 128, 128, QColor(220, 20, 20)); }) &&
+        writePicture(work + QStringLiteral("/model/tiles/blue.jpg"),
+                     [](QPainter& p) { p.fillRect(0, 0, 128, 128, QColor(20, 40, 220)); }) &&
+        writeText(work + QStringLiteral("/model/title.txt"),
+                  "./model/tiles/red.jpg 600 600\n./model/tiles/blue.jpg 600 600\n");
+    return written ? house : QString();
+}
+
+// Starts the program on the house in the plan view; the main window's id, empty when it did
+// not show or did not open the house.
+QString startOnHouse(ProgramRun& program, const QString& house)
+{
+    if (!program.start({QStringLiteral("--open-house"), house, QStringLiteral("--view-mode"), QStringLiteral("0")}))
+        return QString();
+    const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
+    const QString logPath = program.workDir() + QStringLiteral("/debug.log");
+    if (window.isEmpty() ||
+        !waitUntil([&] { return readText(logPath).contains(QStringLiteral("Opened the house ") + house); }, 120000))
+        return QString();
+    // A few frames of the plan view.
+    QThread::sleep(3);
+    return window;
+}
+
+// The room's floor inside its walls in the plan view (right of the catalogue panel, below
+// the header and the mini-map), an eighth of the room away from the walls.
+QRect floorInside(const QImage& shown, const QRect& frame)
+{
+    const QRect freeArea(frame.x() + 400, frame.y() + 300, frame.width() - 460, frame.height() - 360);
+    const QRect walls = boxOf(shown, freeArea, isWallWhite);
+    return walls.isValid() ? walls.adjusted(walls.width() / 8, walls.height() / 8, -walls.width() / 8, -walls.height() / 8)
+                           : QRect();
+}
+
+bool dialogIsOpen(const ProgramRun& program)
+{
+    return !program.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                             QStringLiteral("^DIY")})
+                .trimmed()
+                .isEmpty();
+}
+
+// Closing asks whether to save the design; "放弃保存" (the middle one of the question's
+// three buttons) is the answer. False when no question showed.
+bool closeWithoutSaving(ProgramRun& program, const QString& window, const QString& screenshot)
+{
+    if (!program.requestClose(window))
+        return false;
+    QRect question;
+    const bool asked = waitUntil(
+        [&] {
+            const QStringList shown = program.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                       QStringLiteral("--name"), QStringLiteral(".*")})
+                                          .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            for (const QString& id : shown) {
+                const QRect r = program.windowGeometry(id.trimmed());
+                if (id.trimmed() != window && r.width() > 100 && r.width() < 500 && r.height() > 50 && r.height() < 200)
+                    question = r;
+            }
+            return question.isValid();
+        },
+        20000);
+    program.screenshot(screenshot);
+    if (!asked)
+        return false;
+    Hand(program).click(QPoint(question.center().x(), question.bottom() - 21));
+    return true;
+}
+
 } // namespace
 
 TEST(TileLaying, APatternOfTwoTilesIsLaidOnATiledFloorAndSaved)
 {
     ProgramRun program;
-    ASSERT_TRUE(program.prepare()) << program.error().toStdString();
+    const QString house = prepareTiledRoom(program);
+    ASSERT_FALSE(house.isEmpty()) << program.error().toStdString();
     const QString work = program.workDir();
-    const QString house = program.rootDir() + QStringLiteral("/tiled-room.xml");
-    ASSERT_TRUE(writeText(house, kTiledRoom));
-    // The floor's striped tile and the two plain tiles of the dialog's tile list.
-    ASSERT_TRUE(writePicture(work + QStringLiteral("/model/tiles/stripes.jpg"), [](QPainter& p) {
-        for (int x = 0; x < 128; x += 32)
-            p.fillRect(x, 0, 16, 128, QColor(40, 40, 40));
-    }));
-    ASSERT_TRUE(writePicture(work + QStringLiteral("/model/tiles/red.jpg"),
-                             [](QPainter& p) { p.fillRect(0, 0, 128, 128, QColor(220, 20, 20)); }));
-    ASSERT_TRUE(writePicture(work + QStringLiteral("/model/tiles/blue.jpg"),
-                             [](QPainter& p) { p.fillRect(0, 0, 128, 128, QColor(20, 40, 220)); }));
-    ASSERT_TRUE(writeText(work + QStringLiteral("/model/title.txt"),
-                          "./model/tiles/red.jpg 600 600\n./model/tiles/blue.jpg 600 600\n"));
-
-    ASSERT_TRUE(program.start({QStringLiteral("--open-house"), house, QStringLiteral("--view-mode"), QStringLiteral("0")}))
-        << program.error().toStdString();
-    const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
+    const QString window = startOnHouse(program, house);
     ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
-    const QString logPath = work + QStringLiteral("/debug.log");
-    ASSERT_TRUE(waitUntil([&] { return readText(logPath).contains(QStringLiteral("Opened the house ") + house); }, 120000))
-        << readText(logPath).toStdString();
-    QThread::sleep(3);
     const Hand hand(program);
 
-    // The plan view right of the catalogue panel, below the header and the mini-map.
-    const QRect frame = program.windowGeometry(window);
-    const QRect freeArea(frame.x() + 400, frame.y() + 300, frame.width() - 460, frame.height() - 360);
     const QImage opened = program.screenshot(QStringLiteral("e2e-tiles-1-opened"));
-    const QRect walls = boxOf(opened, freeArea, isWallWhite);
-    ASSERT_TRUE(walls.isValid()) << "no walls in the plan view";
-    const QRect inside = walls.adjusted(walls.width() / 8, walls.height() / 8, -walls.width() / 8, -walls.height() / 8);
+    const QRect inside = floorInside(opened, program.windowGeometry(window));
+    ASSERT_TRUE(inside.isValid()) << "no walls in the plan view";
     EXPECT_GT(countPixels(opened, inside, [](QRgb p) { return qGray(p) < 90; }), inside.width() * inside.height() / 10)
         << "the stored striped floor is not drawn";
 
@@ -285,14 +348,7 @@ TEST(TileLaying, APatternOfTwoTilesIsLaidOnATiledFloorAndSaved)
     // Confirmed complete, the dialog goes and the pattern is laid on the floor.
     ASSERT_TRUE(boxOf(filled, bottomRowLeft, isCaption).isValid()) << "no confirm button";
     hand.click(confirmButton(filled));
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return program.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                    QStringLiteral("^DIY")})
-                .trimmed()
-                .isEmpty();
-        },
-        20000))
+    EXPECT_TRUE(waitUntil([&] { return !dialogIsOpen(program); }, 20000))
         << "the dialog stayed after the confirmation";
     QThread::sleep(3);
     const QImage laid = program.screenshot(QStringLiteral("e2e-tiles-7-laid"));
@@ -324,27 +380,40 @@ TEST(TileLaying, APatternOfTwoTilesIsLaidOnATiledFloorAndSaved)
     EXPECT_DOUBLE_EQ(tile.captured(2).toDouble(), 150.0);
     EXPECT_DOUBLE_EQ(tile.captured(3).toDouble(), 0.0);
 
-    // Closing asks whether to save the design once more; "放弃保存" (the middle one of the
-    // question's three buttons) ends the program.
-    ASSERT_TRUE(program.requestClose(window));
-    QRect question;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QStringList shown = program.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                       QStringLiteral("--name"), QStringLiteral(".*")})
-                                          .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            for (const QString& id : shown) {
-                const QRect r = program.windowGeometry(id.trimmed());
-                if (id.trimmed() != window && r.width() > 100 && r.width() < 700 && r.height() > 50 && r.height() < 400)
-                    question = r;
-            }
-            return question.isValid();
-        },
-        20000))
+    // Closing asks whether to save the design once more.
+    ASSERT_TRUE(closeWithoutSaving(program, window, QStringLiteral("e2e-tiles-8-closing")))
         << "no question about saving the design";
-    program.screenshot(QStringLiteral("e2e-tiles-8-closing"));
-    hand.click(QPoint(question.center().x(), question.bottom() - 21));
     ASSERT_TRUE(program.waitForExit(60000)) << "the program did not end after the close request";
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.sanitizerReport(), QString());
+}
+
+// The tile-laying dialog is a window of its own: a person who closes the main window while
+// it is open ends the program all the same.
+TEST(TileLaying, ClosingTheWindowWithTheDialogOpenEndsTheProgram)
+{
+    ProgramRun program;
+    const QString house = prepareTiledRoom(program);
+    ASSERT_FALSE(house.isEmpty()) << program.error().toStdString();
+    const QString window = startOnHouse(program, house);
+    ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
+    const Hand hand(program);
+    const QRect inside = floorInside(program.screenshot(QStringLiteral("e2e-tiles-open-1-opened")),
+                                     program.windowGeometry(window));
+    ASSERT_TRUE(inside.isValid()) << "no walls in the plan view";
+    const QPoint onFloor(inside.left() + inside.width() / 4, inside.center().y());
+    hand.doubleClick(onFloor);
+    QThread::sleep(2);
+    hand.click(onFloor + QPoint(10, 4) + QPoint(70, 10));
+    ASSERT_FALSE(program.waitForWindow(QStringLiteral("^DIY"), 30000).isEmpty()) << "the tile-laying dialog did not open";
+    QThread::sleep(1);
+    program.screenshot(QStringLiteral("e2e-tiles-open-2-dialog"));
+
+    ASSERT_TRUE(closeWithoutSaving(program, window, QStringLiteral("e2e-tiles-open-3-closing")))
+        << "no question about saving the design";
+    const bool ended = program.waitForExit(30000);
+    program.screenshot(QStringLiteral("e2e-tiles-open-4-closed"));
+    ASSERT_TRUE(ended) << "the program did not end with the dialog open";
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(program.sanitizerReport(), QString());
 }
