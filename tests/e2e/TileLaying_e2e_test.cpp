@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QThread>
@@ -26,6 +27,22 @@ const char* kTiledRoom =
     "<Wall><startPoint x=\"300\" y=\"-200\"/><endPoint x=\"300\" y=\"200\"/></Wall>\n"
     "<Wall><startPoint x=\"300\" y=\"200\"/><endPoint x=\"-300\" y=\"200\"/></Wall>\n"
     "<Wall><startPoint x=\"-300\" y=\"200\"/><endPoint x=\"-300\" y=\"-200\"/></Wall>\n"
+    "<Room><RelatedWallIds ids=\"0 1 2 3 \"/><Floor matPath=\"./model/tiles/stripes.jpg,\" Type=\"0\" "
+    "texWidth=\"60\" texHeight=\"60\" angle=\"0\"/></Room>\n"
+    "</TessalyProject>\n";
+
+// Two rooms of 400 x 400 apart from each other; the left one's floor carries the striped
+// tile, the right one's nothing.
+const char* kTwoRooms =
+    "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<TessalyProject>\n"
+    "<Wall><startPoint x=\"-500\" y=\"-200\"/><endPoint x=\"-100\" y=\"-200\"/></Wall>\n"
+    "<Wall><startPoint x=\"-100\" y=\"-200\"/><endPoint x=\"-100\" y=\"200\"/></Wall>\n"
+    "<Wall><startPoint x=\"-100\" y=\"200\"/><endPoint x=\"-500\" y=\"200\"/></Wall>\n"
+    "<Wall><startPoint x=\"-500\" y=\"200\"/><endPoint x=\"-500\" y=\"-200\"/></Wall>\n"
+    "<Wall><startPoint x=\"100\" y=\"-200\"/><endPoint x=\"500\" y=\"-200\"/></Wall>\n"
+    "<Wall><startPoint x=\"500\" y=\"-200\"/><endPoint x=\"500\" y=\"200\"/></Wall>\n"
+    "<Wall><startPoint x=\"500\" y=\"200\"/><endPoint x=\"100\" y=\"200\"/></Wall>\n"
+    "<Wall><startPoint x=\"100\" y=\"200\"/><endPoint x=\"100\" y=\"-200\"/></Wall>\n"
     "<Room><RelatedWallIds ids=\"0 1 2 3 \"/><Floor matPath=\"./model/tiles/stripes.jpg,\" Type=\"0\" "
     "texWidth=\"60\" texHeight=\"60\" angle=\"0\"/></Room>\n"
     "</TessalyProject>\n";
@@ -171,7 +188,7 @@ private:
 
 // Puts the striped floor's house, the tiles and the tile list into the run's folders; the
 // house file's path, empty on failure.
-QString prepareTiledRoom(ProgramRun& program)
+QString prepareTiledRoom(ProgramRun& program, const char* houseText = kTiledRoom)
 {
     if (!program.prepare())
         return QString();
@@ -179,7 +196,7 @@ QString prepareTiledRoom(ProgramRun& program)
     const QString house = program.rootDir() + QStringLiteral("/tiled-room.xml");
     // The floor's striped tile and the two plain tiles of the dialog's tile list.
     const bool written =
-        writeText(house, kTiledRoom) &&
+        writeText(house, houseText) &&
         writePicture(work + QStringLiteral("/model/tiles/stripes.jpg"),
                      [](QPainter& p) {
                          for (int x = 0; x < 128; x += 32)
@@ -414,6 +431,78 @@ TEST(TileLaying, ClosingTheWindowWithTheDialogOpenEndsTheProgram)
     const bool ended = program.waitForExit(30000);
     program.screenshot(QStringLiteral("e2e-tiles-open-4-closed"));
     ASSERT_TRUE(ended) << "the program did not end with the dialog open";
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.sanitizerReport(), QString());
+}
+
+// The panel's other commands on the same road: the striped floor copied into the brush is
+// laid by the next press on the other room's bare floor, then deleted from the first room.
+TEST(TexturePanel, ACopiedFloorIsLaidByTheNextPressAndDeleteTakesTheFirstAway)
+{
+    ProgramRun program;
+    const QString house = prepareTiledRoom(program, kTwoRooms);
+    ASSERT_FALSE(house.isEmpty()) << program.error().toStdString();
+    const QString window = startOnHouse(program, house);
+    ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
+    const Hand hand(program);
+    const QRect frame = program.windowGeometry(window);
+    const QRect freeArea(frame.x() + 400, frame.y() + 300, frame.width() - 460, frame.height() - 360);
+    const QImage opened = program.screenshot(QStringLiteral("e2e-brush-1-opened"));
+    const QRect walls = boxOf(opened, freeArea, isWallWhite);
+    ASSERT_TRUE(walls.isValid()) << "no walls in the plan view";
+    // Each room is 4/10 of the width with 2/10 between them; a margin of a fifth of a room.
+    const int room = walls.width() * 4 / 10;
+    const QRect leftFloor(walls.left() + room / 5, walls.top() + walls.height() / 5, room * 3 / 5, walls.height() * 3 / 5);
+    const QRect rightFloor = leftFloor.translated(walls.width() * 6 / 10, 0);
+    const auto isStripe = [](QRgb p) { return qGray(p) < 90; };
+    const int floorPixels = leftFloor.width() * leftFloor.height();
+    EXPECT_GT(countPixels(opened, leftFloor, isStripe), floorPixels / 5) << "the left floor is not striped";
+    EXPECT_LT(countPixels(opened, rightFloor, isStripe), floorPixels / 50) << "the right floor is striped already";
+
+    // Copy: the panel goes and the brush is armed.
+    const QPoint onLeft = leftFloor.center() - QPoint(leftFloor.width() / 4, 0);
+    hand.doubleClick(onLeft);
+    QThread::sleep(2);
+    program.screenshot(QStringLiteral("e2e-brush-2-panel"));
+    hand.click(onLeft + QPoint(10, 4) + QPoint(10, 10));
+    QThread::sleep(1);
+    // The next press on the right floor lays the stripes there.
+    hand.click(rightFloor.center());
+    QThread::sleep(3);
+    const QImage brushed = program.screenshot(QStringLiteral("e2e-brush-3-laid"));
+    EXPECT_GT(countPixels(brushed, rightFloor, isStripe), floorPixels / 5) << "the brush laid nothing on the right floor";
+    EXPECT_GT(countPixels(brushed, leftFloor, isStripe), floorPixels / 5) << "the copied floor lost its stripes";
+
+    // Delete on the left floor: its stripes go, the right floor's stay.
+    hand.doubleClick(onLeft);
+    QThread::sleep(2);
+    hand.click(onLeft + QPoint(10, 4) + QPoint(50, 10));
+    QThread::sleep(3);
+    const QImage deleted = program.screenshot(QStringLiteral("e2e-brush-4-deleted"));
+    EXPECT_LT(countPixels(deleted, leftFloor, isStripe), floorPixels / 50) << "the deleted floor is still striped";
+    EXPECT_GT(countPixels(deleted, rightFloor, isStripe), floorPixels / 5) << "the delete took the right floor too";
+
+    // Saved, the right room keeps the stripes and the left room has no material.
+    const QString saved = program.workDir() + QStringLiteral("/two-rooms-brushed.xml");
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    ASSERT_TRUE(program.answerFileDialog(QStringLiteral("保存项目文档"), saved)) << "no file dialog after Ctrl+S";
+    ASSERT_TRUE(program.acknowledge(QStringLiteral("保存成功")));
+    const QString text = readText(saved);
+    static const QRegularExpression roomFloor(
+        QStringLiteral("<RelatedWallIds ids=\"([^\"]*)\"/>\\s*<Floor matPath=\"([^\"]*)\""));
+    QMap<QString, QString> floorOf;
+    for (auto it = roomFloor.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        floorOf.insert(m.captured(1).trimmed(), m.captured(2));
+    }
+    ASSERT_EQ(floorOf.size(), 2) << text.toStdString();
+    EXPECT_EQ(floorOf.value(QStringLiteral("0 1 2 3")), QString()) << text.toStdString();
+    EXPECT_EQ(floorOf.value(QStringLiteral("4 5 6 7")), QStringLiteral("./model/tiles/stripes.jpg,")) << text.toStdString();
+
+    ASSERT_TRUE(closeWithoutSaving(program, window, QStringLiteral("e2e-brush-5-closing")))
+        << "no question about saving the design";
+    ASSERT_TRUE(program.waitForExit(60000)) << "the program did not end after the close request";
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(program.sanitizerReport(), QString());
 }
