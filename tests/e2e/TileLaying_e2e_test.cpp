@@ -14,6 +14,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -370,8 +371,11 @@ TEST(TileLaying, APatternOfTwoTilesIsLaidOnATiledFloorAndSaved)
     QThread::sleep(3);
     const QImage laid = program.screenshot(QStringLiteral("e2e-tiles-7-laid"));
     const int floorPixels = inside.width() * inside.height();
-    EXPECT_GT(countPixels(laid, inside, isRed), floorPixels / 3) << "no red in the laid floor";
-    EXPECT_GT(countPixels(laid, inside, isBlue), floorPixels / 12) << "no blue in the laid floor";
+    const int red = countPixels(laid, inside, isRed), blue = countPixels(laid, inside, isBlue);
+    EXPECT_GT(red, floorPixels / 3) << "no red in the laid floor";
+    EXPECT_GT(blue, floorPixels / 12) << "no blue in the laid floor";
+    // Each red 300 x 300 square has one blue 150 x 150 square: a fifth of its area.
+    EXPECT_NEAR(double(blue) / std::max(red, 1), 0.2, 0.04) << "red " << red << ", blue " << blue;
     EXPECT_LT(countPixels(laid, inside, [](QRgb p) { return qGray(p) < 60; }), floorPixels / 50)
         << "the stripes are still there";
 
