@@ -1,7 +1,9 @@
-// A person opens a design whose one room has a striped tile floor, double-clicks the floor,
-// turns its tiles once, opens the tile-laying dialog, drags a red and a blue tile from the
-// dialog's tile list onto the two regions of its first pattern, confirms, sees the pattern
-// laid and saves the design.
+// The texture panel as a person uses it in the plan view of the running program. On a design
+// whose one room has a striped tile floor: double-click the floor, turn its tiles once, open
+// the tile-laying dialog, drag a red and a blue tile from its tile list onto the two regions of
+// its first pattern, confirm, see the pattern laid and save the design; or close the main
+// window with the dialog still open. On two rooms: copy the striped floor into the brush, lay
+// it on the bare floor with the next press, delete the first floor's material and save.
 #include "ProgramRun.h"
 
 #include <QDir>
