@@ -83,6 +83,9 @@ Collocation::Collocation(QWidget* receiver) : QDialog(nullptr)
     setFixedWidth(600);
     setFixedHeight(500);
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
+    // A window of its own that belongs to the view's texture panel: left open, it must not
+    // keep the program running once the main window is closed (the panel deletes it).
+    setAttribute(Qt::WA_QuitOnClose, false);
 
     connect(m_patternList, &CollocationModel::itemSelected, m_patternView, &CollocationView::spliceShapeChanged);
     if (receiver)

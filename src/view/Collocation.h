@@ -14,7 +14,8 @@ class QVBoxLayout;
 // and confirm / warning / clear. A confirmed complete pattern is scaled to millimetres, stored
 // in the house (CHouse::spliceShape) and announced by spliceShapeCreated().
 //
-// The dialog is a top-level window without parent; `receiver` (the texture panel) gets
+// The dialog is a top-level window without parent that does not keep the program running
+// (the main window's close ends it while the dialog is open); `receiver` (the texture panel) gets
 // spliceShapeCreated() in its clickCreateSpliceShape() slot and may close and release the
 // dialog inside that call, so nothing of the dialog is touched after the emission.
 class Collocation : public QDialog

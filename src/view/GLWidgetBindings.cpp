@@ -208,8 +208,8 @@ bool GLWidgetInputTargets::finishEditorPress(QPoint pos)
     return m_view->openingCopy().placeAt(pos);
 }
 
-// The floating panels and the surface panel come with their own work; the view has none
-// yet.
+// The floating panels and the texture panel do their own work; these only show and hide
+// them.
 void GLWidgetInputTargets::hideFloatPanels()
 {
     m_view->hideFloatPanels();

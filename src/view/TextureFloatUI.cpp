@@ -106,8 +106,6 @@ void TextureFloatUI::clickCollocation()
     collocationDlg->show();
 }
 
-void TextureFloatUI::clickCreateCollocation() {}
-
 void TextureFloatUI::clickCreateSpliceShape()
 {
     resetPanel();

@@ -55,7 +55,6 @@ public slots:
     void clickCopy();
     void clickCollocation();
     void clickCancel();
-    void clickCreateCollocation();
     void clickCreateSpliceShape();
     void clickTurn();
 

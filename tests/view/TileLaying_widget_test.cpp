@@ -449,3 +449,31 @@ TEST_F(TileLayingTest, ConfirmingACompletePatternStoresItInMillimetresAndClosesT
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
 }
+
+// Left open, the dialog (a window without parent) must not keep the program running once
+// the main window is closed: the application's loop ends with the last main window.
+TEST_F(TileLayingTest, AnOpenDialogDoesNotKeepTheProgramRunningAfterTheMainWindowCloses)
+{
+    QWidget mainWindow;
+    mainWindow.resize(400, 300);
+    auto* panel = new TextureFloatUI(&mainWindow);
+    mainWindow.show();
+    panel->clickCollocation();
+    QPointer<Collocation> dialog = panel->collocationDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->isVisible());
+
+    QTimer::singleShot(0, &mainWindow, [&mainWindow] { mainWindow.close(); });
+    // A loop the dialog keeps alive ends here instead, with another code.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+    giveUp.start(5000);
+    EXPECT_EQ(QApplication::exec(), 0) << "the open dialog kept the program running";
+    giveUp.stop();
+    EXPECT_FALSE(mainWindow.isVisible());
+    // The panel still owns the dialog and deletes it with itself.
+    ASSERT_FALSE(dialog.isNull());
+    delete panel;
+    EXPECT_TRUE(dialog.isNull());
+}
