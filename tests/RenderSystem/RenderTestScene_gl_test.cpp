@@ -355,49 +355,69 @@ TEST_F(SceneTest, ShadowsFallOnTheSlabButNeverOnTheSkyGroundBeyondIt)
     // Whether the ray from ground point (x, 0, z) to the light passes through the wall, with
     // a margin from every edge of the shadow.
     const auto inShadow = [&](float x, float z) {
-        if (z < wallZ + half + 8.0f)
+        if (z < wallZ + half + 20.0f)  // a pixel or two off the wall's foot
             return false;
         const float s = (wallZ - half - z) / (lz - z);  // where the ray meets the wall's north face
         const float y = s * ly;
         const float xw = x + s * (lx - x);
         return y < wallTop - 8.0f && std::fabs(xw) < wallEnd - 20.0f;
     };
-    const auto look = [&](bool shadows) {
-        m_scene->useView(1);
-        m_scene->renderer().setShadowEnabled(shadows);
-        g_sceneMan.camera(1)->setLookAt(VECTOR3D(0.0f, 900.0f, 1600.0f), VECTOR3D(0.0f, 0.0f, wallZ + 80.0f));
-        m_scene->frame();
-        return image();
+    // From high over the slab looking at the wall, and from over the slab's east side
+    // looking out past its edge (the ground slab's own volumes clear the counts of the sky
+    // pixels that look back under the slab, not of these).
+    struct View
+    {
+        const char* name;
+        VECTOR3D eye, target;
+        bool seesTheSlab;
     };
-    const QImage off = look(false);
-    const QImage on = look(true);
-    saveImage("scene-shadow-beyond-the-slab");
-    int skyGround = 0, skyDarkened = 0, slab = 0, slabShadowed = 0;
-    for (float z = wallZ; z < wallZ + 400.0f; z += 4.0f) {
-        for (float x = -1400.0f; x <= 1400.0f; x += 20.0f) {
-            if (!inShadow(x, z))
-                continue;
-            const bool onSlab = std::fabs(x) < slabEdge - 10 && z < slabEdge - 10;
-            const bool offSlab = std::fabs(x) > slabEdge + 10 || z > slabEdge + 10;
-            if (!onSlab && !offSlab)
-                continue;
-            int px = 0, py = 0;
-            if (!m_scene->project(x, 0.0f, z, &px, &py) || px < 0 || py < 0 || px >= on.width() || py >= on.height())
-                continue;
-            const QRgb a = on.pixel(px, on.height() - 1 - py);
-            const QRgb b = off.pixel(px, off.height() - 1 - py);
-            if (offSlab) {
-                ++skyGround;
-                skyDarkened += a != b;
-            } else {
-                ++slab;
-                slabShadowed += brightness(a) < brightness(b) - 20;
+    const View views[] = {
+        {"high", VECTOR3D(0.0f, 900.0f, 1600.0f), VECTOR3D(0.0f, 0.0f, wallZ + 80.0f), true},
+        {"east", VECTOR3D(300.0f, 500.0f, 1100.0f), VECTOR3D(1100.0f, 0.0f, 700.0f), false},
+        {"east-low", VECTOR3D(600.0f, 80.0f, 900.0f), VECTOR3D(1000.0f, 0.0f, 700.0f), false},
+    };
+    for (const View& v : views) {
+        SCOPED_TRACE(v.name);
+        const auto look = [&](bool shadows) {
+            m_scene->useView(1);
+            m_scene->renderer().setShadowEnabled(shadows);
+            g_sceneMan.camera(1)->setLookAt(v.eye, v.target);
+            m_scene->frame();
+            return image();
+        };
+        const QImage off = look(false);
+        const QImage on = look(true);
+        saveImage(QStringLiteral("scene-shadow-beyond-the-slab-%1").arg(QLatin1String(v.name)));
+        int skyGround = 0, skyDarkened = 0, slab = 0, slabShadowed = 0;
+        for (float z = wallZ; z < wallZ + 400.0f; z += 2.0f) {
+            for (float x = -1400.0f; x <= 1400.0f; x += 4.0f) {
+                if (!inShadow(x, z))
+                    continue;
+                const bool onSlab = std::fabs(x) < slabEdge - 10 && z < slabEdge - 10;
+                const bool offSlab = std::fabs(x) > slabEdge + 10 || z > slabEdge + 10;
+                if (!onSlab && !offSlab)
+                    continue;
+                int px = 0, py = 0;
+                if (!m_scene->project(x, 0.0f, z, &px, &py) || px < 0 || py < 0 || px >= on.width() ||
+                    py >= on.height())
+                    continue;
+                const QRgb a = on.pixel(px, on.height() - 1 - py);
+                const QRgb b = off.pixel(px, off.height() - 1 - py);
+                if (offSlab) {
+                    ++skyGround;
+                    skyDarkened += a != b;
+                } else {
+                    ++slab;
+                    slabShadowed += brightness(a) < brightness(b) - 20;
+                }
             }
         }
+        EXPECT_GT(skyGround, 50) << "too few points of the sky ground in the shadow are in view";
+        EXPECT_EQ(skyDarkened, 0) << "shadow drawn on the sky box's ground";
+        if (v.seesTheSlab) {
+            EXPECT_GT(slab, 50) << "too few points of the slab in the shadow are in view";
+            EXPECT_EQ(slabShadowed, slab) << "the wall's shadow is missing on the slab";
+        }
     }
-    EXPECT_GT(skyGround, 50) << "too few points of the sky ground in the shadow are in view";
-    EXPECT_EQ(skyDarkened, 0) << "shadow drawn on the sky box's ground";
-    EXPECT_GT(slab, 50) << "too few points of the slab in the shadow are in view";
-    EXPECT_EQ(slabShadowed, slab) << "the wall's shadow is missing on the slab";
     EXPECT_TRUE(drainErrors().empty());
 }
