@@ -12,7 +12,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QSize>
+#include <limits>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -222,6 +224,8 @@ public:
     // turned, or all of them when the light, the time of day or the view mode changed. A
     // wall whose mesh was rebuilt has its kept volumes forgotten by its shadow switch.
     void rebuildStaleShadowVolumes(const VECTOR3D& light);
+    // Keeps the scene box around obj's volumes as just built.
+    void rememberVolumeBox(const CObject* obj);
 
     // Stencil bits of the fast frame: the high bit marks the pixels the scene's objects
     // drew (the shadow receivers), the low bits count the shadow volumes.
@@ -231,6 +235,8 @@ public:
     static constexpr GLfloat kFloorAtNightDiffuse[4] = {0.2f, 0.2f, 0.2f, 1.0f};
     static constexpr GLfloat kFloorAtNightSpecular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     static constexpr GLfloat kFloorAtNightAmbient[4] = {0.6f, 0.6f, 0.6f, 1.0f};
+    // How far the shadow volumes reach below the lowest point drawn.
+    static constexpr float kVolumeDepthBelowScene = 10.0f;
     // Depth offset of the shadow volumes (glPolygonOffset), away from the eye.
     static constexpr float kVolumeOffsetFactor = 1.0f;
     static constexpr float kVolumeOffsetUnits = 4.0f;
@@ -310,6 +316,15 @@ private:
     int shadowViewMode;
     // Light 0 as the kept shadow volumes were built for it (none yet: no light stands there).
     VECTOR3D shadowLight{-1.1f, -1.1f, -1.1f};
+    // The height the kept volumes stop at (none yet).
+    float shadowFloor = std::numeric_limits<float>::quiet_NaN();
+    // The scene box around each caster's kept volumes: volumes wholly outside the view are
+    // not drawn.
+    struct VolumeBox
+    {
+        VECTOR3D lo, hi;
+    };
+    std::unordered_map<const CObject*, VolumeBox> shadowVolumeBoxes;
     cShadowMapFBO* shadowMapFBO;
     cGaussianBlurFBO* blurFBO;
     MATRIX44 invViewLightViewMatrix;

@@ -316,6 +316,10 @@ bool CImidientlyRS::RenderShadowMapPass()
 
     shadowMapFBO->bind();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
+    // Where nothing is drawn the map holds the farthest depth (nothing in shadow), not the
+    // view's clear colour: the ground lies on the far side of the light's box, and where
+    // it falls just beyond it (overhead light at noon) a black map put it all in shadow.
+    glClearColor(1.0f, 1.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();

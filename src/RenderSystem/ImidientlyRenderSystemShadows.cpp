@@ -6,7 +6,10 @@
 // the time of day or the view mode has changed. Only pixels of the scene's objects (the
 // receivers, marked in the stencil's high bit while the frame draws them) are darkened:
 // never the sky. The volumes are pushed back in depth a little so that a face does not
-// shadow itself where a volume's side lies on it.
+// shadow itself where a volume's side lies on it. Going down, a volume stops a little
+// below the lowest point drawn, where no receiver can be (its open bottom then matters
+// to the sky's pixels alone, which are not receivers); a caster whose volumes lie wholly
+// outside the view is not drawn at all.
 #include "RenderSystem/ImidientlyRenderSystem.h"
 
 #include "RenderSystem/CalFurnitureShadowThread.h"
@@ -21,6 +24,9 @@
 
 #include <QProgressDialog>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <list>
 
 using namespace FrameRules;
@@ -191,9 +197,19 @@ void CImidientlyRS::rebuildStaleShadowVolumes(const VECTOR3D& light)
 {
     // The kept volumes were built for this light, time of day and view mode; all three are
     // brought up to date after the last object, so that every object sees a change.
-    const bool settingsCurrent =
-        shadowTimeOfDay == m_timeOfDay && shadowViewMode == houseViewMode && shadowLight == light;
     const std::list<CObject*> objects = scene->objects();
+    // Volumes reach a little below the lowest point of anything drawn, and no further.
+    float lowest = std::numeric_limits<float>::infinity();
+    for (const CObject* obj : objects) {
+        if (!obj)
+            continue;
+        const float base = obj->position().y;
+        for (size_t i = 1; i < obj->vertices.size(); i += 3)
+            lowest = std::min(lowest, base + obj->vertices[i]);
+    }
+    const float floorY = std::isfinite(lowest) ? lowest - kVolumeDepthBelowScene : lowest;
+    const bool settingsCurrent = shadowTimeOfDay == m_timeOfDay && shadowViewMode == houseViewMode &&
+                                 shadowLight == light && shadowFloor == floorY;
     for (CObject* obj : objects) {
         if (!obj || !obj->model || !isShadowCaster(obj) || isShadowBusy(obj) || leftOutForTransparency(obj))
             continue;
@@ -216,12 +232,60 @@ void CImidientlyRS::rebuildStaleShadowVolumes(const VECTOR3D& light)
         for (int i = 0; i < meshes; ++i) {
             t3DObject& mesh = model.objects[size_t(i)];
             if (everyMesh || !ShadowVolume::isShadowMesh(mesh))
-                ShadowVolume::buildVolume(mesh, local);
+                ShadowVolume::buildVolume(mesh, local, floorY - obj->position().y);
         }
+        rememberVolumeBox(obj);
+    }
+    // Casters gone from the list leave their boxes behind; they are dropped now and then.
+    if (shadowVolumeBoxes.size() > 2 * objects.size() + 16) {
+        std::unordered_map<const CObject*, VolumeBox> kept;
+        for (const CObject* obj : objects) {
+            const auto it = shadowVolumeBoxes.find(obj);
+            if (it != shadowVolumeBoxes.end())
+                kept.emplace(*it);
+        }
+        shadowVolumeBoxes.swap(kept);
     }
     shadowTimeOfDay = m_timeOfDay;
     shadowViewMode = houseViewMode;
     shadowLight = light;
+    shadowFloor = floorY;
+}
+
+void CImidientlyRS::rememberVolumeBox(const CObject* obj)
+{
+    const tModel& model = *obj->model;
+    VECTOR3D lo(std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                std::numeric_limits<float>::max());
+    VECTOR3D hi = lo * -1.0f;
+    bool any = false;
+    const int meshes = ShadowVolume::meshCount(model);
+    for (int i = 0; i < meshes; ++i)
+        any = ShadowVolume::widenByVolume(model.objects[size_t(i)], lo, hi) || any;
+    if (!any) {
+        shadowVolumeBoxes.erase(obj);
+        return;
+    }
+    // The object's box turned by its angle about y and moved to its place: the scene box
+    // around the eight corners.
+    const float radians = obj->rotationY() * 3.14159265358979323846f / 180.0f;
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    const VECTOR3D p = obj->position();
+    VolumeBox box{VECTOR3D(std::numeric_limits<float>::max(), lo.y + p.y, std::numeric_limits<float>::max()),
+                  VECTOR3D(-std::numeric_limits<float>::max(), hi.y + p.y, -std::numeric_limits<float>::max())};
+    for (float x : {lo.x, hi.x}) {
+        for (float z : {lo.z, hi.z}) {
+            // glRotatef about y: x' = c·x + s·z, z' = -s·x + c·z.
+            const float wx = c * x + s * z + p.x;
+            const float wz = -s * x + c * z + p.z;
+            box.lo.x = std::min(box.lo.x, wx);
+            box.hi.x = std::max(box.hi.x, wx);
+            box.lo.z = std::min(box.lo.z, wz);
+            box.hi.z = std::max(box.hi.z, wz);
+        }
+    }
+    shadowVolumeBoxes[obj] = box;
 }
 
 void CImidientlyRS::RenderShadowVolumes()
@@ -232,9 +296,21 @@ void CImidientlyRS::RenderShadowVolumes()
     glDisable(GL_LIGHTING);
     glEnableClientState(GL_VERTEX_ARRAY);
 
+    // The view's frustum in scene coordinates (the model-view holds the camera alone here).
+    MATRIX44 projection;
+    MATRIX44 view;
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, view);
+    const MATRIX44 toClip = projection * view;
+    const ShadowVolume::Frustum frustum = ShadowVolume::frustumOf(toClip);
+
     const std::list<CObject*> objects = scene->objects();
     for (CObject* obj : objects) {
         if (!obj || !obj->model || !isShadowCaster(obj) || isShadowBusy(obj) || leftOutForTransparency(obj))
+            continue;
+        // A volume wholly outside the view darkens no pixel.
+        const auto box = shadowVolumeBoxes.find(obj);
+        if (box != shadowVolumeBoxes.end() && ShadowVolume::boxOutside(frustum, box->second.lo, box->second.hi))
             continue;
         const tModel& model = *obj->model;
         const int meshes = ShadowVolume::meshCount(model);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 namespace ShadowVolume {
@@ -82,6 +83,11 @@ VECTOR3D extrude(const VECTOR3D& v, const VECTOR3D& light)
 
 void buildVolume(t3DObject& mesh, const VECTOR3D& light)
 {
+    buildVolume(mesh, light, -std::numeric_limits<float>::infinity());
+}
+
+void buildVolume(t3DObject& mesh, const VECTOR3D& light, float floorY)
+{
     mesh.shadowVolumeIndices.clear();
     mesh.shadowVolumeVertices.clear();
     if (!mesh.vertices || mesh.vertexCount <= 0)
@@ -90,7 +96,12 @@ void buildVolume(t3DObject& mesh, const VECTOR3D& light)
     for (int i = 0; i < mesh.vertexCount; ++i) {
         const CVector3& p = mesh.vertices[i];
         const VECTOR3D v(p.x, p.y, p.z);
-        const VECTOR3D e = extrude(v, light);
+        VECTOR3D e = extrude(v, light);
+        if (e.y < floorY && v.y > floorY && light.y > v.y) {
+            // Stopped at the floor height: the part of the way from v to e down to it.
+            const float t = (v.y - floorY) / (v.y - e.y);
+            e = VECTOR3D(v.x + t * (e.x - v.x), floorY, v.z + t * (e.z - v.z));
+        }
         mesh.shadowVolumeVertices.insert(mesh.shadowVolumeVertices.end(), {v.x, v.y, v.z, e.x, e.y, e.z});
     }
     forEachSilhouetteEdge(mesh, [&](int a, int b) {
@@ -98,6 +109,48 @@ void buildVolume(t3DObject& mesh, const VECTOR3D& light)
         const unsigned int ub = static_cast<unsigned int>(b);
         mesh.shadowVolumeIndices.insert(mesh.shadowVolumeIndices.end(), {2 * ua, 2 * ua + 1, 2 * ub + 1, 2 * ub});
     });
+}
+
+bool widenByVolume(const t3DObject& mesh, VECTOR3D& lo, VECTOR3D& hi)
+{
+    const std::vector<float>& v = mesh.shadowVolumeVertices;
+    if (v.size() < 3 || mesh.shadowVolumeIndices.empty())
+        return false;
+    for (size_t i = 0; i + 2 < v.size(); i += 3) {
+        lo = VECTOR3D(std::min(lo.x, v[i]), std::min(lo.y, v[i + 1]), std::min(lo.z, v[i + 2]));
+        hi = VECTOR3D(std::max(hi.x, v[i]), std::max(hi.y, v[i + 1]), std::max(hi.z, v[i + 2]));
+    }
+    return true;
+}
+
+Frustum frustumOf(const float m[16])
+{
+    // Row r of the column-major matrix: m[r], m[4 + r], m[8 + r], m[12 + r]. The planes are
+    // row 3 plus or minus rows 0, 1 and 2 (left, right, bottom, top, near, far).
+    const auto row = [&](int r, int k) { return m[4 * k + r]; };
+    Frustum f{};
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int side = 0; side < 2; ++side) {
+            const float sign = side == 0 ? 1.0f : -1.0f;
+            float* plane = f.planes[2 * axis + side];
+            for (int k = 0; k < 4; ++k)
+                plane[k] = row(3, k) + sign * row(axis, k);
+        }
+    }
+    return f;
+}
+
+bool boxOutside(const Frustum& frustum, const VECTOR3D& lo, const VECTOR3D& hi)
+{
+    for (const auto& p : frustum.planes) {
+        // The corner farthest along the plane's normal: when even it is outside, all are.
+        const float x = p[0] >= 0.0f ? hi.x : lo.x;
+        const float y = p[1] >= 0.0f ? hi.y : lo.y;
+        const float z = p[2] >= 0.0f ? hi.z : lo.z;
+        if (p[0] * x + p[1] * y + p[2] * z + p[3] < 0.0f)
+            return true;
+    }
+    return false;
 }
 
 void appendSilhouetteQuads(const t3DObject& mesh, const VECTOR3D& light, std::vector<float>& out)

@@ -80,6 +80,26 @@ void forEachSilhouetteEdge(const t3DObject& mesh, Edge edge)
 // vertex i the vertex at 2i and its extruded copy at 2i + 1 (three floats each), and
 // shadowVolumeIndices four indices (2a, 2a + 1, 2b + 1, 2b) per silhouette edge.
 void buildVolume(t3DObject& mesh, const VECTOR3D& light);
+// The same with every extruded vertex that goes down from a light above it stopped where it
+// reaches the height `floorY` (when that comes before the usual reach): nothing lies below
+// the lowest receiver, and short volumes cost far fewer pixels than volumes ten times as
+// long as the light is far.
+void buildVolume(t3DObject& mesh, const VECTOR3D& light, float floorY);
+
+// The box around a mesh's built volume (its shadowVolumeVertices), widened into lo and hi;
+// false, leaving them as they were, when the mesh has no volume.
+bool widenByVolume(const t3DObject& mesh, VECTOR3D& lo, VECTOR3D& hi);
+
+// The six planes of a view frustum, from a projection times model-view matrix (column
+// major, as GL keeps it); each plane a·x + b·y + c·z + d is at least 0 inside.
+struct Frustum
+{
+    float planes[6][4];
+};
+Frustum frustumOf(const float projectionTimesView[16]);
+// True when the box lies wholly outside one of the frustum's planes: nothing inside it can
+// reach a pixel. Some boxes outside the frustum near its corners are not found outside.
+bool boxOutside(const Frustum& frustum, const VECTOR3D& lo, const VECTOR3D& hi);
 
 // The volume quads of the mesh's silhouette as points: a, extruded a, extruded b, b
 // (twelve floats a quad), appended to out.

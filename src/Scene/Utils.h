@@ -119,6 +119,12 @@ public:
     // joint leaves it as it was. Square-cut walls are rebuilt; the mitred pair is left to
     // the caller to rebuild.
     static void updateWallJoints(CWall* w);
+    // Makes the joints of every end of the given walls that meets other walls' ends, as
+    // updateWallJoints on each wall of the house in list order would (walls read without
+    // their corners have square ends, which leave a notch at each outer corner), and
+    // rebuilds each wall touched once. Ends are found through a table of points, not a scan
+    // per wall, so a house of thousands of walls is joined at once.
+    static void joinWallEnds(const QVector<CWall*>& unjoined);
     // Splits each wall whose side w starts or ends on (the end inside its footprint but
     // not one of its ends) into two walls where w's line meets the host's axis (straight
     // across when w runs along the host), so that the parts stay in line; with snap w's

@@ -20,8 +20,13 @@
 #include "Scene/WallWindow.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <list>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -183,9 +188,17 @@ CWallOpening* recreateOpening(CWallOpening* source, CWall* part, double pos)
 }
 
 // Cuts the walls of one joint of w (flag 0 its start, 1 its end); walls and ends list
-// the other walls meeting there.
-void cutJoint(CWall* w, QVector<CWall*> walls, QVector<int> ends, int flag)
+// the other walls meeting there. The square-cut walls are rebuilt at once, or listed in
+// rebuildLater when one is given (a batch rebuilds each wall once at its end).
+void cutJoint(CWall* w, QVector<CWall*> walls, QVector<int> ends, int flag,
+              std::vector<CWall*>* rebuildLater = nullptr)
 {
+    const auto rebuildOrList = [rebuildLater](CWall* wall) {
+        if (rebuildLater)
+            rebuildLater->push_back(wall);
+        else
+            rebuild(wall);
+    };
     if (walls.isEmpty())
         return;
     walls.append(w);
@@ -198,7 +211,7 @@ void cutJoint(CWall* w, QVector<CWall*> walls, QVector<int> ends, int flag)
     if (a == kStraightPair) {
         for (int i = 0; i < n; ++i) {
             squareJointCut(walls[i], ends[i]);
-            rebuild(walls[i]);
+            rebuildOrList(walls[i]);
         }
         return;
     }
@@ -248,7 +261,7 @@ void cutJoint(CWall* w, QVector<CWall*> walls, QVector<int> ends, int flag)
         if (i == a || i == b)
             continue;
         squareJointCut(walls[i], ends[i]);
-        rebuild(walls[i]);
+        rebuildOrList(walls[i]);
     }
 }
 
@@ -542,6 +555,80 @@ void Utils::updateWallJoints(CWall* w)
     collectWallsAtEnds(w, startWalls, startEnds, endWalls, endEnds);
     cutJoint(w, startWalls, startEnds, 0);
     cutJoint(w, endWalls, endEnds, 1);
+}
+
+void Utils::joinWallEnds(const QVector<CWall*>& unjoined)
+{
+    if (!g_house || unjoined.isEmpty())
+        return;
+    DocumentLock lock;
+    const QVector<CWall*>& walls = g_house->walls;
+    const std::unordered_set<const CWall*> wanted(unjoined.begin(), unjoined.end());
+    // Every wall end by its point, in list order: the same walls collectWallsAtEnds finds,
+    // without a scan of the whole list per end.
+    struct End
+    {
+        CWall* wall;
+        int flag;
+    };
+    const auto key = [](const CPlanPoint& p) {
+        return (std::uint64_t(std::uint32_t(p.x)) << 32) | std::uint32_t(p.y);
+    };
+    std::unordered_map<std::uint64_t, std::vector<End>> byPoint;
+    std::vector<std::uint64_t> points;  // in the order first met, so that the result never
+                                        // depends on the hash order
+    for (CWall* w : walls) {
+        if (!w)
+            continue;
+        for (int flag = 0; flag < 2; ++flag) {
+            const std::uint64_t k = key(flag == 0 ? w->startPoint : w->endPoint);
+            std::vector<End>& at = byPoint[k];
+            if (at.empty())
+                points.push_back(k);
+            // A wall whose two ends coincide meets itself once, as collectWallsAtEnds sees it.
+            if (at.empty() || at.back().wall != w)
+                at.push_back({w, flag});
+        }
+    }
+    // The corners as they were, so that only walls whose corners move are rebuilt (walls
+    // continuing each other in a line keep their square ends).
+    std::unordered_map<const CWall*, std::array<CPlanPoint, 5>> before;
+    const auto remember = [&before](const CWall* w) {
+        if (before.count(w) == 0) {
+            std::array<CPlanPoint, 5> c;
+            std::copy(w->cornerPoints, w->cornerPoints + 5, c.begin());
+            before.emplace(w, c);
+        }
+    };
+    std::vector<CWall*> touched;
+    for (std::uint64_t k : points) {
+        const std::vector<End>& at = byPoint[k];
+        if (at.size() < 2)
+            continue;
+        const bool anyWanted =
+            std::any_of(at.begin(), at.end(), [&](const End& e) { return wanted.count(e.wall) != 0; });
+        if (!anyWanted)
+            continue;
+        // As updateWallJoints on the last wall of the list at this point joins it: the
+        // others listed before it in list order.
+        for (const End& e : at)
+            remember(e.wall);
+        QVector<CWall*> others;
+        QVector<int> ends;
+        for (size_t i = 0; i + 1 < at.size(); ++i) {
+            others.append(at[i].wall);
+            ends.append(at[i].flag);
+        }
+        cutJoint(at.back().wall, others, ends, at.back().flag, &touched);
+        for (const End& e : at)
+            touched.push_back(e.wall);
+    }
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (CWall* w : walls)
+        if (std::binary_search(touched.begin(), touched.end(), w) &&
+            !std::equal(w->cornerPoints, w->cornerPoints + 5, before[w].begin()))
+            rebuild(w);
 }
 
 bool Utils::splitWallsAtEnds(CWall* w, bool snap)

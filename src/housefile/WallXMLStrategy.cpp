@@ -204,10 +204,15 @@ bool WallXMLStrategy::read(XMLElement* root)
     if (!houseIsOpen())
         return false;
     CSceneMan* scene = CSceneMan::instance();
+    // Walls stored without their corners have square ends: their joints are made once all
+    // walls are in, so that no outer corner is left notched.
+    QVector<CWall*> withoutCorners;
     for (const HouseFileReader::Wall& record : records) {
         if (stopRequested())
             break;
         CWall* wall = buildWall(record);
+        if (record.cornerCount == 0)
+            withoutCorners.append(wall);
         {
             DocumentLock lock;
             g_house->walls.append(wall);
@@ -219,6 +224,8 @@ bool WallXMLStrategy::read(XMLElement* root)
         }
         readWallMaterial(wall, record.material);
     }
+    if (!stopRequested())
+        Utils::joinWallEnds(withoutCorners);
     return true;
 }
 

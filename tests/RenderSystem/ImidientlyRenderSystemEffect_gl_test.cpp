@@ -649,17 +649,18 @@ TEST_F(EffectFrameTest, WindowFramesShowNoSpeckles)
     EXPECT_TRUE(drainErrors().empty());
 }
 
-TEST_F(EffectFrameTest, TheGroundLooksAsInTheFastFrameInTheMorningAndTheEvening)
+TEST_F(EffectFrameTest, TheGroundLooksAsInTheFastFrameAtEveryTimeOfDay)
 {
     // Points of the ground slab outside the room, away from the walls and the chest's shadow.
     const float points[][3] = {{-280, -2, 120}, {280, -2, -60}, {-150, -2, 330}};
-    for (int time : {TIME_EVENING, TIME_MORNING}) {
+    for (int time : {TIME_EVENING, TIME_NOON, TIME_MORNING}) {
         setTimeOfDay(time);
         renderer().setRenderMode(RENDER_EFFECT_PRIORITY);
         const QImage effect = render(1);
         saveImage(QStringLiteral("effect-orbit-ground-%1").arg(time));
         renderer().setRenderMode(RENDER_SPEED_PRIORITY);
         const QImage fast = render(1);
+        saveImage(QStringLiteral("fast-orbit-ground-%1").arg(time));
         for (const auto& p : points) {
             const QRgb e = at(effect, p[0], p[1], p[2]);
             const QRgb f = at(fast, p[0], p[1], p[2]);

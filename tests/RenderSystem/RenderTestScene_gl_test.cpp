@@ -309,3 +309,115 @@ TEST_F(SceneTest, ALitWallFaceFarAwayShowsNoBandsWithShadowsOn)
     EXPECT_EQ(banded, 0) << "pixels of the lit face darkened by its own shadow volume";
     EXPECT_TRUE(drainErrors().empty());
 }
+
+TEST_F(SceneTest, OuterWallCornersAreWholeSeenFromAbove)
+{
+    // The four walls meet end to end. Square ends would leave a notch of half a thickness
+    // each way at every outer corner: seen from above, the ground (or an end face) would
+    // show there instead of the top of the wall.
+    const QImage img = render(1, false);
+    saveImage("scene-orbit-corners");
+    for (int i = 0; i < 4; ++i) {
+        const CWall* wall = m_scene->wall(i);
+        ASSERT_NE(wall, nullptr);
+        const float top = float(wall->height);
+        const float h = float(wall->getHalfThickness());
+        const CPlanPoint corner = wall->startPoint;
+        const float sx = corner.x < 0 ? -1.0f : 1.0f;
+        const float sz = corner.y < 0 ? -1.0f : 1.0f;
+        // The middle of the corner square outside both walls' axes, and a point on the top
+        // of the same wall a metre along it.
+        const QRgb notch = at(img, corner.x + sx * h / 2, top, corner.y + sz * h / 2);
+        const QRgb along = at(img, corner.x + float(wall->direction[0]) * 100.0f, top,
+                              corner.y + float(wall->direction[1]) * 100.0f);
+        SCOPED_TRACE("corner " + std::to_string(i));
+        EXPECT_NEAR(qRed(notch), qRed(along), 12) << std::hex << notch << " " << along;
+        EXPECT_NEAR(qGreen(notch), qGreen(along), 12) << std::hex << notch << " " << along;
+        EXPECT_NEAR(qBlue(notch), qBlue(along), 12) << std::hex << notch << " " << along;
+    }
+    EXPECT_TRUE(drainErrors().empty());
+}
+
+TEST_F(SceneTest, ShadowsFallOnTheSlabButNeverOnTheSkyGroundBeyondIt)
+{
+    // In the evening a long wall stands on the ground slab near its south edge (the slab
+    // reaches 500 beyond the room's walls, to z = 700) and on beyond its sides, across the
+    // light: its shadow falls on the slab and, past the slab's edges, where only the sky
+    // box's ground shows and no receiver is.
+    capturedStdout([&] { m_scene->renderer().setTimeOfDay(11120); });
+    render(1, false);  // places light 0 for the time of day
+    const CLight& light = g_sceneMan.getLights().front();
+    const float lx = light.position[0], ly = light.position[1], lz = light.position[2];
+    const float wallZ = 620.0f, half = 6.0f, wallTop = 300.0f, wallEnd = 1500.0f, slabEdge = 700.0f;
+    ASSERT_GT(ly, 2.0f * wallTop) << "the light must stand high over the wall";
+    ASSERT_LT(lz, wallZ - 200.0f) << "the light must stand north of the wall";
+    m_scene->addWall(int(-wallEnd), int(wallZ), int(wallEnd), int(wallZ));
+    // Whether the ray from ground point (x, 0, z) to the light passes through the wall, with
+    // a margin from every edge of the shadow.
+    const auto inShadow = [&](float x, float z) {
+        if (z < wallZ + half + 20.0f)  // a pixel or two off the wall's foot
+            return false;
+        const float s = (wallZ - half - z) / (lz - z);  // where the ray meets the wall's north face
+        const float y = s * ly;
+        const float xw = x + s * (lx - x);
+        return y < wallTop - 8.0f && std::fabs(xw) < wallEnd - 20.0f;
+    };
+    // From high over the slab looking at the wall, and from over the slab's east side
+    // looking out past its edge (the ground slab's own volumes clear the counts of the sky
+    // pixels that look back under the slab, not of these).
+    struct View
+    {
+        const char* name;
+        VECTOR3D eye, target;
+        bool seesTheSlab;
+    };
+    const View views[] = {
+        {"high", VECTOR3D(0.0f, 900.0f, 1600.0f), VECTOR3D(0.0f, 0.0f, wallZ + 80.0f), true},
+        {"east", VECTOR3D(300.0f, 500.0f, 1100.0f), VECTOR3D(1100.0f, 0.0f, 700.0f), false},
+        {"east-low", VECTOR3D(600.0f, 80.0f, 900.0f), VECTOR3D(1000.0f, 0.0f, 700.0f), false},
+    };
+    for (const View& v : views) {
+        SCOPED_TRACE(v.name);
+        const auto look = [&](bool shadows) {
+            m_scene->useView(1);
+            m_scene->renderer().setShadowEnabled(shadows);
+            g_sceneMan.camera(1)->setLookAt(v.eye, v.target);
+            m_scene->frame();
+            return image();
+        };
+        const QImage off = look(false);
+        const QImage on = look(true);
+        saveImage(QStringLiteral("scene-shadow-beyond-the-slab-%1").arg(QLatin1String(v.name)));
+        int skyGround = 0, skyDarkened = 0, slab = 0, slabShadowed = 0;
+        for (float z = wallZ; z < wallZ + 400.0f; z += 2.0f) {
+            for (float x = -1400.0f; x <= 1400.0f; x += 4.0f) {
+                if (!inShadow(x, z))
+                    continue;
+                const bool onSlab = std::fabs(x) < slabEdge - 10 && z < slabEdge - 10;
+                const bool offSlab = std::fabs(x) > slabEdge + 10 || z > slabEdge + 10;
+                if (!onSlab && !offSlab)
+                    continue;
+                int px = 0, py = 0;
+                if (!m_scene->project(x, 0.0f, z, &px, &py) || px < 0 || py < 0 || px >= on.width() ||
+                    py >= on.height())
+                    continue;
+                const QRgb a = on.pixel(px, on.height() - 1 - py);
+                const QRgb b = off.pixel(px, off.height() - 1 - py);
+                if (offSlab) {
+                    ++skyGround;
+                    skyDarkened += a != b;
+                } else {
+                    ++slab;
+                    slabShadowed += brightness(a) < brightness(b) - 20;
+                }
+            }
+        }
+        EXPECT_GT(skyGround, 50) << "too few points of the sky ground in the shadow are in view";
+        EXPECT_EQ(skyDarkened, 0) << "shadow drawn on the sky box's ground";
+        if (v.seesTheSlab) {
+            EXPECT_GT(slab, 50) << "too few points of the slab in the shadow are in view";
+            EXPECT_EQ(slabShadowed, slab) << "the wall's shadow is missing on the slab";
+        }
+    }
+    EXPECT_TRUE(drainErrors().empty());
+}

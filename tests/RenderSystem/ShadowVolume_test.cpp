@@ -3,6 +3,7 @@
 #include "RenderSystem/ShadowVolume.h"
 #include "Scene/MeshFixtures.h"
 #include "Scene/ShadowData.h"
+#include "math/MATRIX44.h"
 #include "mesh/tModel.h"
 
 #include <gtest/gtest.h>
@@ -197,4 +198,98 @@ TEST(ShadowVolumeTest, EmptyMeshBuildsNothing)
     std::vector<float> quads;
     ShadowVolume::appendSilhouetteQuads(mesh, {0, 1, 0}, quads);
     EXPECT_TRUE(quads.empty());
+}
+
+TEST(ShadowVolumeTest, VolumesStopAtTheFloorHeight)
+{
+    struct Case
+    {
+        const char* what;
+        VECTOR3D vertex;
+        VECTOR3D light;
+        float floorY;
+        VECTOR3D extruded;
+    };
+    const Case cases[] = {
+        // Straight down from 10 to the floor at -5 (the usual reach would be 10 - 10 · 90).
+        {"below a light overhead", {0, 10, 0}, {0, 100, 0}, -5, {0, -5, 0}},
+        // Along the slanted ray: the way from (20, 10, 0) down to height 0 is a ninetieth of
+        // the way to (20 + 10 · 10, 10 - 10 · 90, 0).
+        {"slanted", {20, 10, 0}, {10, 100, 0}, 0, {20 + 100.0f / 90.0f, 0, 0}},
+        // A floor beyond the usual reach changes nothing.
+        {"floor out of reach", {0, 10, 0}, {0, 11, 0}, -100, {0, 0, 0}},
+        // A vertex at or below the floor keeps the usual reach.
+        {"vertex under the floor", {0, -10, 0}, {0, 100, 0}, 0, {0, -1110, 0}},
+        // A light below the vertex sends the volume up: the floor does not stop it.
+        {"light below", {0, 10, 0}, {0, -10, 0}, 0, {0, 210, 0}},
+    };
+    for (const Case& c : cases) {
+        tModel model;
+        addMesh(model, makeMesh("tri", {{c.vertex.x, c.vertex.y, c.vertex.z}, {0, -20, 0}, {1, -20, 0}}, {{0, 1, 2}}));
+        ShadowVolume::buildVolume(model.objects[0], c.light, c.floorY);
+        const std::vector<float>& v = model.objects[0].shadowVolumeVertices;
+        ASSERT_EQ(v.size(), 18u) << c.what;
+        EXPECT_FLOAT_EQ(v[3], c.extruded.x) << c.what;
+        EXPECT_FLOAT_EQ(v[4], c.extruded.y) << c.what;
+        EXPECT_FLOAT_EQ(v[5], c.extruded.z) << c.what;
+    }
+}
+
+TEST(ShadowVolumeTest, BoxesOutsideTheViewAreFoundOutside)
+{
+    // A camera at (0, 0, 10) looking down -z, 90 degrees wide, near 1, far 100.
+    const float n = 1.0f, f = 100.0f;
+    const MATRIX44 projection(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0);
+    MATRIX44 view;
+    view.setElement(14, -10.0f);
+    const ShadowVolume::Frustum frustum = ShadowVolume::frustumOf(projection * view);
+    struct Case
+    {
+        const char* what;
+        VECTOR3D lo, hi;
+        bool outside;
+    };
+    const Case cases[] = {
+        {"ahead", {-1, -1, -1}, {1, 1, 1}, false},
+        {"around the eye", {-1, -1, 8.5f}, {1, 1, 11}, false},
+        {"behind the eye", {-1, -1, 11}, {1, 1, 12}, true},
+        {"beyond the far plane", {-1, -1, -100}, {1, 1, -95}, true},
+        {"left of the view", {-30, -1, -11}, {-22, 1, -9}, true},
+        {"right of the view", {22, -1, -11}, {30, 1, -9}, true},
+        {"below the view", {-1, -30, -11}, {1, -22, -9}, true},
+        {"above the view", {-1, 22, -11}, {1, 30, -9}, true},
+        {"reaching in from the left", {-30, -1, -11}, {-15, 1, -9}, false},
+        {"a long wall across the view", {-1000, 0, -50}, {1000, 3, -49}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShadowVolume::boxOutside(frustum, c.lo, c.hi), c.outside) << c.what;
+}
+
+TEST(ShadowVolumeTest, TheVolumeBoxHoldsEveryVolumeVertex)
+{
+    // The square at height 0 with its light 20 above; the floor 10 below it.
+    tModel model = floorSquare();
+    t3DObject& mesh = model.objects[0];
+    VECTOR3D lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
+    EXPECT_FALSE(ShadowVolume::widenByVolume(mesh, lo, hi)) << "no volume built yet";
+    EXPECT_EQ(lo.x, 1e9f);
+    ShadowVolume::markLitFaces(mesh, {1, 20, 1}, ShadowVolume::LitTest::FacePlanes);
+    ShadowVolume::buildVolume(mesh, {1, 20, 1}, -10.0f);
+    ASSERT_FALSE(mesh.shadowVolumeIndices.empty());
+    ASSERT_TRUE(ShadowVolume::widenByVolume(mesh, lo, hi));
+    const std::vector<float>& v = mesh.shadowVolumeVertices;
+    for (size_t i = 0; i + 2 < v.size(); i += 3) {
+        EXPECT_LE(lo.x, v[i]);
+        EXPECT_GE(hi.x, v[i]);
+        EXPECT_LE(lo.y, v[i + 1]);
+        EXPECT_GE(hi.y, v[i + 1]);
+        EXPECT_LE(lo.z, v[i + 2]);
+        EXPECT_GE(hi.z, v[i + 2]);
+    }
+    // Stopped at the floor: from height 0 down to -10, no further; wider than the square
+    // below it, away from the light.
+    EXPECT_FLOAT_EQ(lo.y, -10.0f);
+    EXPECT_FLOAT_EQ(hi.y, 0.0f);
+    EXPECT_LT(lo.x, 0.0f);
+    EXPECT_GT(hi.x, 10.0f);
 }

@@ -268,3 +268,85 @@ TEST_F(WallJointTest, CornersStayOnTheFaceLinesOfRandomRectanglesAndTJunctions)
 }
 
 } // namespace
+
+// Walls put in place without joints (square ends, as a file with only end points leaves
+// them) and joined in one batch end up as joining each wall in list order would leave them:
+// rectangles, T-junctions, straight runs and a free end, walls drawn either way and of
+// unequal thickness. Only the walls whose corners move are rebuilt.
+TEST_F(WallJointTest, JoiningAllEndsAtOnceMatchesJoiningWallByWall)
+{
+    std::mt19937 random(77031);
+    const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int plan = 0; plan < 60; ++plan) {
+        SCOPED_TRACE("plan " + std::to_string(plan));
+        struct Segment
+        {
+            CPlanPoint a, b;
+            int half;
+        };
+        std::vector<Segment> segments;
+        const int x0 = pick(-2000, 2000);
+        const int y0 = pick(-2000, 2000);
+        const int w = pick(200, 800);
+        const int h = pick(200, 800);
+        const CPlanPoint corners[4] = {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}};
+        const int sides = plan % 4 == 0 ? 2 : 4;  // an open L now and then
+        for (int k = 0; k < sides; ++k) {
+            const CPlanPoint a = corners[k];
+            const CPlanPoint b = corners[(k + 1) % 4];
+            if (k == 0 && plan % 2 == 1) {
+                // A side in two parts in a line, with a partition from the middle (a T).
+                const CPlanPoint m(x0 + w / 2, y0);
+                segments.push_back({a, m, pick(5, 20)});
+                segments.push_back({m, b, pick(5, 20)});
+                segments.push_back({m, CPlanPoint(x0 + w / 2, y0 + h), pick(5, 20)});
+            } else {
+                segments.push_back({a, b, pick(5, 20)});
+            }
+        }
+        for (Segment& s : segments)
+            if (pick(0, 1) == 1)
+                std::swap(s.a, s.b);
+
+        // One by one, as updateWallJoints on each wall in list order.
+        SetUp();
+        for (const Segment& s : segments)
+            addWall(s.a, s.b, s.half);
+        updateEveryJoint(1);
+        std::vector<std::vector<CPlanPoint>> oneByOne;
+        for (const CWall* wall : house->walls)
+            oneByOne.push_back(cornersOf(wall));
+
+        // All at once.
+        SetUp();
+        for (const Segment& s : segments)
+            addWall(s.a, s.b, s.half);
+        std::vector<std::vector<CPlanPoint>> square;
+        for (CWall* wall : house->walls) {
+            wall->buildMesh(0, 0.0, 0.0);
+            square.push_back(cornersOf(wall));
+        }
+        std::vector<size_t> vertexCounts;
+        for (CWall* wall : house->walls) {
+            // An empty mesh marks the walls the batch must not rebuild (their corners stay).
+            vertexCounts.push_back(wall->vertices.size());
+            wall->vertices.clear();
+        }
+        Utils::joinWallEnds(house->walls);
+        ASSERT_EQ(house->walls.size(), int(oneByOne.size()));
+        for (int i = 0; i < house->walls.size(); ++i) {
+            CWall* wall = house->walls[i];
+            SCOPED_TRACE("wall " + std::to_string(i));
+            EXPECT_EQ(cornersOf(wall), oneByOne[size_t(i)]);
+            if (cornersOf(wall) != square[size_t(i)])
+                EXPECT_EQ(wall->vertices.size(), vertexCounts[size_t(i)]) << "moved corners, mesh not rebuilt";
+            else
+                EXPECT_TRUE(wall->vertices.empty()) << "unchanged corners, mesh rebuilt";
+        }
+        EXPECT_EQ(cornerFaults(0.5), "");
+        // An L or a rectangle always moves some corner: the batch did join.
+        EXPECT_NE(square, oneByOne);
+        TearDown();
+    }
+    SetUp();
+}

@@ -505,3 +505,48 @@ TEST_F(HouseFileRead, RefusedFilesLeaveThePreviousDesignIntact)
 }
 
 }  // namespace
+
+// Walls stored with only their end points meet at joints once read: the outer corner of an
+// L is filled (square ends left a notch of half a thickness each way there), while a wall
+// that brings its own corners keeps them.
+TEST_F(HouseFileRead, WallsReadWithoutCornersAreJoinedWhereTheirEndsMeet)
+{
+    const auto wall = [](int x0, int y0, int x1, int y1, const QByteArray& inner = QByteArray()) {
+        return "<Wall><startPoint x=\"" + QByteArray::number(x0) + "\" y=\"" + QByteArray::number(y0) +
+               "\"/><endPoint x=\"" + QByteArray::number(x1) + "\" y=\"" + QByteArray::number(y1) + "\"/>" + inner +
+               "</Wall>\n";
+    };
+    ASSERT_TRUE(read(writeFile(QStringLiteral("l.xml"), houseText(wall(0, 0, 400, 0) + wall(0, 400, 0, 0)))));
+    ASSERT_EQ(house->walls.size(), 2);
+    CWall* bottom = house->walls[0];
+    CWall* left = house->walls[1];
+    // The outer faces cross at (-15, -15), the inner ones at (15, 15).
+    EXPECT_EQ(bottom->cornerPoints[0], CPlanPoint(-15, -15));
+    EXPECT_EQ(bottom->cornerPoints[1], CPlanPoint(15, 15));
+    EXPECT_EQ(left->cornerPoints[3], CPlanPoint(-15, -15));
+    EXPECT_EQ(left->cornerPoints[2], CPlanPoint(15, 15));
+    // The square the notch left: inside one of the walls now.
+    EXPECT_TRUE(bottom->containsPoint(-10, -10) || left->containsPoint(-10, -10));
+    // The free ends keep their square cuts.
+    EXPECT_EQ(bottom->cornerPoints[3], CPlanPoint(400, -15));
+    EXPECT_EQ(left->cornerPoints[0], CPlanPoint(-15, 400));
+    // The mesh was rebuilt with the new corners: a vertex at the outer corner's plan point.
+    bool meshReachesCorner = false;
+    for (size_t i = 0; i + 2 < bottom->vertices.size(); i += 3)
+        meshReachesCorner = meshReachesCorner || (bottom->vertices[i] == -15.0f && bottom->vertices[i + 2] == -15.0f);
+    EXPECT_TRUE(meshReachesCorner);
+
+    // Stored corners are the file's word, even where the wall meets another.
+    replaceHouse(std::make_unique<CHouse>());
+    const QByteArray stored = "<cornerPoint x=\"0\" y=\"-15\"/><cornerPoint x=\"0\" y=\"15\"/>"
+                              "<cornerPoint x=\"400\" y=\"15\"/><cornerPoint x=\"400\" y=\"-15\"/>"
+                              "<cornerPoint x=\"0\" y=\"-15\"/>";
+    const QByteArray storedLeft = "<cornerPoint x=\"15\" y=\"400\"/><cornerPoint x=\"-15\" y=\"400\"/>"
+                                  "<cornerPoint x=\"-15\" y=\"0\"/><cornerPoint x=\"15\" y=\"0\"/>"
+                                  "<cornerPoint x=\"15\" y=\"400\"/>";
+    ASSERT_TRUE(read(writeFile(QStringLiteral("kept.xml"),
+                               houseText(wall(0, 0, 400, 0, stored) + wall(0, 400, 0, 0, storedLeft)))));
+    ASSERT_EQ(house->walls.size(), 2);
+    EXPECT_EQ(house->walls[0]->cornerPoints[0], CPlanPoint(0, -15));
+    EXPECT_EQ(house->walls[1]->cornerPoints[3], CPlanPoint(15, 0));
+}

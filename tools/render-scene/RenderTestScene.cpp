@@ -232,6 +232,8 @@ void RenderTestScene::buildWalls()
         if (!m_door->loadModel(m_doorPath))
             m_door = nullptr;
     }
+    // The four corners joined, as drawing the walls one by one joins them.
+    Utils::joinWallEnds(m_house->walls);
     for (CWall* wall : m_walls) {
         wall->buildMesh(0, 0.0, 0.0);
         g_sceneMan.addObject(wall);
