@@ -149,16 +149,6 @@ bool parseIntOrEmpty(const char* text, int* out)
     return true;
 }
 
-// Band heights are whole centimetres from 0 up.
-bool parseHeight(const char* text, int* out)
-{
-    int v = 0;
-    if (!parseIntOrEmpty(text, &v) || v < 0)
-        return false;
-    *out = v;
-    return true;
-}
-
 // Tile sizes of a band: greater than 0 (a zero size would leave the band's repeat undefined).
 bool parseTileSize(const char* text, double* out)
 {
@@ -183,7 +173,11 @@ void readBand(const XMLElement* e, const char* prefix, HouseFileReader::WallMate
     const QByteArray p(prefix);
     bool present = false;
     pathParts(e, (p + "Path").constData(), band->path, &present);
-    partValues(e, (p + "Height").constData(), band->height, parseHeight);
+    // Band heights are whole centimetres from 0 up.
+    partValues(e, (p + "Height").constData(), band->height, parseIntOrEmpty);
+    for (int height : band->height)
+        if (height < 0)
+            refuse(e, QStringLiteral("attribute %1Height part '%2' is out of range").arg(QLatin1String(prefix)).arg(height));
     partValues(e, (p + "TexWidth").constData(), band->texWidth, parseTileSize);
     partValues(e, (p + "TexHeight").constData(), band->texHeight, parseTileSize);
 }

@@ -72,10 +72,7 @@ void RoomXMLStrategy::writeRoom(CRoom* room, XMLElement* element)
     const CFloor* floor = room->floor;
     addChild(element, "RelatedWallIds")->SetAttribute("ids", relatedWallIds(room).toUtf8().constData());
     XMLElement* f = addChild(element, "Floor");
-    // A floor that a larger room's floor took out of the scene has left the bill too: it
-    // is written bare, so the reopened bill is the one saved.
-    const bool shown = !g_house || g_house->shownFloors.contains(const_cast<CFloor*>(floor));
-    const QString paths = floor->materialApplied && shown ? joinFloorMatPaths(floor) : QString();
+    const QString paths = floor->materialApplied ? joinFloorMatPaths(floor) : QString();
     f->SetAttribute("matPath", paths.toUtf8().constData());
     f->SetAttribute("Type", HouseXml::formatInt(floor->spliceType).constData());
     f->SetAttribute("texWidth", HouseXml::formatDouble(floor->tileWidth).constData());

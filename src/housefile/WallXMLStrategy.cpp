@@ -165,7 +165,10 @@ QString pathPair(const QString& a, const QString& b)
 
 void WallXMLStrategy::writeFaceExtras(const CWall* wall, XMLElement* m)
 {
-    m->SetAttribute("texOffset", pairText(wall->texOffset[0], wall->texOffset[1]).constData());
+    // Each attribute only when it carries something, so a design without offsets or bands
+    // writes what older versions wrote.
+    if (wall->texOffset[0] != 0.0 || wall->texOffset[1] != 0.0)
+        m->SetAttribute("texOffset", pairText(wall->texOffset[0], wall->texOffset[1]).constData());
     // A face whose list a band line replaced keeps its own picture apart, so it reopens
     // under the band rather than as the band.
     if (listIsBandLine(wall->faceProducts[0]) || listIsBandLine(wall->faceProducts[1])) {
