@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QStringList>
+#include <QtDebug>
 
 namespace UnrestoredMaterials {
 
@@ -23,6 +24,8 @@ void report(QWidget* parent)
     const QStringList failures = StoredMaterials::takeFailures();
     if (failures.isEmpty())
         return;
+    for (const QString& line : failures)
+        qWarning("material not restored: %s", qUtf8Printable(line));
     constexpr int shown = 12;
     QStringList lines = failures.mid(0, shown);
     if (failures.size() > shown)
