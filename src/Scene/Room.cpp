@@ -604,13 +604,13 @@ void CRoom::applyFloorMaterial()
 {
     if (!floor)
         return;
-    const bool hadMaterial = floor->materialApplied;
     floor->textureCount = 1;
     floor->floorMaterial = floorMaterial;
     floor->tileWidth = floorTexWidth;
     floor->tileHeight = floorTexHeight;
     floor->materialApplied = true;
-    if (!hadMaterial && g_house && !g_house->shownFloors.contains(floor))
+    // Registered again after a larger room's floor took it out of the scene.
+    if (g_house && !g_house->shownFloors.contains(floor))
         g_house->shownFloors.append(floor);
     // Listed once, at the end of the drawing list.
     g_sceneMan.removeObject(floor, false);

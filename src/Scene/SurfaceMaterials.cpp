@@ -123,6 +123,10 @@ SurfaceMaterials::Result SurfaceMaterials::applyToFloor(CHouse& house, int roomI
         house.surfaceBill.subtract(other->products);
         g_sceneMan.removeObject(other, false);
         house.shownFloors.removeAt(takenOut[k]);
+        // Bare from now on: a later room detection does not show or bill it again, and a
+        // saved design writes it without products.
+        other->materialApplied = false;
+        other->products.clear();
     }
 
     if (floor->textureIds.size() > 0)

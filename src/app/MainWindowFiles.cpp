@@ -23,6 +23,7 @@
 #include "app/HouseSaver.h"
 #include "app/LoadFailureReason.h"
 #include "app/RightWidget.h"
+#include "app/UnrestoredMaterials.h"
 #include "catalogue/ModelFolder.h"
 #include "housefile/FurnitureLoaderThread.h"
 #include "housefile/WALLLoaderThread.h"
@@ -292,6 +293,7 @@ bool MainWindow::loadXML(QString& fileName)
     }
 
     loadState = LoadState::Loading;
+    UnrestoredMaterials::forget();
     loadStarted = false;
     loadErrorShown = false;
     wallLoaderThread = new WALLLoaderThread(fileName, 1);
@@ -475,6 +477,7 @@ void MainWindow::onHouseLoaded()
         showInformation(tr("部分模型无法加载"),
                         tr("以下模型无法加载，相应的物体未放入房型：\n") + lines.join(QLatin1Char('\n')), tr("确定"));
     }
+    UnrestoredMaterials::report(this);
 }
 
 void MainWindow::OnXMLLoadedExit()

@@ -149,6 +149,39 @@ bool parseIntOrEmpty(const char* text, int* out)
     return true;
 }
 
+// Tile sizes of a band: greater than 0 (a zero size would leave the band's repeat undefined).
+bool parseTileSize(const char* text, double* out)
+{
+    double v = 0.0;
+    if (!HouseXml::parseDouble(text, &v))
+        return false;
+    if (!(v > 0.0))
+        v = 10000.0;
+    *out = v;
+    return true;
+}
+
+void pathParts(const XMLElement* e, const char* name, QString paths[2], bool* present)
+{
+    const QStringList list = parts(e, name, present);
+    for (int i = 0; i < 2 && i < list.size(); ++i)
+        paths[i] = HouseXml::normalisePath(list.at(i));
+}
+
+void readBand(const XMLElement* e, const char* prefix, HouseFileReader::WallMaterial::Band* band)
+{
+    const QByteArray p(prefix);
+    bool present = false;
+    pathParts(e, (p + "Path").constData(), band->path, &present);
+    // Band heights are whole centimetres from 0 up.
+    partValues(e, (p + "Height").constData(), band->height, parseIntOrEmpty);
+    for (int height : band->height)
+        if (height < 0)
+            refuse(e, QStringLiteral("attribute %1Height part '%2' is out of range").arg(QLatin1String(prefix)).arg(height));
+    partValues(e, (p + "TexWidth").constData(), band->texWidth, parseTileSize);
+    partValues(e, (p + "TexHeight").constData(), band->texHeight, parseTileSize);
+}
+
 void readWallMaterial(const XMLElement* wallElement, HouseFileReader::WallMaterial* m)
 {
     const XMLElement* e = wallElement->FirstChildElement("WallMaterial");
@@ -164,6 +197,10 @@ void readWallMaterial(const XMLElement* wallElement, HouseFileReader::WallMateri
     const QStringList paths = parts(e, "matPath", &present);
     for (int i = 0; i < 2 && i < paths.size(); ++i)
         m->matPath[i] = HouseXml::normalisePath(paths.at(i));
+    partValues(e, "texOffset", m->texOffset, HouseXml::parseDouble);
+    pathParts(e, "facePath", m->facePath, &m->hasFacePath);
+    readBand(e, "skirting", &m->skirting);
+    readBand(e, "cornice", &m->cornice);
 }
 
 HouseFileReader::Opening readOpening(const XMLElement* e, bool door)

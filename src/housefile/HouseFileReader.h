@@ -24,6 +24,10 @@ class XMLElement;
 //     an empty model path, which drops the object when its model is loaded);
 //   - a missing `WallMaterial` attribute, or a missing ";" part of one, gives face i + 1,
 //     type 0, no products, tile size 10000 (not tiled) and angle 0;
+//   - a missing `texOffset` part gives offset 0; missing band attributes (`skirtingPath`,
+//     `skirtingHeight`, `skirtingTexWidth`, `skirtingTexHeight`, the same for `cornice…`)
+//     give no band; a missing `facePath` means the face's picture is its product list
+//     (older files have none of these);
 //   - a missing `Floor` attribute gives type 0, tile size 0 and angle 0;
 //   - a missing `ViewCenter` or attribute of it gives 0.
 // Every path read has '\\' turned into '/'.
@@ -52,6 +56,22 @@ public:
         double texWidth[2] = {10000.0, 10000.0};
         double texHeight[2] = {10000.0, 10000.0};
         double angle[2] = {0.0, 0.0};
+        double texOffset[2] = {0.0, 0.0};
+        // The picture list of the face itself when its product list is a band line (the
+        // band replaced the face's list, not its picture); unset in older files.
+        bool hasFacePath = false;
+        QString facePath[2];
+        // The skirting and cornice bands: picture path, height and tile size. A face with
+        // no band has an empty path.
+        struct Band
+        {
+            QString path[2];
+            int height[2] = {0, 0};
+            double texWidth[2] = {10000.0, 10000.0};
+            double texHeight[2] = {10000.0, 10000.0};
+        };
+        Band skirting;
+        Band cornice;
     };
 
     struct Wall

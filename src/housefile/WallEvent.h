@@ -23,6 +23,22 @@ public:
     int face = 0;
     // The face's product list, each file path followed by ",".
     QString matPath;
+    // Where the face's texture starts along the wall (the run's offset), centimetres.
+    double texOffset = 0.0;
+    // With hasFacePath, the face's own picture list, when its product list is a band line
+    // (empty: the face had no picture of its own); without, the picture is the product list.
+    bool hasFacePath = false;
+    QString facePath;
+    // A skirting or cornice band of the face; an empty path is no band.
+    struct Band
+    {
+        QString path;
+        int height = 0;
+        double texWidth = 10000.0;
+        double texHeight = 10000.0;
+    };
+    Band skirting;
+    Band cornice;
     // The wall the record belongs to; it is in CHouse::walls when the event is sent.
     CWall* wall = nullptr;
 

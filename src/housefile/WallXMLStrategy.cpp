@@ -138,6 +138,73 @@ void WallXMLStrategy::writeWall(CWall* wall, XMLElement* element)
         m->SetAttribute("texHeight", pairText(wall->texHeight[0], wall->texHeight[1]).constData());
         m->SetAttribute("angle",
                         pairText(wall->textureAngle[0], wall->textureAngle[1]).constData());
+        writeFaceExtras(wall, m);
+    }
+}
+
+namespace {
+
+// A face's product list that is one skirting or cornice line: the band replaced the list.
+bool listIsBandLine(const QList<MaterialInfo>& products)
+{
+    return products.size() == 1 && (products.first().categoryname == QStringLiteral("踢脚线") ||
+                                     products.first().categoryname == QStringLiteral("石膏线"));
+}
+
+QString texturePath(const MATERIAL3D& material)
+{
+    return material.hasTexture ? QString::fromUtf8(material.texture) : QString();
+}
+
+QString pathPair(const QString& a, const QString& b)
+{
+    return a + QLatin1Char(';') + b;
+}
+
+}  // namespace
+
+void WallXMLStrategy::writeFaceExtras(const CWall* wall, XMLElement* m)
+{
+    // Each attribute only when it carries something, so a design without offsets or bands
+    // writes what older versions wrote.
+    if (wall->texOffset[0] != 0.0 || wall->texOffset[1] != 0.0)
+        m->SetAttribute("texOffset", pairText(wall->texOffset[0], wall->texOffset[1]).constData());
+    // A face whose list a band line replaced keeps its own picture apart, so it reopens
+    // under the band rather than as the band.
+    if (listIsBandLine(wall->faceProducts[0]) || listIsBandLine(wall->faceProducts[1])) {
+        const QString paths = pathPair(texturePath(wall->faceMaterial[0]), texturePath(wall->faceMaterial[1]));
+        m->SetAttribute("facePath", paths.toUtf8().constData());
+    }
+    struct BandFields
+    {
+        const char* prefix;
+        const int* height;
+        const MATERIAL3D* material;
+        const double* texWidth;
+        const double* texHeight;
+    };
+    const BandFields bands[2] = {
+        {"skirting", wall->skirtingHeight, wall->skirtingMaterial, wall->skirtingTexWidth,
+         wall->skirtingTexHeight},
+        {"cornice", wall->corniceHeight, wall->corniceMaterial, wall->corniceTexWidth,
+         wall->corniceTexHeight},
+    };
+    for (const BandFields& band : bands) {
+        QString path[2];
+        for (int f = 0; f < 2; ++f)
+            path[f] = band.height[f] > 0 ? texturePath(band.material[f]) : QString();
+        if (path[0].isEmpty() && path[1].isEmpty())
+            continue;
+        const QByteArray prefix(band.prefix);
+        m->SetAttribute((prefix + "Path").constData(), pathPair(path[0], path[1]).toUtf8().constData());
+        m->SetAttribute((prefix + "Height").constData(),
+                        (HouseXml::formatInt(path[0].isEmpty() ? 0 : band.height[0]) + ';' +
+                         HouseXml::formatInt(path[1].isEmpty() ? 0 : band.height[1]))
+                            .constData());
+        m->SetAttribute((prefix + "TexWidth").constData(),
+                        pairText(band.texWidth[0], band.texWidth[1]).constData());
+        m->SetAttribute((prefix + "TexHeight").constData(),
+                        pairText(band.texHeight[0], band.texHeight[1]).constData());
     }
 }
 
@@ -308,6 +375,13 @@ void WallXMLStrategy::readWallMaterial(CWall* wall, const HouseFileReader::WallM
         e->texHeight = m.texHeight[i];
         e->texWidth = m.texWidth[i];
         e->angle = m.angle[i];
+        e->texOffset = m.texOffset[i];
+        e->hasFacePath = m.hasFacePath;
+        e->facePath = m.facePath[i];
+        e->skirting = {m.skirting.path[i], m.skirting.height[i], m.skirting.texWidth[i],
+                       m.skirting.texHeight[i]};
+        e->cornice = {m.cornice.path[i], m.cornice.height[i], m.cornice.texWidth[i],
+                      m.cornice.texHeight[i]};
         pair[i] = e;
     }
     emit emitWallPaperLoadFinished(pair);

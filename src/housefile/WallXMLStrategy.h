@@ -37,6 +37,9 @@ public:
     void writeDoor(CWallDoor* door, tinyxml2::XMLElement* element);
     // The face's product list: every product's file path followed by ",". Face 1 or 2.
     static QString joinFaceMatPaths(const CWall* wall, int face);
+    // The faces' texture offsets, the skirting and cornice bands, and the face pictures that
+    // a band line's list hides, as attributes of a WallMaterial element.
+    static void writeFaceExtras(const CWall* wall, tinyxml2::XMLElement* m);
 
     // The box of wall end points while writing, and the view centre written or read.
     double maxX = -1000000;

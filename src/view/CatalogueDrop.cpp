@@ -8,6 +8,7 @@
 #include "Scene/SceneMan.h"
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"
+#include "texture/GLContextGuard.h"
 #include "texture/Texture.h"
 #include "catalogue/DownloadControl.h"
 #include "catalogue/HouseTmplDownload.h"
@@ -23,6 +24,7 @@
 
 #include <QDebug>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
@@ -456,6 +458,10 @@ void CatalogueDrop::layMaterial(const QString& path)
         g_house->setGroundTexture(path, &m_droppedItem);
         CTexture* picture = g_house->workTexture;
         if (!picture || picture->getTextureId() == 0) {
+            qWarning("the material picture %s did not %s (file %s, context %s; its folder holds %s)",
+                     qUtf8Printable(path), picture ? "upload" : "read", QFileInfo(path).isFile() ? "present" : "absent",
+                     CGLContextGuard::current() ? "current" : "none",
+                     qUtf8Printable(QFileInfo(path).dir().entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' '))));
             m_view.showErrorInfo(tr("材质图片无法读取：%1").arg(path));
             return;
         }

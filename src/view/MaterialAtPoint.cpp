@@ -9,6 +9,8 @@
 #include "view/GLWidget.h"
 #include "view/HouseEditor.h"
 
+#include <QtDebug>
+
 namespace {
 
 // Pick names of rooms and walls: 11115, then 20 and the room index with 1000 for the floor
@@ -35,6 +37,8 @@ SurfaceMaterials::Outcome MaterialAtPoint::applyMaterialAt(QList<MaterialInfo>* 
     SurfaceMaterials::Result result;
     if (count >= 1 && names[1] == kRoomName && names[3] == kFloorName) {
         result = SurfaceMaterials::applyToFloor(house, names[2], *products, texture, house.brushAngle);
+        if (result.outcome == SurfaceMaterials::Outcome::Applied)
+            qInfo("laid %s on the floor of room %d", qUtf8Printable(texture.path), names[2]);
     } else if (count >= 1 && (names[1] == kRoomName || names[1] == kWallName)) {
         QVector<CWall*> walls;
         QVector<int> sides;
@@ -56,10 +60,12 @@ SurfaceMaterials::Outcome MaterialAtPoint::applyMaterialAt(QList<MaterialInfo>* 
             if (wall && (face == 1 || face == 2))
                 Utils::collectCollinearWalls(walls, sides, names[2], face);
         }
-        if (!walls.isEmpty())
+        if (!walls.isEmpty()) {
             result = SurfaceMaterials::applyToWallRun(house, walls, sides, *products, texture,
                                                       house.brushAngle);
-        else if (wall)
+            if (result.outcome == SurfaceMaterials::Outcome::Applied)
+                qInfo("laid %s on %d wall sides", qUtf8Printable(texture.path), int(walls.size()));
+        } else if (wall)
             return SurfaceMaterials::Outcome::NoSurface;
         else
             result.outcome = SurfaceMaterials::Outcome::Applied;  // a hit that names nothing

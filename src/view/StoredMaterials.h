@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -27,8 +28,14 @@ public:
     // description; tiles with no size take "length*width" from their spec.
     static void readProduct(MaterialInfo& record, const QString& path);
     // The products of a stored list ("path," each), with pieces per tile of the pattern type;
-    // a first file that does not exist gives an empty list, later missing files are left out.
-    static QList<MaterialInfo> readProducts(const QString& matPath, int patternType, bool floor);
+    // a first file that does not exist gives an empty list, later missing files are left out
+    // (and named in *missing).
+    static QList<MaterialInfo> readProducts(const QString& matPath, int patternType, bool floor,
+                                            QStringList* missing = nullptr);
+    // What the receivers could not restore since the last call, one line per surface for
+    // the user (a missing file, a picture that does not read, a pattern too large), and
+    // forgets it. GUI thread.
+    static QStringList takeFailures();
 
     static void onWallPaperLoaded(QWidget* view, WallEventPtr* pair);
     static void onFloorLoaded(QWidget* view, RoomEvent* event);

@@ -282,6 +282,17 @@ TEST_F(HouseFileRead, MissingItemsGetDefinedValues)
     EXPECT_EQ(e1->texWidth, 0.0);  // an empty part reads as 0
     EXPECT_EQ(e1->texHeight, 41.0);
     EXPECT_EQ(e0->wall, textured);
+    // An older file: no offsets, no bands, the face pictures are the product lists.
+    for (const WallEvent* e : {e0, e1}) {
+        EXPECT_EQ(e->texOffset, 0.0);
+        EXPECT_FALSE(e->hasFacePath);
+        for (const WallEvent::Band* band : {&e->skirting, &e->cornice}) {
+            EXPECT_TRUE(band->path.isEmpty());
+            EXPECT_EQ(band->height, 0);
+            EXPECT_EQ(band->texWidth, 10000.0);
+            EXPECT_EQ(band->texHeight, 10000.0);
+        }
+    }
 
     // No ViewCenter: 0, 0.
     house->viewCentreX = 7;
@@ -297,6 +308,38 @@ TEST_F(HouseFileRead, MissingItemsGetDefinedValues)
     ASSERT_TRUE(centre.readViewCenter(doc.RootElement()));
     EXPECT_EQ(house->viewCentreX, 12.5);
     EXPECT_EQ(house->viewCentreY, -3.0);
+}
+
+TEST_F(HouseFileRead, OffsetsBandsAndFacePicturesAreReadPerFace)
+{
+    CWall* wall = readSingleWall(
+        "<WallMaterial Face=\"1;2\" Type=\"0;0\" matPath=\"s.jpg,;c.jpg,\" texOffset=\"300;0.5\" "
+        "facePath=\"p\\a.jpg;\" skirtingPath=\"s.jpg;\" skirtingHeight=\"80;0\" skirtingTexWidth=\"50;0\" "
+        "skirtingTexHeight=\"8;10000\" cornicePath=\";c.jpg\" corniceHeight=\"0;12\" corniceTexWidth=\";40\" "
+        "corniceTexHeight=\";6\"/>");
+    ASSERT_NE(wall, nullptr);
+    ASSERT_EQ(wallEvents.size(), 1u);
+    const WallEvent* e0 = wallEvents[0][0];
+    const WallEvent* e1 = wallEvents[0][1];
+    EXPECT_EQ(e0->texOffset, 300.0);
+    EXPECT_EQ(e1->texOffset, 0.5);
+    EXPECT_TRUE(e0->hasFacePath);
+    EXPECT_TRUE(e1->hasFacePath);
+    EXPECT_EQ(e0->facePath, QStringLiteral("p/a.jpg"));
+    EXPECT_EQ(e1->facePath, QString());  // the face had no picture of its own
+    EXPECT_EQ(e0->skirting.path, QStringLiteral("s.jpg"));
+    EXPECT_EQ(e0->skirting.height, 80);
+    EXPECT_EQ(e0->skirting.texWidth, 50.0);
+    EXPECT_EQ(e0->skirting.texHeight, 8.0);
+    EXPECT_TRUE(e1->skirting.path.isEmpty());
+    // A zero or empty tile size stands for no tiling, never for a division by zero.
+    EXPECT_EQ(e1->skirting.texWidth, 10000.0);
+    EXPECT_EQ(e0->cornice.texWidth, 10000.0);
+    EXPECT_TRUE(e0->cornice.path.isEmpty());
+    EXPECT_EQ(e1->cornice.path, QStringLiteral("c.jpg"));
+    EXPECT_EQ(e1->cornice.height, 12);
+    EXPECT_EQ(e1->cornice.texWidth, 40.0);
+    EXPECT_EQ(e1->cornice.texHeight, 6.0);
 }
 
 TEST_F(HouseFileRead, OpeningsWhoseModelDoesNotLoadAreDroppedWithTheirSpans)
@@ -463,6 +506,12 @@ TEST_F(HouseFileRead, RefusedFilesLeaveThePreviousDesignIntact)
         {"end cut", houseText(wallText("<sideSlope><side2 x=\"0\" y=\"-1e9\"/></sideSlope>")), "range"},
         {"huge angle", houseText("<Furniture><yAngle>1e39</yAngle></Furniture>"), "range"},
         {"huge tile", houseText(wallText("<WallMaterial texHeight=\"1;1e300\"/>")), "range"},
+        {"offset", houseText(wallText("<WallMaterial texOffset=\"0;far\"/>")), "far"},
+        {"huge offset", houseText(wallText("<WallMaterial texOffset=\"1e12;0\"/>")), "range"},
+        {"negative band", houseText(wallText("<WallMaterial skirtingHeight=\"-8;0\"/>")), "-8"},
+        {"fraction band", houseText(wallText("<WallMaterial corniceHeight=\"0;12.5\"/>")), "12.5"},
+        {"huge band", houseText(wallText("<WallMaterial corniceHeight=\"0;1e9\"/>")), "1e9"},
+        {"band tile", houseText(wallText("<WallMaterial skirtingTexWidth=\"x;1\"/>")), "x"},
     };
 
     CWall* previous = newWall(0, 0, 10, 10);

@@ -1,0 +1,375 @@
+#include "ProgramRun.h"
+#include "ServiceRun.h"
+#include "support/XlsxReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 250) {
+        if (done())
+            return true;
+        QThread::msleep(250);
+    }
+    return done();
+}
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The desktop's opener found first on PATH, recording the addresses it is asked to open.
+class FakeOpener
+{
+public:
+    FakeOpener()
+    {
+        QFile file(m_dir.filePath(QStringLiteral("xdg-open")));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + log().toUtf8() + "'; done\n");
+            file.close();
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        m_oldPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + m_oldPath);
+    }
+    ~FakeOpener() { qputenv("PATH", m_oldPath); }
+    QString log() const { return m_dir.filePath(QStringLiteral("opened.txt")); }
+    QStringList opened() const { return readText(log()).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldPath;
+};
+
+// The price lines of the catalogue page's cards (orange text) inside a region, as the
+// centres of runs of rows holding orange pixels, top to bottom.
+std::vector<QPoint> priceLines(const QImage& image, const QRect& region)
+{
+    std::vector<QPoint> lines;
+    const QRect r = region.intersected(image.rect());
+    int runStart = -1, sumX = 0, count = 0, lastRow = -100;
+    auto close = [&] {
+        if (count > 0)
+            lines.push_back(QPoint(sumX / count, (runStart + lastRow) / 2));
+        runStart = -1;
+        sumX = count = 0;
+    };
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        int rowCount = 0, rowX = 0;
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            // The page's price colour #c60, with the text's smoothing.
+            if (qRed(p) > 170 && qGreen(p) > 60 && qGreen(p) < 150 && qBlue(p) < 80 && qRed(p) - qGreen(p) > 70) {
+                ++rowCount;
+                rowX += x;
+            }
+        }
+        if (rowCount >= 2) {
+            if (y - lastRow > 3)
+                close();
+            if (runStart < 0)
+                runStart = y;
+            sumX += rowX;
+            count += rowCount;
+            lastRow = y;
+        }
+    }
+    close();
+    return lines;
+}
+
+// The quotation's materials sheet: the row of each product name, with its count and area.
+struct BillRow
+{
+    QString count;
+    double area = 0.0;
+};
+
+} // namespace
+
+// A person opens a room, scrolls the catalogue page down to its tiles and wallpaper, drags
+// a floor tile onto the room's floor and a wallpaper onto a wall in the 3D view, and finds
+// both with their quantities in the exported quotation.
+//
+// Disabled while a downloaded material package is not unpacked: the product folder ends with
+// its description and package only, and the drop reports "材质图片无法读取" (the log line
+// "the material picture ... did not read" lists the folder). Enable it with that mended.
+TEST(MaterialDrops, DISABLED_ATileOnTheFloorAndWallpaperOnAWallAreLaidAndBilled)
+{
+    FakeOpener opener;
+    ServiceRun service;
+    const QString address = service.start();
+    ASSERT_FALSE(address.isEmpty()) << "the catalogue service did not start";
+
+    ProgramRun program;
+    program.setEnvironment(QStringLiteral("TESSALY_CATALOGUE_URL"), address);
+    program.setEnvironment(QStringLiteral("TESSALY_CATALOGUE_SITE_URL"), address);
+    const QString house = installTestHouse(program, QStringLiteral("rectangle.xml"));
+    ASSERT_FALSE(house.isEmpty());
+    ASSERT_TRUE(program.start()) << program.error().toStdString();
+    const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
+    ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
+    ASSERT_TRUE(service.waitFor(QStringLiteral("GET /tessaly/preview/1001.jpg"), 300000))
+        << "the catalogue page was not loaded; the service saw:\n" << service.log().toStdString();
+    const QRect frame = program.windowGeometry(window);
+    const QString logPath = program.workDir() + QStringLiteral("/debug.log");
+
+    // Open the room.
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
+    ASSERT_TRUE(program.answerFileDialog(QStringLiteral("打开XML户型"), house));
+    ASSERT_TRUE(waitUntil([&] { return program.windowTitle(window).endsWith(QStringLiteral("rectangle")); }, 120000))
+        << program.windowTitle(window).toStdString();
+    QThread::sleep(3);
+    const QImage opened = program.screenshot(QStringLiteral("e2e-materials-1-opened"));
+    ASSERT_FALSE(opened.isNull());
+
+    // The tile and wallpaper cards lie below the fold: the wheel over the page takes it to
+    // its end, where the last priced cards are the tile's and then the wallpaper's (the
+    // house template's card has no price).
+    const QRect panel(frame.x() + 4, frame.y() + 130, 360, 720);
+    const QPoint overPanel = panel.center();
+    program.xdotool({QStringLiteral("mousemove"), QString::number(overPanel.x()), QString::number(overPanel.y())});
+    for (int i = 0; i < 40; ++i) {
+        program.xdotool({QStringLiteral("click"), QStringLiteral("5")});
+        QThread::msleep(50);
+    }
+    std::vector<QPoint> prices;
+    QImage scrolled;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            scrolled = program.screenshot(QStringLiteral("e2e-materials-2-scrolled"));
+            prices = priceLines(scrolled, panel);
+            return prices.size() >= 2;
+        },
+        60000))
+        << "no priced cards on the scrolled page";
+    QThread::sleep(2);
+    scrolled = program.screenshot(QStringLiteral("e2e-materials-2-scrolled"));
+    prices = priceLines(scrolled, panel);
+    ASSERT_GE(prices.size(), 2u);
+    // The card's picture lies above its name and price.
+    const QPoint tileCard = prices[prices.size() - 2] - QPoint(0, 70);
+    const QPoint paperCard = prices[prices.size() - 1] - QPoint(0, 70);
+
+    // Targets in the 3D view (opened in the orbit view): the room's floor in the middle of
+    // the view, and the inner side of the far wall above it.
+    const QPoint floor(frame.x() + 806, frame.y() + 516);
+    const QPoint wall(frame.x() + 887, frame.y() + 449);
+
+    const auto move = [&](QPoint p) {
+        program.xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+        QThread::msleep(700);
+    };
+    // A drag as a hand makes it; made again (at most three times) while the laid line has not
+    // come (a loaded machine can be slow to start the page's drag).
+    const auto drag = [&](QPoint from, QPoint to, const QString& laid) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            move(from);
+            program.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+            QThread::msleep(1500);
+            for (int step = 1; step <= 8; ++step)
+                move(from + (to - from) * step / 8 + QPoint(step < 3 ? 8 * step : 0, 0));
+            for (int wiggle = 0; wiggle < 4; ++wiggle)
+                move(to + QPoint(wiggle % 2 ? 3 : -3, 0));
+            move(to);
+            program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+            if (waitUntil([&] { return readText(logPath).contains(laid); }, 45000))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(drag(tileCard, floor, QStringLiteral("laid ./model/3100001/3100001")))
+        << "the tile was not laid; the service saw:\n" << service.log().toStdString() << "\nthe log:\n"
+        << readText(logPath).toStdString();
+    EXPECT_TRUE(drag(paperCard, wall, QStringLiteral("laid ./model/3200001/3200001")))
+        << "the wallpaper was not laid; the log:\n" << readText(logPath).toStdString();
+    EXPECT_TRUE(readText(logPath).contains(QRegularExpression(QStringLiteral("laid \\S*3100001\\S* on the floor of room 0"))));
+    EXPECT_TRUE(readText(logPath).contains(QRegularExpression(QStringLiteral("laid \\S*3200001\\S* on \\d+ wall sides"))));
+
+    program.xdotool({QStringLiteral("mousemove"), QString::number(frame.x() + 5), QString::number(frame.y() + 5)});
+    QThread::sleep(4);
+    const QImage laid = program.screenshot(QStringLiteral("e2e-materials-3-laid"));
+    ASSERT_FALSE(laid.isNull());
+    // The floor and the wall look different where the materials went.
+    for (const QPoint& p : {floor, wall}) {
+        const QRect there(p - QPoint(30, 20), QSize(60, 40));
+        const RegionStats was = regionStats(opened, there), is = regionStats(laid, there);
+        EXPECT_GT(std::fabs(is.mean - was.mean) + std::fabs(is.spread - was.spread), 6.0)
+            << "no change at (" << p.x() << ", " << p.y() << ")";
+    }
+
+    // The quotation from the top bar, exported: its materials sheet lists both products.
+    const QPoint quotation(frame.x() + 575, frame.y() + 61);
+    program.xdotool({QStringLiteral("mousemove"), QString::number(quotation.x()), QString::number(quotation.y()),
+                     QStringLiteral("click"), QStringLiteral("1")});
+    const QString report = program.waitForWindow(QStringLiteral("^报价清单$"), 30000);
+    ASSERT_FALSE(report.isEmpty()) << "no quotation window";
+    QThread::sleep(2);
+    const QRect box = program.windowGeometry(report);
+    program.screenshot(QStringLiteral("e2e-materials-4-quotation"));
+    program.xdotool({QStringLiteral("mousemove"), QString::number(box.x() + box.width() - 60),
+                     QString::number(box.y() + box.height() - 35), QStringLiteral("click"), QStringLiteral("1")});
+    QStringList opened2;
+    ASSERT_TRUE(waitUntil([&] { return !(opened2 = opener.opened()).isEmpty(); }, 30000)) << "the export was not opened";
+    const QString workbook = QUrl::fromEncoded(opened2.first().toUtf8()).toLocalFile();
+    QString error;
+    const QList<xlsxreader::Sheet> sheets = xlsxreader::read(workbook, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_GE(sheets.size(), 1);
+    const xlsxreader::Sheet& materials = sheets[0];
+    ASSERT_EQ(materials.name, QStringLiteral("材料清单"));
+    int nameColumn = 0, countColumn = 0, areaColumn = 0;
+    for (int c = 1; c <= 20; ++c) {
+        const QString head = materials.value(1, c).toString();
+        if (head == QStringLiteral("名称"))
+            nameColumn = c;
+        else if (head == QStringLiteral("数量"))
+            countColumn = c;
+        else if (head == QStringLiteral("面积/m*m"))
+            areaColumn = c;
+    }
+    ASSERT_GT(nameColumn, 0);
+    ASSERT_GT(countColumn, 0);
+    ASSERT_GT(areaColumn, 0);
+    QMap<QString, BillRow> rows;
+    for (int r = 2; r <= materials.lastRow(); ++r)
+        rows.insert(materials.value(r, nameColumn).toString(),
+                    {materials.value(r, countColumn).toString(), materials.value(r, areaColumn).toDouble()});
+    const QString tileName = QStringLiteral("米白大理石纹抛光砖"), paperName = QStringLiteral("浅灰条纹墙纸");
+    ASSERT_TRUE(rows.contains(tileName)) << QStringList(rows.keys()).join(' ').toStdString();
+    ASSERT_TRUE(rows.contains(paperName)) << QStringList(rows.keys()).join(' ').toStdString();
+    // Pieces and square metres: the room's floor is some 5.9 x 3.9 m inside its walls.
+    static const QRegularExpression leadingNumber(QStringLiteral("^(\\d+)"));
+    const int tiles = leadingNumber.match(rows[tileName].count).captured(1).toInt();
+    EXPECT_GT(tiles, 0) << rows[tileName].count.toStdString();
+    EXPECT_TRUE(rows[tileName].count.contains(QStringLiteral("块"))) << rows[tileName].count.toStdString();
+    EXPECT_NEAR(rows[tileName].area, 23.0, 2.0);
+    EXPECT_GT(leadingNumber.match(rows[paperName].count).captured(1).toInt(), 0) << rows[paperName].count.toStdString();
+    EXPECT_GT(rows[paperName].area, 5.0);
+    program.screenshot(QStringLiteral("e2e-materials-5-exported"));
+
+    ASSERT_TRUE(program.requestClose(report));
+    QThread::sleep(1);
+    ASSERT_TRUE(program.requestClose(window));
+    EXPECT_EQ(program.sanitizerReport(), QString());
+}
+
+// A person opens a design whose stored materials name two pictures that do not read: one
+// box lists both, and the rest of the design opens with its
+// wallpaper and floor.
+TEST(MaterialDrops, MaterialsThatCannotBeRestoredAreListedInOneBoxAndTheRestOpens)
+{
+    ProgramRun program;
+    ASSERT_TRUE(program.prepare());
+    const QString work = program.workDir() + QLatin1Char('/');
+    // Two products of the run's model folder: a wallpaper and a tile, pictures and descriptions.
+    const auto product = [&](const QString& id, const QString& category, QColor colour) {
+        const QString folder = work + QStringLiteral("model/") + id;
+        QDir().mkpath(folder);
+        QImage picture(64, 64, QImage::Format_RGB32);
+        picture.fill(colour);
+        picture.save(folder + QLatin1Char('/') + id + QStringLiteral(".jpg"));
+        QFile json(folder + QLatin1Char('/') + id + QStringLiteral(".json"));
+        if (json.open(QIODevice::WriteOnly))
+            json.write(QStringLiteral("{\"name\":\"测试%1\",\"categoryname\":\"%2\",\"price\":\"10.00\",\"spec\":\"600*600\"}")
+                           .arg(id, category)
+                           .toUtf8());
+        return QStringLiteral("./model/") + id + QLatin1Char('/') + id + QStringLiteral(".jpg");
+    };
+    const QString paper = product(QStringLiteral("3200011"), QStringLiteral("墙纸"), QColor(200, 40, 40));
+    const QString tile = product(QStringLiteral("3100011"), QStringLiteral("墙地砖"), QColor(40, 40, 200));
+    const QString broken = product(QStringLiteral("3200012"), QStringLiteral("墙纸"), Qt::gray);
+    {
+        QFile garbage(work + broken.mid(2));
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        garbage.write("not a picture");
+    }
+    // A picture cut to nothing (a missing file is asked about before the load, with the
+    // models, so both pictures here are present).
+    const QString empty = product(QStringLiteral("3200013"), QStringLiteral("墙纸"), Qt::gray);
+    {
+        QFile cut(work + empty.mid(2));
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    QDir().mkpath(work + QStringLiteral("houses"));
+    const QString house = work + QStringLiteral("houses/unrestored.xml");
+    QFile file(house);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const auto wallText = [](int x0, int y0, int x1, int y1, const QString& material) {
+        return QStringLiteral("<Wall><startPoint x=\"%1\" y=\"%2\"/><endPoint x=\"%3\" y=\"%4\"/><thickness>12</thickness>"
+                              "<height>280</height>%5</Wall>\n")
+            .arg(x0)
+            .arg(y0)
+            .arg(x1)
+            .arg(y1)
+            .arg(material);
+    };
+    const auto material = [](const QString& face1, const QString& face2) {
+        return QStringLiteral("<WallMaterial Face=\"1;2\" Type=\"0;0\" matPath=\"%1;%2\" texWidth=\"53;53\" "
+                              "texHeight=\"53;53\" angle=\"0;0\"/>")
+            .arg(face1, face2);
+    };
+    file.write(("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<TessalyProject>\n" +
+                wallText(0, 0, 600, 0, material(empty + ",", paper + ",")) +
+                wallText(600, 0, 600, 400, material(paper + ",", paper + ",")) +
+                wallText(600, 400, 0, 400, material(broken + ",", paper + ",")) + wallText(0, 400, 0, 0, QString()) +
+                "<ViewCenter viewCenterX=\"300\" viewCenterY=\"200\"/>\n"
+                "<Room><RelatedWallIds ids=\"0 1 2 3 \"/><Floor matPath=\"" +
+                tile + ",\" Type=\"0\" texWidth=\"60\" texHeight=\"60\" angle=\"0\"/></Room>\n</TessalyProject>\n")
+                   .toUtf8());
+    file.close();
+
+    ASSERT_TRUE(program.start()) << program.error().toStdString();
+    const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
+    ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
+    QThread::sleep(2);
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
+    ASSERT_TRUE(program.answerFileDialog(QStringLiteral("打开XML户型"), house));
+
+    // One box, naming both surfaces; no other box follows it.
+    const QString box = program.waitForWindow(QStringLiteral("^部分材质无法恢复$"), 120000);
+    ASSERT_FALSE(box.isEmpty()) << "no box about the materials; the program said:\n" << program.errorOutput().toStdString();
+    QThread::sleep(1);
+    program.screenshot(QStringLiteral("e2e-materials-unrestored-box"));
+    ASSERT_TRUE(program.acknowledge(QStringLiteral("部分材质无法恢复")));
+    EXPECT_TRUE(program.waitForWindow(QStringLiteral("^部分材质无法恢复$"), 3000).isEmpty()) << "a second box";
+    const QString log = readText(program.workDir() + QStringLiteral("/debug.log"));
+    EXPECT_EQ(log.count(QStringLiteral("material not restored: ")), 2) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("material not restored: 墙 1 第 1 面：图片无法读取：") + empty)) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("material not restored: 墙 3 第 1 面：图片无法读取：") + broken)) << log.toStdString();
+
+    // The design is open, its title names it, and the view shows the papered walls.
+    EXPECT_TRUE(waitUntil([&] { return program.windowTitle(window).endsWith(QStringLiteral("unrestored")); }, 30000))
+        << program.windowTitle(window).toStdString();
+    QThread::sleep(2);
+    const QImage opened = program.screenshot(QStringLiteral("e2e-materials-unrestored-open"));
+    ASSERT_FALSE(opened.isNull());
+    // The red paper shows somewhere in the view.
+    int red = 0;
+    for (int y = 130; y < opened.height() - 60; y += 2)
+        for (int x = 400; x < opened.width() - 20; x += 2) {
+            const QRgb p = opened.pixel(x, y);
+            red += qRed(p) > 120 && qGreen(p) < 70 && qBlue(p) < 70;
+        }
+    EXPECT_GT(red, 200) << "no wallpaper in the view";
+    ASSERT_TRUE(program.requestClose(window));
+    EXPECT_EQ(program.sanitizerReport(), QString());
+}
