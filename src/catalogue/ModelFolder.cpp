@@ -114,8 +114,11 @@ QString ModelFolder::installPackage(const QString& zipPath, const QString& folde
     // are made as needed. Entry names were checked by the extraction, and the walk stays
     // below the staging folder (links are not followed).
     QString error;
-    const QDir stagingDir(staging);
-    QDirIterator it(staging, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    // Walked by its absolute path: QDir::relativeFilePath gives a relative name back unchanged,
+    // and the program names its model folder relative to the working folder ("./model/").
+    const QString stagingPath = QFileInfo(staging).absoluteFilePath();
+    const QDir stagingDir(stagingPath);
+    QDirIterator it(stagingPath, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString source = it.next();
         const QString relative = stagingDir.relativeFilePath(source);

@@ -127,6 +127,27 @@ TEST_F(ModelFolderTest, PackageIsInstalledWholeOrNotAtAll)
               (QStringList{QStringLiteral("first.txt"), QStringLiteral("link")}));
 }
 
+// The program names its model folder relative to the working folder ("./model/<number>"):
+// a package installed there lands in that folder, not in a copy of the relative path below it.
+TEST_F(ModelFolderTest, APackageForAFolderNamedRelativelyLandsInThatFolder)
+{
+    const QString absolute = modelDir + QStringLiteral("3100001");
+    const QString relative = QDir::current().relativeFilePath(absolute);
+    ASSERT_TRUE(QDir::isRelativePath(relative)) << relative.toStdString();
+    ASSERT_TRUE(QDir().mkpath(relative));
+    write(work.filePath(QStringLiteral("tile.zip")),
+          zip({{QStringLiteral("3100001.jpg"), QByteArray("picture")}, {QStringLiteral("maps/bump.png"), QByteArray("bump")}}));
+
+    EXPECT_EQ(ModelFolder::installPackage(work.filePath(QStringLiteral("tile.zip")), relative, QStringLiteral(".jpg")),
+              QString());
+    EXPECT_EQ(read(absolute + QStringLiteral("/3100001.jpg")), QByteArray("picture"));
+    EXPECT_EQ(read(absolute + QStringLiteral("/maps/bump.png")), QByteArray("bump"));
+    // Nothing else below the folder: no staging folder, no nested copy of the path.
+    EXPECT_EQ(filesBelow(absolute), (QStringList{QStringLiteral("3100001.jpg"), QStringLiteral("maps/bump.png")}));
+    EXPECT_EQ(QDir(absolute).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("3100001.jpg"), QStringLiteral("maps")}));
+}
+
 using DownloadControlTest = WorkerFixture;
 
 TEST_F(DownloadControlTest, ModelPackageIsUnpackedAndItsModelPutInPlace)
