@@ -106,11 +106,7 @@ struct BillRow
 // A person opens a room, scrolls the catalogue page down to its tiles and wallpaper, drags
 // a floor tile onto the room's floor and a wallpaper onto a wall in the 3D view, and finds
 // both with their quantities in the exported quotation.
-//
-// Disabled while a downloaded material package is not unpacked: the product folder ends with
-// its description and package only, and the drop reports "材质图片无法读取" (the log line
-// "the material picture ... did not read" lists the folder). Enable it with that mended.
-TEST(MaterialDrops, DISABLED_ATileOnTheFloorAndWallpaperOnAWallAreLaidAndBilled)
+TEST(MaterialDrops, ATileOnTheFloorAndWallpaperOnAWallAreLaidAndBilled)
 {
     FakeOpener opener;
     ServiceRun service;
