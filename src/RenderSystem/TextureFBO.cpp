@@ -2,12 +2,11 @@
 
 #include "Scene/House.h"
 #include "Scene/PatternCopies.h"
+#include "texture/GLContextGuard.h"
 
 #include <GL/glu.h>
 #include <QDebug>
 #include <QImage>
-#include <QOpenGLContext>
-#include <QSurface>
 #include <QWidget>
 
 #include <cmath>
@@ -41,7 +40,8 @@ TextureFBO::TextureFBO(QWidget* parent, const SpliceShape* pattern, const QImage
     }
     texWidth = pattern->textureWidth();
     texHeight = pattern->textureHeight();
-    m_context = QOpenGLContext::currentContext();
+    m_context = CGLContextGuard::current();
+    m_contextAlive = CGLContextGuard::track(m_context);
     if (!m_context) {
         m_error = tr("没有可用的OpenGL环境，无法生成铺贴纹理");
         return;
@@ -61,23 +61,13 @@ TextureFBO::TextureFBO(QWidget* parent, const SpliceShape* pattern, const QImage
 
 TextureFBO::~TextureFBO()
 {
-    if (!resultTexture || !m_context)
+    if (!resultTexture || m_contextAlive.isNull())
         return;
-    // The texture belongs to the context it was made in; made current again when another
-    // one is current (or none), then the previous one comes back.
-    QOpenGLContext* previous = QOpenGLContext::currentContext();
-    QSurface* previousSurface = previous ? previous->surface() : nullptr;
-    if (previous != m_context) {
-        if (!m_context->surface() || !m_context->makeCurrent(m_context->surface()))
-            return;
-    }
-    glDeleteTextures(1, &resultTexture);
-    if (previous != m_context) {
-        if (previous && previousSurface)
-            previous->makeCurrent(previousSurface);
-        else
-            m_context->doneCurrent();
-    }
+    // The texture belongs to the context it was made in; the guard makes that one current
+    // when another one is (or none), and brings the previous one back.
+    CGLContextGuard guard(m_context);
+    if (guard.isCurrent())
+        glDeleteTextures(1, &resultTexture);
 }
 
 bool TextureFBO::checkSize()

@@ -57,6 +57,7 @@ private:
     GLuint resultTexture = 0;
     GLuint tileTextures[SpliceShape::maxRegions] = {};
     QList<SpliceShape> copies;
-    QPointer<QOpenGLContext> m_context;
+    QOpenGLContext* m_context = nullptr;
+    QPointer<QObject> m_contextAlive; // null once the context is destroyed
     QString m_error;
 };
