@@ -7,12 +7,15 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRegion>
 #include <QString>
 #include <QVector>
 
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CCeiling;
@@ -112,11 +115,61 @@ public:
     // edgeTo) and the ceiling height (tallest related wall less 1); then every door and
     // window is related to its rooms and the floors and ceilings are rebuilt.
     void updateRooms();
+
+    // Room detection's share of updateRooms, split so that the costly parts run without the
+    // document lock: the faces of the walls are copied under the lock, each new room's edges
+    // and surfaces are made from the copies, and placeDetectedRooms puts them in place.
+    struct WallFace
+    {
+        int corners[8] = {0, 0, 0, 0, 0, 0, 0, 0};   // the whole wall's section
+        double length = 0.0;
+        int height = 0;
+    };
+    static WallFace faceOf(const CWall& wall);
+    // The room's edge parts (edgeRegions, edgeFrom, edgeTo) and ceiling height from the faces
+    // of its related walls (faces fills in a wall's face, false for a wall it does not know:
+    // that edge has none).
+    static void measureEdges(CRoom& room, const std::function<bool(const CWall*, WallFace*)>& faces);
+    // A room's new floor and ceiling with their meshes, made from its outline alone.
+    struct FreshSurfaces
+    {
+        CFloor* floor = nullptr;
+        CCeiling* ceiling = nullptr;
+        // With compared: the old surfaces they were compared with (index, code), as
+        // rebuildFloorsAndCeilings compares them.
+        bool compared = false;
+        std::vector<std::pair<int, int>> floorCodes;
+        std::vector<std::pair<int, int>> ceilingCodes;
+    };
+    // The room floors and ceilings in place with copies of their regions (under the lock).
+    struct SurfaceSnapshot
+    {
+        QList<CFloor*> floors;
+        QList<CCeiling*> ceilings;
+        std::vector<QRegion> floorRegions;
+        std::vector<QRegion> ceilingRegions;
+    };
+    SurfaceSnapshot snapshotSurfaces() const;
+    // Compares each fresh floor and ceiling with the snapshot's (no lock needed).
+    static void compareWithOld(std::unordered_map<const CRoom*, FreshSurfaces>& fresh, const SurfaceSnapshot& old);
+    static FreshSurfaces makeSurfaces(const CRoom& room);
+    static void destroyFresh(FreshSurfaces& surfaces);
+    // updateRooms for rooms whose edges are measured: a room that has fresh surfaces in the
+    // map takes them (the map gives them up), any other room is measured and gets its
+    // surfaces here; comparisons made against `compared` are used while its surfaces are still
+    // those in place. Under the document lock.
+    // New objects not needed after all go into discarded (when given), for the caller to
+    // delete once the lock is given back.
+    void placeDetectedRooms(std::unordered_map<const CRoom*, FreshSurfaces>& fresh,
+                            const SurfaceSnapshot* compared = nullptr, std::vector<CObject*>* discarded = nullptr);
+
     // Gives every room a new floor and ceiling; one whose region equals an old one's
     // keeps the old object, one lying within an old one takes over its look and products
     // (recounted into surfaceBill). Old floors and ceilings that no room keeps leave the
     // drawing list and the bill and are destroyed.
-    void rebuildFloorsAndCeilings();
+    void rebuildFloorsAndCeilings(std::unordered_map<const CRoom*, FreshSurfaces>* fresh = nullptr,
+                                  const SurfaceSnapshot* compared = nullptr,
+                                  std::vector<CObject*>* discarded = nullptr);
     // Region comparison of an old (a) and a new (b) surface: -1 disjoint, 1 the same,
     // 0 b lies within a, -2 a lies within b, -3 partial overlap.
     static int compareFloorRegions(const CFloor* a, const CFloor* b);

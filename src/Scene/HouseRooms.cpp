@@ -17,6 +17,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <memory>
 #include <unordered_set>
 
 // The house's side of room detection: the per-edge wall parts of each room, the rooms
@@ -58,28 +59,79 @@ PlanBoxGrid gridOf(const std::vector<QRect>& bounds)
 }
 
 // The comparison codes of two regions, a the old surface's and b the new one's.
-int compareRegions(const CRgn& a, const CRgn& b, const QRect& boundsA, const QRect& boundsB)
+int compareRegions(const QRegion& a, const QRegion& b, const QRect& boundsA, const QRect& boundsB)
 {
     // Regions whose bounding rectangles do not meet cannot meet either.
     if (!boundsA.intersects(boundsB))
         return -1;
-    CRgn both, rest;
-    both.createRectRgn(0, 0, 0, 0);
-    rest.createRectRgn(0, 0, 0, 0);
-    int code = -3;
-    const auto empty = [&rest](const CRgn* x, const CRgn* y) { return rest.combineRgn(x, y, RGN_DIFF) == NULLREGION; };
-    if (both.combineRgn(&a, &b, RGN_AND) == NULLREGION)
-        code = -1;
-    else if (empty(&a, &b) && empty(&b, &a))
-        code = 1;
-    else if (empty(&b, &both) && empty(&both, &b))
-        code = 0;
-    else if (empty(&a, &both) && empty(&both, &a))
-        code = -2;
-    both.deleteObject();
-    rest.deleteObject();
-    return code;
+    const QRegion both = a.intersected(b);
+    if (both.isEmpty())
+        return -1;
+    if (a.subtracted(b).isEmpty() && b.subtracted(a).isEmpty())
+        return 1;
+    if (b.subtracted(both).isEmpty() && both.subtracted(b).isEmpty())
+        return 0;
+    if (a.subtracted(both).isEmpty() && both.subtracted(a).isEmpty())
+        return -2;
+    return -3;
 }
+
+int compareRegions(const CRgn& a, const CRgn& b, const QRect& boundsA, const QRect& boundsB)
+{
+    return compareRegions(a.handle().region(), b.handle().region(), boundsA, boundsB);
+}
+
+// Old surfaces' regions (copies: a copy may be read without the document lock) with a grid of
+// their bounds, to compare new surfaces with.
+class OldSurfaces
+{
+public:
+    explicit OldSurfaces(std::vector<QRegion> regions, std::vector<bool> present)
+        : m_regions(std::move(regions)), m_present(std::move(present))
+    {
+        m_bounds.reserve(m_regions.size());
+        for (size_t i = 0; i < m_regions.size(); ++i)
+            m_bounds.push_back(m_present[i] ? m_regions[i].boundingRect() : QRect());
+        m_grid = gridOf(m_bounds);
+    }
+
+    template <class Surface>
+    static OldSurfaces of(const QList<Surface*>& list)
+    {
+        std::vector<QRegion> regions;
+        std::vector<bool> present;
+        for (const Surface* o : list) {
+            regions.push_back(o ? o->region.handle().region() : QRegion());
+            present.push_back(o != nullptr);
+        }
+        return OldSurfaces(std::move(regions), std::move(present));
+    }
+
+    // (old index, comparison code) in the old surfaces' order, as far as their bounds meet the
+    // new region's, up to the first that is the same region (1) or holds it (0).
+    std::vector<std::pair<int, int>> codes(const QRegion& fresh) const
+    {
+        std::vector<std::pair<int, int>> out;
+        const QRect bounds = fresh.boundingRect();
+        std::vector<int> candidates;
+        m_grid.near(boxOf(bounds), candidates);
+        for (const int i : candidates) {
+            if (!m_present[size_t(i)])
+                continue;
+            const int code = compareRegions(m_regions[size_t(i)], fresh, m_bounds[size_t(i)], bounds);
+            out.emplace_back(i, code);
+            if (code == 0 || code == 1)
+                break;
+        }
+        return out;
+    }
+
+private:
+    std::vector<QRegion> m_regions;
+    std::vector<bool> m_present;
+    std::vector<QRect> m_bounds;
+    PlanBoxGrid m_grid;
+};
 
 // The first texture name, copied into the new surface's own table.
 void takeFirstTexture(CObject& to, const CObject& from)
@@ -157,6 +209,105 @@ void CHouse::recountProducts(QList<MaterialInfo>& products, int tileCount)
     }
 }
 
+CHouse::WallFace CHouse::faceOf(const CWall& wall)
+{
+    WallFace face;
+    face.length = wall.getLength();
+    face.height = wall.getHeight();
+    wall.getSectionCorners(0.0, face.length, face.corners);
+    return face;
+}
+
+void CHouse::measureEdges(CRoom& room, const std::function<bool(const CWall*, WallFace*)>& faces)
+{
+    const int n = room.relatedWalls.size();
+    for (CRgn& edgeRegion : room.edgeRegions)
+        edgeRegion.deleteObject();
+    room.edgeRegions.clear();
+    room.edgeRegions.resize(n);
+    room.edgeFrom.fill(0.0, n);
+    room.edgeTo.fill(0.0, n);
+    int tallest = 0;
+    bool anyWall = false;
+    for (int j = 0; j < n; ++j) {
+        const CWall* wall = room.relatedWalls[j];
+        WallFace face;
+        if (!wall || !faces(wall, &face))
+            continue; // no wall: no region, no height
+        room.edgeTo[j] = face.length;
+        const int* c = face.corners;
+        const CPlanPoint quad[4] = {CPlanPoint(c[0], c[1]), CPlanPoint(c[2], c[3]), CPlanPoint(c[4], c[5]),
+                                    CPlanPoint(c[6], c[7])};
+        room.edgeRegions[j].createPolygonRgn(quad, 4, ALTERNATE);
+        if (!anyWall || face.height > tallest)
+            tallest = face.height;
+        anyWall = true;
+    }
+    if (anyWall)
+        room.setCeilingHeight(tallest - 1);
+}
+
+CHouse::FreshSurfaces CHouse::makeSurfaces(const CRoom& room)
+{
+    const CPlanPoint* points = room.outline.empty() ? nullptr : room.outline.data();
+    const int count = room.outline.empty() ? 0 : room.outlineCount;
+    FreshSurfaces made;
+    made.floor = new CFloor();
+    made.floor->setPolygon(points, count, room.region);
+    made.floor->setCategory(CategoryBuildingElement);
+    made.floor->setKind(KindRoomFloor);
+    made.floor->area = room.getArea();
+    made.floor->buildTiledMesh();
+
+    made.ceiling = new CCeiling();
+    made.ceiling->ceilingMaterial = MATERIAL3D();
+    made.ceiling->ceilingMaterial.setDiffuse(0.5f, 0.5f, 0.5f);
+    made.ceiling->setPolygon(points, count, room.region, room.getCeilingHeight());
+    made.ceiling->setCategory(CategoryBuildingElement);
+    made.ceiling->setKind(KindRoomCeiling);
+    made.ceiling->area = room.getArea();
+    made.ceiling->buildMesh();
+    return made;
+}
+
+void CHouse::destroyFresh(FreshSurfaces& surfaces)
+{
+    delete surfaces.floor;
+    delete surfaces.ceiling;
+    surfaces = FreshSurfaces();
+}
+
+CHouse::SurfaceSnapshot CHouse::snapshotSurfaces() const
+{
+    DocumentLock lock;
+    SurfaceSnapshot snapshot;
+    snapshot.floors = roomFloors;
+    snapshot.ceilings = roomCeilings;
+    for (const CFloor* o : roomFloors)
+        snapshot.floorRegions.push_back(o ? o->region.handle().region() : QRegion());
+    for (const CCeiling* o : roomCeilings)
+        snapshot.ceilingRegions.push_back(o ? o->region.handle().region() : QRegion());
+    return snapshot;
+}
+
+void CHouse::compareWithOld(std::unordered_map<const CRoom*, FreshSurfaces>& fresh, const SurfaceSnapshot& old)
+{
+    const auto presence = [](const auto& list) {
+        std::vector<bool> present;
+        for (const auto* o : list)
+            present.push_back(o != nullptr);
+        return present;
+    };
+    const OldSurfaces oldFloors(old.floorRegions, presence(old.floors));
+    const OldSurfaces oldCeilings(old.ceilingRegions, presence(old.ceilings));
+    for (auto& entry : fresh) {
+        FreshSurfaces& made = entry.second;
+        made.floorCodes = oldFloors.codes(made.floor->region.handle().region());
+        made.ceilingCodes = oldCeilings.codes(made.ceiling->region.handle().region());
+        made.compared = true;
+    }
+}
+
 void CHouse::updateRooms()
 {
     DocumentLock lock;
@@ -164,31 +315,10 @@ void CHouse::updateRooms()
         if (!room)
             continue;
         room->openings.clear();
-        const int n = room->relatedWalls.size();
-        for (CRgn& edgeRegion : room->edgeRegions)
-            edgeRegion.deleteObject();
-        room->edgeRegions.clear();
-        room->edgeRegions.resize(n);
-        room->edgeFrom.fill(0.0, n);
-        room->edgeTo.fill(0.0, n);
-        int tallest = 0;
-        bool anyWall = false;
-        for (int j = 0; j < n; ++j) {
-            CWall* wall = room->relatedWalls[j];
-            if (!wall)
-                continue; // no wall: no region, no height
-            room->edgeTo[j] = wall->getLength();
-            int corners[8];
-            wall->getSectionCorners(0.0, wall->getLength(), corners);
-            const CPlanPoint quad[4] = {CPlanPoint(corners[0], corners[1]), CPlanPoint(corners[2], corners[3]),
-                                        CPlanPoint(corners[4], corners[5]), CPlanPoint(corners[6], corners[7])};
-            room->edgeRegions[j].createPolygonRgn(quad, 4, ALTERNATE);
-            if (!anyWall || wall->getHeight() > tallest)
-                tallest = wall->getHeight();
-            anyWall = true;
-        }
-        if (anyWall)
-            room->setCeilingHeight(tallest - 1);
+        measureEdges(*room, [](const CWall* wall, WallFace* face) {
+            *face = faceOf(*wall);
+            return true;
+        });
     }
 
     openingsOutside.clear();
@@ -202,55 +332,106 @@ void CHouse::updateRooms()
     rebuildFloorsAndCeilings();
 }
 
-void CHouse::rebuildFloorsAndCeilings()
+void CHouse::placeDetectedRooms(std::unordered_map<const CRoom*, FreshSurfaces>& fresh,
+                                const SurfaceSnapshot* compared, std::vector<CObject*>* discarded)
 {
     DocumentLock lock;
+    for (CRoom* room : rooms) {
+        if (!room)
+            continue;
+        room->openings.clear();
+        if (!fresh.count(room))
+            measureEdges(*room, [](const CWall* wall, WallFace* face) {
+                *face = faceOf(*wall);
+                return true;
+            });
+    }
+
+    openingsOutside.clear();
+    for (CWall* wall : walls) {
+        if (!wall)
+            continue;
+        for (CHomeObject* op : wall->openings)
+            attachOpening(op);
+    }
+
+    rebuildFloorsAndCeilings(&fresh, compared, discarded);
+    // Surfaces made for rooms that did not stay.
+    for (auto& entry : fresh) {
+        if (discarded) {
+            discarded->push_back(entry.second.floor);
+            discarded->push_back(entry.second.ceiling);
+        } else {
+            destroyFresh(entry.second);
+        }
+    }
+    fresh.clear();
+}
+
+void CHouse::rebuildFloorsAndCeilings(std::unordered_map<const CRoom*, FreshSurfaces>* fresh,
+                                      const SurfaceSnapshot* compared, std::vector<CObject*>* discarded)
+{
+    DocumentLock lock;
+    // A new surface not needed goes now or, for the caller to delete after the lock, into discarded.
+    const auto discard = [discarded](CObject* surface) {
+        if (discarded)
+            discarded->push_back(surface);
+        else
+            delete surface;
+    };
     CSceneMan* scene = CSceneMan::instance();
     const auto show = [scene](CObject* obj) {
         if (scene)
             scene->addObject(obj);
     };
 
-    // The old surfaces with their bounding rectangles, measured once.
     const QList<CFloor*> oldFloors = roomFloors;
     const QList<CCeiling*> oldCeilings = roomCeilings;
-    std::vector<QRect> oldFloorBounds, oldCeilingBounds;
-    oldFloorBounds.reserve(size_t(oldFloors.size()));
-    for (const CFloor* o : oldFloors)
-        oldFloorBounds.push_back(o ? boundsOf(o->region) : QRect());
-    oldCeilingBounds.reserve(size_t(oldCeilings.size()));
-    for (const CCeiling* o : oldCeilings)
-        oldCeilingBounds.push_back(o ? boundsOf(o->region) : QRect());
-    const PlanBoxGrid oldFloorGrid = gridOf(oldFloorBounds);
-    const PlanBoxGrid oldCeilingGrid = gridOf(oldCeilingBounds);
-    std::vector<int> candidates;
+    // Comparisons made beforehand hold while the surfaces they were made with are those in place.
+    const bool comparedBefore = compared && compared->floors == oldFloors && compared->ceilings == oldCeilings;
+    // Surfaces not compared beforehand are compared here, with the old ones indexed once.
+    std::unique_ptr<OldSurfaces> oldFloorIndex, oldCeilingIndex;
+    const auto oldFloorShapes = [&]() -> const OldSurfaces& {
+        if (!oldFloorIndex)
+            oldFloorIndex = std::make_unique<OldSurfaces>(OldSurfaces::of(oldFloors));
+        return *oldFloorIndex;
+    };
+    const auto oldCeilingShapes = [&]() -> const OldSurfaces& {
+        if (!oldCeilingIndex)
+            oldCeilingIndex = std::make_unique<OldSurfaces>(OldSurfaces::of(oldCeilings));
+        return *oldCeilingIndex;
+    };
     // Old surfaces that some room keeps as its own.
     std::unordered_set<CObject*> kept;
 
     for (CRoom* room : rooms) {
         if (!room)
             continue;
-        const CPlanPoint* points = room->outline.empty() ? nullptr : room->outline.data();
-        const int count = room->outline.empty() ? 0 : room->outlineCount;
+        // The room's new surfaces: made beforehand (room detection) or now.
+        FreshSurfaces made;
+        const auto prepared = fresh ? fresh->find(room) : std::unordered_map<const CRoom*, FreshSurfaces>::iterator();
+        if (fresh && prepared != fresh->end()) {
+            made = std::move(prepared->second);
+            fresh->erase(prepared);
+        } else {
+            made = makeSurfaces(*room);
+        }
+
+        const bool useCompared = comparedBefore && made.compared;
 
         // Floor.
-        auto* f = new CFloor();
-        f->setPolygon(points, count, room->region);
-        f->setCategory(CategoryBuildingElement);
-        f->setKind(KindRoomFloor);
-        f->area = room->getArea();
-        f->buildTiledMesh();
-        const QRect floorBounds = boundsOf(f->region);
+        CFloor* f = made.floor;
         CFloor* floor = f;
         bool decided = false;
         // In the old surfaces' order, as far as their bounds meet the new one's.
-        oldFloorGrid.near(boxOf(floorBounds), candidates);
-        for (size_t k = 0; k < candidates.size() && !decided; ++k) {
-            const int i = candidates[k];
+        const std::vector<std::pair<int, int>> floorCodes =
+            useCompared ? made.floorCodes : oldFloorShapes().codes(f->region.handle().region());
+        for (size_t k = 0; k < floorCodes.size() && !decided; ++k) {
+            const int i = floorCodes[k].first;
             CFloor* o = oldFloors[i];
             if (!o)
                 continue;
-            const int code = compareRegions(o->region, f->region, oldFloorBounds[size_t(i)], floorBounds);
+            const int code = floorCodes[k].second;
             if (code == 0) {
                 o->unclaimed = false;
                 takeFirstTexture(*f, *o);
@@ -269,7 +450,7 @@ void CHouse::rebuildFloorsAndCeilings()
                 }
                 decided = true;
             } else if (code == 1) {
-                delete f;
+                discard(f);
                 floor = o;
                 kept.insert(o);
                 remeasure(surfaceBill, o, room->getArea());
@@ -283,24 +464,17 @@ void CHouse::rebuildFloorsAndCeilings()
         room->floor = floor;
 
         // Ceiling.
-        auto* c = new CCeiling();
-        c->ceilingMaterial = MATERIAL3D();
-        c->ceilingMaterial.setDiffuse(0.5f, 0.5f, 0.5f);
-        c->setPolygon(points, count, room->region, room->getCeilingHeight());
-        c->setCategory(CategoryBuildingElement);
-        c->setKind(KindRoomCeiling);
-        c->area = room->getArea();
-        c->buildMesh();
-        const QRect ceilingBounds = boundsOf(c->region);
+        CCeiling* c = made.ceiling;
         CCeiling* ceiling = c;
         decided = false;
-        oldCeilingGrid.near(boxOf(ceilingBounds), candidates);
-        for (size_t k = 0; k < candidates.size() && !decided; ++k) {
-            const int i = candidates[k];
+        const std::vector<std::pair<int, int>> ceilingCodes =
+            useCompared ? made.ceilingCodes : oldCeilingShapes().codes(c->region.handle().region());
+        for (size_t k = 0; k < ceilingCodes.size() && !decided; ++k) {
+            const int i = ceilingCodes[k].first;
             CCeiling* o = oldCeilings[i];
             if (!o)
                 continue;
-            const int code = compareRegions(o->region, c->region, oldCeilingBounds[size_t(i)], ceilingBounds);
+            const int code = ceilingCodes[k].second;
             if (code == 0 || (code == 1 && o->height != c->height)) {
                 o->unclaimed = false;
                 takeFirstTexture(*c, *o);
@@ -314,7 +488,7 @@ void CHouse::rebuildFloorsAndCeilings()
                 surfaceBill.add(c->products);
                 decided = true;
             } else if (code == 1) {
-                delete c;
+                discard(c);
                 ceiling = o;
                 kept.insert(o);
                 remeasure(surfaceBill, o, room->getArea());

@@ -601,18 +601,86 @@ private:
     std::vector<CRoom*> m_found;
 };
 
+using FreshSurfaceMap = std::unordered_map<const CRoom*, CHouse::FreshSurfaces>;
+using WallFaces = std::unordered_map<const CWall*, CHouse::WallFace>;
+
+// The faces of the house's walls (under the document lock).
+WallFaces copyFaces(const CHouse& house)
+{
+    WallFaces faces;
+    faces.reserve(size_t(house.walls.size()));
+    for (const CWall* w : house.walls)
+        if (w)
+            faces.emplace(w, CHouse::faceOf(*w));
+    return faces;
+}
+
+bool sameFace(const CHouse::WallFace& a, const CHouse::WallFace& b)
+{
+    return a.length == b.length && a.height == b.height && std::equal(a.corners, a.corners + 8, b.corners);
+}
+
+// The rooms found with their edges measured and their floors and ceilings made, all from the
+// copies of the walls and without the document lock. What is not handed over is freed.
+class PreparedRooms
+{
+public:
+    ~PreparedRooms()
+    {
+        for (auto& entry : m_fresh)
+            CHouse::destroyFresh(entry.second);
+        for (CRoom* room : m_rooms)
+            delete room;
+    }
+
+    // False when a stop was requested.
+    bool prepare(std::vector<CRoom*> rooms, const WallFaces& faces, const CHouse::SurfaceSnapshot& old,
+                 StopCheck& stop)
+    {
+        m_rooms = std::move(rooms);
+        const auto faceOf = [&faces](const CWall* wall, CHouse::WallFace* face) {
+            const auto it = faces.find(wall);
+            if (it == faces.end())
+                return false;
+            *face = it->second;
+            return true;
+        };
+        m_fresh.reserve(m_rooms.size());
+        for (CRoom* room : m_rooms) {
+            if (stop.sometimes())
+                return false;
+            CHouse::measureEdges(*room, faceOf);
+            m_fresh.emplace(room, CHouse::makeSurfaces(*room));
+        }
+        CHouse::compareWithOld(m_fresh, old);
+        return true;
+    }
+
+    std::vector<CRoom*> takeRooms() { return std::exchange(m_rooms, {}); }
+    FreshSurfaceMap& fresh() { return m_fresh; }
+
+private:
+    std::vector<CRoom*> m_rooms;
+    FreshSurfaceMap m_fresh;
+};
+
 // The rooms found take the place of the house's rooms (under the document lock).
 class RoomReplacement
 {
 public:
     explicit RoomReplacement(CHouse& house) : m_house(house) {}
 
-    void run(std::vector<CRoom*> found)
+    // The found rooms' edges are measured and fresh holds their surfaces: all that is left
+    // here is swapping them in.
+    // New objects that are not needed go into discarded, to be deleted after the lock.
+    void run(std::vector<CRoom*> found, FreshSurfaceMap& fresh, const CHouse::SurfaceSnapshot& compared,
+             std::vector<CObject*>& discarded)
     {
+        m_discarded = &discarded;
         deselectRoom();
         dropVanishedRooms(found);
-        reconcile(found);
-        m_house.updateRooms();
+        reconcile(found, fresh);
+        m_house.placeDetectedRooms(fresh, &compared, &discarded);
     }
 
 private:
@@ -690,7 +758,7 @@ private:
 
     // A new room whose region a house room has gives that room its nodes, walls, inner
     // outline and floor area and goes; the others join the house.
-    void reconcile(const std::vector<CRoom*>& found)
+    void reconcile(const std::vector<CRoom*>& found, FreshSurfaceMap& fresh)
     {
         QVector<CRoom*>& rooms = m_house.rooms;
         std::multimap<RectKey, int> byBounds;
@@ -731,13 +799,25 @@ private:
             match->innerRegion.deleteObject();
             match->innerRegion = room->innerRegion;
             match->area = room->area;
-            // The new room's edge regions (none yet) now belong to the house room.
+            match->setCeilingHeight(room->getCeilingHeight());
+            // The new room's edge regions now belong to the house room.
             room->edgeRegions.clear();
-            delete room;
+            // So do the surfaces made for it, when they were made from the same outline.
+            const auto made = fresh.find(room);
+            if (made != fresh.end()) {
+                CHouse::FreshSurfaces surfaces = made->second;
+                fresh.erase(made);
+                if (match->outline == room->outline && match->outlineCount == room->outlineCount)
+                    fresh[match] = surfaces;
+                else
+                    CHouse::destroyFresh(surfaces);
+            }
+            m_discarded->push_back(room);
         }
     }
 
     CHouse& m_house;
+    std::vector<CObject*>* m_discarded = nullptr;
 };
 
 // A copy of the house's walls' geometry, in the list's order (under the document lock).
@@ -750,13 +830,21 @@ std::vector<WallShape> copyWalls(const CHouse& house)
     return shapes;
 }
 
-bool wallsUnchanged(const CHouse& house, const std::vector<WallShape>& shapes)
+bool wallsUnchanged(const CHouse& house, const std::vector<WallShape>& shapes, const WallFaces& faces)
 {
     if (size_t(house.walls.size()) != shapes.size())
         return false;
-    for (size_t i = 0; i < shapes.size(); ++i)
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        const CWall* w = house.walls[int(i)];
         if (!shapes[i].sameAs(house.walls[int(i)]))
             return false;
+        // The heights too: the ceilings were made from them.
+        if (w) {
+            const auto it = faces.find(w);
+            if (it == faces.end() || !sameFace(it->second, CHouse::faceOf(*w)))
+                return false;
+        }
+    }
     return true;
 }
 
@@ -774,22 +862,37 @@ bool Utils::detectRooms(const std::function<bool()>& stopRequested)
         if (stop.now())
             return false;
         std::vector<WallShape> shapes;
+        WallFaces faces;
+        CHouse::SurfaceSnapshot surfaces;
         {
             DocumentLock lock;
             if (!g_house)
                 return true;
             shapes = copyWalls(*g_house);
+            faces = copyFaces(*g_house);
+            surfaces = g_house->snapshotSurfaces();
         }
         RoomSearch search(shapes, stop);
         if (!search.run())
             return false;
-        DocumentLock lock;
-        if (!g_house)
-            return true;
-        // Walls changed meanwhile: the rooms found are not theirs.
-        if (!wallsUnchanged(*g_house, shapes))
-            continue;
-        RoomReplacement(*g_house).run(search.takeRooms());
+        // The new rooms are finished before the lock is taken again; under it they are only
+        // swapped in.
+        PreparedRooms prepared;
+        if (!prepared.prepare(search.takeRooms(), faces, surfaces, stop) || stop.now())
+            return false;
+        std::vector<CObject*> discarded;
+        {
+            DocumentLock lock;
+            if (!g_house)
+                return true;
+            // Walls changed meanwhile: the rooms found are not theirs.
+            if (!wallsUnchanged(*g_house, shapes, faces))
+                continue;
+            RoomReplacement(*g_house).run(prepared.takeRooms(), prepared.fresh(), surfaces, discarded);
+        }
+        // Rooms and surfaces that the house already had are deleted with the lock given back.
+        for (CObject* object : discarded)
+            delete object;
         return true;
     }
 }

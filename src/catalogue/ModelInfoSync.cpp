@@ -6,6 +6,7 @@
 #include "catalogue/PackageTransfer.h"
 #include "catalogue/ProductFiles.h"
 #include "catalogue/SizeProbe.h"
+#include "catalogue/WorkerInbox.h"
 
 #include <QDebug>
 #include <QDir>
@@ -15,7 +16,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-ModelInfoSync::ModelInfoSync() : context(new QObject), modelDir(ModelFolder::defaultModelDir())
+ModelInfoSync::ModelInfoSync() : context(new WorkerInbox), modelDir(ModelFolder::defaultModelDir())
 {
     context->moveToThread(this);
 }
@@ -38,12 +39,12 @@ void ModelInfoSync::setModelDir(const QString& dir)
 void ModelInfoSync::stop()
 {
     stopped.store(true);
-    QMetaObject::invokeMethod(context, [this] {
+    context->post([this] {
         if (jsonTransfer)
             jsonTransfer->abort();
         if (zipTransfer)
             zipTransfer->abort();
-    }, Qt::QueuedConnection);
+    });
 }
 
 qint64 ModelInfoSync::remaining() const
@@ -145,7 +146,7 @@ void ModelInfoSync::report()
 
 void ModelInfoSync::startUpdate(const QString& id, qint64 updateKind)
 {
-    QMetaObject::invokeMethod(context, [this, id, updateKind] {
+    context->post([this, id, updateKind] {
         productId = id;
         kind = updateKind;
         errorText.clear();
@@ -159,23 +160,23 @@ void ModelInfoSync::startUpdate(const QString& id, qint64 updateKind)
             doDownloadJson(id);
         if (updateKind > 0)
             doDownloadZip(id);
-    }, Qt::QueuedConnection);
+    });
 }
 
 void ModelInfoSync::downloadJson(const QString& id)
 {
-    QMetaObject::invokeMethod(context, [this, id] {
+    context->post([this, id] {
         jsonPending = true;
         doDownloadJson(id);
-    }, Qt::QueuedConnection);
+    });
 }
 
 void ModelInfoSync::downloadZip(const QString& id)
 {
-    QMetaObject::invokeMethod(context, [this, id] {
+    context->post([this, id] {
         zipPending = true;
         doDownloadZip(id);
-    }, Qt::QueuedConnection);
+    });
 }
 
 void ModelInfoSync::doDownloadJson(const QString& id)

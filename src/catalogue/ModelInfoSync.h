@@ -9,6 +9,7 @@
 #include <atomic>
 
 class PackageTransfer;
+class WorkerInbox;
 
 // Brings the model folder up to date with the catalogue service. run() walks the product
 // folders of "./model/" (names that read as non-zero 32-bit integers), asks the service for
@@ -73,7 +74,7 @@ private:
     void doDownloadZip(const QString& id);
     void transferEnded();
 
-    QObject* context = nullptr;   // the worker thread's receiver of queued work
+    WorkerInbox* context = nullptr;   // the worker thread's queue of work
     QString modelDir;
     QString productId;
     int partsDone = 0;

@@ -5,12 +5,13 @@
 #include "catalogue/PackageTransfer.h"
 #include "catalogue/ProductFiles.h"
 #include "catalogue/SizeProbe.h"
+#include "catalogue/WorkerInbox.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 
-ModelMissingDownload::ModelMissingDownload() : context(new QObject), modelDir(ModelFolder::defaultModelDir())
+ModelMissingDownload::ModelMissingDownload() : context(new WorkerInbox), modelDir(ModelFolder::defaultModelDir())
 {
     context->moveToThread(this);
 }
@@ -44,17 +45,17 @@ void ModelMissingDownload::run()
 void ModelMissingDownload::setCanceled()
 {
     canceled.store(true);
-    QMetaObject::invokeMethod(context, [this] {
+    context->post([this] {
         if (jsonTransfer)
             jsonTransfer->abort();
         if (packageTransfer)
             packageTransfer->abort();
-    }, Qt::QueuedConnection);
+    });
 }
 
 void ModelMissingDownload::startDownload(const QString& id)
 {
-    QMetaObject::invokeMethod(context, [this, id] { begin(id); }, Qt::QueuedConnection);
+    context->post([this, id] { begin(id); });
 }
 
 void ModelMissingDownload::begin(const QString& id)

@@ -7,6 +7,7 @@
 #include <atomic>
 
 class PackageTransfer;
+class WorkerInbox;
 
 // Fetches the products that a house file names but the model folder lacks, one product at a
 // time as the main window hands them over: for each, the description (one part) and the
@@ -60,7 +61,7 @@ private:
     void transferEnded();
     void report();
 
-    QObject* context = nullptr;   // the worker thread's receiver of queued work
+    WorkerInbox* context = nullptr;   // the worker thread's queue of work
     QString modelDir;
     QString productId;
     int partsDone = 0;

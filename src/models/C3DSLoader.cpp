@@ -5,8 +5,8 @@
 #include "models/Chunks3DS.h"
 
 #include "texture/GLContextGuard.h"
-#include "platform/UtilsPaths.h"
 #include "mesh/tModel.h"
+#include "platform/NativePath.h"
 #include "platform/PageArena.h"
 #include "platform/Prefault.h"
 #include "platform/WarningBox.h"
@@ -28,6 +28,9 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +56,30 @@ QString decodeFileText(const char* bytes)
     if (QTextCodec* gb = QTextCodec::codecForName("GB18030"))
         return gb->toUnicode(raw);
     return QString::fromLatin1(raw);
+}
+
+// Decodes the picture file at path (bytes as the file system holds them, so names that are not
+// UTF-8 open too); the name's suffix is tried first, then the bytes' own signature.
+bool readPicture(const char* path, QImage& picture)
+{
+    constexpr qint64 kMaxPictureBytes = qint64(256) << 20;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    const QByteArray bytes = file.read(kMaxPictureBytes + 1);
+    if (bytes.isEmpty() || bytes.size() > kMaxPictureBytes)
+        return false;
+    const QByteArray name(path);
+    const int dot = name.lastIndexOf('.');
+    const QByteArray suffix = dot > name.lastIndexOf('/') ? name.mid(dot + 1).toLower() : QByteArray();
+    if (!suffix.isEmpty() && picture.loadFromData(bytes, suffix.constData()))
+        return true;
+    return picture.loadFromData(bytes);
 }
 
 // Stores text into a record's name field when it fits (with its terminator); false otherwise.
@@ -669,10 +696,13 @@ void C3DSLoader::loadTextures()
         }
         return;
     }
-    const QString modelPath = QFile::decodeName(model->filePath.c_str());
-    // The model's folder, with its separator.
-    const int cut = std::max(modelPath.lastIndexOf(QLatin1Char('/')), modelPath.lastIndexOf(QLatin1Char('\\')));
-    const QString folder = cut >= 0 ? modelPath.left(cut + 1) : QString();
+    // The model's folder, with its separator, as the file system spells it: a folder whose name
+    // is not UTF-8 (copied from an older system) is found by its own bytes.
+    const QByteArray modelPath(model->filePath.c_str());
+    const int cut = std::max(modelPath.lastIndexOf('/'), modelPath.lastIndexOf('\\'));
+    const QByteArray folderBytes = cut >= 0 ? modelPath.left(cut + 1) : QByteArray();
+    // Its text serves only to tell whether a picture's name stays inside it.
+    const QString folder = NativePath::decode(folderBytes);
     const QString cleanFolder = folder.isEmpty() ? QString() : QDir::cleanPath(QString(folder).replace(QLatin1Char('\\'), QLatin1Char('/')));
 
     for (int i = 0; i < model->materialCount; ++i) {
@@ -688,18 +718,18 @@ void C3DSLoader::loadTextures()
                                     ? !QDir::isAbsolutePath(clean) && !clean.startsWith(QLatin1String("../"))
                                           && clean != QLatin1String("..")
                                     : clean.startsWith(cleanFolder + QLatin1Char('/'));
-            if (inside) {
-                // Old files name their pictures in upper case; the files may be in lower case.
-                const QString found = UtilsPaths::findFileIgnoringCase(picture);
-                if (!found.isEmpty())
-                    picture = found;
-            }
-            const QByteArray encoded = QFile::encodeName(picture);
+            QByteArray encoded;
             bool made;
             if (inside) {
+                const QString relative = cleanFolder.isEmpty() ? clean : clean.mid(cleanFolder.size() + 1);
+                // Old files name their pictures in upper case; the files may be in lower case.
+                encoded = NativePath::findFileBelow(folderBytes, relative);
+                if (encoded.isEmpty())
+                    encoded = folderBytes + relative.toUtf8();
                 made = loadTexture(m_textureIds, encoded.constData(), i);
             } else {
                 qWarning() << "Texture picture outside the model folder refused:" << picture;
+                encoded = QFile::encodeName(picture);
                 made = loadTexture(m_textureIds, "", i);
             }
             if (made)
@@ -732,7 +762,7 @@ bool C3DSLoader::loadTexture(CTextureIdTable& table, const char* picturePath, in
     QImage& picture = m_pictures[std::size_t(slot)];
     if (picture.isNull()) {
         QImage decoded;
-        if (!picturePath || !*picturePath || !decoded.load(QFile::decodeName(picturePath))) {
+        if (!picturePath || !*picturePath || !readPicture(picturePath, decoded)) {
             qWarning("Could not read image file, using single-color instead.");
             decoded = standInPicture();
         }

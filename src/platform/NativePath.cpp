@@ -207,6 +207,50 @@ bool readFile(const QString& path, qint64 maxBytes, QByteArray* out, QString* er
     return true;
 }
 
+QByteArray findFileBelow(const QByteArray& folder, const QString& relative)
+{
+    const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return QByteArray();
+    QByteArray path = folder;
+    for (const QString& part : parts) {
+        if (!path.isEmpty() && !path.endsWith('/'))
+            path += '/';
+        // The name as UTF-8 is the usual case and needs no listing.
+        if (present(path + part.toUtf8())) {
+            path += part.toUtf8();
+            continue;
+        }
+        const QByteArray listed = path.isEmpty() ? QByteArray(".") : path;
+        DIR* d = ::opendir(listed.constData());
+        if (!d)
+            return QByteArray();
+        QByteArray exact;
+        QByteArray loose;
+        while (const dirent* entry = ::readdir(d)) {
+            const QByteArray name(entry->d_name);
+            if (name == "." || name == "..")
+                continue;
+            const QString text = decodeUtf8OrGb18030(name);
+            if (text == part) {
+                exact = name;
+                break;
+            }
+            if (text.compare(part, Qt::CaseInsensitive) == 0 && (loose.isEmpty() || name < loose))
+                loose = name;
+        }
+        ::closedir(d);
+        const QByteArray chosen = exact.isEmpty() ? loose : exact;
+        if (chosen.isEmpty())
+            return QByteArray();
+        path += chosen;
+    }
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return QByteArray();
+    return path;
+}
+
 QStringList fileNames(const QString& dir, const QStringList& suffixes)
 {
     QStringList names;

@@ -40,6 +40,14 @@ bool isDir(const QString& path);
 // when it cannot be opened.
 bool openForReading(QFile& file, const QString& path);
 
+// The file below folder (bytes as the file system holds them; empty stands for the current
+// folder) that relative names (text, components separated by '/'): component by component the
+// entry whose decoded name is the component, else the first (by bytes) that equals it ignoring
+// letter case. Its bytes, folder included; empty when a component matches nothing or the last
+// is not a regular file. The folder itself is never decoded, so a name that no text spells
+// (Latin-1 bytes, say) still leads to its files.
+QByteArray findFileBelow(const QByteArray& folder, const QString& relative);
+
 // The whole file. False with *error when it cannot be opened or read, and when it is larger
 // than maxBytes (then *error is empty and *size holds its size, for the caller's message).
 bool readFile(const QString& path, qint64 maxBytes, QByteArray* out, QString* error, qint64* size = nullptr);

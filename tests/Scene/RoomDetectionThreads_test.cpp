@@ -4,7 +4,9 @@
 #include "Scene/Floor.h"
 #include "Scene/Utils.h"
 
+#include <chrono>
 #include <future>
+#include <thread>
 #include <vector>
 
 using fixtures::HouseTest;
@@ -156,6 +158,63 @@ TEST_F(RoomDetectionThreadsTest, WallsChangedDuringTheSearchAreSearchedAgain)
     for (const CRoom* room : house->rooms)
         for (CWall* related : room->relatedWalls)
             EXPECT_TRUE(related == nullptr || house->walls.contains(related));
+}
+
+// While a large grid is detected on another thread, the GUI thread (here: the test's own)
+// gets the document lock within a frame every time it asks: detection holds it only to copy
+// the walls and, at the end, to swap the finished rooms in. Both on a house without rooms and
+// again on unchanged walls, where every room is matched with the one in place.
+TEST_F(RoomDetectionThreadsTest, TheLockIsFreeWithinAFrameWhileALargeGridIsDetected)
+{
+    using Clock = std::chrono::steady_clock;
+    // A slow frame: a paint that waits longer than this would be seen to stall. The
+    // ThreadSanitizer tree runs everything some ten times slower, its frames too.
+#if defined(__SANITIZE_THREAD__)
+    const auto frame = std::chrono::milliseconds(500);
+#else
+    const auto frame = std::chrono::milliseconds(50);
+#endif
+    const int n = 40;
+    grid(n);
+    for (const char* run : {"new house", "unchanged walls"}) {
+        SCOPED_TRACE(run);
+        auto detection =
+            std::async(std::launch::async, [] { return Utils::detectRooms(std::function<bool()>()); });
+        int attempts = 0;
+        int missed = 0;
+        Clock::duration longest{};
+        while (detection.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+            const Clock::time_point asked = Clock::now();
+            bool got = false;
+            while (!(got = DocumentLock::mutex().try_lock()) && Clock::now() - asked < frame)
+                std::this_thread::yield();
+            longest = std::max(longest, Clock::now() - asked);
+            ++attempts;
+            if (!got) {
+                ++missed;
+                continue;
+            }
+            // A paint's worth of reading under the lock.
+            volatile int seen = house->walls.size() + house->rooms.size();
+            (void)seen;
+            DocumentLock::mutex().unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(detection.get());
+        EXPECT_GT(attempts, 0);
+        EXPECT_EQ(missed, 0) << "longest wait "
+                             << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms of "
+                             << attempts << " attempts";
+        ASSERT_EQ(house->rooms.size(), n * n);
+        // The rooms are complete: each has its four edges, its floor and its ceiling, drawn.
+        for (const CRoom* room : house->rooms) {
+            ASSERT_EQ(room->edgeRegions.size(), 4);
+            EXPECT_NE(room->floor, nullptr);
+            EXPECT_NE(room->ceiling, nullptr);
+        }
+        EXPECT_EQ(house->roomFloors.size(), n * n);
+        EXPECT_EQ(house->roomCeilings.size(), n * n);
+    }
 }
 
 } // namespace

@@ -5,14 +5,21 @@
 #include "mesh/tModel.h"
 #include "platform/WarningBox.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QThread>
 
+#include <filesystem>
 #include <fstream>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace chunks3ds;
 
@@ -129,6 +136,82 @@ TEST_F(C3DSLoaderTexturesTest, ALoaderThreadOnlyDecodesAndTheGuiPassUploads)
     EXPECT_TRUE(glIsTexture(loader.getTextureIds().at(0)));
     EXPECT_EQ(loader.pendingUploadCount(), 0);
     glDeleteTextures(loader.getTextureIdCount(), loader.getTextureIds().data());
+}
+
+QByteArray gb18030(const QString& text)
+{
+    QTextCodec* codec = QTextCodec::codecForName("GB18030");
+    return codec ? codec->fromUnicode(text) : QByteArray();
+}
+
+bool writeBytes(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    ::close(fd);
+    return ok;
+}
+
+QByteArray pngOf(QRgb colour)
+{
+    QImage picture(4, 2, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Models copied from older systems keep their folders' names as bytes that are not UTF-8: their
+// pictures must still become their textures, not the stand-in.
+TEST_F(C3DSLoaderTexturesTest, PicturesInModelFoldersWhoseNamesAreNotUtf8BecomeTheirTextures)
+{
+    struct Case {
+        const char* what;
+        QByteArray folder;        // the model folder's name, bytes
+        QByteArray pictureFile;   // the picture's file name, bytes
+        QByteArray namedAs;       // how the model names it, bytes
+    };
+    const Case cases[] = {
+        {"Latin-1 folder", QByteArray("caf\xe9"), "red.png", "RED.PNG"},
+        {"GB18030 folder", gb18030(QStringLiteral("家具")), "red.png", "RED.PNG"},
+        {"GB18030 folder and picture", gb18030(QStringLiteral("沙发")), gb18030(QStringLiteral("红.png")),
+         gb18030(QStringLiteral("红.PNG"))},
+    };
+    const QByteArray root = QFile::encodeName(m_dir.path()) + "/bytes";
+    ASSERT_EQ(::mkdir(root.constData(), 0755), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray folder = root + '/' + c.folder;
+        ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+        ASSERT_TRUE(writeBytes(folder + '/' + c.pictureFile, pngOf(qRgb(255, 0, 0))));
+        const std::string model = file({material("Red", c.namedAs.toStdString())});
+        ASSERT_TRUE(writeBytes(folder + "/chair.3ds", QByteArray::fromStdString(model)));
+
+        C3DSLoader loader;
+        loader.load((folder + "/chair.3ds").constData());
+        loader.loadTextures();
+        // The record holds the picture's own bytes, which open it.
+        EXPECT_EQ(QByteArray(loader.model->materials[0]->textureFile), folder + '/' + c.pictureFile);
+        const GLuint name = loader.getTextureIds().at(0);
+        ASSERT_NE(name, 0u);
+        int w = 0, h = 0;
+        unsigned char texel[4];
+        inspect(name, w, h, texel);
+        // The picture itself (4 x 2, red), not the 128 x 128 stand-in.
+        EXPECT_EQ(w, 4);
+        EXPECT_EQ(h, 2);
+        EXPECT_EQ(texel[0], 255);
+        EXPECT_EQ(texel[1], 0);
+        EXPECT_EQ(texel[2], 0);
+        glDeleteTextures(loader.getTextureIdCount(), loader.getTextureIds().data());
+    }
+    EXPECT_TRUE(drainErrors().empty());
+    // QTemporaryDir cannot remove names that are not UTF-8.
+    std::filesystem::remove_all(std::filesystem::path(root.toStdString()));
 }
 
 } // namespace

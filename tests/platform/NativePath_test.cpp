@@ -217,4 +217,38 @@ TEST_F(NativePathTest, ArgumentsKeepNamesThatAreNotUtf8)
     EXPECT_EQ(NativePath::encode(args[2]), file);
 }
 
+TEST_F(NativePathTest, FilesBelowAFolderOfAnyBytesAreFoundByTheirNamesIgnoringCase)
+{
+    // Folders whose names no text spells back (Latin-1) or that are GB18030, with pictures named
+    // in either encoding and in either case.
+    const QByteArray latin1Folder("caf\xe9");
+    const QByteArray gbFolder = gb18030(QStringLiteral("家具"));
+    makeFile(latin1Folder + "/wood.jpg", "latin1 wood");
+    makeFile(gbFolder + "/maps/" + gb18030(QStringLiteral("红木.PNG")), "gb red");
+    makeFile(gbFolder + "/maps/" + QStringLiteral("白.png").toUtf8(), "utf8 white");
+
+    struct Case {
+        QByteArray folder;
+        QString relative;
+        QByteArray expected;   // below root; empty: not found
+    };
+    const Case cases[] = {
+        {latin1Folder, QStringLiteral("WOOD.JPG"), latin1Folder + "/wood.jpg"},
+        {latin1Folder + '/', QStringLiteral("wood.jpg"), latin1Folder + "/wood.jpg"},
+        {gbFolder, QStringLiteral("MAPS/红木.png"), gbFolder + "/maps/" + gb18030(QStringLiteral("红木.PNG"))},
+        {gbFolder, QStringLiteral("maps/白.PNG"), gbFolder + "/maps/" + QStringLiteral("白.png").toUtf8()},
+        {latin1Folder, QStringLiteral("stone.jpg"), QByteArray()},
+        // A folder is not a file.
+        {gbFolder, QStringLiteral("maps"), QByteArray()},
+        {latin1Folder, QString(), QByteArray()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.relative.toStdString());
+        const QByteArray found = NativePath::findFileBelow(root + '/' + c.folder, c.relative);
+        EXPECT_EQ(found, c.expected.isEmpty() ? QByteArray() : root + '/' + c.expected);
+    }
+    EXPECT_EQ(contentsAt(NativePath::findFileBelow(root + '/' + latin1Folder, QStringLiteral("Wood.Jpg"))),
+              QByteArray("latin1 wood"));
+}
+
 } // namespace
