@@ -34,8 +34,8 @@ using e2e::waitUntil;
 
 namespace {
 
-// The flat in plan centimetres: room 1 is 4 m square, room 2 beside it 6 m by 4 m, so that
-// the design's centre, where the walk-through stands, lies inside room 2.
+// The flat in plan centimetres: room 1 is 4 m square around the plan's origin, where the
+// walk-through stands (looking north, at room 1's outer wall), room 2 beside it 6 m by 4 m.
 const QPointF kA(-200, -200), kB(200, -200), kC(200, 200), kD(-200, 200);
 const QPointF kE(800, -200), kF(800, 200), kG(500, 200);
 
@@ -228,12 +228,12 @@ TEST_F(Afternoon, AFlatIsDrawnFurnishedDecoratedViewedSavedReopenedQuotedAndExpo
     QThread::sleep(1);
     const QImage drawn = step(QStringLiteral("plan: two rooms, eight walls"), QStringLiteral("walls"));
 
-    // ---- A door in the wall between the rooms, a window in room 1's outer wall ----
+    // ---- A door in the wall between the rooms, a window in room 2's outer wall ----
     ASSERT_TRUE(hand.drag(id(kDoor), at(QPointF(200, 0)), QStringLiteral("e2e-afternoon-page")))
         << "the door's drag started no download";
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(program.workDir() + QStringLiteral("/model/2100001/2100001.3DS")); },
                           200000));
-    ASSERT_TRUE(hand.drag(id(kWindow), at(QPointF(0, -200)), QStringLiteral("e2e-afternoon-page")))
+    ASSERT_TRUE(hand.drag(id(kWindow), at(QPointF(500, -200)), QStringLiteral("e2e-afternoon-page")))
         << "the window's drag started no download";
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(program.workDir() + QStringLiteral("/model/2200001/2200001.3DS")); },
                           200000));
@@ -291,7 +291,7 @@ TEST_F(Afternoon, AFlatIsDrawnFurnishedDecoratedViewedSavedReopenedQuotedAndExpo
     step(QStringLiteral("walk-through"), QStringLiteral("walk"));
     EXPECT_GT(difference(drawn, orbit, viewRect), 4.0) << "the orbit view looks like the plan";
     EXPECT_GT(difference(orbit, walk, viewRect), 4.0) << "the walk-through looks like the orbit view";
-    // The walk-through stands at the design's centre in room 2, looking at its back wall.
+    // The walk-through stands at the plan's origin in room 1, looking at its north wall.
     const QPoint wallAhead = viewRect.center();
     ASSERT_TRUE(hand.drag(id(kPaper), wallAhead, QStringLiteral("e2e-afternoon-page")))
         << "the wallpaper's drag started no download";
@@ -384,10 +384,10 @@ TEST_F(Afternoon, AFlatIsDrawnFurnishedDecoratedViewedSavedReopenedQuotedAndExpo
         }
         for (const SavedHouse::Opening& win : w.windows) {
             EXPECT_TRUE(win.filePath.endsWith(QStringLiteral("2200001/2200001.3DS"))) << win.filePath.toStdString();
-            // In room 1's outer wall at the top of the plan.
+            // In room 2's outer wall at the top of the plan.
             EXPECT_NEAR(w.start.y(), -200, tolerance);
             EXPECT_NEAR(w.end.y(), -200, tolerance);
-            EXPECT_LT(std::max(w.start.x(), w.end.x()), 200 + tolerance);
+            EXPECT_GT(std::min(w.start.x(), w.end.x()), 200 - tolerance);
         }
     }
     ASSERT_EQ(house.rooms.size(), 2);
@@ -409,8 +409,11 @@ TEST_F(Afternoon, AFlatIsDrawnFurnishedDecoratedViewedSavedReopenedQuotedAndExpo
     const SavedHouse::Piece* sofa = piece(kSofa);
     const SavedHouse::Piece* table = piece(kTable);
     ASSERT_TRUE(sofa && table) << firstSave.constData();
-    EXPECT_NEAR(sofa->x, -100, 3 * map.sx + 1);
-    EXPECT_NEAR(sofa->z, 100, 3 * map.sx + 1);
+    // The sofa stands in room 1 (a drop that overlaps a wall is pushed clear of it).
+    EXPECT_GT(sofa->x, kA.x());
+    EXPECT_LT(sofa->x, kB.x());
+    EXPECT_GT(sofa->z, kA.y());
+    EXPECT_LT(sofa->z, kD.y());
     // The table went down the plan from where it was dropped (the hand moved 60 pixels; the
     // piece follows the cursor from the moment the press took hold of it), not sideways.
     EXPECT_NEAR(table->x, tableAt.x(), 3 * map.sx + 1);
