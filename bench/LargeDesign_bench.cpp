@@ -37,6 +37,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QOpenGLWidget>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -70,7 +71,7 @@ double statusMiB(const char* field)
 
 // The lattice: horizontal walls row by row, then vertical ones; the origin at the lattice's
 // north-west corner. A piece in the middle of each room, the first 20 rooms a second one.
-QByteArray latticeHouse()
+QByteArray latticeHouse(const QString& modelPath)
 {
     QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<TessalyProject>\n";
     const auto wall = [&](int x0, int y0, int x1, int y1) {
@@ -91,7 +92,7 @@ QByteArray latticeHouse()
         const int x = (room % kColumns) * kCell + kCell / 2 + (i >= kRows * kColumns ? 70 : 0);
         const int z = (room / kColumns) * kCell + kCell / 2;
         body += "<Furniture><center x=\"" + QByteArray::number(x) + "\" y=\"40\" z=\"" + QByteArray::number(z) +
-                "\"/><yAngle>0</yAngle><filePath>model/3300001/3300001.3DS</filePath></Furniture>\n";
+                "\"/><yAngle>0</yAngle><filePath>" + modelPath.toUtf8() + "</filePath></Furniture>\n";
     }
     return body + "</TessalyProject>\n";
 }
@@ -129,7 +130,7 @@ void placeCameras(int mode)
     if (CCamera* orbit = g_sceneMan.camera(1))
         orbit->setLookAt(VECTOR3D(cx, 5200.0f, cz + 6200.0f), VECTOR3D(cx, 0.0f, cz));
     if (CCamera* walker = g_sceneMan.getWalkCamera())
-        walker->setLookAt(VECTOR3D(cx + 40.0f, 160.0f, cz + 120.0f), VECTOR3D(cx + 40.0f, 140.0f, cz - 300.0f));
+        walker->setLookAt(VECTOR3D(cx + 30.0f, 160.0f, cz + 270.0f), VECTOR3D(cx + 300.0f, 120.0f, cz + 30.0f));
     g_sceneMan.resize(-aspect, aspect, -1.0f, 1.0f, 1.0f, 20000.0f);
     g_sceneMan.setViewMode(mode);
     if (g_house)
@@ -224,11 +225,12 @@ bool setUp()
                 s.folder.filePath(QStringLiteral("model/3300001/3300001.3DS")));
     QFile::copy(models + QStringLiteral("test.png"), s.folder.filePath(QStringLiteral("model/3300001/test.png")));
     QFile house(s.folder.filePath(QStringLiteral("lattice.xml")));
-    if (!house.open(QIODevice::WriteOnly) || house.write(latticeHouse()) <= 0)
+    if (!house.open(QIODevice::WriteOnly)
+        || house.write(latticeHouse(s.folder.filePath(QStringLiteral("model/3300001/3300001.3DS")))) <= 0)
         return false;
     house.close();
-    // The model paths in the file are relative to the working folder.
-    QDir::setCurrent(s.folder.path());
+    // The renderer reads its sky box and shaders from the working folder, as the program does.
+    QDir::setCurrent(QStringLiteral(TESSALY_WORK_DIR));
 
     s.session = std::make_unique<DocumentSession>();
     s.view = std::make_unique<QOpenGLWidget>();
@@ -277,6 +279,18 @@ void BM_OpenToFirstFrame(benchmark::State& state)
     reportDesign(state);
 }
 
+// With TESSALY_BENCH_FRAMES naming a folder, the last frame of a measurement is saved there,
+// so that what was measured can be looked at.
+void saveFrame(const char* name)
+{
+    const QString folder = qEnvironmentVariable("TESSALY_BENCH_FRAMES");
+    if (folder.isEmpty())
+        return;
+    QImage image(kWidth, kHeight, QImage::Format_RGBA8888);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    image.mirrored().save(QDir(folder).filePath(QLatin1String(name) + QStringLiteral(".png")));
+}
+
 void fastFrames(benchmark::State& state, int mode, bool shadows)
 {
     if (!setUp()) {
@@ -292,6 +306,7 @@ void fastFrames(benchmark::State& state, int mode, bool shadows)
         fastFrame();
         glFinish();
     }
+    saveFrame(mode == 1 ? (shadows ? "orbit-shadows" : "orbit") : (shadows ? "walk-shadows" : "walk"));
     s.renderer->setShadowEnabled(false);
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     reportDesign(state);
@@ -349,6 +364,7 @@ void rawFrames(benchmark::State& state, int mode)
         draw();
         glFinish();
     }
+    saveFrame(mode == 1 ? "orbit-raw" : "walk-raw");
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
