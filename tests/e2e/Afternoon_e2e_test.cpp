@@ -320,8 +320,8 @@ TEST_F(Afternoon, AFlatIsDrawnFurnishedDecoratedViewedSavedReopenedQuotedAndExpo
     ASSERT_TRUE(waitUntil([&] { return houseName() == QStringLiteral("新户型"); }, 30000)) << houseName().toStdString();
     QThread::sleep(2);
     step(QStringLiteral("new design"), QStringLiteral("new"));
+    // The new design is untouched: the file dialog comes at once.
     keyToWindow(QStringLiteral("ctrl+o"));
-    discardIfAsked(3000);
     ASSERT_TRUE(program.answerFileDialog(QStringLiteral("打开XML户型"), saved)) << "no file dialog after Ctrl+O";
     ASSERT_TRUE(waitUntil([&] { return houseName() == QStringLiteral("afternoon"); }, 120000)) << houseName().toStdString();
     QThread::sleep(4);
