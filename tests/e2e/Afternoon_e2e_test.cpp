@@ -434,7 +434,10 @@ TEST_F(Afternoon, AFlatIsDrawnFurnishedDecoratedViewedSavedReopenedQuotedAndExpo
     EXPECT_GT(rowNamed(sheets[1], QStringLiteral("三人布艺沙发")), 1) << "the sofa is not on the furniture sheet";
 
     // ---- The scene, read by assimp ----
-    const AssimpInfo info = AssimpInfo::of(obj);
+    // The exporter makes a folder of the chosen name for the model, its materials and pictures.
+    const QString written = program.rootDir() + QStringLiteral("/afternoon/afternoon.obj");
+    ASSERT_TRUE(QFileInfo(written).isFile()) << "no " << written.toStdString();
+    const AssimpInfo info = AssimpInfo::of(written);
     ASSERT_TRUE(info.ok) << info.output.toStdString();
     EXPECT_GT(info.meshes, 8) << info.output.toStdString();
     EXPECT_GT(info.faces, 100) << info.output.toStdString();
