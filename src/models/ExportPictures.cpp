@@ -64,8 +64,18 @@ ExportPictures::Entry& ExportPictures::entryFor(const char* texture)
     if (known != m_keys.constEnd())
         return m_entries[known.value()];
 
-    const QString text = decodeTexture(texture);
-    const QString source = findSource(text);
+    QString text = decodeTexture(texture);
+    QString source = findSource(text);
+    if (source.isEmpty() && text.contains(QLatin1Char(','))) {
+        // A laid floor or wall names its pictures as a list ("a.jpg,b.jpg,"): the first is
+        // the one its texture shows.
+        const QString first = text.section(QLatin1Char(','), 0, 0).trimmed();
+        const QString found = findSource(first);
+        if (!found.isEmpty()) {
+            text = first;
+            source = found;
+        }
+    }
     QString key;
     if (!source.isEmpty()) {
         key = QFileInfo(source).canonicalFilePath();

@@ -10,6 +10,16 @@
 #include <vector>
 
 
+// Screen pixels to plan centimetres, found from two probe walls: plan = a + s * pixel.
+struct PlanMapping
+{
+    double ax = 0, sx = 1, ay = 0, sy = 1;
+    QPoint toScreen(double px, double py) const
+    {
+        return QPoint(int(std::lround((px - ax) / sx)), int(std::lround((py - ay) / sy)));
+    }
+};
+
 // One "wall added" line of the program's debug log.
 struct AddedWall
 {
@@ -99,19 +109,53 @@ public:
     static QPoint finishButton(QPoint release) { return release + QPoint(20, 14); }
     static QPoint cancelButton(QPoint release) { return release + QPoint(40, 14); }
 
+    // With drawing on, two probe walls near `origin` (the window's top left), each taken
+    // back with the panel's cancel, give the plan's scale and offset; false (with the
+    // reason in `why`) when they did not. The log then holds the two probes' lines.
+    bool probeMapping(QPoint origin, PlanMapping* map, QString* why) const
+    {
+        const int before = addedWalls().size();
+        const int removed = log().count(QStringLiteral("last wall removed; 0 walls"));
+        const QPoint h1 = origin + QPoint(600, 880), h2 = origin + QPoint(800, 880);
+        if (!stroke(h1, h2))
+            return fail(why, QStringLiteral("the horizontal probe made no wall"));
+        QThread::msleep(500);
+        click(cancelButton(h2));
+        if (!waitForLog(QStringLiteral("last wall removed; 0 walls"), removed + 1))
+            return fail(why, QStringLiteral("the horizontal probe was not taken back"));
+        const QPoint v1 = origin + QPoint(500, 300), v2 = origin + QPoint(500, 600);
+        if (!stroke(v1, v2))
+            return fail(why, QStringLiteral("the vertical probe made no wall"));
+        QThread::msleep(500);
+        click(cancelButton(v2));
+        if (!waitForLog(QStringLiteral("last wall removed; 0 walls"), removed + 2))
+            return fail(why, QStringLiteral("the vertical probe was not taken back"));
+        const std::vector<AddedWall> added = addedWalls();
+        if (int(added.size()) != before + 2)
+            return fail(why, QStringLiteral("%1 walls logged, not two").arg(int(added.size()) - before));
+        const AddedWall& hp = added[before];
+        const AddedWall& vp = added[before + 1];
+        if (hp.y1 != hp.y2 || vp.x1 != vp.x2)
+            return fail(why, QStringLiteral("the probes are not horizontal and vertical"));
+        map->sx = double(hp.x2 - hp.x1) / (h2.x() - h1.x());
+        map->ax = hp.x1 - map->sx * h1.x();
+        map->sy = double(vp.y2 - vp.y1) / (v2.y() - v1.y());
+        map->ay = vp.y1 - map->sy * v1.y();
+        if (map->sx < 0.2 || map->sx > 10.0)
+            return fail(why, QStringLiteral("a scale of %1 cm a pixel").arg(map->sx));
+        return true;
+    }
+
 private:
+    static bool fail(QString* why, const QString& reason)
+    {
+        if (why)
+            *why = reason;
+        return false;
+    }
     static QString num(int v) { return QString::number(v); }
     void xdo(const QStringList& args) const { m_program.xdotool(args); }
 
     ProgramRun& m_program;
 };
 
-// Screen pixels to plan centimetres, found from two probe walls: plan = a + s * pixel.
-struct PlanMapping
-{
-    double ax = 0, sx = 1, ay = 0, sy = 1;
-    QPoint toScreen(double px, double py) const
-    {
-        return QPoint(int(std::lround((px - ax) / sx)), int(std::lround((py - ay) / sy)));
-    }
-};

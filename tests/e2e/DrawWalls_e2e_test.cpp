@@ -30,29 +30,11 @@ TEST(DrawWalls, RectanglesDrawnWithTheMouseBecomeJoinedWallsAndRooms)
 
     // Two probe walls, each taken back with the panel's cancel, give the plan's scale.
     const QPoint o = frame.topLeft();
-    const QPoint h1 = o + QPoint(600, 880), h2 = o + QPoint(800, 880);
-    ASSERT_TRUE(run.stroke(h1, h2));
-    QThread::msleep(500);
-    run.click(DrawWallsRun::cancelButton(h2));
-    ASSERT_TRUE(run.waitForLog(QStringLiteral("last wall removed; 0 walls"), 1)) << run.log().toStdString();
-    const QPoint v1 = o + QPoint(500, 300), v2 = o + QPoint(500, 600);
-    ASSERT_TRUE(run.stroke(v1, v2));
-    QThread::msleep(500);
-    run.click(DrawWallsRun::cancelButton(v2));
-    ASSERT_TRUE(run.waitForLog(QStringLiteral("last wall removed; 0 walls"), 2)) << run.log().toStdString();
+    PlanMapping map;
+    QString why;
+    ASSERT_TRUE(run.probeMapping(o, &map, &why)) << why.toStdString() << "\n" << run.log().toStdString();
     std::vector<AddedWall> added = run.addedWalls();
     ASSERT_EQ(added.size(), 2u);
-    const AddedWall& hp = added[0];
-    const AddedWall& vp = added[1];
-    ASSERT_EQ(hp.y1, hp.y2) << "the horizontal probe is not horizontal";
-    ASSERT_EQ(vp.x1, vp.x2) << "the vertical probe is not vertical";
-    PlanMapping map;
-    map.sx = double(hp.x2 - hp.x1) / (h2.x() - h1.x());
-    map.ax = hp.x1 - map.sx * h1.x();
-    map.sy = double(vp.y2 - vp.y1) / (v2.y() - v1.y());
-    map.ay = vp.y1 - map.sy * v1.y();
-    ASSERT_GT(map.sx, 0.2);
-    ASSERT_LT(map.sx, 10.0);
     // The grid's cells are square on the screen.
     EXPECT_NEAR(std::fabs(map.sy), map.sx, 0.1);
 

@@ -1,4 +1,5 @@
 #include "ProgramRun.h"
+#include "ScreenPictures.h"
 
 #include <QFile>
 #include <QHash>
@@ -10,64 +11,8 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-// Where `picture` shows inside `region` of the screen: the top-left corner of the best
-// match (sum of colour differences over a sparse grid of the picture's opaque pixels), or
-// an invalid point when nothing comes close. Only the picture's rows 6 to 39 (symbol and
-// frame) are compared: the bar is lower than its tallest buttons and cuts their edges.
-QPoint findPicture(const QImage& screen, const QImage& picture, const QRect& region, QString* why = nullptr)
-{
-    const QImage pic = picture.convertToFormat(QImage::Format_ARGB32);
-    QList<QPoint> grid;
-    for (int py = 6; py < std::min(40, pic.height()); py += 3) {
-        for (int px = 1; px < pic.width(); px += 3) {
-            if (qAlpha(pic.pixel(px, py)) >= 250)
-                grid << QPoint(px, py);
-        }
-    }
-    const QRect r = region.intersected(screen.rect());
-    long best = std::numeric_limits<long>::max();
-    QPoint at;
-    for (int y = r.top(); y + 40 <= r.bottom() + 1; ++y) {
-        for (int x = r.left(); x + pic.width() <= r.right() + 1; ++x) {
-            long sum = 0;
-            for (int i = 0; i < grid.size() && sum < best; ++i) {
-                const QRgb p = pic.pixel(grid[i]);
-                const QRgb s = screen.pixel(x + grid[i].x(), y + grid[i].y());
-                sum += std::abs(qRed(p) - qRed(s)) + std::abs(qGreen(p) - qGreen(s)) + std::abs(qBlue(p) - qBlue(s));
-            }
-            if (sum < best) {
-                best = sum;
-                at = QPoint(x, y);
-            }
-        }
-    }
-    // On average less than 12 levels per channel off.
-    if (grid.isEmpty() || best > long(grid.size()) * 36) {
-        if (why)
-            *why = QStringLiteral("best %1 at %2,%3 over %4 samples").arg(best).arg(at.x()).arg(at.y()).arg(grid.size());
-        return QPoint();
-    }
-    return at;
-}
-
-// Mean absolute luminance difference of two screenshots over a region.
-double difference(const QImage& a, const QImage& b, const QRect& region)
-{
-    double sum = 0.0;
-    int n = 0;
-    for (int y = region.top(); y <= region.bottom(); y += 3) {
-        for (int x = region.left(); x <= region.right(); x += 3) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            sum += std::abs(qGray(p) - qGray(q));
-            ++n;
-        }
-    }
-    return n ? sum / n : 0.0;
-}
-
-} // namespace
+using e2e::difference;
+using e2e::findPicture;
 
 // A person clicks the change-view button three times, looking at the view after each
 // click, then switches the render mode to effect priority.
