@@ -164,36 +164,31 @@ TEST_F(RoomDetectionThreadsTest, WallsChangedDuringTheSearchAreSearchedAgain)
 // gets the document lock within a frame every time it asks: detection holds it only to copy
 // the walls and, at the end, to swap the finished rooms in. Both on a house without rooms and
 // again on unchanged walls, where every room is matched with the one in place.
-TEST_F(RoomDetectionThreadsTest, TheLockIsFreeWithinAFrameWhileALargeGridIsDetected)
+TEST_F(RoomDetectionThreadsTest, PaintsWaitOnlyASmallShareOfALargeGridsDetectionForTheLock)
 {
     using Clock = std::chrono::steady_clock;
-    // A slow frame: a paint that waits longer than this would be seen to stall. The
-    // ThreadSanitizer tree runs everything some ten times slower, its frames too.
-#if defined(__SANITIZE_THREAD__)
-    const auto frame = std::chrono::milliseconds(500);
-#else
-    const auto frame = std::chrono::milliseconds(50);
-#endif
+    // Holding the lock for the whole detection (as it once was) keeps a paint waiting for
+    // nearly all of it; holding it only to copy and to swap keeps every wait a small part of
+    // it. The share, not a number of milliseconds, is asserted, so a loaded machine that
+    // slows both alike does not fail the test.
+    const auto giveUp = std::chrono::seconds(30);
     const int n = 40;
     grid(n);
     for (const char* run : {"new house", "unchanged walls"}) {
         SCOPED_TRACE(run);
+        const Clock::time_point started = Clock::now();
         auto detection =
             std::async(std::launch::async, [] { return Utils::detectRooms(std::function<bool()>()); });
         int attempts = 0;
-        int missed = 0;
         Clock::duration longest{};
         while (detection.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
             const Clock::time_point asked = Clock::now();
             bool got = false;
-            while (!(got = DocumentLock::mutex().try_lock()) && Clock::now() - asked < frame)
+            while (!(got = DocumentLock::mutex().try_lock()) && Clock::now() - asked < giveUp)
                 std::this_thread::yield();
             longest = std::max(longest, Clock::now() - asked);
             ++attempts;
-            if (!got) {
-                ++missed;
-                continue;
-            }
+            ASSERT_TRUE(got) << "the lock stayed taken for 30 s";
             // A paint's worth of reading under the lock.
             volatile int seen = house->walls.size() + house->rooms.size();
             (void)seen;
@@ -201,10 +196,12 @@ TEST_F(RoomDetectionThreadsTest, TheLockIsFreeWithinAFrameWhileALargeGridIsDetec
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         EXPECT_TRUE(detection.get());
+        const Clock::duration whole = Clock::now() - started;
+        using ms = std::chrono::milliseconds;
         EXPECT_GT(attempts, 0);
-        EXPECT_EQ(missed, 0) << "longest wait "
-                             << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms of "
-                             << attempts << " attempts";
+        EXPECT_LT(longest * 4, whole) << "longest wait " << std::chrono::duration_cast<ms>(longest).count()
+                                      << " ms of a detection of " << std::chrono::duration_cast<ms>(whole).count()
+                                      << " ms (" << attempts << " attempts)";
         ASSERT_EQ(house->rooms.size(), n * n);
         // The rooms are complete: each has its four edges, its floor and its ceiling, drawn.
         for (const CRoom* room : house->rooms) {
