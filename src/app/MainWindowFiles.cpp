@@ -33,6 +33,7 @@
 #include "view/GLWidget.h"
 #include "view/GroundSlabView.h"
 #include "view/MainViewWidget3.h"
+#include "view/TextureFloatUI.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,6 +106,12 @@ bool MainWindow::promptToSaveBeforeDiscarding()
 
 void MainWindow::clearDesign()
 {
+    // The floating panels act on the old design's objects: they go with it.
+    if (GLWidget* view = mainView->glWidget()) {
+        view->hideFloatPanels();
+        if (view->texturePanel())
+            view->texturePanel()->hide();
+    }
     {
         DocumentLock lock;
         if (g_house)

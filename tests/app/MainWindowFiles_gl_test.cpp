@@ -16,6 +16,10 @@
 #include "support/LargeHouse.h"
 #include "support/TestPaths.h"
 #include "view/GLWidget.h"
+#include "view/MainViewWidget3.h"
+#include "view/MyFloatUI.h"
+#include "view/TextureFloatUI.h"
+#include "view/ViewFloatPanels.h"
 
 #include <QAction>
 #include <QDir>
@@ -476,6 +480,32 @@ TEST_F(DesignCommands, ABadFileIsReportedAndTheOpenDesignStays)
         EXPECT_EQ(count("furniture"), 2) << b.what;
         EXPECT_EQ(window->currentHousePath(), house) << b.what;
         EXPECT_TRUE(titleEndsWith(QStringLiteral("rectangle"))) << b.what;
+    }
+}
+
+// A panel left open over a piece or a floor of the old design would act on objects that are
+// gone: a new design and an opened one close them.
+TEST_F(DesignCommands, TheFloatingPanelsGoWithTheDesign)
+{
+    installModels();
+    const QString house = copyHouse(QStringLiteral("rectangle.xml"));
+    GLWidget* view = window->mainViewWidget()->glWidget();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->texturePanel(), nullptr);
+    for (const char* road : {"new", "open"}) {
+        SCOPED_TRACE(road);
+        open(house);
+        ASSERT_EQ(count("walls"), 4);
+        view->floatPanels().furniturePanel()->show();
+        view->texturePanel()->show();
+        ASSERT_TRUE(view->floatPanels().furniturePanel()->isVisible());
+        prompter.answers = {QStringLiteral("放弃保存")};
+        if (!qstrcmp(road, "new"))
+            trigger(QStringLiteral("&新建"));
+        else
+            open(house);
+        EXPECT_FALSE(view->floatPanels().furniturePanel()->isVisible());
+        EXPECT_FALSE(view->texturePanel()->isVisible());
     }
 }
 
