@@ -1,4 +1,5 @@
 #include "ProgramRun.h"
+#include "ScreenPictures.h"
 #include "ServiceRun.h"
 
 #include <QDir>
@@ -11,25 +12,8 @@
 
 #include <functional>
 
-namespace {
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 250) {
-        if (done())
-            return true;
-        QThread::msleep(250);
-    }
-    return done();
-}
-
-QString readText(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-} // namespace
+using e2e::readText;
+using e2e::waitUntil;
 
 // A person opens the program, finds the catalogue page in the left panel and drags the
 // sofa from it onto the floor in the 3D view: it is downloaded and placed there.

@@ -3,6 +3,7 @@
 // with the Delete key, and saves the design: the saved file holds the one sofa where it was
 // moved to, turned.
 #include "ProgramRun.h"
+#include "ScreenPictures.h"
 #include "ServiceRun.h"
 
 #include <QFile>
@@ -15,21 +16,8 @@
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 250) {
-        if (done())
-            return true;
-        QThread::msleep(250);
-    }
-    return done();
-}
-
-QString readText(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
+using e2e::waitUntil;
+using e2e::readText;
 
 // The numbers of the last log line that matches `pattern` (captures 1..n), empty when none.
 QList<double> lastNumbers(const QString& log, const QString& pattern)

@@ -1,5 +1,7 @@
 #include "ProgramRun.h"
+#include "ScreenPictures.h"
 #include "ServiceRun.h"
+#include "FakeOpener.h"
 #include "support/XlsxReader.h"
 
 #include <QDir>
@@ -17,45 +19,8 @@
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 250) {
-        if (done())
-            return true;
-        QThread::msleep(250);
-    }
-    return done();
-}
-
-QString readText(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// The desktop's opener found first on PATH, recording the addresses it is asked to open.
-class FakeOpener
-{
-public:
-    FakeOpener()
-    {
-        QFile file(m_dir.filePath(QStringLiteral("xdg-open")));
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + log().toUtf8() + "'; done\n");
-            file.close();
-            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-        m_oldPath = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + m_oldPath);
-    }
-    ~FakeOpener() { qputenv("PATH", m_oldPath); }
-    QString log() const { return m_dir.filePath(QStringLiteral("opened.txt")); }
-    QStringList opened() const { return readText(log()).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_oldPath;
-};
+using e2e::waitUntil;
+using e2e::readText;
 
 // The price lines of the catalogue page's cards (orange text) inside a region, as the
 // centres of runs of rows holding orange pixels, top to bottom.

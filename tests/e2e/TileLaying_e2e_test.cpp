@@ -5,6 +5,7 @@
 // window with the dialog still open. On two rooms: copy the striped floor into the brush, lay
 // it on the bare floor with the next press, delete the first floor's material and save.
 #include "ProgramRun.h"
+#include "ScreenPictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,9 @@
 #include <functional>
 
 namespace {
+
+using e2e::waitUntil;
+using e2e::readText;
 
 // One room of 600 x 400 around the plan origin; its floor carries a striped 60 x 60 tile.
 const char* kTiledRoom =
@@ -66,22 +70,6 @@ bool writeText(const QString& path, const QByteArray& text)
     QFile file(path);
     return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(text) == text.size();
-}
-
-QString readText(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 250) {
-        if (done())
-            return true;
-        QThread::msleep(250);
-    }
-    return done();
 }
 
 int countPixels(const QImage& image, const QRect& region, const std::function<bool(QRgb)>& test)
