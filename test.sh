@@ -5,12 +5,18 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 tree=build/test
-flags=(-DTESSALY_SANITIZE=ON)
+# The benchmarks are not tests and stay out of this tree; measure them in a release tree:
+#   cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSALY_TESTS=OFF && cmake --build build/rel
+flags=(-DTESSALY_SANITIZE=ON -DTESSALY_BENCH=OFF)
 if [ "${1:-}" = "--tsan" ]; then
   tree=build/tsan
   flags=(-DTESSALY_TSAN=ON -DTESSALY_BENCH=OFF)
   shift
 fi
+# The sanitizers' checks are what the tests need: -O1 with line tables (-g1) keeps their reports
+# readable and builds in about half the time of -O2 with full debug information (the test
+# programs' own code builds at -O0, see tests/CMakeLists.txt).
+flags+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
 
 ./scripts/install-deps.sh
 jobs=$(nproc)

@@ -4,7 +4,7 @@
 #   gl: an X display (the shared Xvfb of test.sh, else a private one), no leak
 #       detection (Mesa's driver keeps its allocations to the end).
 #   e2e: the test itself on the offscreen platform with leak detection on; the program
-#       it starts gets the X display (shared Xvfb of test.sh, else a private one).
+#       it starts gets an Xvfb of its own.
 kind=$1; shift
 here=$(cd "$(dirname "$0")" && pwd)
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-/tmp/tessaly-xdg-$UID}"
@@ -26,11 +26,13 @@ case "$kind" in
     export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
     # The program shows the catalogue page (see gl above).
     export ASAN_OPTIONS="intercept_tls_get_addr=0:new_delete_type_mismatch=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-    if [ -n "${TESSALY_TEST_DISPLAY:-}" ]; then
-      export DISPLAY="$TESSALY_TEST_DISPLAY"
-      exec "$@"
-    fi
-    exec xvfb-run -a -s '-screen 0 1600x1000x24' "$@"
+    # A road moves the pointer and the keyboard focus, so it gets an X server of its own: the
+    # windows of GL tests running beside it never cover its window or take its input.
+    source "$here/../../scripts/shared-xvfb.sh"
+    start_shared_xvfb || exit 1
+    export DISPLAY="$SHARED_XVFB_DISPLAY"
+    "$@"
+    exit $?
     ;;
   *)
     export QT_QPA_PLATFORM=offscreen
