@@ -155,6 +155,7 @@ RenderCapabilities CImidientlyRS::detectCapabilities()
     caps.glsl = GLEW_VERSION_2_0 && GLEW_ARB_shader_objects && GLEW_ARB_vertex_shader && GLEW_ARB_fragment_shader;
     caps.framebufferObjects = GLEW_EXT_framebuffer_object;
     caps.floatTextures = GLEW_ARB_texture_float && GLEW_ARB_texture_rg;
+    caps.twoSidedStencil = GLEW_VERSION_2_0 && glStencilOpSeparate != nullptr;
     return caps;
 }
 

@@ -104,9 +104,9 @@ void CImidientlyRS::RenderStencilShadows()
     VECTOR3D light;
     if (!lightPosition(scene, light))
         return;
-    // The receivers' marks stay; only the counts are cleared.
-    glStencilMask(kShadowCountBits);
-    glClear(GL_STENCIL_BUFFER_BIT);
+    // The counts start at 0: the fast frame cleared the whole stencil buffer and has written
+    // only the receivers' bit since. (Clearing the counts alone here, under a write mask,
+    // cost a software renderer a read and a write of every pixel.)
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glPushAttrib(GL_CURRENT_BIT);
@@ -133,24 +133,38 @@ void CImidientlyRS::RenderStencilShadows()
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(kVolumeOffsetFactor, kVolumeOffsetUnits);
 
+    // Front faces count up, back faces down (wrapping, so the order of the faces does not
+    // matter); the floors' own volume faces then clear the count where they show.
     struct Pass
     {
-        GLenum op;
-        GLenum front;
+        GLenum frontOp;
+        GLenum backOp;
         void (CImidientlyRS::*draw)();
     };
     static const Pass passes[] = {
-        {GL_INCR_WRAP, GL_CCW, &CImidientlyRS::RenderShadowVolumes},
-        {GL_DECR_WRAP, GL_CW, &CImidientlyRS::RenderShadowVolumes},
-        {GL_INCR_WRAP, GL_CCW, &CImidientlyRS::RenderDoorShadowVolumes},
-        {GL_DECR_WRAP, GL_CW, &CImidientlyRS::RenderDoorShadowVolumes},
-        {GL_ZERO, GL_CCW, &CImidientlyRS::RenderFloorShadowVolumes},
-        {GL_ZERO, GL_CW, &CImidientlyRS::RenderFloorShadowVolumes},
+        {GL_INCR_WRAP, GL_DECR_WRAP, &CImidientlyRS::RenderShadowVolumes},
+        {GL_INCR_WRAP, GL_DECR_WRAP, &CImidientlyRS::RenderDoorShadowVolumes},
+        {GL_ZERO, GL_ZERO, &CImidientlyRS::RenderFloorShadowVolumes},
     };
-    for (const Pass& pass : passes) {
-        glStencilOp(GL_KEEP, GL_KEEP, pass.op);
-        glFrontFace(pass.front);
-        (this->*pass.draw)();
+    glFrontFace(GL_CCW);
+    if (usesOneStencilPass()) {
+        glDisable(GL_CULL_FACE);
+        for (const Pass& pass : passes) {
+            glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, pass.frontOp);
+            glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, pass.backOp);
+            (this->*pass.draw)();
+        }
+        glStencilOpSeparate(GL_FRONT_AND_BACK, GL_KEEP, GL_KEEP, GL_KEEP);
+    } else {
+        for (const Pass& pass : passes) {
+            glStencilOp(GL_KEEP, GL_KEEP, pass.frontOp);
+            glCullFace(GL_BACK);
+            (this->*pass.draw)();
+            glStencilOp(GL_KEEP, GL_KEEP, pass.backOp);
+            glCullFace(GL_FRONT);
+            (this->*pass.draw)();
+        }
+        glCullFace(GL_BACK);
     }
 
     // Every receiver pixel with a non-zero count becomes its own colour times itself:
@@ -333,31 +347,31 @@ void CImidientlyRS::renderElementShadowQuads(int kind)
     if (!lightPosition(scene, light))
         return;
     glDisable(GL_LIGHTING);
-    std::vector<float> quads;
+    std::vector<float>& quads = m_elementQuads;
+    glEnableClientState(GL_VERTEX_ARRAY);
     const std::list<CObject*> objects = scene->objects();
     for (CObject* obj : objects) {
         if (!obj || !obj->model || !isElementOfKind(obj, kind))
             continue;
-        glPushMatrix();
-        placeObject(obj);
+        // Every mesh's quads of the object in one array, drawn at once.
+        quads.clear();
         const VECTOR3D local = lightOf(obj, light);
         const tModel& model = *obj->model;
         const int meshes = ShadowVolume::meshCount(model);
         for (int i = 0; i < meshes; ++i) {
             const t3DObject& mesh = model.objects[size_t(i)];
-            if (ShadowVolume::isShadowMesh(mesh))
-                continue;
-            quads.clear();
-            ShadowVolume::appendSilhouetteQuads(mesh, local, quads);
-            for (size_t q = 0; q + 12 <= quads.size(); q += 12) {
-                glBegin(GL_QUADS);
-                for (int k = 0; k < 4; ++k)
-                    glVertex3fv(&quads[q + size_t(3 * k)]);
-                glEnd();
-            }
+            if (!ShadowVolume::isShadowMesh(mesh))
+                ShadowVolume::appendSilhouetteQuads(mesh, local, quads);
         }
+        if (quads.empty())
+            continue;
+        glPushMatrix();
+        placeObject(obj);
+        glVertexPointer(3, GL_FLOAT, 0, quads.data());
+        glDrawArrays(GL_QUADS, 0, GLsizei(quads.size() / 3));
         glPopMatrix();
     }
+    glDisableClientState(GL_VERTEX_ARRAY);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glDisable(GL_BLEND);
     glEnable(GL_LIGHTING);

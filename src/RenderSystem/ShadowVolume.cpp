@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <unordered_map>
 
 namespace ShadowVolume {
 
@@ -75,6 +77,81 @@ void markLitFaces(tModel& model, const VECTOR3D& light, LitTest test)
     }
 }
 
+namespace {
+
+// A mesh corner's place as exact bits (-0 taken as 0), so that corners at one place match.
+struct Place
+{
+    std::uint32_t bits[3];
+    bool operator==(const Place& o) const
+    {
+        return bits[0] == o.bits[0] && bits[1] == o.bits[1] && bits[2] == o.bits[2];
+    }
+};
+
+Place placeOf(const CVector3& p)
+{
+    Place place{};
+    const float values[3] = {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f};
+    std::memcpy(place.bits, values, sizeof(values));
+    return place;
+}
+
+struct EdgeKey
+{
+    Place from, to;
+    bool operator==(const EdgeKey& o) const { return from == o.from && to == o.to; }
+};
+
+struct EdgeKeyHash
+{
+    std::size_t operator()(const EdgeKey& k) const
+    {
+        std::size_t h = 1469598103934665603ull;
+        for (const Place* p : {&k.from, &k.to}) {
+            for (std::uint32_t b : p->bits)
+                h = (h ^ b) * 1099511628211ull;
+        }
+        return h;
+    }
+};
+
+} // namespace
+
+std::vector<std::pair<int, int>> uncancelledSilhouetteEdges(const t3DObject& mesh)
+{
+    std::vector<std::pair<int, int>> edges;
+    forEachSilhouetteEdge(mesh, [&](int a, int b) { edges.emplace_back(a, b); });
+    if (!mesh.vertices)
+        return edges;
+    // Edges still waiting for a partner running the other way between the same places.
+    std::unordered_map<EdgeKey, std::vector<size_t>, EdgeKeyHash> waiting;
+    std::vector<bool> dropped(edges.size(), false);
+    for (size_t i = 0; i < edges.size(); ++i) {
+        const Place from = placeOf(mesh.vertices[edges[i].first]);
+        const Place to = placeOf(mesh.vertices[edges[i].second]);
+        if (from == to) {
+            dropped[i] = true;  // no area: it darkens nothing
+            continue;
+        }
+        const auto partner = waiting.find(EdgeKey{to, from});
+        if (partner != waiting.end() && !partner->second.empty()) {
+            dropped[partner->second.back()] = true;
+            dropped[i] = true;
+            partner->second.pop_back();
+            continue;
+        }
+        waiting[EdgeKey{from, to}].push_back(i);
+    }
+    std::vector<std::pair<int, int>> kept;
+    kept.reserve(edges.size());
+    for (size_t i = 0; i < edges.size(); ++i) {
+        if (!dropped[i])
+            kept.push_back(edges[i]);
+    }
+    return kept;
+}
+
 VECTOR3D extrude(const VECTOR3D& v, const VECTOR3D& light)
 {
     return VECTOR3D(v.x + extrusion * (v.x - light.x), v.y + extrusion * (v.y - light.y),
@@ -104,11 +181,11 @@ void buildVolume(t3DObject& mesh, const VECTOR3D& light, float floorY)
         }
         mesh.shadowVolumeVertices.insert(mesh.shadowVolumeVertices.end(), {v.x, v.y, v.z, e.x, e.y, e.z});
     }
-    forEachSilhouetteEdge(mesh, [&](int a, int b) {
+    for (const auto& [a, b] : uncancelledSilhouetteEdges(mesh)) {
         const unsigned int ua = static_cast<unsigned int>(a);
         const unsigned int ub = static_cast<unsigned int>(b);
         mesh.shadowVolumeIndices.insert(mesh.shadowVolumeIndices.end(), {2 * ua, 2 * ua + 1, 2 * ub + 1, 2 * ub});
-    });
+    }
 }
 
 bool widenByVolume(const t3DObject& mesh, VECTOR3D& lo, VECTOR3D& hi)

@@ -2,6 +2,7 @@
 #include "math/VECTOR3D.h"
 #include "mesh/t3DObject.h"
 
+#include <utility>
 #include <vector>
 
 class tModel;
@@ -76,9 +77,17 @@ void forEachSilhouetteEdge(const t3DObject& mesh, Edge edge)
     }
 }
 
+// The silhouette edges in face and edge order, less those that darken nothing: an edge whose
+// two ends lie at one place, and each pair of edges running opposite ways between the same
+// two places. Faces cut apart along a seam (corners repeated for their texture coordinates or
+// normals) have no neighbour across it, so both lit faces give it an edge; the two quads
+// coincide with opposite windings, count up and down at the same pixels, and cost a software
+// renderer their whole area twice for nothing.
+std::vector<std::pair<int, int>> uncancelledSilhouetteEdges(const t3DObject& mesh);
+
 // Rebuilds the mesh's volume from its lit flags: shadowVolumeVertices holds for every
 // vertex i the vertex at 2i and its extruded copy at 2i + 1 (three floats each), and
-// shadowVolumeIndices four indices (2a, 2a + 1, 2b + 1, 2b) per silhouette edge.
+// shadowVolumeIndices four indices (2a, 2a + 1, 2b + 1, 2b) per uncancelled silhouette edge.
 void buildVolume(t3DObject& mesh, const VECTOR3D& light);
 // The same with every extruded vertex that goes down from a light above it stopped where it
 // reaches the height `floorY` (when that comes before the usual reach): nothing lies below
