@@ -4,6 +4,7 @@
 #include "RenderSystem/GLSLProgram.h"
 #include "RenderSystem/RenderSystem.h"
 #include "RenderSystem/ShadowQuality.h"
+#include "RenderSystem/ShadowVolume.h"
 #include "platform/Singleton.h"
 #include "math/MATRIX44.h"
 #include "math/VECTOR3D.h"
@@ -332,6 +333,10 @@ private:
     };
     std::unordered_map<const CObject*, VolumeBox> shadowVolumeBoxes;
     bool m_oneStencilPassWanted = true;
+    // The window pixels the volumes drawn this frame can have counted at: only they are
+    // darkened. Whole when some volume's reach is not known (or comes near the eye).
+    ShadowVolume::ScreenRect m_countedRect;
+    bool m_countedEverywhere = false;
     // The quads of renderElementShadowQuads, kept between frames for their storage.
     std::vector<float> m_elementQuads;
     cShadowMapFBO* shadowMapFBO;

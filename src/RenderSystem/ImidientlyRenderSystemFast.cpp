@@ -65,8 +65,6 @@ void CImidientlyRS::RenderFast()
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 
     CSceneMan* const sceneMan = scene;
-    if (sceneMan && sceneMan->getViewMode() != 0)
-        drawSkyBox();
 
     glEnable(GL_LIGHTING);
     if (sceneMan)
@@ -135,6 +133,19 @@ void CImidientlyRS::RenderFast()
             glPopAttrib();
         }
         glPopMatrix();
+    }
+
+    // The sky after the opaque objects, only where none of them was drawn: a software
+    // renderer then textures the pixels that show it and no others. It lies at the
+    // farthest depth, before the see-through objects that show it behind them, and it is
+    // no shadow receiver.
+    if (sceneMan && sceneMan->getViewMode() != 0) {
+        glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_VIEWPORT_BIT | GL_STENCIL_BUFFER_BIT | GL_ENABLE_BIT);
+        glDisable(GL_STENCIL_TEST);
+        glDepthRange(1.0, 1.0);
+        glDepthFunc(GL_LEQUAL);
+        drawSkyBox();
+        glPopAttrib();
     }
 
     glActiveTexture(GL_TEXTURE0);

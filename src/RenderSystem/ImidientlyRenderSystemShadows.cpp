@@ -107,6 +107,8 @@ void CImidientlyRS::RenderStencilShadows()
     // The counts start at 0: the fast frame cleared the whole stencil buffer and has written
     // only the receivers' bit since. (Clearing the counts alone here, under a write mask,
     // cost a software renderer a read and a write of every pixel.)
+    m_countedRect = ShadowVolume::ScreenRect();
+    m_countedEverywhere = false;
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glPushAttrib(GL_CURRENT_BIT);
@@ -179,20 +181,40 @@ void CImidientlyRS::RenderStencilShadows()
     glBlendColor(0.0f, 0.0f, 0.0f, 0.0f);
     glBlendFunc(GL_CONSTANT_COLOR, GL_DST_COLOR);
     glFrontFace(GL_CCW);
+    // Only where a volume can have counted: outside that rectangle every count is 0.
     const float w = float(viewportSize.width());
     const float h = float(viewportSize.height());
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0.0, w, h, 0.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glRectf(0.0f, 0.0f, w, h);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const bool anyCount = m_countedEverywhere || !m_countedRect.empty;
+    const bool scissored = !m_countedEverywhere && anyCount;
+    if (scissored) {
+        const auto clamp = [](float v, GLint lo, GLint hi) {
+            return std::max(lo, std::min(hi, static_cast<GLint>(std::floor(v))));
+        };
+        const GLint x0 = clamp(m_countedRect.x0 - 1.0f, viewport[0], viewport[0] + viewport[2]);
+        const GLint y0 = clamp(m_countedRect.y0 - 1.0f, viewport[1], viewport[1] + viewport[3]);
+        const GLint x1 = clamp(m_countedRect.x1 + 2.0f, viewport[0], viewport[0] + viewport[2]);
+        const GLint y1 = clamp(m_countedRect.y1 + 2.0f, viewport[1], viewport[1] + viewport[3]);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    }
+    if (anyCount) {
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glOrtho(0.0, w, h, 0.0, -1.0, 1.0);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        glRectf(0.0f, 0.0f, w, h);
+        glPopMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+    }
+    if (scissored)
+        glDisable(GL_SCISSOR_TEST);
 
     glDisable(GL_STENCIL_TEST);
     glDepthMask(GL_TRUE);
@@ -317,6 +339,8 @@ void CImidientlyRS::RenderShadowVolumes()
     glGetFloatv(GL_MODELVIEW_MATRIX, view);
     const MATRIX44 toClip = projection * view;
     const ShadowVolume::Frustum frustum = ShadowVolume::frustumOf(toClip);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
 
     const std::list<CObject*> objects = scene->objects();
     for (CObject* obj : objects) {
@@ -326,6 +350,11 @@ void CImidientlyRS::RenderShadowVolumes()
         const auto box = shadowVolumeBoxes.find(obj);
         if (box != shadowVolumeBoxes.end() && ShadowVolume::boxOutside(frustum, box->second.lo, box->second.hi))
             continue;
+        // A caster counts within its volumes' projection; one without a kept box, anywhere.
+        if (!m_countedEverywhere &&
+            (box == shadowVolumeBoxes.end() ||
+             !ShadowVolume::widenByProjectedBox(toClip, viewport, box->second.lo, box->second.hi, m_countedRect)))
+            m_countedEverywhere = true;
         const tModel& model = *obj->model;
         const int meshes = ShadowVolume::meshCount(model);
         glPushMatrix();
@@ -365,6 +394,9 @@ void CImidientlyRS::renderElementShadowQuads(int kind)
         }
         if (quads.empty())
             continue;
+        // Floors only clear counts; door quads, not kept, can count anywhere.
+        if (kind != KindFloor)
+            m_countedEverywhere = true;
         glPushMatrix();
         placeObject(obj);
         glVertexPointer(3, GL_FLOAT, 0, quads.data());

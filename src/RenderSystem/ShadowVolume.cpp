@@ -230,6 +230,41 @@ bool boxOutside(const Frustum& frustum, const VECTOR3D& lo, const VECTOR3D& hi)
     return false;
 }
 
+bool widenByProjectedBox(const float m[16], const int viewport[4], const VECTOR3D& lo, const VECTOR3D& hi,
+                         ScreenRect& rect)
+{
+    ScreenRect box;
+    for (int corner = 0; corner < 8; ++corner) {
+        const float x = (corner & 1) ? hi.x : lo.x;
+        const float y = (corner & 2) ? hi.y : lo.y;
+        const float z = (corner & 4) ? hi.z : lo.z;
+        const float cx = m[0] * x + m[4] * y + m[8] * z + m[12];
+        const float cy = m[1] * x + m[5] * y + m[9] * z + m[13];
+        const float cw = m[3] * x + m[7] * y + m[11] * z + m[15];
+        if (!(cw > 1e-6f))
+            return false;
+        const float wx = viewport[0] + (cx / cw + 1.0f) * 0.5f * float(viewport[2]);
+        const float wy = viewport[1] + (cy / cw + 1.0f) * 0.5f * float(viewport[3]);
+        if (box.empty) {
+            box = ScreenRect{wx, wy, wx, wy, false};
+        } else {
+            box.x0 = std::min(box.x0, wx);
+            box.y0 = std::min(box.y0, wy);
+            box.x1 = std::max(box.x1, wx);
+            box.y1 = std::max(box.y1, wy);
+        }
+    }
+    if (rect.empty) {
+        rect = box;
+    } else {
+        rect.x0 = std::min(rect.x0, box.x0);
+        rect.y0 = std::min(rect.y0, box.y0);
+        rect.x1 = std::max(rect.x1, box.x1);
+        rect.y1 = std::max(rect.y1, box.y1);
+    }
+    return true;
+}
+
 void appendSilhouetteQuads(const t3DObject& mesh, const VECTOR3D& light, std::vector<float>& out)
 {
     if (!mesh.vertices)

@@ -110,6 +110,19 @@ Frustum frustumOf(const float projectionTimesView[16]);
 // reach a pixel. Some boxes outside the frustum near its corners are not found outside.
 bool boxOutside(const Frustum& frustum, const VECTOR3D& lo, const VECTOR3D& hi);
 
+// A rectangle of window pixels (GL's window coordinates, y up), empty until widened.
+struct ScreenRect
+{
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    bool empty = true;
+};
+// Widens rect by the window rectangle the box's projection covers under toClip (projection
+// times model-view, column major) and the viewport (x, y, width, height); false, leaving
+// rect as it was, when a corner lies on or behind the eye's plane: the box may then cover
+// any pixel.
+bool widenByProjectedBox(const float toClip[16], const int viewport[4], const VECTOR3D& lo, const VECTOR3D& hi,
+                         ScreenRect& rect);
+
 // The volume quads of the mesh's silhouette as points: a, extruded a, extruded b, b
 // (twelve floats a quad), appended to out.
 void appendSilhouetteQuads(const t3DObject& mesh, const VECTOR3D& light, std::vector<float>& out);

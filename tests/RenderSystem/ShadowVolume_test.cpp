@@ -337,3 +337,31 @@ TEST(ShadowVolumeTest, TheVolumeBoxHoldsEveryVolumeVertex)
     EXPECT_LT(lo.x, 0.0f);
     EXPECT_GT(hi.x, 10.0f);
 }
+
+TEST(ShadowVolumeTest, ProjectedBoxesWidenTheCountedRectangle)
+{
+    // Clip coordinates equal to the scene's (w = 1), then a view looking down -z whose
+    // w is the distance in front of the eye (-z).
+    const float flat[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float perspective[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, -1, 0, 0, 0, 0};
+    const int viewport[4] = {10, 20, 100, 200};
+    ShadowVolume::ScreenRect rect;
+    ASSERT_TRUE(ShadowVolume::widenByProjectedBox(flat, viewport, {-0.5f, -0.5f, 0}, {0.5f, 0, 0.5f}, rect));
+    EXPECT_FALSE(rect.empty);
+    EXPECT_FLOAT_EQ(rect.x0, 35.0f);
+    EXPECT_FLOAT_EQ(rect.x1, 85.0f);
+    EXPECT_FLOAT_EQ(rect.y0, 70.0f);
+    EXPECT_FLOAT_EQ(rect.y1, 120.0f);
+
+    // A second box widens the first; x = 1 at distance 2 lands halfway to the right edge.
+    ASSERT_TRUE(ShadowVolume::widenByProjectedBox(perspective, viewport, {0, 0, -2}, {1, 1, -2}, rect));
+    EXPECT_FLOAT_EQ(rect.x0, 35.0f);
+    EXPECT_FLOAT_EQ(rect.x1, 85.0f);
+    EXPECT_FLOAT_EQ(rect.y1, 170.0f);
+
+    // A box reaching behind the eye could cover any pixel: the rectangle stays as it was.
+    const ShadowVolume::ScreenRect before = rect;
+    EXPECT_FALSE(ShadowVolume::widenByProjectedBox(perspective, viewport, {-1, -1, -2}, {1, 1, 1}, rect));
+    EXPECT_EQ(rect.x0, before.x0);
+    EXPECT_EQ(rect.y1, before.y1);
+}
