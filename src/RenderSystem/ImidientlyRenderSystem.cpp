@@ -113,6 +113,11 @@ cShaderProgram* CImidientlyRS::ensurePassProgram(ShaderSlot slot, const char* ve
 void CImidientlyRS::releaseGL()
 {
     deleteSkyTextures();
+    if (m_frameSampler > 0) {
+        const GLuint sampler = GLuint(m_frameSampler);
+        glDeleteSamplers(1, &sampler);
+    }
+    m_frameSampler = 0;
     for (cShaderProgram*& program : shaderPrograms) {
         delete program;
         program = nullptr;
@@ -131,6 +136,7 @@ void CImidientlyRS::releaseGL()
 
 void CImidientlyRS::abandonGL()
 {
+    m_frameSampler = 0;
     whiteTexture = 0;
     for (GLuint& id : skyTextures)
         id = 0;

@@ -333,6 +333,9 @@ private:
     };
     std::unordered_map<const CObject*, VolumeBox> shadowVolumeBoxes;
     bool m_oneStencilPassWanted = true;
+    // The fast frame's sampler on unit 0 (FrameRules::makeFrameSampler); made on the first
+    // fast frame, -1 when the driver has none (textures are then set up one by one).
+    GLint m_frameSampler = 0;
     // The window pixels the volumes drawn this frame can have counted at: only they are
     // darkened. Whole when some volume's reach is not known (or comes near the eye).
     ShadowVolume::ScreenRect m_countedRect;
