@@ -102,8 +102,11 @@ void rawFrame(benchmark::State& state)
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_NORMAL_ARRAY);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        // What the fast frame leaves out in this view (ceilings outside the walk-through) is
+        // left out here too: the same triangles.
+        const int viewMode = CImidientlyRS::houseDocumentViewMode();
         for (CObject* obj : g_sceneMan.objects()) {
-            if (!obj || obj->vertices.empty())
+            if (!obj || !FrameRules::passesDrawingFilter(obj, viewMode))
                 continue;
             glPushMatrix();
             FrameRules::placeObject(obj);

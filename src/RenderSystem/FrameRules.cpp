@@ -148,4 +148,30 @@ void bindMaterialTexture(const CObject* obj, const MATERIAL3D& material, GLuint 
     ensure(GL_TEXTURE_WRAP_T, GL_REPEAT);
 }
 
+void bindMaterialTexture(const CObject* obj, const MATERIAL3D& material, GLuint whiteTexture, GLuint frameSampler)
+{
+    if (!frameSampler) {
+        bindMaterialTexture(obj, material, whiteTexture);
+        return;
+    }
+    glEnable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textureOf(obj, material, whiteTexture));
+}
+
+GLuint makeFrameSampler()
+{
+    if (!(GLEW_VERSION_3_3 || GLEW_ARB_sampler_objects) || !glGenSamplers)
+        return 0;
+    GLuint sampler = 0;
+    glGenSamplers(1, &sampler);
+    if (!sampler)
+        return 0;
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return sampler;
+}
+
 } // namespace FrameRules

@@ -113,6 +113,11 @@ cShaderProgram* CImidientlyRS::ensurePassProgram(ShaderSlot slot, const char* ve
 void CImidientlyRS::releaseGL()
 {
     deleteSkyTextures();
+    if (m_frameSampler > 0) {
+        const GLuint sampler = GLuint(m_frameSampler);
+        glDeleteSamplers(1, &sampler);
+    }
+    m_frameSampler = 0;
     for (cShaderProgram*& program : shaderPrograms) {
         delete program;
         program = nullptr;
@@ -131,6 +136,7 @@ void CImidientlyRS::releaseGL()
 
 void CImidientlyRS::abandonGL()
 {
+    m_frameSampler = 0;
     whiteTexture = 0;
     for (GLuint& id : skyTextures)
         id = 0;
@@ -155,6 +161,7 @@ RenderCapabilities CImidientlyRS::detectCapabilities()
     caps.glsl = GLEW_VERSION_2_0 && GLEW_ARB_shader_objects && GLEW_ARB_vertex_shader && GLEW_ARB_fragment_shader;
     caps.framebufferObjects = GLEW_EXT_framebuffer_object;
     caps.floatTextures = GLEW_ARB_texture_float && GLEW_ARB_texture_rg;
+    caps.twoSidedStencil = GLEW_VERSION_2_0 && glStencilOpSeparate != nullptr;
     return caps;
 }
 

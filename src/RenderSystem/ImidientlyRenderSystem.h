@@ -4,6 +4,7 @@
 #include "RenderSystem/GLSLProgram.h"
 #include "RenderSystem/RenderSystem.h"
 #include "RenderSystem/ShadowQuality.h"
+#include "RenderSystem/ShadowVolume.h"
 #include "platform/Singleton.h"
 #include "math/MATRIX44.h"
 #include "math/VECTOR3D.h"
@@ -63,6 +64,7 @@ struct RenderCapabilities
     bool glsl = false;                // OpenGL 2.0 shaders and the ARB shader objects
     bool framebufferObjects = false;  // EXT frame-buffer objects
     bool floatTextures = false;       // float and two-channel texture formats
+    bool twoSidedStencil = false;     // glStencilOpSeparate (OpenGL 2.0)
 };
 
 // The 3D renderer of the design view. There is one, the static object
@@ -216,8 +218,13 @@ public:
     // draws the stencil shadows.
     void RenderShadows();
     void applyShadowSetting();
-    // Lit test, the six stencil volume passes and the darkening of shadowed pixels.
+    // Lit test, the stencil volume passes and the darkening of shadowed pixels.
     void RenderStencilShadows();
+    // Whether the volumes count up on their front faces and down on their back faces in
+    // one pass (two-sided stencil, when the driver has it) rather than in one pass for each
+    // side. Both give the same counts; one pass reads every volume and sets it up once.
+    void setOneStencilPass(bool on) { m_oneStencilPassWanted = on; }
+    bool usesOneStencilPass() const { return m_oneStencilPassWanted && m_capabilities.twoSidedStencil; }
     // Draws the kept volumes of furniture, floors, walls and doors from vertex arrays.
     void RenderShadowVolumes();
     // Rebuilds (lit faces, then volumes) the kept volumes of every caster that has moved or
@@ -325,6 +332,16 @@ private:
         VECTOR3D lo, hi;
     };
     std::unordered_map<const CObject*, VolumeBox> shadowVolumeBoxes;
+    bool m_oneStencilPassWanted = true;
+    // The fast frame's sampler on unit 0 (FrameRules::makeFrameSampler); made on the first
+    // fast frame, -1 when the driver has none (textures are then set up one by one).
+    GLint m_frameSampler = 0;
+    // The window pixels the volumes drawn this frame can have counted at: only they are
+    // darkened. Whole when some volume's reach is not known (or comes near the eye).
+    ShadowVolume::ScreenRect m_countedRect;
+    bool m_countedEverywhere = false;
+    // The quads of renderElementShadowQuads, kept between frames for their storage.
+    std::vector<float> m_elementQuads;
     cShadowMapFBO* shadowMapFBO;
     cGaussianBlurFBO* blurFBO;
     MATRIX44 invViewLightViewMatrix;

@@ -63,10 +63,16 @@ void CImidientlyRS::RenderFast()
     // The frame draws from client memory: no buffer object may stand in for it.
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    // One sampler gives every material texture its filtering and wrapping.
+    if (m_frameSampler == 0) {
+        const GLuint made = makeFrameSampler();
+        m_frameSampler = made ? GLint(made) : -1;
+    }
+    const GLuint sampler = m_frameSampler > 0 ? GLuint(m_frameSampler) : 0;
+    if (sampler)
+        glBindSampler(0, sampler);
 
     CSceneMan* const sceneMan = scene;
-    if (sceneMan && sceneMan->getViewMode() != 0)
-        drawSkyBox();
 
     glEnable(GL_LIGHTING);
     if (sceneMan)
@@ -109,7 +115,7 @@ void CImidientlyRS::RenderFast()
             transparentObjects.push_back(obj);
         for (const auto& entry : deferred ? noLists() : obj->indexLists) {
             const MATERIAL3D& material = entry.first;
-            bindMaterialTexture(obj, material, whiteTexture);
+            bindMaterialTexture(obj, material, whiteTexture, sampler);
             if (floorAtNight) {
                 glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, kFloorAtNightDiffuse);
                 glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, kFloorAtNightSpecular);
@@ -137,6 +143,24 @@ void CImidientlyRS::RenderFast()
         glPopMatrix();
     }
 
+    // The sky after the opaque objects, only where none of them was drawn: a software
+    // renderer then textures the pixels that show it and no others. It lies at the
+    // farthest depth, before the see-through objects that show it behind them, and it is
+    // no shadow receiver.
+    if (sceneMan && sceneMan->getViewMode() != 0) {
+        glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_VIEWPORT_BIT | GL_STENCIL_BUFFER_BIT | GL_ENABLE_BIT);
+        glDisable(GL_STENCIL_TEST);
+        glDepthRange(1.0, 1.0);
+        glDepthFunc(GL_LEQUAL);
+        // The sky's pictures keep their own edges and filtering.
+        if (sampler)
+            glBindSampler(0, 0);
+        drawSkyBox();
+        if (sampler)
+            glBindSampler(0, sampler);
+        glPopAttrib();
+    }
+
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -158,7 +182,7 @@ void CImidientlyRS::RenderFast()
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             }
-            bindMaterialTexture(obj, material, whiteTexture);
+            bindMaterialTexture(obj, material, whiteTexture, sampler);
             materialColours(material);
             glMaterialf(GL_FRONT, GL_SHININESS, material.shininess());
             drawIndexList(entry.second, primitive, vertexCount);
@@ -171,6 +195,8 @@ void CImidientlyRS::RenderFast()
 
     glPopAttrib();
     glPopAttrib();
+    if (sampler)
+        glBindSampler(0, 0);
 
     RenderShadows();
 

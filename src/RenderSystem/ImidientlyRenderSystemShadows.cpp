@@ -104,9 +104,11 @@ void CImidientlyRS::RenderStencilShadows()
     VECTOR3D light;
     if (!lightPosition(scene, light))
         return;
-    // The receivers' marks stay; only the counts are cleared.
-    glStencilMask(kShadowCountBits);
-    glClear(GL_STENCIL_BUFFER_BIT);
+    // The counts start at 0: the fast frame cleared the whole stencil buffer and has written
+    // only the receivers' bit since. (Clearing the counts alone here, under a write mask,
+    // cost a software renderer a read and a write of every pixel.)
+    m_countedRect = ShadowVolume::ScreenRect();
+    m_countedEverywhere = false;
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glPushAttrib(GL_CURRENT_BIT);
@@ -133,24 +135,38 @@ void CImidientlyRS::RenderStencilShadows()
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(kVolumeOffsetFactor, kVolumeOffsetUnits);
 
+    // Front faces count up, back faces down (wrapping, so the order of the faces does not
+    // matter); the floors' own volume faces then clear the count where they show.
     struct Pass
     {
-        GLenum op;
-        GLenum front;
+        GLenum frontOp;
+        GLenum backOp;
         void (CImidientlyRS::*draw)();
     };
     static const Pass passes[] = {
-        {GL_INCR_WRAP, GL_CCW, &CImidientlyRS::RenderShadowVolumes},
-        {GL_DECR_WRAP, GL_CW, &CImidientlyRS::RenderShadowVolumes},
-        {GL_INCR_WRAP, GL_CCW, &CImidientlyRS::RenderDoorShadowVolumes},
-        {GL_DECR_WRAP, GL_CW, &CImidientlyRS::RenderDoorShadowVolumes},
-        {GL_ZERO, GL_CCW, &CImidientlyRS::RenderFloorShadowVolumes},
-        {GL_ZERO, GL_CW, &CImidientlyRS::RenderFloorShadowVolumes},
+        {GL_INCR_WRAP, GL_DECR_WRAP, &CImidientlyRS::RenderShadowVolumes},
+        {GL_INCR_WRAP, GL_DECR_WRAP, &CImidientlyRS::RenderDoorShadowVolumes},
+        {GL_ZERO, GL_ZERO, &CImidientlyRS::RenderFloorShadowVolumes},
     };
-    for (const Pass& pass : passes) {
-        glStencilOp(GL_KEEP, GL_KEEP, pass.op);
-        glFrontFace(pass.front);
-        (this->*pass.draw)();
+    glFrontFace(GL_CCW);
+    if (usesOneStencilPass()) {
+        glDisable(GL_CULL_FACE);
+        for (const Pass& pass : passes) {
+            glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, pass.frontOp);
+            glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, pass.backOp);
+            (this->*pass.draw)();
+        }
+        glStencilOpSeparate(GL_FRONT_AND_BACK, GL_KEEP, GL_KEEP, GL_KEEP);
+    } else {
+        for (const Pass& pass : passes) {
+            glStencilOp(GL_KEEP, GL_KEEP, pass.frontOp);
+            glCullFace(GL_BACK);
+            (this->*pass.draw)();
+            glStencilOp(GL_KEEP, GL_KEEP, pass.backOp);
+            glCullFace(GL_FRONT);
+            (this->*pass.draw)();
+        }
+        glCullFace(GL_BACK);
     }
 
     // Every receiver pixel with a non-zero count becomes its own colour times itself:
@@ -165,20 +181,40 @@ void CImidientlyRS::RenderStencilShadows()
     glBlendColor(0.0f, 0.0f, 0.0f, 0.0f);
     glBlendFunc(GL_CONSTANT_COLOR, GL_DST_COLOR);
     glFrontFace(GL_CCW);
+    // Only where a volume can have counted: outside that rectangle every count is 0.
     const float w = float(viewportSize.width());
     const float h = float(viewportSize.height());
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0.0, w, h, 0.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glRectf(0.0f, 0.0f, w, h);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const bool anyCount = m_countedEverywhere || !m_countedRect.empty;
+    const bool scissored = !m_countedEverywhere && anyCount;
+    if (scissored) {
+        const auto clamp = [](float v, GLint lo, GLint hi) {
+            return std::max(lo, std::min(hi, static_cast<GLint>(std::floor(v))));
+        };
+        const GLint x0 = clamp(m_countedRect.x0 - 1.0f, viewport[0], viewport[0] + viewport[2]);
+        const GLint y0 = clamp(m_countedRect.y0 - 1.0f, viewport[1], viewport[1] + viewport[3]);
+        const GLint x1 = clamp(m_countedRect.x1 + 2.0f, viewport[0], viewport[0] + viewport[2]);
+        const GLint y1 = clamp(m_countedRect.y1 + 2.0f, viewport[1], viewport[1] + viewport[3]);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    }
+    if (anyCount) {
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glOrtho(0.0, w, h, 0.0, -1.0, 1.0);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        glRectf(0.0f, 0.0f, w, h);
+        glPopMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+    }
+    if (scissored)
+        glDisable(GL_SCISSOR_TEST);
 
     glDisable(GL_STENCIL_TEST);
     glDepthMask(GL_TRUE);
@@ -303,6 +339,8 @@ void CImidientlyRS::RenderShadowVolumes()
     glGetFloatv(GL_MODELVIEW_MATRIX, view);
     const MATRIX44 toClip = projection * view;
     const ShadowVolume::Frustum frustum = ShadowVolume::frustumOf(toClip);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
 
     const std::list<CObject*> objects = scene->objects();
     for (CObject* obj : objects) {
@@ -312,6 +350,11 @@ void CImidientlyRS::RenderShadowVolumes()
         const auto box = shadowVolumeBoxes.find(obj);
         if (box != shadowVolumeBoxes.end() && ShadowVolume::boxOutside(frustum, box->second.lo, box->second.hi))
             continue;
+        // A caster counts within its volumes' projection; one without a kept box, anywhere.
+        if (!m_countedEverywhere &&
+            (box == shadowVolumeBoxes.end() ||
+             !ShadowVolume::widenByProjectedBox(toClip, viewport, box->second.lo, box->second.hi, m_countedRect)))
+            m_countedEverywhere = true;
         const tModel& model = *obj->model;
         const int meshes = ShadowVolume::meshCount(model);
         glPushMatrix();
@@ -333,31 +376,34 @@ void CImidientlyRS::renderElementShadowQuads(int kind)
     if (!lightPosition(scene, light))
         return;
     glDisable(GL_LIGHTING);
-    std::vector<float> quads;
+    std::vector<float>& quads = m_elementQuads;
+    glEnableClientState(GL_VERTEX_ARRAY);
     const std::list<CObject*> objects = scene->objects();
     for (CObject* obj : objects) {
         if (!obj || !obj->model || !isElementOfKind(obj, kind))
             continue;
-        glPushMatrix();
-        placeObject(obj);
+        // Every mesh's quads of the object in one array, drawn at once.
+        quads.clear();
         const VECTOR3D local = lightOf(obj, light);
         const tModel& model = *obj->model;
         const int meshes = ShadowVolume::meshCount(model);
         for (int i = 0; i < meshes; ++i) {
             const t3DObject& mesh = model.objects[size_t(i)];
-            if (ShadowVolume::isShadowMesh(mesh))
-                continue;
-            quads.clear();
-            ShadowVolume::appendSilhouetteQuads(mesh, local, quads);
-            for (size_t q = 0; q + 12 <= quads.size(); q += 12) {
-                glBegin(GL_QUADS);
-                for (int k = 0; k < 4; ++k)
-                    glVertex3fv(&quads[q + size_t(3 * k)]);
-                glEnd();
-            }
+            if (!ShadowVolume::isShadowMesh(mesh))
+                ShadowVolume::appendSilhouetteQuads(mesh, local, quads);
         }
+        if (quads.empty())
+            continue;
+        // Floors only clear counts; door quads, not kept, can count anywhere.
+        if (kind != KindFloor)
+            m_countedEverywhere = true;
+        glPushMatrix();
+        placeObject(obj);
+        glVertexPointer(3, GL_FLOAT, 0, quads.data());
+        glDrawArrays(GL_QUADS, 0, GLsizei(quads.size() / 3));
         glPopMatrix();
     }
+    glDisableClientState(GL_VERTEX_ARRAY);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glDisable(GL_BLEND);
     glEnable(GL_LIGHTING);

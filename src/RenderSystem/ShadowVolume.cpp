@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <unordered_map>
 
 namespace ShadowVolume {
 
@@ -75,6 +77,81 @@ void markLitFaces(tModel& model, const VECTOR3D& light, LitTest test)
     }
 }
 
+namespace {
+
+// A mesh corner's place as exact bits (-0 taken as 0), so that corners at one place match.
+struct Place
+{
+    std::uint32_t bits[3];
+    bool operator==(const Place& o) const
+    {
+        return bits[0] == o.bits[0] && bits[1] == o.bits[1] && bits[2] == o.bits[2];
+    }
+};
+
+Place placeOf(const CVector3& p)
+{
+    Place place{};
+    const float values[3] = {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f};
+    std::memcpy(place.bits, values, sizeof(values));
+    return place;
+}
+
+struct EdgeKey
+{
+    Place from, to;
+    bool operator==(const EdgeKey& o) const { return from == o.from && to == o.to; }
+};
+
+struct EdgeKeyHash
+{
+    std::size_t operator()(const EdgeKey& k) const
+    {
+        std::size_t h = 1469598103934665603ull;
+        for (const Place* p : {&k.from, &k.to}) {
+            for (std::uint32_t b : p->bits)
+                h = (h ^ b) * 1099511628211ull;
+        }
+        return h;
+    }
+};
+
+} // namespace
+
+std::vector<std::pair<int, int>> uncancelledSilhouetteEdges(const t3DObject& mesh)
+{
+    std::vector<std::pair<int, int>> edges;
+    forEachSilhouetteEdge(mesh, [&](int a, int b) { edges.emplace_back(a, b); });
+    if (!mesh.vertices)
+        return edges;
+    // Edges still waiting for a partner running the other way between the same places.
+    std::unordered_map<EdgeKey, std::vector<size_t>, EdgeKeyHash> waiting;
+    std::vector<bool> dropped(edges.size(), false);
+    for (size_t i = 0; i < edges.size(); ++i) {
+        const Place from = placeOf(mesh.vertices[edges[i].first]);
+        const Place to = placeOf(mesh.vertices[edges[i].second]);
+        if (from == to) {
+            dropped[i] = true;  // no area: it darkens nothing
+            continue;
+        }
+        const auto partner = waiting.find(EdgeKey{to, from});
+        if (partner != waiting.end() && !partner->second.empty()) {
+            dropped[partner->second.back()] = true;
+            dropped[i] = true;
+            partner->second.pop_back();
+            continue;
+        }
+        waiting[EdgeKey{from, to}].push_back(i);
+    }
+    std::vector<std::pair<int, int>> kept;
+    kept.reserve(edges.size());
+    for (size_t i = 0; i < edges.size(); ++i) {
+        if (!dropped[i])
+            kept.push_back(edges[i]);
+    }
+    return kept;
+}
+
 VECTOR3D extrude(const VECTOR3D& v, const VECTOR3D& light)
 {
     return VECTOR3D(v.x + extrusion * (v.x - light.x), v.y + extrusion * (v.y - light.y),
@@ -104,11 +181,11 @@ void buildVolume(t3DObject& mesh, const VECTOR3D& light, float floorY)
         }
         mesh.shadowVolumeVertices.insert(mesh.shadowVolumeVertices.end(), {v.x, v.y, v.z, e.x, e.y, e.z});
     }
-    forEachSilhouetteEdge(mesh, [&](int a, int b) {
+    for (const auto& [a, b] : uncancelledSilhouetteEdges(mesh)) {
         const unsigned int ua = static_cast<unsigned int>(a);
         const unsigned int ub = static_cast<unsigned int>(b);
         mesh.shadowVolumeIndices.insert(mesh.shadowVolumeIndices.end(), {2 * ua, 2 * ua + 1, 2 * ub + 1, 2 * ub});
-    });
+    }
 }
 
 bool widenByVolume(const t3DObject& mesh, VECTOR3D& lo, VECTOR3D& hi)
@@ -151,6 +228,41 @@ bool boxOutside(const Frustum& frustum, const VECTOR3D& lo, const VECTOR3D& hi)
             return true;
     }
     return false;
+}
+
+bool widenByProjectedBox(const float m[16], const int viewport[4], const VECTOR3D& lo, const VECTOR3D& hi,
+                         ScreenRect& rect)
+{
+    ScreenRect box;
+    for (int corner = 0; corner < 8; ++corner) {
+        const float x = (corner & 1) ? hi.x : lo.x;
+        const float y = (corner & 2) ? hi.y : lo.y;
+        const float z = (corner & 4) ? hi.z : lo.z;
+        const float cx = m[0] * x + m[4] * y + m[8] * z + m[12];
+        const float cy = m[1] * x + m[5] * y + m[9] * z + m[13];
+        const float cw = m[3] * x + m[7] * y + m[11] * z + m[15];
+        if (!(cw > 1e-6f))
+            return false;
+        const float wx = viewport[0] + (cx / cw + 1.0f) * 0.5f * float(viewport[2]);
+        const float wy = viewport[1] + (cy / cw + 1.0f) * 0.5f * float(viewport[3]);
+        if (box.empty) {
+            box = ScreenRect{wx, wy, wx, wy, false};
+        } else {
+            box.x0 = std::min(box.x0, wx);
+            box.y0 = std::min(box.y0, wy);
+            box.x1 = std::max(box.x1, wx);
+            box.y1 = std::max(box.y1, wy);
+        }
+    }
+    if (rect.empty) {
+        rect = box;
+    } else {
+        rect.x0 = std::min(rect.x0, box.x0);
+        rect.y0 = std::min(rect.y0, box.y0);
+        rect.x1 = std::max(rect.x1, box.x1);
+        rect.y1 = std::max(rect.y1, box.y1);
+    }
+    return true;
 }
 
 void appendSilhouetteQuads(const t3DObject& mesh, const VECTOR3D& light, std::vector<float>& out)

@@ -2,6 +2,7 @@
 #include "math/VECTOR3D.h"
 #include "mesh/t3DObject.h"
 
+#include <utility>
 #include <vector>
 
 class tModel;
@@ -76,9 +77,17 @@ void forEachSilhouetteEdge(const t3DObject& mesh, Edge edge)
     }
 }
 
+// The silhouette edges in face and edge order, less those that darken nothing: an edge whose
+// two ends lie at one place, and each pair of edges running opposite ways between the same
+// two places. Faces cut apart along a seam (corners repeated for their texture coordinates or
+// normals) have no neighbour across it, so both lit faces give it an edge; the two quads
+// coincide with opposite windings, count up and down at the same pixels, and cost a software
+// renderer their whole area twice for nothing.
+std::vector<std::pair<int, int>> uncancelledSilhouetteEdges(const t3DObject& mesh);
+
 // Rebuilds the mesh's volume from its lit flags: shadowVolumeVertices holds for every
 // vertex i the vertex at 2i and its extruded copy at 2i + 1 (three floats each), and
-// shadowVolumeIndices four indices (2a, 2a + 1, 2b + 1, 2b) per silhouette edge.
+// shadowVolumeIndices four indices (2a, 2a + 1, 2b + 1, 2b) per uncancelled silhouette edge.
 void buildVolume(t3DObject& mesh, const VECTOR3D& light);
 // The same with every extruded vertex that goes down from a light above it stopped where it
 // reaches the height `floorY` (when that comes before the usual reach): nothing lies below
@@ -100,6 +109,19 @@ Frustum frustumOf(const float projectionTimesView[16]);
 // True when the box lies wholly outside one of the frustum's planes: nothing inside it can
 // reach a pixel. Some boxes outside the frustum near its corners are not found outside.
 bool boxOutside(const Frustum& frustum, const VECTOR3D& lo, const VECTOR3D& hi);
+
+// A rectangle of window pixels (GL's window coordinates, y up), empty until widened.
+struct ScreenRect
+{
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    bool empty = true;
+};
+// Widens rect by the window rectangle the box's projection covers under toClip (projection
+// times model-view, column major) and the viewport (x, y, width, height); false, leaving
+// rect as it was, when a corner lies on or behind the eye's plane: the box may then cover
+// any pixel.
+bool widenByProjectedBox(const float toClip[16], const int viewport[4], const VECTOR3D& lo, const VECTOR3D& hi,
+                         ScreenRect& rect);
 
 // The volume quads of the mesh's silhouette as points: a, extruded a, extruded b, b
 // (twelve floats a quad), appended to out.

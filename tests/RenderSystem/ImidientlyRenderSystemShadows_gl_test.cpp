@@ -225,3 +225,40 @@ TEST_F(ShadowTest, FloorVolumesClearTheStencilWhereTheyShow)
     EXPECT_EQ(at(slabOn, under), at(slabOff, under));
     EXPECT_TRUE(drainErrors().empty());
 }
+
+TEST_F(ShadowTest, OneStencilPassGivesTheTwoPassPicture)
+{
+    // Every kind of caster: the piece, a wall, a door standing free and a floating floor slab
+    // (whose own volume faces clear the count), over the grey floor.
+    CWall wall;
+    shapes::box(wall, shapes::material("wall", 0.7f, 0.7f, 0.7f), 200, 0, -200, 220, 250, 100, true);
+    CWallDoor door;
+    shapes::box(door, shapes::material("door", 0.6f, 0.6f, 0.6f), -300, 0, 0, -280, 200, 80);
+    CFloor slab;
+    shapes::box(slab, shapes::material("slab", 0.5f, 0.5f, 0.5f), -300, 150, -300, -200, 160, -200);
+    add(&wall);
+    add(&door);
+    add(&slab);
+    const QImage off = render(false);
+    m_renderer->setOneStencilPass(false);
+    const QImage twoPasses = render(true);
+    m_renderer->setOneStencilPass(true);
+    ASSERT_TRUE(m_renderer->usesOneStencilPass()) << "the driver has no two-sided stencil";
+    const QImage onePass = render(true);
+
+    // The shadows are there (the piece's beyond it in +z), and the pictures agree pixel for pixel.
+    const auto at = [](const QImage& img, QPoint p) { return img.pixel(p.x(), img.height() - 1 - p.y()); };
+    const QPoint shadowed = project(0, 0, 62);
+    EXPECT_LT(brightness(at(onePass, shadowed)), brightness(at(off, shadowed)) - 30);
+    int darkened = 0;
+    int differing = 0;
+    for (int y = 0; y < onePass.height(); ++y) {
+        for (int x = 0; x < onePass.width(); ++x) {
+            darkened += brightness(onePass.pixel(x, y)) < brightness(off.pixel(x, y)) ? 1 : 0;
+            differing += onePass.pixel(x, y) != twoPasses.pixel(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(darkened, 100);
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(drainErrors().empty());
+}

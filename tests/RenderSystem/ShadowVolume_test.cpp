@@ -187,6 +187,50 @@ TEST(ShadowVolumeTest, SilhouetteSkipsEdgesBetweenLitFaces)
     EXPECT_EQ(edges, (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 0}, {0, 2}, {2, 3}, {3, 0}}));
 }
 
+TEST(ShadowVolumeTest, SeamsBetweenLitFacesBuildNoQuads)
+{
+    // The square cut along its diagonal as a model's loader leaves it: each triangle has
+    // corners of its own (5 and 6 repeat 0 and 2), so neither finds the other across 0-2.
+    tModel model;
+    addMesh(model, makeMesh("seam", {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}, {10, 0, 0}, {0, 0, 0}, {0, 0, 0}, {10, 0, 10}},
+                            {{0, 1, 2}, {5, 6, 3}}));
+    t3DObject& mesh = model.objects[0];
+    ShadowData::computePlanes(&model);
+    ShadowData::computePairwiseNeighbours(&model);
+    const VECTOR3D light(5, 100, 5);
+    ShadowVolume::markLitFaces(mesh, light, ShadowVolume::LitTest::FacePlanes);
+    ASSERT_TRUE(mesh.faces[0].lit && mesh.faces[1].lit);
+    std::vector<std::pair<int, int>> all;
+    ShadowVolume::forEachSilhouetteEdge(mesh, [&](int a, int b) { all.emplace_back(a, b); });
+    ASSERT_EQ(all.size(), 6u);  // the seam is on the silhouette of both faces
+
+    // The seam's two edges (2-0 and 5-6) run opposite ways between the same places: gone.
+    EXPECT_EQ(ShadowVolume::uncancelledSilhouetteEdges(mesh),
+              (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {6, 3}, {3, 5}}));
+    ShadowVolume::buildVolume(mesh, light);
+    EXPECT_EQ(mesh.shadowVolumeIndices.size(), 16u);
+
+    // Two edges the same way between the same places do not cancel: both count up.
+    mesh.faces[1].vertexIndex[0] = 2;
+    mesh.faces[1].vertexIndex[1] = 4;
+    mesh.faces[1].vertexIndex[2] = 1;
+    mesh.faces[1].lit = true;
+    EXPECT_EQ(ShadowVolume::uncancelledSilhouetteEdges(mesh),
+              (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 0}, {2, 4}, {4, 1}, {1, 2}}));
+
+    // A lit triangle without area darkens nothing: one edge has no length, the other two run
+    // opposite ways between the same places.
+    tModel point;
+    addMesh(point, makeMesh("flat", {{0, 0, 0}, {0, 0, 0}, {10, 0, 0}}, {{0, 1, 2}}));
+    t3DFace& flat = point.objects[0].faces[0];
+    flat.lit = true;
+    flat.neighbour[0] = flat.neighbour[1] = flat.neighbour[2] = 0;  // none
+    std::vector<std::pair<int, int>> all3;
+    ShadowVolume::forEachSilhouetteEdge(point.objects[0], [&](int a, int b) { all3.emplace_back(a, b); });
+    EXPECT_EQ(all3.size(), 3u);
+    EXPECT_TRUE(ShadowVolume::uncancelledSilhouetteEdges(point.objects[0]).empty());
+}
+
 TEST(ShadowVolumeTest, EmptyMeshBuildsNothing)
 {
     t3DObject mesh;
@@ -292,4 +336,32 @@ TEST(ShadowVolumeTest, TheVolumeBoxHoldsEveryVolumeVertex)
     EXPECT_FLOAT_EQ(hi.y, 0.0f);
     EXPECT_LT(lo.x, 0.0f);
     EXPECT_GT(hi.x, 10.0f);
+}
+
+TEST(ShadowVolumeTest, ProjectedBoxesWidenTheCountedRectangle)
+{
+    // Clip coordinates equal to the scene's (w = 1), then a view looking down -z whose
+    // w is the distance in front of the eye (-z).
+    const float flat[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float perspective[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, -1, 0, 0, 0, 0};
+    const int viewport[4] = {10, 20, 100, 200};
+    ShadowVolume::ScreenRect rect;
+    ASSERT_TRUE(ShadowVolume::widenByProjectedBox(flat, viewport, {-0.5f, -0.5f, 0}, {0.5f, 0, 0.5f}, rect));
+    EXPECT_FALSE(rect.empty);
+    EXPECT_FLOAT_EQ(rect.x0, 35.0f);
+    EXPECT_FLOAT_EQ(rect.x1, 85.0f);
+    EXPECT_FLOAT_EQ(rect.y0, 70.0f);
+    EXPECT_FLOAT_EQ(rect.y1, 120.0f);
+
+    // A second box widens the first; x = 1 at distance 2 lands halfway to the right edge.
+    ASSERT_TRUE(ShadowVolume::widenByProjectedBox(perspective, viewport, {0, 0, -2}, {1, 1, -2}, rect));
+    EXPECT_FLOAT_EQ(rect.x0, 35.0f);
+    EXPECT_FLOAT_EQ(rect.x1, 85.0f);
+    EXPECT_FLOAT_EQ(rect.y1, 170.0f);
+
+    // A box reaching behind the eye could cover any pixel: the rectangle stays as it was.
+    const ShadowVolume::ScreenRect before = rect;
+    EXPECT_FALSE(ShadowVolume::widenByProjectedBox(perspective, viewport, {-1, -1, -2}, {1, 1, 1}, rect));
+    EXPECT_EQ(rect.x0, before.x0);
+    EXPECT_EQ(rect.y1, before.y1);
 }
