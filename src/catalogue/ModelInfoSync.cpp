@@ -26,8 +26,9 @@ ModelInfoSync::~ModelInfoSync()
     if (isRunning()) {
         stop();
         quit();
-        wait();
     }
+    // The context and its inbox were last used on the worker's thread.
+    runCompletion.waitFor(*this);
     delete context;
 }
 
@@ -56,6 +57,7 @@ qint64 ModelInfoSync::remaining() const
 
 void ModelInfoSync::run()
 {
+    const RunCompletion::Scope completion(runCompletion);
     qDebug() << "In Running current thread id:" << QThread::currentThread();
     if (scan())
         report();
