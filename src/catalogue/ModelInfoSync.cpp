@@ -1,5 +1,6 @@
 #include "catalogue/ModelInfoSync.h"
 
+#include "catalogue/ReplyWait.h"
 #include "catalogue/CatalogueSettings.h"
 #include "catalogue/ModelFolder.h"
 #include "catalogue/ModelUpdateMap.h"
@@ -10,7 +11,6 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -125,10 +125,7 @@ QDateTime ModelInfoSync::lastModified(const QUrl& url)
     QNetworkRequest request(url);
     request.setTransferTimeout(CatalogueSettings::transferTimeoutMs());
     QNetworkReply* reply = manager.head(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit, Qt::DirectConnection);
-    if (!reply->isFinished())
-        loop.exec();
+    waitForReply(reply);
     QString value;
     if (reply->isFinished() && reply->hasRawHeader("Last-Modified"))
         value = QString::fromLatin1(reply->rawHeader("Last-Modified")).trimmed();
