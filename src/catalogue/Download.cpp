@@ -9,7 +9,10 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-Download::Download(int part) : part(part) {}
+Download::Download(int part) : part(part)
+{
+    later.setParent(this);
+}
 
 Download::~Download()
 {
@@ -75,7 +78,7 @@ void Download::start(const QUrl& url, QFile* destination, qint64 first, qint64 l
         failed = true;
         error = QStringLiteral("invalid range %1-%2").arg(from).arg(to);
         // Report after the caller has returned, as a transfer would.
-        QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);
+        later.post([this] { finish(); });
         return;
     }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "catalogue/WorkerInbox.h"
+
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -76,6 +78,10 @@ private:
     void finish();
 
     QNetworkAccessManager manager;
+    // Work the part leaves for later on its own thread: through this locked queue rather than a
+    // lambda queued in Qt's event queue, whose hand-over a race detector cannot follow. A child,
+    // so it keeps to the part's thread; its pending work goes with the part.
+    WorkerInbox later;
     QNetworkReply* reply = nullptr;
     QFile* file = nullptr;
     qint64 written = 0;

@@ -48,10 +48,9 @@ DownloadControl::DownloadControl() : modelDir(ModelFolder::defaultModelDir()), i
 
 DownloadControl::~DownloadControl()
 {
-    if (isRunning()) {
+    if (isRunning())
         quit();
-        wait();
-    }
+    runCompletion.waitFor(*this);
 }
 
 void DownloadControl::setProductId(const QString& id)
@@ -66,6 +65,7 @@ void DownloadControl::setModelDir(const QString& dir)
 
 void DownloadControl::run()
 {
+    const RunCompletion::Scope completion(runCompletion);
     qDebug() << "frome download control thread:" << QThread::currentThreadId();
     prepare(productId);
     exec();

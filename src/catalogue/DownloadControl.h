@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/RunCompletion.h"
 #include "records/MaterialInfo.h"
 
 #include <QFileInfo>
@@ -92,4 +93,5 @@ private:
     std::atomic<bool> canceled{false};
     QMutex cancelMutex;
     QString cancelPath;
+    RunCompletion runCompletion;
 };

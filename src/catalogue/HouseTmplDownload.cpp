@@ -13,10 +13,9 @@ HouseTmplDownload::HouseTmplDownload() : templateDir(ModelFolder::defaultHouseTm
 
 HouseTmplDownload::~HouseTmplDownload()
 {
-    if (isRunning()) {
+    if (isRunning())
         stop();
-        wait();
-    }
+    runCompletion.waitFor(*this);
     if (!zipPath.isEmpty())
         QFile::remove(zipPath);
 }
@@ -42,6 +41,7 @@ void HouseTmplDownload::stop()
 
 void HouseTmplDownload::run()
 {
+    const RunCompletion::Scope completion(runCompletion);
     qDebug() << "In Running current thread id:" << QThread::currentThread();
     startDownload();
     exec();

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/RunCompletion.h"
+
 #include <QPointer>
 #include <QString>
 #include <QThread>
@@ -54,4 +56,5 @@ private:
     QString templateId;
     QString templateDir;
     std::atomic<bool> stopped{false};
+    RunCompletion runCompletion;
 };

@@ -1,5 +1,6 @@
 #include "catalogue/ModelInfoSync.h"
 
+#include "catalogue/ReplyWait.h"
 #include "catalogue/CatalogueSettings.h"
 #include "catalogue/ModelFolder.h"
 #include "catalogue/ModelUpdateMap.h"
@@ -10,7 +11,6 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -26,8 +26,9 @@ ModelInfoSync::~ModelInfoSync()
     if (isRunning()) {
         stop();
         quit();
-        wait();
     }
+    // The context and its inbox were last used on the worker's thread.
+    runCompletion.waitFor(*this);
     delete context;
 }
 
@@ -56,6 +57,7 @@ qint64 ModelInfoSync::remaining() const
 
 void ModelInfoSync::run()
 {
+    const RunCompletion::Scope completion(runCompletion);
     qDebug() << "In Running current thread id:" << QThread::currentThread();
     if (scan())
         report();
@@ -123,10 +125,7 @@ QDateTime ModelInfoSync::lastModified(const QUrl& url)
     QNetworkRequest request(url);
     request.setTransferTimeout(CatalogueSettings::transferTimeoutMs());
     QNetworkReply* reply = manager.head(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit, Qt::DirectConnection);
-    if (!reply->isFinished())
-        loop.exec();
+    waitForReply(reply);
     QString value;
     if (reply->isFinished() && reply->hasRawHeader("Last-Modified"))
         value = QString::fromLatin1(reply->rawHeader("Last-Modified")).trimmed();

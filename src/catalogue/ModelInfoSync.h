@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/RunCompletion.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QPointer>
@@ -82,6 +84,7 @@ private:
     std::atomic<qint64> packagesStarted{0};
     qint64 kind = 0;
     std::atomic<bool> stopped{false};
+    RunCompletion runCompletion;
 
     QPointer<PackageTransfer> jsonTransfer;
     QPointer<PackageTransfer> zipTransfer;

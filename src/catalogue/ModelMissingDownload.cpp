@@ -21,8 +21,9 @@ ModelMissingDownload::~ModelMissingDownload()
     if (isRunning()) {
         setCanceled();
         quit();
-        wait();
     }
+    // The context and its inbox were last used on the worker's thread.
+    runCompletion.waitFor(*this);
     delete context;
 }
 
@@ -33,6 +34,7 @@ void ModelMissingDownload::setModelDir(const QString& dir)
 
 void ModelMissingDownload::run()
 {
+    const RunCompletion::Scope completion(runCompletion);
     qDebug() << "In Running current thread id:" << QThread::currentThread();
     exec();
     // The transfers and their parts belong to this thread: end them here.

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/RunCompletion.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -68,6 +70,7 @@ private:
     qint64 modelCount = 0;
     std::atomic<qint64> started{0};
     std::atomic<bool> canceled{false};
+    RunCompletion runCompletion;
     std::atomic<bool> exists{true};
 
     QPointer<PackageTransfer> jsonTransfer;

@@ -1,9 +1,9 @@
 #include "catalogue/SizeProbe.h"
 
 #include "catalogue/CatalogueSettings.h"
+#include "catalogue/ReplyWait.h"
 
 #include <QDebug>
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -16,13 +16,10 @@ qint64 SizeProbe::getFileSize(const QUrl& url, int timeoutMs)
         timeoutMs = CatalogueSettings::transferTimeoutMs();
 
     QNetworkAccessManager manager;
-    QEventLoop loop;
     QNetworkRequest request(url);
     request.setTransferTimeout(timeoutMs);
     QNetworkReply* reply = manager.head(request);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit, Qt::DirectConnection);
-    if (!reply->isFinished())
-        loop.exec();
+    waitForReply(reply);
 
     qint64 size = 0;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

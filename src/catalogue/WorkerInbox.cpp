@@ -1,5 +1,14 @@
 #include "catalogue/WorkerInbox.h"
 
+WorkerInbox::~WorkerInbox()
+{
+    // The queue and its lock were last used on the inbox's thread, which hands over to the
+    // destroying thread through QThread::wait, unseen by a race detector: taking the lock once
+    // more makes those uses visibly happen before the destruction.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_jobs.clear();
+}
+
 void WorkerInbox::post(Job job)
 {
     bool ask = false;

@@ -16,6 +16,9 @@ class WorkerInbox : public QObject
 public:
     using Job = std::function<void()>;
 
+    // After the inbox's thread has ended (or from that thread); pending jobs are dropped.
+    ~WorkerInbox() override;
+
     // Any thread.
     void post(Job job);
 

@@ -2,9 +2,7 @@
 
 #include "models/C3DSLoader.h"
 
-#include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
+#include "platform/NativePath.h"
 
 ModelReaderCache& ModelReaderCache::instance()
 {
@@ -14,13 +12,11 @@ ModelReaderCache& ModelReaderCache::instance()
 
 std::shared_ptr<C3DSLoader> ModelReaderCache::reader(const char* path)
 {
-    const QFileInfo info(QFile::decodeName(path));
+    NativePath::FileIdentity file;
     // A file that cannot be found is read anyway, so that it fails the usual way.
-    const QString key = info.canonicalFilePath();
-    const qint64 size = info.size();
-    const qint64 modified = info.lastModified().toMSecsSinceEpoch();
-    if (!key.isEmpty()) {
-        if (std::shared_ptr<C3DSLoader> kept = find(key, size, modified))
+    const bool found = NativePath::identify(QByteArray(path ? path : ""), &file);
+    if (found) {
+        if (std::shared_ptr<C3DSLoader> kept = find(file.canonical, file.size, file.modifiedNs))
             return kept;
     }
 
@@ -29,28 +25,28 @@ std::shared_ptr<C3DSLoader> ModelReaderCache::reader(const char* path)
     auto fresh = std::make_shared<C3DSLoader>();
     fresh->load(path);
     fresh->loadTextures();
-    if (key.isEmpty())
+    if (!found)
         return fresh;
 
     std::lock_guard<std::mutex> lock(m_mutex);
-    Entry& entry = m_entries[key];
+    Entry& entry = m_entries[file.canonical];
     // Another thread may have read the same file meanwhile: one reader serves both.
     if (std::shared_ptr<C3DSLoader> other = entry.reader.lock()) {
-        if (entry.size == size && entry.modified == modified)
+        if (entry.size == file.size && entry.modifiedNs == file.modifiedNs)
             return other;
     }
-    entry.size = size;
-    entry.modified = modified;
+    entry.size = file.size;
+    entry.modifiedNs = file.modifiedNs;
     entry.reader = fresh;
     forgetUnused();
     return fresh;
 }
 
-std::shared_ptr<C3DSLoader> ModelReaderCache::find(const QString& key, qint64 size, qint64 modified)
+std::shared_ptr<C3DSLoader> ModelReaderCache::find(const QByteArray& key, qint64 size, qint64 modifiedNs)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto found = m_entries.find(key);
-    if (found == m_entries.end() || found->second.size != size || found->second.modified != modified)
+    if (found == m_entries.end() || found->second.size != size || found->second.modifiedNs != modifiedNs)
         return nullptr;
     return found->second.reader.lock();
 }

@@ -1,5 +1,6 @@
 #pragma once
-#include <QString>
+#include <QByteArray>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <map>
@@ -12,13 +13,15 @@ class C3DSLoader;
 // reader, so the file is parsed and its pictures decoded (and later uploaded) once, however many
 // pieces use it. The cache only looks at readers; each goes with the last object that holds it,
 // and its pictures and textures with it. A file changed on disk (size or time) gets a new reader.
-// Any thread.
+// Files are told apart by their names' own bytes, never by a decoded text: a model folder copied
+// from an older system may carry a name that is not UTF-8, and two such names may decode to the
+// same text. Any thread.
 class ModelReaderCache
 {
 public:
     static ModelReaderCache& instance();
 
-    // The reader of the file at `path` (local 8-bit encoding) with its textures prepared: the one
+    // The reader of the file at `path` (the file system's own bytes) with its textures prepared: the one
     // in use when there is one, else a new one that has read the file. Throws like
     // C3DSLoader::load (after its warning box) when the file cannot be read; nothing is kept then.
     std::shared_ptr<C3DSLoader> reader(const char* path);
@@ -30,12 +33,12 @@ private:
     struct Entry
     {
         qint64 size = -1;
-        qint64 modified = 0;
+        qint64 modifiedNs = 0;
         std::weak_ptr<C3DSLoader> reader;
     };
-    std::shared_ptr<C3DSLoader> find(const QString& key, qint64 size, qint64 modified);
+    std::shared_ptr<C3DSLoader> find(const QByteArray& key, qint64 size, qint64 modifiedNs);
     void forgetUnused();
 
     mutable std::mutex m_mutex;
-    std::map<QString, Entry> m_entries;
+    std::map<QByteArray, Entry> m_entries;   // by canonical path bytes
 };

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -134,6 +135,23 @@ QString fromQtName(const QString& path)
         resolved += match;
     }
     return decode(resolved);
+}
+
+bool identify(const QByteArray& bytes, FileIdentity* out)
+{
+    if (bytes.isEmpty())
+        return false;
+    char* resolved = ::realpath(bytes.constData(), nullptr);
+    if (!resolved)
+        return false;
+    out->canonical = QByteArray(resolved);
+    std::free(resolved);
+    struct stat st;
+    if (::stat(out->canonical.constData(), &st) != 0)
+        return false;
+    out->size = qint64(st.st_size);
+    out->modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec);
+    return true;
 }
 
 bool exists(const QString& path)

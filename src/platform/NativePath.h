@@ -32,6 +32,18 @@ QByteArray encode(const QString& path);
 // them. A path that exists as spelled, or matches nothing, comes back unchanged.
 QString fromQtName(const QString& path);
 
+// A file as the file system knows it: its absolute path with every link, "." and ".." resolved
+// (bytes, never decoded, so that two names that decode alike stay two files), its size and the
+// time of its last change in nanoseconds.
+struct FileIdentity
+{
+    QByteArray canonical;
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+};
+// False when `bytes` names nothing that exists.
+bool identify(const QByteArray& bytes, FileIdentity* out);
+
 bool exists(const QString& path);
 bool isFile(const QString& path);
 bool isDir(const QString& path);

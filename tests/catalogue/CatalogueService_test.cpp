@@ -1,7 +1,8 @@
 // The local catalogue service as the program and a browser meet it.
 #include "CatalogueFixture.h"
 
-#include <QEventLoop>
+#include "catalogue/ReplyWait.h"
+
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,10 +40,7 @@ Reply fetch(const QString& url, const QByteArray& method = "GET", const QList<QP
     QNetworkReply* reply = method == "HEAD" ? manager.head(request)
                            : method == "GET" ? manager.get(request)
                                              : manager.sendCustomRequest(request, method);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
+    waitForReply(reply);
     Reply r;
     r.error = reply->error();
     r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -401,10 +399,7 @@ TEST_F(CatalogueServiceTest, ShopIsReachedOverHttpsWithTheServiceCertificate)
             request.setSslConfiguration(tls);
         }
         QNetworkReply* reply = manager.get(request);
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
+        waitForReply(reply);
         const int result = reply->error() == QNetworkReply::NoError
             ? QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("result")).toInt(-1)
             : -2;

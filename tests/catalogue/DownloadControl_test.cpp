@@ -5,9 +5,9 @@
 #include "records/ModelInfoList.h"
 #include "catalogue/DownloadControl.h"
 #include "catalogue/ModelFolder.h"
+#include "support/ThreadSignalSpy.h"
 
 #include <QRandomGenerator>
-#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -24,10 +24,10 @@ QByteArray description(const QString& id, const QString& category, const QString
 struct ProductRun
 {
     DownloadControl worker;
-    QSignalSpy finished{&worker, &DownloadControl::FileDownloadFinished};
-    QSignalSpy missing{&worker, &DownloadControl::ModelNotExist};
-    QSignalSpy errors{&worker, &DownloadControl::DownloadError};
-    QSignalSpy progress{&worker, &DownloadControl::UpdateProgressDialog};
+    ThreadSignalSpy finished{&worker, &DownloadControl::FileDownloadFinished};
+    ThreadSignalSpy missing{&worker, &DownloadControl::ModelNotExist};
+    ThreadSignalSpy errors{&worker, &DownloadControl::DownloadError};
+    ThreadSignalSpy progress{&worker, &DownloadControl::UpdateProgressDialog};
 
     ProductRun(const QString& modelDir, const QString& id)
     {
@@ -329,7 +329,7 @@ TEST_F(DownloadControlTest, CancellingRemovesTheProductFolder)
     service->setFaults(faults);
 
     DownloadControl worker;
-    QSignalSpy finished(&worker, &DownloadControl::FileDownloadFinished);
+    ThreadSignalSpy finished(&worker, &DownloadControl::FileDownloadFinished);
     worker.setModelDir(modelDir);
     worker.setProductId(id);
     worker.start();

@@ -2,8 +2,8 @@
 #include "WorkerFixture.h"
 
 #include "catalogue/HouseTmplDownload.h"
+#include "support/ThreadSignalSpy.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 using HouseTmplDownloadTest = WorkerFixture;
@@ -13,9 +13,9 @@ namespace {
 struct TemplateRun
 {
     HouseTmplDownload worker;
-    QSignalSpy succeeded{&worker, &HouseTmplDownload::DownloadSucceedHouseTmp};
-    QSignalSpy missing{&worker, &HouseTmplDownload::HouseTmplNotExist};
-    QSignalSpy errors{&worker, &HouseTmplDownload::DownloadError};
+    ThreadSignalSpy succeeded{&worker, &HouseTmplDownload::DownloadSucceedHouseTmp};
+    ThreadSignalSpy missing{&worker, &HouseTmplDownload::HouseTmplNotExist};
+    ThreadSignalSpy errors{&worker, &HouseTmplDownload::DownloadError};
 
     TemplateRun(const QString& dir, const QString& id)
     {

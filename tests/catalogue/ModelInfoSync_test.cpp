@@ -3,9 +3,9 @@
 
 #include "catalogue/ModelInfoSync.h"
 #include "catalogue/ModelUpdateMap.h"
+#include "support/ThreadSignalSpy.h"
 
 #include <QFile>
-#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -72,7 +72,7 @@ TEST_F(ModelInfoSyncTest, ScanEntersMissingAndOutOfDateProducts)
 
     ModelInfoSync sync;
     sync.setModelDir(modelDir);
-    QSignalSpy init(&sync, &ModelInfoSync::InitUpdateDialog);
+    ThreadSignalSpy init(&sync, &ModelInfoSync::InitUpdateDialog);
     sync.start();
     ASSERT_TRUE(init.wait(20000));
 
@@ -99,7 +99,7 @@ TEST_F(ModelInfoSyncTest, NoUsableDateKeepsExistingFilesAndAnEmptyMapStillReport
 
         ModelInfoSync sync;
         sync.setModelDir(modelDir);
-        QSignalSpy init(&sync, &ModelInfoSync::InitUpdateDialog);
+        ThreadSignalSpy init(&sync, &ModelInfoSync::InitUpdateDialog);
         sync.start();
         ASSERT_TRUE(init.wait(20000));
         EXPECT_TRUE(g_modelUpdateMap.isEmpty());
@@ -111,7 +111,7 @@ TEST_F(ModelInfoSyncTest, NoUsableDateKeepsExistingFilesAndAnEmptyMapStillReport
     // Without a model folder there is no report.
     ModelInfoSync none;
     none.setModelDir(work.filePath(QStringLiteral("absent")));
-    QSignalSpy init(&none, &ModelInfoSync::InitUpdateDialog);
+    ThreadSignalSpy init(&none, &ModelInfoSync::InitUpdateDialog);
     none.start();
     EXPECT_FALSE(init.wait(500));
     none.quit();
@@ -137,10 +137,10 @@ TEST_F(ModelInfoSyncTest, UpdatesReplaceFilesAndEmptyTheMapOneProductAtATime)
 
     ModelInfoSync sync;
     sync.setModelDir(modelDir);
-    QSignalSpy init(&sync, &ModelInfoSync::InitUpdateDialog);
-    QSignalSpy done(&sync, &ModelInfoSync::OneModelUpdateSuccess);
-    QSignalSpy errors(&sync, &ModelInfoSync::DownloadError);
-    QSignalSpy progress(&sync, &ModelInfoSync::UpdateSyncProgressDialog);
+    ThreadSignalSpy init(&sync, &ModelInfoSync::InitUpdateDialog);
+    ThreadSignalSpy done(&sync, &ModelInfoSync::OneModelUpdateSuccess);
+    ThreadSignalSpy errors(&sync, &ModelInfoSync::DownloadError);
+    ThreadSignalSpy progress(&sync, &ModelInfoSync::UpdateSyncProgressDialog);
     sync.start();
     ASSERT_TRUE(init.wait(20000));
     ASSERT_EQ(g_modelUpdateMap.size(), 3);
@@ -196,7 +196,7 @@ TEST_F(ModelInfoSyncTest, ServiceDateIsLocalTimeAndStoppingSilencesTheReport)
     service->setFaults(faults);
     ModelInfoSync sync;
     sync.setModelDir(modelDir);
-    QSignalSpy init(&sync, &ModelInfoSync::InitUpdateDialog);
+    ThreadSignalSpy init(&sync, &ModelInfoSync::InitUpdateDialog);
     sync.start();
     sync.stop();
     sync.startUpdate(QStringLiteral("5000031"), 2);
@@ -231,9 +231,9 @@ TEST_F(ModelInfoSyncTest, LyingUpdatesKeepGoodFilesAndPackagesReplaceTheWholeFol
 
     ModelInfoSync sync;
     sync.setModelDir(modelDir);
-    QSignalSpy done(&sync, &ModelInfoSync::OneModelUpdateSuccess);
-    QSignalSpy errors(&sync, &ModelInfoSync::DownloadError);
-    QSignalSpy init(&sync, &ModelInfoSync::InitUpdateDialog);
+    ThreadSignalSpy done(&sync, &ModelInfoSync::OneModelUpdateSuccess);
+    ThreadSignalSpy errors(&sync, &ModelInfoSync::DownloadError);
+    ThreadSignalSpy init(&sync, &ModelInfoSync::InitUpdateDialog);
     sync.start();
     // As the main window does: updates start after the scan's report.
     ASSERT_TRUE(init.wait(20000));

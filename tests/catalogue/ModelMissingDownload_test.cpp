@@ -2,8 +2,8 @@
 #include "WorkerFixture.h"
 
 #include "catalogue/ModelMissingDownload.h"
+#include "support/ThreadSignalSpy.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 using ModelMissingDownloadTest = WorkerFixture;
@@ -23,8 +23,8 @@ TEST_F(ModelMissingDownloadTest, ProductsHandedOverInTurnAreFetchedAndReportedOn
     ModelMissingDownload worker;
     worker.setModelDir(modelDir);
     worker.setTotal(3);
-    QSignalSpy reports(&worker, &ModelMissingDownload::OneModelDownloadSuccess);
-    QSignalSpy progress(&worker, &ModelMissingDownload::DownloadSyncProgressDialog);
+    ThreadSignalSpy reports(&worker, &ModelMissingDownload::OneModelDownloadSuccess);
+    ThreadSignalSpy progress(&worker, &ModelMissingDownload::DownloadSyncProgressDialog);
     worker.start(QThread::HighestPriority);
 
     const QStringList ids = {QStringLiteral("4000001"), QStringLiteral("4000002"), QStringLiteral("4000003")};
@@ -61,8 +61,8 @@ TEST_F(ModelMissingDownloadTest, BrokenAnswersAreReportedAsNotFoundWithAnError)
 
     ModelMissingDownload worker;
     worker.setModelDir(modelDir);
-    QSignalSpy reports(&worker, &ModelMissingDownload::OneModelDownloadSuccess);
-    QSignalSpy errors(&worker, &ModelMissingDownload::DownloadError);
+    ThreadSignalSpy reports(&worker, &ModelMissingDownload::OneModelDownloadSuccess);
+    ThreadSignalSpy errors(&worker, &ModelMissingDownload::DownloadError);
     worker.start();
 
     worker.startDownload(QStringLiteral("4000011"));
@@ -143,8 +143,8 @@ TEST_F(ModelMissingDownloadTest, FailedOrLyingDownloadsKeepTheGoodLocalFiles)
 
         ModelMissingDownload worker;
         worker.setModelDir(modelDir);
-        QSignalSpy reports(&worker, &ModelMissingDownload::OneModelDownloadSuccess);
-        QSignalSpy errors(&worker, &ModelMissingDownload::DownloadError);
+        ThreadSignalSpy reports(&worker, &ModelMissingDownload::OneModelDownloadSuccess);
+        ThreadSignalSpy errors(&worker, &ModelMissingDownload::DownloadError);
         worker.start();
         worker.startDownload(id);
         ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 1; }, 20000));
@@ -180,8 +180,8 @@ TEST_F(ModelMissingDownloadTest, AGoodDownloadReplacesTheOldFiles)
 
     ModelMissingDownload worker;
     worker.setModelDir(modelDir);
-    QSignalSpy reports(&worker, &ModelMissingDownload::OneModelDownloadSuccess);
-    QSignalSpy errors(&worker, &ModelMissingDownload::DownloadError);
+    ThreadSignalSpy reports(&worker, &ModelMissingDownload::OneModelDownloadSuccess);
+    ThreadSignalSpy errors(&worker, &ModelMissingDownload::DownloadError);
     worker.start();
     worker.startDownload(id);
     ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 1; }, 20000));

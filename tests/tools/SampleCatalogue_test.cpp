@@ -3,6 +3,7 @@
 #include "CatalogueService.h"
 #include "SampleCatalogue.h"
 
+#include "catalogue/ReplyWait.h"
 #include "catalogue/ZipExtract.h"
 #include "models/C3DSLoader.h"
 #include "platform/WarningBox.h"
@@ -12,7 +13,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -257,10 +257,7 @@ TEST(SampleCatalogue, ServiceOffersTheWholeCatalogue)
         QNetworkRequest request{QUrl(service.baseUrl() + path)};
         request.setTransferTimeout(5000);
         QNetworkReply* reply = head ? manager.head(request) : manager.get(request);
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
+        waitForReply(reply);
         const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
         const QByteArray body = reply->readAll();
         delete reply;
