@@ -42,7 +42,7 @@ TEST(CeilingTest, NewCeiling)
     EXPECT_TRUE(ceiling.unclaimed);
     EXPECT_EQ(ceiling.tileCount, 0);
     EXPECT_EQ(ceiling.area, 0.0);
-    EXPECT_STREQ(ceiling.ceilingMaterial.name, "defmat");
+    EXPECT_EQ(ceiling.ceilingMaterial.name, "defmat");
 }
 
 TEST(CeilingTest, TileCountAlwaysAddsOneTile)

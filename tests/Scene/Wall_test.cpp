@@ -40,7 +40,7 @@ TEST_F(WallTest, NewWallHasItsDefaultsAndTakesTheNextNumber)
     EXPECT_EQ(first.getHeight(), 300);
     EXPECT_EQ(first.getLength(), 0.0);
     EXPECT_EQ(first.area, 0.0);
-    EXPECT_STREQ(first.baseMaterial.name, "walldefmat");
+    EXPECT_EQ(first.baseMaterial.name, "walldefmat");
     for (int f = 0; f < 2; ++f) {
         EXPECT_EQ(first.texWidth[f], 10000.0);
         EXPECT_EQ(first.texHeight[f], 10000.0);
@@ -330,8 +330,8 @@ TEST_F(WallTest, CopyWithoutOpenings)
     EXPECT_EQ(copy.texOffsetAux[1], 4);
     EXPECT_TRUE(copy.isMainWall);
     EXPECT_EQ(copy.cornerPoints[2], wall->cornerPoints[2]);
-    EXPECT_STREQ(copy.faceMaterial[0].name, "defmat");
-    EXPECT_STREQ(copy.baseMaterial.name, "walldefmat");
+    EXPECT_EQ(copy.faceMaterial[0].name, "defmat");
+    EXPECT_EQ(copy.baseMaterial.name, "walldefmat");
     EXPECT_EQ(copy.spliceType[0], 0);
     EXPECT_EQ(copy.shadowsEnabled, 0);
     EXPECT_TRUE(copy.faceProducts[0].isEmpty());
