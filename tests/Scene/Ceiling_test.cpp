@@ -91,7 +91,7 @@ TEST(CeilingTest, MeshLiesAtTheHeightFacingDownInTriangulationOrder)
     }
     // The ceiling's material is used unchanged.
     ASSERT_EQ(room.ceiling.indexLists.size(), 1u);
-    EXPECT_STREQ(room.ceiling.indexLists.begin()->first.name, "defmat");
+    EXPECT_EQ(room.ceiling.indexLists.begin()->first.name, "defmat");
     EXPECT_FLOAT_EQ(room.ceiling.indexLists.begin()->first.diffuse[0], 1.0f);
 }
 

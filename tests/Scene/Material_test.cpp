@@ -116,7 +116,7 @@ TEST(Material, EquallyNamedMaterialsAreOneKey)
     EXPECT_EQ(it->second, (std::vector<int>{1, 2}));
     EXPECT_EQ(it->first.diffuse[0], 1.0f); // the entry keeps the first material
     // Byte-wise order: upper case sorts first.
-    EXPECT_STREQ(groups.begin()->first.name, "Wood");
+    EXPECT_EQ(groups.begin()->first.name, "Wood");
 }
 
 TEST(Material, LongNamesAreTruncatedSafely)

@@ -414,7 +414,7 @@ TEST_F(WallTest, FaceStripIntoTheMesh)
     wall->buildFaceStrip(1, 0, 400, 100.0f, 50.0f);
     // Wall, over the door, wall: three quads under the strip material.
     ASSERT_EQ(wall->indexLists.size(), 1u);
-    EXPECT_STREQ(wall->indexLists.begin()->first.name, "strip");
+    EXPECT_EQ(wall->indexLists.begin()->first.name, "strip");
     EXPECT_EQ(wall->indexLists.begin()->second.size(), 12u);
     ASSERT_EQ(wall->vertices.size(), 36u);
     ASSERT_EQ(wall->texCoords.size(), 24u);

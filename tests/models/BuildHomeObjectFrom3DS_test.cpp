@@ -108,7 +108,7 @@ TEST_F(BuildHomeObjectFrom3DSTest, WithoutMaterialRecordsAllTrianglesShareTheDef
     buildHomeObjectFrom3DS(&obj, path.c_str());
     ASSERT_EQ(obj.indexLists.size(), 1u);
     const auto& entry = *obj.indexLists.begin();
-    EXPECT_STREQ(entry.first.name, "Mtl_7");
+    EXPECT_EQ(entry.first.name, "Mtl_7");
     EXPECT_FALSE(entry.first.hasTexture);
     EXPECT_EQ(entry.second, (std::vector<unsigned>{0, 1, 2, 0, 2, 3, 7, 6, 5}));
     EXPECT_EQ(g_materialCounter.load(), 8);

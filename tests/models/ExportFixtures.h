@@ -160,7 +160,7 @@ public:
         QSet<QByteArray> names;
         for (const CObject* object : g_sceneMan.objects()) {
             for (const auto& entry : object->indexLists)
-                names.insert(QByteArray(entry.first.name));
+                names.insert(QByteArray::fromStdString(entry.first.name));
         }
         return int(names.size());
     }
