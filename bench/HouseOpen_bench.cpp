@@ -48,7 +48,7 @@ double statusMiB(const char* field)
 }
 
 // The child: opens or parses <folder>/large.xml with <folder> as the working folder, prints
-// "seconds peak-MiB start-MiB".
+// "seconds peak-MiB start-MiB resident-after-MiB".
 int runChild(const char* what, const char* folder, int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -103,12 +103,13 @@ int runChild(const char* what, const char* folder, int argc, char** argv)
         if (pieces < kPieces)
             return 5;
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
-        std::printf("%.4f %.1f %.1f\n", seconds, statusMiB("VmHWM"), startMiB);
+        std::printf("%.4f %.1f %.1f %.1f\n", seconds, statusMiB("VmHWM"), startMiB, statusMiB("VmRSS"));
         std::fflush(stdout);
         // Quick exit: the figures are taken, tearing the house down is not part of them.
         std::_Exit(0);
     }
-    std::printf("%.4f %.1f %.1f\n", double(clock.nsecsElapsed()) / 1e9, statusMiB("VmHWM"), startMiB);
+    std::printf("%.4f %.1f %.1f %.1f\n", double(clock.nsecsElapsed()) / 1e9, statusMiB("VmHWM"), startMiB,
+                statusMiB("VmRSS"));
     return 0;
 }
 
@@ -132,7 +133,7 @@ QTemporaryDir& houseFolder()
 
 void freshProgram(benchmark::State& state, const char* what)
 {
-    double peak = 0.0, start = 0.0;
+    double peak = 0.0, start = 0.0, after = 0.0;
     for (auto _ : state) {
         QProcess child;
         child.start(QStringLiteral("/proc/self/exe"),
@@ -144,7 +145,8 @@ void freshProgram(benchmark::State& state, const char* what)
             return;
         }
         double seconds = 0.0;
-        if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf", &seconds, &peak, &start) != 3) {
+        if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %lf", &seconds, &peak, &start,
+                        &after) != 4) {
             state.SkipWithError("the child printed no figures");
             return;
         }
@@ -153,6 +155,7 @@ void freshProgram(benchmark::State& state, const char* what)
     state.counters["peak_MiB"] = peak;
     state.counters["before_MiB"] = start;
     state.counters["grown_MiB"] = peak - start;
+    state.counters["after_MiB"] = after;
 }
 
 void BM_ParseHouseFile(benchmark::State& state)

@@ -57,6 +57,13 @@ void CHomeObject::beginPrimitive(int mode)
 void CHomeObject::endPrimitive()
 {
     primitiveMode = 0;
+    // The mesh is whole: give back what the streams grew beyond it (a large house keeps
+    // thousands of meshes for as long as it is open).
+    vertices.shrink_to_fit();
+    normals.shrink_to_fit();
+    texCoords.shrink_to_fit();
+    for (auto& entry : indexLists)
+        entry.second.shrink_to_fit();
 }
 
 void CHomeObject::normal3f(float x, float y, float z)

@@ -17,21 +17,20 @@
 
 namespace {
 
-constexpr size_t kMaxText = 255;
-
 bool isContinuation(unsigned char c)
 {
     return (c & 0xC0) == 0x80;
 }
 
-// Copies at most 255 bytes of `src` into `dst`, zero-terminated. When the cut falls
+// Stores at most MATERIAL3D::maxTextBytes bytes of `src` into `dst`. When the cut falls
 // inside a UTF-8 character, the whole character is left out.
-void copyText(char (&dst)[256], const char* src)
+void copyText(std::string& dst, const char* src)
 {
     if (!src) {
-        dst[0] = '\0';
+        dst.clear();
         return;
     }
+    constexpr size_t kMaxText = MATERIAL3D::maxTextBytes;
     size_t n = strnlen(src, kMaxText + 1);
     if (n > kMaxText) {
         n = kMaxText;
@@ -46,8 +45,7 @@ void copyText(char (&dst)[256], const char* src)
                 n = lead;
         }
     }
-    std::memcpy(dst, src, n);
-    dst[n] = '\0';
+    dst.assign(src, n);
 }
 
 void setRgb(float (&term)[4], float r, float g, float b, float a)
@@ -109,17 +107,17 @@ float clampedShininess(float value)
 } // namespace
 
 MATERIAL3D::MATERIAL3D()
-    : name{}, texture{}, ambient{0.6f, 0.6f, 0.6f, 1.0f}, diffuse{1.0f, 1.0f, 1.0f, 1.0f},
+    : ambient{0.6f, 0.6f, 0.6f, 1.0f}, diffuse{1.0f, 1.0f, 1.0f, 1.0f},
       specular{0.0f, 0.0f, 0.0f, 1.0f}, emission{0.0f, 0.0f, 0.0f, 1.0f}, repeatU(1.0f),
       repeatV(1.0f), textureIndex(0), hasTexture(false), textureObject(nullptr), m_shininess(1.0f),
       m_transparency(1.0f)
 {
-    copyText(name, "defmat");
+    name = "defmat";
 }
 
 bool MATERIAL3D::operator<(const MATERIAL3D& other) const
 {
-    return std::strcmp(name, other.name) < 0;
+    return name < other.name;
 }
 
 void MATERIAL3D::setName(const char* s)
@@ -211,7 +209,7 @@ void MATERIAL3D::setTexture(const char* fileName, const MaterialInfo* product)
 {
     copyText(texture, fileName);
     textureObject = nullptr;
-    if (texture[0] == '\0' || !g_textureMan)
+    if (texture.empty() || !g_textureMan)
         return;
     const QString path = texturePath(fileName);
     if (path.isEmpty())
@@ -236,7 +234,7 @@ void MATERIAL3D::setTextureRepeat(float u, float v)
 
 void MATERIAL3D::getTextureRepeat(bool& has, float& u, float& v) const
 {
-    has = texture[0] != '\0';
+    has = !texture.empty();
     if (has) {
         u = repeatU;
         v = repeatV;
@@ -252,7 +250,7 @@ void MATERIAL3D::apply() const
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, d);
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, s);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, clampedShininess(m_shininess * 128.0f));
-    if (texture[0] != '\0') {
+    if (!texture.empty()) {
         glEnable(GL_TEXTURE_2D);
         if (textureObject)
             textureObject->bind();

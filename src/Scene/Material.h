@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <string>
 
 class COLOR;
 class VECTOR3D;
@@ -12,9 +14,15 @@ class MaterialInfo;
 //
 // A plain value: copies share the texture object without adding a use to it, and
 // the destructor releases nothing (the texture's own use count governs it).
+//
+// The name and the texture name are held as strings, at most maxTextBytes bytes each: a
+// house has about ten materials a wall, and most names are short.
 class MATERIAL3D
 {
 public:
+    // The longest name or texture name kept, in bytes.
+    static constexpr std::size_t maxTextBytes = 255;
+
     MATERIAL3D();
 
     bool operator<(const MATERIAL3D& other) const;
@@ -59,8 +67,8 @@ public:
     // The three colour terms with their stored alphas and the shininess unscaled.
     void applyColors() const;
 
-    char name[256];
-    char texture[256];
+    std::string name;
+    std::string texture;
     float ambient[4];
     float diffuse[4];
     float specular[4];

@@ -627,9 +627,7 @@ void CRoom::applyCeilingMaterial()
         ceiling->textureIds[0] = work->getTextureId();
     ceilingMaterial.textureIndex = 0;
     const QByteArray path = g_house->workTexturePath.toLatin1();
-    const size_t length = std::min<size_t>(size_t(path.size()), sizeof(ceilingMaterial.texture) - 1);
-    std::memcpy(ceilingMaterial.texture, path.constData(), length);
-    ceilingMaterial.texture[length] = '\0';
+    ceilingMaterial.texture.assign(path.constData(), strnlen(path.constData(), MATERIAL3D::maxTextBytes));
     ceilingMaterial.setName(QStringLiteral("Mtl_%1").arg(g_materialCounter.fetch_add(1)).toLatin1().constData());
 
     ceiling->textureCount = 1;

@@ -79,14 +79,13 @@ MATERIAL3D SurfaceMaterials::makeMaterial(const QString& texturePath)
     // The texture name is for people reading a design: the product's own path, cut to fit
     // on a character boundary.
     QByteArray name = texturePath.toUtf8();
-    if (name.size() > static_cast<int>(sizeof(material.texture)) - 1) {
-        int cut = static_cast<int>(sizeof(material.texture)) - 1;
+    if (name.size() > static_cast<int>(MATERIAL3D::maxTextBytes)) {
+        int cut = static_cast<int>(MATERIAL3D::maxTextBytes);
         while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
             --cut;
         name.truncate(cut);
     }
-    std::memcpy(material.texture, name.constData(), static_cast<size_t>(name.size()));
-    material.texture[name.size()] = '\0';
+    material.texture = name.constData();
     material.hasTexture = true;
     return material;
 }

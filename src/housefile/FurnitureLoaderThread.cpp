@@ -7,12 +7,21 @@
 void FurnitureLoaderThread::loadFurniture(QString path)
 {
     guarded(path, [&] {
-        tinyxml2::XMLDocument doc;
-        if (!openHouseFile(path, doc))
-            return;
+        // The document goes before the pieces are built, which take its memory over.
+        std::vector<HouseFileReader::Furniture> records;
+        {
+            tinyxml2::XMLDocument doc;
+            if (!openHouseFile(path, doc))
+                return;
+            QString error;
+            if (!HouseFileReader::readFurniture(doc.RootElement(), &records, &error)) {
+                failLoad(path, error);
+                return;
+            }
+        }
         FurnitureXMLStrategy furniture;
         furniture.setStopFlag(stopFlag());
-        const bool read = furniture.read(doc.RootElement());
+        const bool read = furniture.build(records);
         addSkippedModels(furniture.skippedModels());
         if (!read) {
             failLoad(path, furniture.errorString());

@@ -94,6 +94,11 @@ bool FurnitureXMLStrategy::read(XMLElement* root)
     std::vector<HouseFileReader::Furniture> records;
     if (!HouseFileReader::readFurniture(root, &records, &m_error))
         return false;
+    return build(records);
+}
+
+bool FurnitureXMLStrategy::build(const std::vector<HouseFileReader::Furniture>& records)
+{
     if (!houseIsOpen())
         return false;
     CSceneMan* scene = CSceneMan::instance();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "housefile/HouseFileReader.h"
 #include "housefile/XMLStrategy.h"
 
 class CFurniture;
@@ -13,6 +14,8 @@ public:
     FurnitureXMLStrategy() = default;
 
     bool read(tinyxml2::XMLElement* root) override;
+    // What read does once the pieces are read off the document.
+    bool build(const std::vector<HouseFileReader::Furniture>& records);
     tinyxml2::XMLElement* write(tinyxml2::XMLElement* root) override;
     tinyxml2::XMLElement* writeOne(CObject* obj, tinyxml2::XMLElement* element) override;
 

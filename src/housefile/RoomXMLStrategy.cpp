@@ -82,16 +82,20 @@ void RoomXMLStrategy::writeRoom(CRoom* room, XMLElement* element)
 
 bool RoomXMLStrategy::read(XMLElement* root)
 {
+    std::vector<HouseFileReader::Room> records;
+    if (!HouseFileReader::readRooms(root, &records, &m_error))
+        return false;
+    return build(records);
+}
+
+bool RoomXMLStrategy::build(const std::vector<HouseFileReader::Room>& records)
+{
     connect(this, &RoomXMLStrategy::emitFloorLoadFinished, MaterialEventRelay::instance(),
             &MaterialEventRelay::enqueueFloor,
             Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
     connect(this, &RoomXMLStrategy::emitRoomWallPaperLoadFinished, MaterialEventRelay::instance(),
             &MaterialEventRelay::enqueueRoomWallPaper,
             Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
-
-    std::vector<HouseFileReader::Room> records;
-    if (!HouseFileReader::readRooms(root, &records, &m_error))
-        return false;
 
     {
         DocumentLock lock;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "housefile/HouseFileReader.h"
 #include "housefile/RoomEvent.h"
 #include "housefile/XMLStrategy.h"
 
@@ -18,6 +19,8 @@ public:
     RoomXMLStrategy() = default;
 
     bool read(tinyxml2::XMLElement* root) override;
+    // What read does once the rooms are read off the document.
+    bool build(const std::vector<HouseFileReader::Room>& records);
     tinyxml2::XMLElement* write(tinyxml2::XMLElement* root) override;
     tinyxml2::XMLElement* writeOne(CObject* obj, tinyxml2::XMLElement* element) override;
 

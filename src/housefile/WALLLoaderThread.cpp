@@ -32,20 +32,26 @@ void WALLLoaderThread::loadViewCenter(QString path)
 void WALLLoaderThread::loadWalls(QString path)
 {
     guarded(path, [&] {
-        tinyxml2::XMLDocument doc;
-        if (!openHouseFile(path, doc))
-            return;
         // Walls and rooms are checked before any wall is made, so a refused file changes nothing.
-        tinyxml2::XMLElement* root = doc.RootElement();
-        QString error;
+        // The document goes before the walls are built: on a large house its nodes weigh as
+        // much as a few hundred walls, and the walls take their memory over.
         std::vector<HouseFileReader::Room> rooms;
-        if (!HouseFileReader::readRooms(root, &rooms, &error)) {
-            failLoad(path, error);
-            return;
+        std::vector<HouseFileReader::Wall> wallRecords;
+        {
+            tinyxml2::XMLDocument doc;
+            if (!openHouseFile(path, doc))
+                return;
+            tinyxml2::XMLElement* root = doc.RootElement();
+            QString error;
+            if (!HouseFileReader::readRooms(root, &rooms, &error) ||
+                !HouseFileReader::readWalls(root, &wallRecords, &error)) {
+                failLoad(path, error);
+                return;
+            }
         }
         WallXMLStrategy walls;
         walls.setStopFlag(stopFlag());
-        const bool wallsRead = walls.read(root);
+        const bool wallsRead = walls.build(wallRecords);
         addSkippedModels(walls.skippedModels());
         if (!wallsRead) {
             failLoad(path, walls.errorString());
@@ -57,7 +63,7 @@ void WALLLoaderThread::loadWalls(QString path)
         // openings, as it joined the house).
         RoomXMLStrategy roomReader;
         roomReader.setStopFlag(stopFlag());
-        if (!roomReader.read(root)) {
+        if (!roomReader.build(rooms)) {
             failLoad(path, roomReader.errorString());
             return;
         }

@@ -261,13 +261,18 @@ bool WallXMLStrategy::readViewCenter(XMLElement* root)
 
 bool WallXMLStrategy::read(XMLElement* root)
 {
+    std::vector<HouseFileReader::Wall> records;
+    if (!HouseFileReader::readWalls(root, &records, &m_error))
+        return false;
+    return build(records);
+}
+
+bool WallXMLStrategy::build(const std::vector<HouseFileReader::Wall>& records)
+{
     connect(this, &WallXMLStrategy::emitWallPaperLoadFinished, MaterialEventRelay::instance(),
             &MaterialEventRelay::enqueueWallPaper,
             Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
 
-    std::vector<HouseFileReader::Wall> records;
-    if (!HouseFileReader::readWalls(root, &records, &m_error))
-        return false;
     if (!houseIsOpen())
         return false;
     CSceneMan* scene = CSceneMan::instance();

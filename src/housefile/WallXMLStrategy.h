@@ -24,6 +24,9 @@ public:
     WallXMLStrategy() = default;
 
     bool read(tinyxml2::XMLElement* root) override;
+    // What read does once the walls are read off the document: a loader reads the records
+    // and lets the document go before building, so that the walls reuse its memory.
+    bool build(const std::vector<HouseFileReader::Wall>& records);
     tinyxml2::XMLElement* write(tinyxml2::XMLElement* root) override;
     tinyxml2::XMLElement* writeOne(CObject* obj, tinyxml2::XMLElement* element) override;
 

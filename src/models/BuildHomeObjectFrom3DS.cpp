@@ -33,7 +33,7 @@ MATERIAL3D materialOf(const tMaterialInfo& record, bool meshHasTexture)
     m.setName(record.name);
     m.hasTexture = meshHasTexture;
     if (meshHasTexture) {
-        std::snprintf(m.texture, sizeof m.texture, "%s", record.textureFile);
+        m.texture.assign(record.textureFile, strnlen(record.textureFile, sizeof record.textureFile));
     }
     m.textureIndex = record.textureSlot;
     m.setAmbientColor(COLOR(record.ambient[0], record.ambient[1], record.ambient[2], 1.0f));

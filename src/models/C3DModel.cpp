@@ -323,7 +323,7 @@ std::string C3DModel::cacheBytes() const
         putF32(out, m.shininess());
         putF32(out, m.transparency());
         char name[kTextureNameSize] = {};
-        std::snprintf(name, sizeof name, "%s", m.texture);
+        std::snprintf(name, sizeof name, "%s", m.texture.c_str());
         out.append(name, sizeof name);
         putF32(out, m.repeatU);
         putF32(out, m.repeatV);

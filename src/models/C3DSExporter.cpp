@@ -230,7 +230,7 @@ std::uint64_t materialSize(const MATERIAL3D& m, const QByteArray& name, ExportPi
 {
     std::uint64_t size = std::uint64_t(name.size()) + 117;
     if (textured(m))
-        size += std::uint64_t(pictures.fileName(m.texture).size()) + 13;
+        size += std::uint64_t(pictures.fileName(m.texture.c_str()).size()) + 13;
     return size;
 }
 
@@ -433,8 +433,8 @@ bool C3DSExporter::writeMaterials(std::list<CObject*> objects)
             const MATERIAL3D& m = *material;
             QByteArray picture;
             if (textured(m)) {
-                picture = m_pictures->fileName(m.texture);
-                m_pictures->copy(m.texture);
+                picture = m_pictures->fileName(m.texture.c_str());
+                m_pictures->copy(m.texture.c_str());
             }
             const QByteArray materialName = materials.nameOf(m);
             out.header(kMaterial, materialSize(m, materialName, *m_pictures));

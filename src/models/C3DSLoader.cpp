@@ -71,7 +71,10 @@ bool readPicture(const char* path, QImage& picture)
         ::close(fd);
         return false;
     }
-    const QByteArray bytes = file.read(kMaxPictureBytes + 1);
+    // Read what the file holds: reading up to the bound would reserve the whole bound first.
+    if (file.size() > kMaxPictureBytes)
+        return false;
+    const QByteArray bytes = file.readAll();
     if (bytes.isEmpty() || bytes.size() > kMaxPictureBytes)
         return false;
     const QByteArray name(path);

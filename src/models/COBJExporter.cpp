@@ -270,8 +270,8 @@ bool COBJExporter::writeMtl(std::list<CObject*> objects)
                 out << "\tNs ";
                 out.fixed(m.shininess()) << "\n";
                 if (m.texture[0] != '\0') {
-                    const QByteArray picture = m_pictures->fileName(m.texture);
-                    m_pictures->copy(m.texture);
+                    const QByteArray picture = m_pictures->fileName(m.texture.c_str());
+                    m_pictures->copy(m.texture.c_str());
                     if (!picture.isEmpty()) {
                         out << "\tmap_Ka ./picture/" << picture << "\n";
                         out << "\tmap_Kd ./picture/" << picture << "\n";

@@ -13,7 +13,7 @@ ExportMaterials::ExportMaterials(const std::list<CObject*>& objects)
             const QByteArray key = contentKey(m);
             if (m_names.contains(key))
                 continue;
-            const QByteArray own(m.name);
+            const QByteArray own = QByteArray::fromStdString(m.name);
             QByteArray name = own;
             for (int n = 2; m_taken.contains(name); ++n)
                 name = own + '_' + QByteArray::number(n);
@@ -26,14 +26,14 @@ ExportMaterials::ExportMaterials(const std::list<CObject*>& objects)
 
 QByteArray ExportMaterials::nameOf(const MATERIAL3D& material) const
 {
-    return m_names.value(contentKey(material), QByteArray(material.name));
+    return m_names.value(contentKey(material), QByteArray::fromStdString(material.name));
 }
 
 QByteArray ExportMaterials::contentKey(const MATERIAL3D& m)
 {
-    QByteArray key(m.name);
+    QByteArray key = QByteArray::fromStdString(m.name);
     key += '\0';
-    key += QByteArray(m.texture);
+    key += QByteArray::fromStdString(m.texture);
     key += '\0';
     auto add = [&key](const float* values, int count) {
         key.append(reinterpret_cast<const char*>(values), int(sizeof(float)) * count);

@@ -42,7 +42,7 @@ TEST(CeilingTest, NewCeiling)
     EXPECT_TRUE(ceiling.unclaimed);
     EXPECT_EQ(ceiling.tileCount, 0);
     EXPECT_EQ(ceiling.area, 0.0);
-    EXPECT_STREQ(ceiling.ceilingMaterial.name, "defmat");
+    EXPECT_EQ(ceiling.ceilingMaterial.name, "defmat");
 }
 
 TEST(CeilingTest, TileCountAlwaysAddsOneTile)
@@ -91,7 +91,7 @@ TEST(CeilingTest, MeshLiesAtTheHeightFacingDownInTriangulationOrder)
     }
     // The ceiling's material is used unchanged.
     ASSERT_EQ(room.ceiling.indexLists.size(), 1u);
-    EXPECT_STREQ(room.ceiling.indexLists.begin()->first.name, "defmat");
+    EXPECT_EQ(room.ceiling.indexLists.begin()->first.name, "defmat");
     EXPECT_FLOAT_EQ(room.ceiling.indexLists.begin()->first.diffuse[0], 1.0f);
 }
 

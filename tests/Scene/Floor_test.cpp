@@ -184,9 +184,9 @@ TEST(FloorTest, GroundMeshIsTwoTrianglesTwoBelowThePlan)
     ASSERT_EQ(floor.vertices.size(), 18u);
     ASSERT_EQ(floor.texCoords.size(), 12u);
     ASSERT_EQ(floor.indexLists.size(), 1u);
-    EXPECT_STREQ(floor.indexLists.begin()->first.name, "floormat");
+    EXPECT_EQ(floor.indexLists.begin()->first.name, "floormat");
     EXPECT_EQ(floor.indexLists.begin()->second, (std::vector<unsigned int>{0, 1, 2, 3, 4, 5}));
-    EXPECT_STREQ(floor.groundMaterial.name, "floormat");
+    EXPECT_EQ(floor.groundMaterial.name, "floormat");
     EXPECT_FLOAT_EQ(floor.groundMaterial.ambient[0], 0.2f);
     EXPECT_FLOAT_EQ(floor.groundMaterial.diffuse[2], 0.4f);
 

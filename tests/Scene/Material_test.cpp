@@ -33,8 +33,8 @@ void expectTerm(const float (&term)[4], float r, float g, float b, float a, cons
 TEST(Material, EveryFieldStartsSet)
 {
     const MATERIAL3D m;
-    EXPECT_STREQ(m.name, "defmat");
-    EXPECT_STREQ(m.texture, "");
+    EXPECT_EQ(m.name, "defmat");
+    EXPECT_EQ(m.texture, "");
     expectTerm(m.ambient, 0.6f, 0.6f, 0.6f, 1.0f, "ambient");
     expectTerm(m.diffuse, 1.0f, 1.0f, 1.0f, 1.0f, "diffuse");
     expectTerm(m.specular, 0.0f, 0.0f, 0.0f, 1.0f, "specular");
@@ -116,7 +116,7 @@ TEST(Material, EquallyNamedMaterialsAreOneKey)
     EXPECT_EQ(it->second, (std::vector<int>{1, 2}));
     EXPECT_EQ(it->first.diffuse[0], 1.0f); // the entry keeps the first material
     // Byte-wise order: upper case sorts first.
-    EXPECT_STREQ(groups.begin()->first.name, "Wood");
+    EXPECT_EQ(groups.begin()->first.name, "Wood");
 }
 
 TEST(Material, LongNamesAreTruncatedSafely)
@@ -146,9 +146,9 @@ TEST(Material, LongNamesAreTruncatedSafely)
     }
     MATERIAL3D m;
     m.setName(nullptr);
-    EXPECT_STREQ(m.name, "");
+    EXPECT_EQ(m.name, "");
     m.setTexture(nullptr);
-    EXPECT_STREQ(m.texture, "");
+    EXPECT_EQ(m.texture, "");
 }
 
 TEST(Material, TextureRepeatNeedsATextureName)
@@ -199,7 +199,7 @@ TEST_F(MaterialTextureTest, TextureIsTakenFromTheTextureFolder)
     MATERIAL3D m;
     m.setTexture("wood.png");
     ASSERT_NE(m.textureObject, nullptr);
-    EXPECT_STREQ(m.texture, "wood.png");
+    EXPECT_EQ(m.texture, "wood.png");
     EXPECT_EQ(m.textureObject->path(), m_wood);
     EXPECT_EQ(m.textureObject->useCount(), 2); // the registry's and the material's
     {
@@ -210,7 +210,7 @@ TEST_F(MaterialTextureTest, TextureIsTakenFromTheTextureFolder)
     EXPECT_EQ(m.textureObject->useCount(), 2);
     m.releaseTexture();
     EXPECT_EQ(m.textureObject, nullptr);
-    EXPECT_STREQ(m.texture, "wood.png");
+    EXPECT_EQ(m.texture, "wood.png");
 }
 
 TEST_F(MaterialTextureTest, TextureIsTiledForTheProductApplied)
@@ -279,7 +279,7 @@ TEST_F(MaterialTextureTest, EmptyNameDropsTheTexture)
     texture->addRef(); // stands for the holder of the material's use
     m.setTexture("");
     EXPECT_EQ(m.textureObject, nullptr);
-    EXPECT_STREQ(m.texture, "");
+    EXPECT_EQ(m.texture, "");
     texture->release();
     texture->release();
 }

@@ -316,7 +316,7 @@ TEST_F(RoomDetectionTest, MovingAWallReplacesOnlyTheRoomWhoseOutlineChanged)
     ASSERT_EQ(house->rooms.size(), 2);
     EXPECT_EQ(house->rooms[0], left);
     EXPECT_EQ(left->getName(), QStringLiteral("客厅"));
-    EXPECT_STREQ(left->floorMaterial.name, "oak");
+    EXPECT_EQ(left->floorMaterial.name, "oak");
     EXPECT_EQ(left->floor, leftFloor);
     // The selected room is let go even though it survived.
     EXPECT_EQ(house->selection, nullptr);
@@ -362,7 +362,7 @@ TEST_F(RoomDetectionTest, ATiledFloorSurvivesTheSplit)
         ASSERT_NE(f, nullptr);
         EXPECT_NE(f, old);
         EXPECT_TRUE(f->materialApplied);
-        EXPECT_STREQ(f->floorMaterial.name, "tile60");
+        EXPECT_EQ(f->floorMaterial.name, "tile60");
         EXPECT_EQ(f->tileWidth, 60.0);
         EXPECT_TRUE(inDrawingList(f));
         EXPECT_TRUE(house->shownFloors.contains(f));
@@ -397,7 +397,7 @@ TEST_F(RoomDetectionTest, RaisedWallsGiveANewCeilingThatKeepsTheLook)
     CCeiling* raised = house->roomCeilings[0];
     EXPECT_NE(raised, old);
     EXPECT_EQ(raised->height, 319.0);
-    EXPECT_STREQ(raised->ceilingMaterial.name, "plaster");
+    EXPECT_EQ(raised->ceilingMaterial.name, "plaster");
     EXPECT_EQ(raised->tileWidth, 50.0);
     EXPECT_EQ(drawnOfKind(KindRoomCeiling), 1);
     EXPECT_EQ(house->shownCeilings, QList<CCeiling*>{raised});

@@ -497,7 +497,7 @@ TEST_F(RoomTest, ApplyFloorMaterialShowsTheFloorOnceAndRebuildsIt)
     room->applyFloorMaterial();
     EXPECT_TRUE(floor.materialApplied);
     EXPECT_EQ(floor.textureCount, 1);
-    EXPECT_STREQ(floor.floorMaterial.name, "Mtl_7");
+    EXPECT_EQ(floor.floorMaterial.name, "Mtl_7");
     EXPECT_EQ(floor.tileWidth, 50.0);
     EXPECT_EQ(floor.tileCount, 48);
     EXPECT_EQ(floor.vertices.size(), 18u);

@@ -116,13 +116,15 @@ TEST(SurfaceQuantities, PiecesPerTileByPatternType)
 TEST(SurfaceQuantities, MaterialIsNamedAfterTheProductsOwnPath)
 {
     const MATERIAL3D m = SurfaceMaterials::makeMaterial(QString::fromUtf8("model/地板/1234567.jpg"));
-    EXPECT_STREQ(m.texture, "model/地板/1234567.jpg");
+    EXPECT_EQ(m.texture, "model/地板/1234567.jpg");
     EXPECT_TRUE(m.hasTexture);
     EXPECT_EQ(std::string(m.name).rfind("Mtl_", 0), 0u);
     const MATERIAL3D longName = SurfaceMaterials::makeMaterial(QString(300, QChar(0x5730)));
     const QString kept = QString::fromUtf8(longName.texture);
     EXPECT_FALSE(kept.contains(QChar(0xFFFD)));
-    EXPECT_LT(std::strlen(longName.texture), sizeof(longName.texture));
+    // 85 characters of three bytes fill the 255 bytes kept.
+    EXPECT_LE(longName.texture.size(), MATERIAL3D::maxTextBytes);
+    EXPECT_EQ(kept, QString(85, QChar(0x5730)));
 }
 
 TEST_F(SurfaceMaterialsTest, AWallRunGetsRunningOffsetsAndItsSidesLeaveTheBillWhenRecovered)

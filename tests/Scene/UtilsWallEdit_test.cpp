@@ -389,10 +389,10 @@ TEST_F(WallSplitTest, AWallEndingOnTheSideOfAnotherSplitsItAndMovesItsOpenings)
         SCOPED_TRACE(part == first ? "first" : "second");
         EXPECT_EQ(part->getHalfThickness(), 12);
         EXPECT_EQ(part->getHeight(), 280);
-        EXPECT_STREQ(part->baseMaterial.name, "base");
-        EXPECT_STREQ(part->faceMaterial[0].name, "paint-1");
-        EXPECT_STREQ(part->faceMaterial[1].name, "paper-2");
-        EXPECT_STREQ(part->stripMaterial.name, "strip");
+        EXPECT_EQ(part->baseMaterial.name, "base");
+        EXPECT_EQ(part->faceMaterial[0].name, "paint-1");
+        EXPECT_EQ(part->faceMaterial[1].name, "paper-2");
+        EXPECT_EQ(part->stripMaterial.name, "strip");
         ASSERT_EQ(part->faceProducts[0].size(), 1);
         EXPECT_EQ(part->faceProducts[0][0].id, QStringLiteral("tile-1"));
         EXPECT_EQ(part->faceProducts[1].size(), 2);

@@ -40,7 +40,7 @@ TEST_F(WallTest, NewWallHasItsDefaultsAndTakesTheNextNumber)
     EXPECT_EQ(first.getHeight(), 300);
     EXPECT_EQ(first.getLength(), 0.0);
     EXPECT_EQ(first.area, 0.0);
-    EXPECT_STREQ(first.baseMaterial.name, "walldefmat");
+    EXPECT_EQ(first.baseMaterial.name, "walldefmat");
     for (int f = 0; f < 2; ++f) {
         EXPECT_EQ(first.texWidth[f], 10000.0);
         EXPECT_EQ(first.texHeight[f], 10000.0);
@@ -330,8 +330,8 @@ TEST_F(WallTest, CopyWithoutOpenings)
     EXPECT_EQ(copy.texOffsetAux[1], 4);
     EXPECT_TRUE(copy.isMainWall);
     EXPECT_EQ(copy.cornerPoints[2], wall->cornerPoints[2]);
-    EXPECT_STREQ(copy.faceMaterial[0].name, "defmat");
-    EXPECT_STREQ(copy.baseMaterial.name, "walldefmat");
+    EXPECT_EQ(copy.faceMaterial[0].name, "defmat");
+    EXPECT_EQ(copy.baseMaterial.name, "walldefmat");
     EXPECT_EQ(copy.spliceType[0], 0);
     EXPECT_EQ(copy.shadowsEnabled, 0);
     EXPECT_TRUE(copy.faceProducts[0].isEmpty());
@@ -414,7 +414,7 @@ TEST_F(WallTest, FaceStripIntoTheMesh)
     wall->buildFaceStrip(1, 0, 400, 100.0f, 50.0f);
     // Wall, over the door, wall: three quads under the strip material.
     ASSERT_EQ(wall->indexLists.size(), 1u);
-    EXPECT_STREQ(wall->indexLists.begin()->first.name, "strip");
+    EXPECT_EQ(wall->indexLists.begin()->first.name, "strip");
     EXPECT_EQ(wall->indexLists.begin()->second.size(), 12u);
     ASSERT_EQ(wall->vertices.size(), 36u);
     ASSERT_EQ(wall->texCoords.size(), 24u);

@@ -276,7 +276,7 @@ protected:
             const std::size_t vertices = object->vertices.size() / 3;
             for (const auto& entry : object->indexLists) {
                 const MATERIAL3D& m = entry.first;
-                seen.insert(QByteArray(m.name) + '|' + QByteArray(m.texture) + '|' + QByteArray::number(m.diffuse[0]) +
+                seen.insert(QByteArray::fromStdString(m.name) + '|' + QByteArray::fromStdString(m.texture) + '|' + QByteArray::number(m.diffuse[0]) +
                             ',' + QByteArray::number(m.diffuse[1]) + ',' + QByteArray::number(m.diffuse[2]) + '|' +
                             QByteArray::number(m.ambient[0]));
                 const std::size_t step = wall ? 4 : 3;

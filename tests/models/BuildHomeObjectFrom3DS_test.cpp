@@ -108,7 +108,7 @@ TEST_F(BuildHomeObjectFrom3DSTest, WithoutMaterialRecordsAllTrianglesShareTheDef
     buildHomeObjectFrom3DS(&obj, path.c_str());
     ASSERT_EQ(obj.indexLists.size(), 1u);
     const auto& entry = *obj.indexLists.begin();
-    EXPECT_STREQ(entry.first.name, "Mtl_7");
+    EXPECT_EQ(entry.first.name, "Mtl_7");
     EXPECT_FALSE(entry.first.hasTexture);
     EXPECT_EQ(entry.second, (std::vector<unsigned>{0, 1, 2, 0, 2, 3, 7, 6, 5}));
     EXPECT_EQ(g_materialCounter.load(), 8);
@@ -155,7 +155,7 @@ TEST_F(BuildHomeObjectFrom3DSTest, MaterialsTakeTheRecordsValuesAtTheirFirstUse)
     EXPECT_EQ(oak.transparency(), 0.6f);
     EXPECT_TRUE(oak.hasTexture);
     EXPECT_EQ(oak.textureIndex, 1);
-    EXPECT_EQ(QFile::decodeName(oak.texture), m_dir.filePath(QStringLiteral("oak.png")));
+    EXPECT_EQ(QFile::decodeName(oak.texture.c_str()), m_dir.filePath(QStringLiteral("oak.png")));
 }
 
 TEST_F(BuildHomeObjectFrom3DSTest, TextureCoordinatesStayInStepWithTheVertices)
@@ -236,7 +236,7 @@ TEST_F(BuildHomeObjectFrom3DSTest, RealModelBuildsItsStreams)
             ASSERT_LT(v, 288u);
         if (entry.first.hasTexture) {
             // Upper-case names in the file, found on disk in whatever case they have.
-            EXPECT_TRUE(QFile::exists(QFile::decodeName(entry.first.texture))) << entry.first.texture;
+            EXPECT_TRUE(QFile::exists(QFile::decodeName(entry.first.texture.c_str()))) << entry.first.texture;
         }
     }
     EXPECT_EQ(indices, 108u * 3);

@@ -155,12 +155,12 @@ TEST_F(C3DModelTest, MaterialsTakeColoursPicturesRepeatsAndOpacity)
     ASSERT_TRUE(model.load("/model/box.3ds"));
     ASSERT_EQ(model.materials().size(), 2u);
     const MATERIAL3D& wood = model.materials()[0];
-    EXPECT_STREQ(wood.name, "Wood");
+    EXPECT_EQ(wood.name, "Wood");
     EXPECT_FLOAT_EQ(wood.ambient[0], 0.2f);
     EXPECT_FLOAT_EQ(wood.ambient[2], 0.6f);
     EXPECT_FLOAT_EQ(wood.diffuse[0], 0.5f);
     EXPECT_FLOAT_EQ(wood.diffuse[1], 0.25f);
-    EXPECT_STREQ(wood.texture, "WOOD.JPG");
+    EXPECT_EQ(wood.texture, "WOOD.JPG");
     bool textured = false;
     float u = 0.0f;
     float v = 0.0f;
@@ -172,8 +172,8 @@ TEST_F(C3DModelTest, MaterialsTakeColoursPicturesRepeatsAndOpacity)
     // 40 percent transparent is 60 percent opaque; the untextured glass is opaque.
     EXPECT_FLOAT_EQ(wood.transparency(), 0.6f);
     const MATERIAL3D& glass = model.materials()[1];
-    EXPECT_STREQ(glass.name, "Glass");
-    EXPECT_STREQ(glass.texture, "");
+    EXPECT_EQ(glass.name, "Glass");
+    EXPECT_EQ(glass.texture, "");
     EXPECT_FLOAT_EQ(glass.transparency(), 1.0f);
 }
 
@@ -266,8 +266,8 @@ TEST_F(C3DModelTest, CacheRoundTripGivesTheSameMeshesListsSizesAndBox)
     ASSERT_EQ(copy.materials().size(), 2u);
     const MATERIAL3D& wood = copy.materials()[0];
     // Names are not stored.
-    EXPECT_STREQ(wood.name, "defmat");
-    EXPECT_STREQ(wood.texture, "WOOD.JPG");
+    EXPECT_EQ(wood.name, "defmat");
+    EXPECT_EQ(wood.texture, "WOOD.JPG");
     EXPECT_EQ(wood.repeatU, 2.0f);
     EXPECT_FLOAT_EQ(wood.ambient[0], model.materials()[0].ambient[0]);
     EXPECT_FLOAT_EQ(wood.specular[2], model.materials()[0].specular[2]);

@@ -61,7 +61,7 @@ inline MATERIAL3D material(const char* name, const char* texture = nullptr)
     MATERIAL3D m;
     m.setName(name);
     if (texture) {
-        std::snprintf(m.texture, sizeof m.texture, "%s", texture);
+        m.texture = texture;
         m.hasTexture = true;
     }
     return m;
@@ -145,7 +145,7 @@ public:
         for (const CObject* object : g_sceneMan.objects()) {
             for (const auto& entry : object->indexLists) {
                 const MATERIAL3D& m = entry.first;
-                seen.insert(QByteArray(m.name) + '|' + QByteArray(m.texture) + '|' +
+                seen.insert(QByteArray::fromStdString(m.name) + '|' + QByteArray::fromStdString(m.texture) + '|' +
                             QByteArray::number(m.diffuse[0]) + ',' + QByteArray::number(m.diffuse[1]) + ',' +
                             QByteArray::number(m.diffuse[2]) + '|' + QByteArray::number(m.ambient[0]) + ',' +
                             QByteArray::number(m.ambient[1]) + ',' + QByteArray::number(m.ambient[2]));
@@ -160,7 +160,7 @@ public:
         QSet<QByteArray> names;
         for (const CObject* object : g_sceneMan.objects()) {
             for (const auto& entry : object->indexLists)
-                names.insert(QByteArray(entry.first.name));
+                names.insert(QByteArray::fromStdString(entry.first.name));
         }
         return int(names.size());
     }

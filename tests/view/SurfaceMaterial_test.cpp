@@ -118,7 +118,7 @@ TEST_F(SurfaceMaterialTest, DeleteOnAWallSideLeavesItUntexturedAndTheOtherSideAl
         wall->textureAngle[c.slot] = M_PI / 2;
         EXPECT_TRUE(SurfaceMaterial::remove(SurfaceTarget::named(SurfaceTarget::WallSide, 0, c.side)));
         EXPECT_TRUE(wall->faceProducts[c.slot].isEmpty());
-        EXPECT_STREQ(wall->faceMaterial[c.slot].name, "defmat");
+        EXPECT_EQ(wall->faceMaterial[c.slot].name, "defmat");
         EXPECT_FALSE(wall->faceMaterial[c.slot].hasTexture);
         EXPECT_EQ(wall->textureAngle[c.slot], 0.0);
         EXPECT_FALSE(billHolds(house, id));
