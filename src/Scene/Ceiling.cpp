@@ -78,6 +78,7 @@ void CCeiling::buildMesh()
 
     int corner[2];
     minCorner(corner);
+    reserveVertices(triangles.size());
     beginPrimitive(GL_TRIANGLES);
     normal3f(0.0f, -1.0f, 0.0f);
     setMaterial(ceilingMaterial);

@@ -199,6 +199,7 @@ void CFloor::buildTiledMesh()
     const double tileArea = tileWidth * tileHeight;
     tileCount = tileArea > 0.0 ? tileCountOf(area / tileArea + 0.9) : 0;
 
+    reserveVertices(triangles.size());
     beginPrimitive(GL_TRIANGLES);
     normal3f(0.0f, 1.0f, 0.0f);
     std::fill_n(floorMaterial.ambient, 3, 0.8f);

@@ -46,6 +46,15 @@ void CHomeObject::resetMesh()
     vertexCount = 0;
     primitiveMode = 0;
     currentNormal[0] = currentNormal[1] = currentNormal[2] = 0.0f;
+    m_reservedIndices = 0;
+}
+
+void CHomeObject::reserveVertices(std::size_t count)
+{
+    vertices.reserve(vertices.size() + 3 * count);
+    normals.reserve(normals.size() + 3 * count);
+    texCoords.reserve(texCoords.size() + 2 * count);
+    m_reservedIndices = count;
 }
 
 void CHomeObject::beginPrimitive(int mode)
@@ -137,9 +146,13 @@ void CHomeObject::vertex3f(float x, float y, float z)
     const unsigned int n = static_cast<unsigned int>(vertexCount);
     if (primitiveMode == GL_TRIANGLES && vertexCount % 3 == 0) {
         std::vector<unsigned int>& list = indexLists[currentMaterial];
+        if (list.empty())
+            list.reserve(m_reservedIndices);
         list.insert(list.end(), {n - 3, n - 2, n - 1});
     } else if (primitiveMode == GL_QUADS && vertexCount % 4 == 0) {
         std::vector<unsigned int>& list = indexLists[currentMaterial];
+        if (list.empty())
+            list.reserve(m_reservedIndices);
         list.insert(list.end(), {n - 4, n - 3, n - 2, n - 1});
     } else if (primitiveMode == 0) {
         std::fputs("\n Attention!!,unrecognized drawing mode detected!!!\n", stdout);

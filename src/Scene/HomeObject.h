@@ -39,6 +39,9 @@ public:
 
     // ---- Mesh builder ----
     void resetMesh();
+    // Room for about `count` more vertices (and their index entries), so that a mesh of
+    // known size is built without growing its arrays step by step.
+    void reserveVertices(std::size_t count);
     // GL_TRIANGLES or GL_QUADS.
     void beginPrimitive(int mode);
     void endPrimitive();
@@ -72,4 +75,8 @@ public:
     int primitiveMode = 0;
     float currentNormal[3] = {0.0f, 0.0f, 0.0f};
     MATERIAL3D currentMaterial;
+
+private:
+    // What reserveVertices announced: a material's index list starts with that much room.
+    std::size_t m_reservedIndices = 0;
 };

@@ -195,13 +195,11 @@ public:
     std::vector<CCarpet*> carpets;
     int ceilingHeight = 0;
     MATERIAL3D floorMaterial;
-    // Wall materials per edge with their walls and tile sizes (written by the room
-    // wall-paper handler of the 3D view).
+    // The walls papered per edge by the room wall-paper handler of the 3D view. The paper
+    // itself is the wall face's material: a room keeps no material per edge (twenty of
+    // them made every room, and detection makes every room anew, some 12 KB heavier).
     static constexpr int maxEdgeMaterials = 20;
-    MATERIAL3D edgeMaterials[maxEdgeMaterials];
     CWall* edgeMaterialWalls[maxEdgeMaterials] = {};
-    double edgeTexWidths[maxEdgeMaterials] = {};
-    double edgeTexHeights[maxEdgeMaterials] = {};
     // Built and owned by the house.
     CFloor* floor = nullptr;
     double floorTexWidth = 0.0;
