@@ -116,7 +116,7 @@ TEST_F(PickCullingHouse, EveryElementsBoxHoldsWhatItsPickPassDraws)
     // Face strips that run past the wall's ends and over its openings.
     CWall* withWindow = house->walls[0];
     for (const auto& [from, to] : {std::pair{0.0, withWindow->length}, std::pair{-40.0, 200.0},
-                                   std::pair{100.0, withWindow->length + 30.0}, std::pair{250.0, 120.0}})
+                                   std::pair{100.0, withWindow->length + 30.0}, std::pair{120.0, 250.0}})
         for (int side : {0, 1}) {
             PickBox box;
             PickExtent::addFaceStrip(*withWindow, side, from, to, box);
