@@ -1,13 +1,16 @@
 // A hit test draws only the elements that can reach its pick region. These tests hold the
 // cut pass to the full one: every box must hold what its element draws, and over a grid of
-// cursor points in several views the cut and the full pass must give the same hits.
+// cursor points in several views the cut and the full pass must give the same hits, in
+// the house editor and in the furniture picker.
 #include "FurniturePieces.h"
 #include "HouseEditorFixture.h"
 
+#include "RenderSystem/ImidientlyRenderSystem.h"
 #include "Scene/Ceiling.h"
 #include "Scene/Floor.h"
 #include "Scene/ObjectTriangles.h"
 #include "Scene/WallWindow.h"
+#include "view/ObjectPicker.h"
 #include "view/PickVolume.h"
 
 #include <functional>
@@ -201,6 +204,71 @@ TEST_F(PickCullingHouse, TheCutPassHitsWhatTheFullPassHits)
     editor->setCullsPicks(true);
     // The grid must have hit plenty for the comparison to mean anything.
     EXPECT_GT(hits, points / 4);
+}
+
+} // namespace
+
+// ---- The furniture picker ----
+
+namespace {
+
+class PickCullingPicker : public PickCullingHouse
+{
+protected:
+    void SetUp() override
+    {
+        PickCullingHouse::SetUp();
+        picker.setView(&view);
+        picker.setViewport(kWidth, kHeight, 4.0f, 1000.0f);
+    }
+    void TearDown() override
+    {
+        picker.clearSelection();
+        g_sceneMan.setSelectedObject(nullptr);
+        house->selection = nullptr;
+        PickCullingHouse::TearDown();
+    }
+
+    CObjectPicker picker;
+};
+
+TEST_F(PickCullingPicker, TheCutNamingPassTakesWhatTheRenderersFullPassTakes)
+{
+    CImidientlyRS* renderer = CImidientlyRS::instance();
+    ASSERT_NE(renderer, nullptr);
+    // Walls, openings and surfaces are listed too: their names count although only the
+    // furniture is drawn.
+    for (CWall* w : house->walls)
+        g_sceneMan.addObject(w);
+    int taken = 0, points = 0;
+    for (const PickView& v : kViews) {
+        if (std::string(v.name) == "plan")
+            view.lookDownOn(-100.0, 1000.0, -100.0);
+        else
+            view.lookFrom(v.eye, v.target);
+        for (int y = 5; y < kHeight; y += 25)
+            for (int x = 5; x < kWidth; x += 25) {
+                picker.setNameDrawer({});
+                QMouseEvent cutPress = furniture_fixtures::press(QPoint(x, y));
+                picker.handleMouseEvent(&cutPress, nullptr, nullptr);
+                const int cutHits = picker.hitCount();
+                CHomeObject* const cut = picker.isSelected() ? picker.selected() : nullptr;
+                picker.clearSelection();
+                picker.setNameDrawer([renderer] { renderer->drawPickNames(&g_sceneMan); });
+                QMouseEvent fullPress = furniture_fixtures::press(QPoint(x, y));
+                picker.handleMouseEvent(&fullPress, nullptr, nullptr);
+                const int fullHits = picker.hitCount();
+                CHomeObject* const full = picker.isSelected() ? picker.selected() : nullptr;
+                picker.clearSelection();
+                SCOPED_TRACE(std::string(v.name) + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+                ASSERT_EQ(cutHits, fullHits);
+                ASSERT_EQ(cut, full);
+                ++points;
+                taken += full != nullptr;
+            }
+    }
+    picker.setNameDrawer({});
+    EXPECT_GT(taken, points / 50);
 }
 
 } // namespace
