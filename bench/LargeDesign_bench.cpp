@@ -7,7 +7,8 @@
 //   - the fast frame in the orbit view (over the whole lattice) and in the walk-through (inside
 //     a room in the lattice's middle), shadows off and on, each against the anchor of a raw
 //     fixed-function frame of the same triangles with the same camera (the ratio is the figure);
-//   - one pick at the cursor (the editor's hit test of walls, rooms and furniture);
+//   - one pick at the cursor (the editor's hit test of walls, rooms and furniture), and one
+//     press of the furniture picker;
 //   - committing one drawn wall, room detection over the whole house included.
 // Goals: a frame within 1.5 x the raw frame, a pick under 16 ms, a wall commit under 50 ms,
 // open under 2 s.
@@ -31,6 +32,7 @@
 #include "housefile/WALLLoaderThread.h"
 #include "models/C3DSLoader.h"
 #include "view/HouseEditor.h"
+#include "view/ObjectPicker.h"
 #include "view/WallDrawingTool.h"
 
 #include <QApplication>
@@ -38,6 +40,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QMouseEvent>
 #include <QOpenGLWidget>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -407,6 +410,41 @@ void BM_PickAtCursor(benchmark::State& state)
     state.counters["first_name"] = names[1];
 }
 
+// One press of the furniture picker on the piece in the middle of the orbit view: the
+// naming pass over the drawing list, then the choice among its records; let go after each.
+void BM_FurniturePickAtCursor(benchmark::State& state)
+{
+    if (!setUp()) {
+        state.SkipWithError("no GL context, or the lattice did not open");
+        return;
+    }
+    Stage& s = *stagePointer();
+    placeCameras(1);
+    const CCamera* camera = g_sceneMan.getCurrentCamera();
+    s.editorView->projection = camera->getProjectionMatrix();
+    s.editorView->modelView = camera->getModelViewMatrix();
+    CObjectPicker picker;
+    picker.setView(s.editorView.get());
+    picker.setViewport(kWidth, kHeight, 1.0f, 20000.0f);
+    const float cx = kColumns * kCell / 2.0f + kCell / 2.0f, cz = kRows * kCell / 2.0f + kCell / 2.0f;
+    const QPoint at = s.editorView->toWidget(cx, 40.0, cz);
+    int taken = 0;
+    for (auto _ : state) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        taken += picker.handleMouseEvent(&press, nullptr, nullptr) ? 1 : 0;
+        state.PauseTiming();
+        picker.clearSelection();
+        g_sceneMan.setSelectedObject(nullptr);
+        if (g_house)
+            g_house->selection = nullptr;
+        state.ResumeTiming();
+    }
+    if (taken != int(state.iterations()))
+        state.SkipWithError("the press took no piece");
+    state.counters["listed"] = double(g_sceneMan.objects().size());
+}
+
 // One wall drawn inside a room of the lattice, committed with room detection over the whole
 // house; taken back (untimed) after each.
 void BM_CommitOneWall(benchmark::State& state)
@@ -454,6 +492,7 @@ BENCHMARK(BM_RawFrameWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FastFrameWalkShadowsOff)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FastFrameWalkShadowsOn)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PickAtCursor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FurniturePickAtCursor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CommitOneWall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 } // namespace

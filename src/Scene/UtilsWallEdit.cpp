@@ -335,22 +335,9 @@ void Utils::trimWallsAtWall(CWall* w)
         if (holds(w, os) || holds(w, oe))
             continue;
 
-        const double* d = o->direction;
-        const CPlanPoint ps(static_cast<int>(os.x - kProbeStep * d[0]),
-                            static_cast<int>(os.y - kProbeStep * d[1]));
-        const CPlanPoint pe(static_cast<int>(oe.x + kProbeStep * d[0]),
-                            static_cast<int>(oe.y + kProbeStep * d[1]));
-        bool startCovered = false;
-        bool endCovered = false;
-        for (CWall* third : walls) {
-            if (third == o || third == w)
-                continue;
-            startCovered = startCovered || holds(third, ps);
-            endCovered = endCovered || holds(third, pe);
-        }
-        if (startCovered && endCovered)
-            continue;
-
+        // The crossing first: only a wall that w crosses needs the probes of its ends
+        // against every other wall (a pass over the whole list for each wall would make
+        // one stroke quadratic in the house's size).
         CPlanSegment other;
         makeSegment(os.x, os.y, oe.x, oe.y, &other);
         double crossing[2] = {0.0, 0.0};
@@ -369,6 +356,22 @@ void Utils::trimWallsAtWall(CWall* w)
         const double wLength = w->getLength();
         if (toStart > oLength || toEnd > oLength || distanceOf(x, ws) > wLength ||
             distanceOf(x, we) > wLength)
+            continue;
+
+        const double* d = o->direction;
+        const CPlanPoint ps(static_cast<int>(os.x - kProbeStep * d[0]),
+                            static_cast<int>(os.y - kProbeStep * d[1]));
+        const CPlanPoint pe(static_cast<int>(oe.x + kProbeStep * d[0]),
+                            static_cast<int>(oe.y + kProbeStep * d[1]));
+        bool startCovered = false;
+        bool endCovered = false;
+        for (CWall* third : walls) {
+            if (third == o || third == w)
+                continue;
+            startCovered = startCovered || holds(third, ps);
+            endCovered = endCovered || holds(third, pe);
+        }
+        if (startCovered && endCovered)
             continue;
 
         if (!startCovered && toStart <= kTrimReach) {

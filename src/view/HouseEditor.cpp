@@ -17,6 +17,7 @@
 #include "view/EditorView.h"
 #include "view/FurnitureCommands.h"
 #include "view/ObjectPicker.h"
+#include "view/PickVolume.h"
 #include "view/PlanTool.h"
 
 #include <GL/glu.h>
@@ -255,9 +256,11 @@ void CHouseEditor::setViewMode(int mode)
 
 // ---- Picking ----
 
-void CHouseEditor::drawForPicking(int flags)
+void CHouseEditor::drawForPicking(int flags, const PickVolume* volume)
 {
     CHouse* house = g_house;
+    // What cannot reach the pick region is not drawn: it would add no record.
+    const auto reaches = [volume](const auto& extentOf) { return !volume || volume->mayReach(extentOf()); };
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     if (house) {
@@ -280,7 +283,7 @@ void CHouseEditor::drawForPicking(int flags)
             // While an opening is dragged its own hole must still hit its wall.
             const bool solid = m_draggingOpening && isOpening(house->selection);
             for (int i = 0; i < house->walls.size(); ++i)
-                if (CWall* wall = house->walls[i])
+                if (CWall* wall = house->walls[i]; wall && reaches([wall] { return PickExtent::wall(*wall); }))
                     named({CategoryBuildingElement, KindWall, GLuint(i)}, [wall, solid] {
                         if (solid)
                             wall->drawPickBlock();
@@ -297,17 +300,20 @@ void CHouseEditor::drawForPicking(int flags)
                     CFloor* floor = house->roomFloors[i];
                     if (!floor || (m_floorPickMode == 1 && !house->shownFloors.contains(floor)))
                         continue;
+                    if (!reaches([floor] { return PickExtent::floorTriangles(*floor); }))
+                        continue;
                     named({CategoryBuildingElement, KindFloor, GLuint(i)}, [floor] { floor->drawTriangles(); });
                 }
             }
         }
         if (flags & PickCeilings)
             for (int i = 0; i < house->roomCeilings.size(); ++i)
-                if (CCeiling* ceiling = house->roomCeilings[i])
+                if (CCeiling* ceiling = house->roomCeilings[i];
+                    ceiling && reaches([ceiling] { return PickExtent::ceilingTriangles(*ceiling); }))
                     named({CategoryBuildingElement, KindCeiling, GLuint(i)}, [ceiling] { ceiling->drawTriangles(); });
         if (flags & PickRooms)
             for (int i = 0; i < house->rooms.size(); ++i)
-                if (CRoom* room = house->rooms[i])
+                if (CRoom* room = house->rooms[i]; room && reaches([room] { return PickExtent::room(*room); }))
                     named({CategoryBuildingElement, KindRoom, GLuint(i)}, [room] { room->draw(); });
     }
     if (flags & PickGround)
@@ -316,7 +322,8 @@ void CHouseEditor::drawForPicking(int flags)
         glPushName(furnitureName);
         if (CImidientlyRS* renderer = CImidientlyRS::instance())
             for (CObject* obj : g_sceneMan.objectListRef())
-                if (obj && obj->getCategory() == CategoryFurniture)
+                if (obj && obj->getCategory() == CategoryFurniture &&
+                    reaches([obj] { return PickExtent::furniture(*obj); }))
                     renderer->drawObjectTriangles(static_cast<CHomeObject*>(obj));
         glPopName();
     }
@@ -358,7 +365,10 @@ int CHouseEditor::hitTest(int x, int y, PickNames& names, CVector3* point, int f
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
         glLoadMatrixf(modelView);
-        drawForPicking(flags & 0xFFFF);
+        GLfloat pickProjection[16];
+        glGetFloatv(GL_PROJECTION_MATRIX, pickProjection);
+        const PickVolume volume(pickProjection, modelView.entries);
+        drawForPicking(flags & 0xFFFF, m_cullsPicks ? &volume : nullptr);
         glFlush();
         hits = glRenderMode(GL_RENDER);
         glMatrixMode(GL_PROJECTION);

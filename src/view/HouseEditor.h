@@ -20,6 +20,7 @@
 class CHomeObject;
 class CPlanTool;
 class EditorView;
+class PickVolume;
 class QImage;
 class QKeyEvent;
 class QMouseEvent;
@@ -151,8 +152,13 @@ public:
     bool lastPickOverflowed() const { return m_lastPickOverflowed; }
     // Hit records of the last hit test.
     int lastPickRecords() const { return m_lastPickRecords; }
-    // Draws the groups in flags under their selection names (the pick pass).
-    void drawForPicking(int flags);
+    // Draws the groups in flags under their selection names (the pick pass); with a volume,
+    // only the elements that can reach it.
+    void drawForPicking(int flags, const PickVolume* volume = nullptr);
+    // On (the default), a hit test draws only what can reach its pick region; off, it
+    // draws every element of the groups, which gives the same records more slowly (kept
+    // as the reference the cut pass is checked against).
+    void setCullsPicks(bool on) { m_cullsPicks = on; }
 
     // ---- Faces and drop points (HouseEditorFaces.cpp) ----
     // The eye of the view's camera (from its model-view matrix).
@@ -257,6 +263,7 @@ private:
     QString m_underlayPath;
     bool m_lastPickOverflowed = false;
     int m_lastPickRecords = 0;
+    bool m_cullsPicks = true;
     LabelCache m_label;
 };
 

@@ -1,15 +1,18 @@
 #include "view/ObjectPicker.h"
 
+#include "RenderSystem/FrameRules.h"
 #include "RenderSystem/ImidientlyRenderSystem.h"
 #include "Scene/AxisAlignedBox.h"
 #include "Scene/Collision.h"
 #include "Scene/DocumentLock.h"
 #include "Scene/HomeObject.h"
 #include "Scene/House.h"
+#include "Scene/ObjectTriangles.h"
 #include "Scene/ObjectType.h"
 #include "Scene/SceneMan.h"
 #include "view/EditorView.h"
 #include "view/FurnitureMoves.h"
+#include "view/PickVolume.h"
 
 #include <GL/glu.h>
 
@@ -193,16 +196,39 @@ int CObjectPicker::drawPick(size_t words)
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadMatrixf(m_view->modelViewMatrix());
-    if (m_drawNames)
+    if (m_drawNames) {
         m_drawNames();
-    else if (CImidientlyRS* renderer = CImidientlyRS::instance())
-        renderer->drawPickNames(&g_sceneMan);
+    } else if (CImidientlyRS::instance()) {
+        GLfloat pickProjection[16];
+        glMatrixMode(GL_PROJECTION);
+        glGetFloatv(GL_PROJECTION_MATRIX, pickProjection);
+        glMatrixMode(GL_MODELVIEW);
+        drawReachingPickNames(PickVolume(pickProjection, m_view->modelViewMatrix().entries));
+    }
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     return glRenderMode(GL_RENDER);
+}
+
+void CObjectPicker::drawReachingPickNames(const PickVolume& volume)
+{
+    // The renderer's naming pass (CImidientlyRS::drawPickNames: every listed object named
+    // 1, 2, 3, ... in list order, the furniture drawn) without the pieces that cannot reach
+    // the pick region. A name is loaded only before what is drawn: a name change after
+    // nothing was hit writes no record, so the records are those of the full pass.
+    GLuint name = 0;
+    for (CObject* obj : g_sceneMan.objectListRef()) {
+        ++name;
+        if (!obj || !FrameRules::isFurniture(obj) || obj->vertices.empty())
+            continue;
+        if (!volume.mayReach(PickExtent::furniture(*obj)))
+            continue;
+        glLoadName(name);
+        drawObjectTriangles(obj);
+    }
 }
 
 int CObjectPicker::completeRecords() const

@@ -9,6 +9,7 @@
 
 class CHomeObject;
 class EditorView;
+class PickVolume;
 class QMouseEvent;
 class QWheelEvent;
 
@@ -72,6 +73,7 @@ private:
     // One selection pass with a buffer of `words`: glRenderMode's count (-1 when full).
     int drawPick(size_t words);
     int completeRecords() const;
+    void drawReachingPickNames(const PickVolume& volume);
     void prepareSceneTests();
     // The three steps of a held piece; each keeps it clear of the scene.
     void raise(int delta);
