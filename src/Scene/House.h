@@ -148,11 +148,22 @@ public:
         QList<CCeiling*> ceilings;
         std::vector<QRegion> floorRegions;
         std::vector<QRegion> ceilingRegions;
+        std::vector<int> ceilingHeights;
     };
     SurfaceSnapshot snapshotSurfaces() const;
-    // Compares each fresh floor and ceiling with the snapshot's (no lock needed).
-    static void compareWithOld(std::unordered_map<const CRoom*, FreshSurfaces>& fresh, const SurfaceSnapshot& old);
+    // Each room's surfaces compared with the snapshot's (no lock needed), into fresh. A room
+    // that will keep both its old floor and its old ceiling (the same regions, the ceiling at
+    // the same height) gets its codes only, no new surfaces (floor and ceiling null): they
+    // would be thrown away. False, with what was made left in fresh, when stop says so.
+    static bool makeComparedSurfaces(const std::vector<CRoom*>& rooms,
+                                     std::unordered_map<const CRoom*, FreshSurfaces>& fresh,
+                                     const SurfaceSnapshot& old, const std::function<bool()>& stop);
     static FreshSurfaces makeSurfaces(const CRoom& room);
+    // Whether compared surfaces would leave a room its old floor and ceiling as they are: both
+    // compare as the same region, the ceiling at the room's height (ceilingHeights by the old
+    // ceilings' order).
+    static bool keepsOldSurfaces(const FreshSurfaces& made, const std::vector<int>& ceilingHeights,
+                                 int ceilingHeight);
     static void destroyFresh(FreshSurfaces& surfaces);
     // updateRooms for rooms whose edges are measured: a room that has fresh surfaces in the
     // map takes them (the map gives them up), any other room is measured and gets its

@@ -285,27 +285,63 @@ CHouse::SurfaceSnapshot CHouse::snapshotSurfaces() const
     snapshot.ceilings = roomCeilings;
     for (const CFloor* o : roomFloors)
         snapshot.floorRegions.push_back(o ? o->region.handle().region() : QRegion());
-    for (const CCeiling* o : roomCeilings)
+    for (const CCeiling* o : roomCeilings) {
         snapshot.ceilingRegions.push_back(o ? o->region.handle().region() : QRegion());
+        snapshot.ceilingHeights.push_back(o ? o->height : 0);
+    }
     return snapshot;
 }
 
-void CHouse::compareWithOld(std::unordered_map<const CRoom*, FreshSurfaces>& fresh, const SurfaceSnapshot& old)
+bool CHouse::makeComparedSurfaces(const std::vector<CRoom*>& rooms,
+                                  std::unordered_map<const CRoom*, FreshSurfaces>& fresh, const SurfaceSnapshot& old,
+                                  const std::function<bool()>& stop)
 {
     const auto presence = [](const auto& list) {
         std::vector<bool> present;
+        present.reserve(size_t(list.size()));
         for (const auto* o : list)
             present.push_back(o != nullptr);
         return present;
     };
     const OldSurfaces oldFloors(old.floorRegions, presence(old.floors));
     const OldSurfaces oldCeilings(old.ceilingRegions, presence(old.ceilings));
-    for (auto& entry : fresh) {
-        FreshSurfaces& made = entry.second;
-        made.floorCodes = oldFloors.codes(made.floor->region.handle().region());
-        made.ceilingCodes = oldCeilings.codes(made.ceiling->region.handle().region());
+    fresh.reserve(fresh.size() + rooms.size());
+    for (CRoom* room : rooms) {
+        if (stop && stop())
+            return false;
+        FreshSurfaces made;
         made.compared = true;
+        // A new floor's and ceiling's regions are copies of the room's.
+        if (room->region.handle().isValid()) {
+            const QRegion region = room->region.handle().region();
+            made.floorCodes = oldFloors.codes(region);
+            made.ceilingCodes = oldCeilings.codes(region);
+            if (keepsOldSurfaces(made, old.ceilingHeights, room->getCeilingHeight())) {
+                fresh.emplace(room, std::move(made));
+                continue;
+            }
+            const FreshSurfaces surfaces = makeSurfaces(*room);
+            made.floor = surfaces.floor;
+            made.ceiling = surfaces.ceiling;
+        } else {
+            made = makeSurfaces(*room);
+            made.floorCodes = oldFloors.codes(made.floor->region.handle().region());
+            made.ceilingCodes = oldCeilings.codes(made.ceiling->region.handle().region());
+            made.compared = true;
+        }
+        fresh.emplace(room, std::move(made));
     }
+    return true;
+}
+
+bool CHouse::keepsOldSurfaces(const FreshSurfaces& made, const std::vector<int>& ceilingHeights, int ceilingHeight)
+{
+    // The comparisons end at the first old surface that is the same region (1) or holds it (0).
+    if (made.floorCodes.empty() || made.floorCodes.back().second != 1 || made.ceilingCodes.empty() ||
+        made.ceilingCodes.back().second != 1)
+        return false;
+    const size_t ceiling = size_t(made.ceilingCodes.back().first);
+    return ceiling < ceilingHeights.size() && ceilingHeights[ceiling] == ceilingHeight;
 }
 
 void CHouse::updateRooms()
@@ -359,8 +395,9 @@ void CHouse::placeDetectedRooms(std::unordered_map<const CRoom*, FreshSurfaces>&
     // Surfaces made for rooms that did not stay.
     for (auto& entry : fresh) {
         if (discarded) {
-            discarded->push_back(entry.second.floor);
-            discarded->push_back(entry.second.ceiling);
+            for (CObject* surface : {static_cast<CObject*>(entry.second.floor), static_cast<CObject*>(entry.second.ceiling)})
+                if (surface)
+                    discarded->push_back(surface);
         } else {
             destroyFresh(entry.second);
         }
@@ -374,6 +411,8 @@ void CHouse::rebuildFloorsAndCeilings(std::unordered_map<const CRoom*, FreshSurf
     DocumentLock lock;
     // A new surface not needed goes now or, for the caller to delete after the lock, into discarded.
     const auto discard = [discarded](CObject* surface) {
+        if (!surface)
+            return;
         if (discarded)
             discarded->push_back(surface);
         else
@@ -401,6 +440,13 @@ void CHouse::rebuildFloorsAndCeilings(std::unordered_map<const CRoom*, FreshSurf
             oldCeilingIndex = std::make_unique<OldSurfaces>(OldSurfaces::of(oldCeilings));
         return *oldCeilingIndex;
     };
+    std::vector<int> heights;
+    const auto oldCeilingHeights = [&]() -> const std::vector<int>& {
+        if (heights.empty())
+            for (const CCeiling* o : oldCeilings)
+                heights.push_back(o ? o->height : 0);
+        return heights;
+    };
     // Old surfaces that some room keeps as its own.
     std::unordered_set<CObject*> kept;
 
@@ -415,6 +461,17 @@ void CHouse::rebuildFloorsAndCeilings(std::unordered_map<const CRoom*, FreshSurf
             fresh->erase(prepared);
         } else {
             made = makeSurfaces(*room);
+        }
+        // Not made beforehand because the old ones stay: made now if that no longer holds.
+        if (!made.floor || !made.ceiling) {
+            if (!comparedBefore || !made.compared ||
+                !keepsOldSurfaces(made, oldCeilingHeights(), room->getCeilingHeight())) {
+                const FreshSurfaces now = makeSurfaces(*room);
+                delete made.floor;
+                delete made.ceiling;
+                made.floor = now.floor;
+                made.ceiling = now.ceiling;
+            }
         }
 
         const bool useCompared = comparedBefore && made.compared;
@@ -465,6 +522,8 @@ void CHouse::rebuildFloorsAndCeilings(std::unordered_map<const CRoom*, FreshSurf
 
         // Ceiling.
         CCeiling* c = made.ceiling;
+        // The new ceiling's height (without a new ceiling, the room's, as it would be made).
+        const int newCeilingHeight = c ? c->height : room->getCeilingHeight();
         CCeiling* ceiling = c;
         decided = false;
         const std::vector<std::pair<int, int>> ceilingCodes =
@@ -475,7 +534,7 @@ void CHouse::rebuildFloorsAndCeilings(std::unordered_map<const CRoom*, FreshSurf
             if (!o)
                 continue;
             const int code = ceilingCodes[k].second;
-            if (code == 0 || (code == 1 && o->height != c->height)) {
+            if (code == 0 || (code == 1 && o->height != newCeilingHeight)) {
                 o->unclaimed = false;
                 takeFirstTexture(*c, *o);
                 c->ceilingMaterial = o->ceilingMaterial;

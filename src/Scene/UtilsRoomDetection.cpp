@@ -645,15 +645,12 @@ public:
             *face = it->second;
             return true;
         };
-        m_fresh.reserve(m_rooms.size());
         for (CRoom* room : m_rooms) {
             if (stop.sometimes())
                 return false;
             CHouse::measureEdges(*room, faceOf);
-            m_fresh.emplace(room, CHouse::makeSurfaces(*room));
         }
-        CHouse::compareWithOld(m_fresh, old);
-        return true;
+        return CHouse::makeComparedSurfaces(m_rooms, m_fresh, old, [&stop] { return stop.sometimes(); });
     }
 
     std::vector<CRoom*> takeRooms() { return std::exchange(m_rooms, {}); }
@@ -677,6 +674,8 @@ public:
              std::vector<CObject*>& discarded)
     {
         m_discarded = &discarded;
+        // Each found room may go, with a floor and a ceiling.
+        discarded.reserve(discarded.size() + 3 * found.size());
         deselectRoom();
         dropVanishedRooms(found);
         reconcile(found, fresh);
