@@ -8,7 +8,6 @@
 
 #include <GL/glu.h>
 
-#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QWidget>
@@ -155,14 +154,17 @@ void CBasePanel::drawGround(QWidget* view)
     groundStates();
 
     if (const PlanUnderlay* source = PlanUnderlay::current()) {
-        const QString path = source->getUnderlayPath();
-        const QFileInfo info(path);
-        if (info.exists() && !source->underlayFlag()) {
-            const QString suffix = info.suffix();
-            if (suffix == QLatin1String("png") || suffix == QLatin1String("jpg") || suffix == QLatin1String("bmp"))
+        if (!source->underlayFlag()) {
+            switch (PlanUnderlay::kindOf(source->getUnderlayPath())) {
+            case PlanUnderlay::Kind::Picture:
                 drawPictureUnderlay(view);
-            else if (suffix == QLatin1String("dxf"))
+                break;
+            case PlanUnderlay::Kind::Drawing:
                 drawDxfUnderlay(view);
+                break;
+            case PlanUnderlay::Kind::None:
+                break;
+            }
         }
     }
 

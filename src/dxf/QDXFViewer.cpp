@@ -44,20 +44,6 @@ PlanUnderlay* QDXFViewer::settings() const
     return m_settings ? m_settings : PlanUnderlay::currentOrStored();
 }
 
-QDXFViewer::UnderlayKind QDXFViewer::classify(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        return UnderlayKind::None;
-    const QString suffix = info.suffix();
-    if (suffix == QLatin1String("png") || suffix == QLatin1String("jpg")
-        || suffix == QLatin1String("bmp"))
-        return UnderlayKind::Picture;
-    if (suffix == QLatin1String("dxf"))
-        return UnderlayKind::Drawing;
-    return UnderlayKind::None;
-}
-
 QDXFViewer::UnderlayKind QDXFViewer::currentKind() const
 {
     return classify(settings()->getUnderlayPath());

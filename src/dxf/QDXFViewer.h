@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/PlanUnderlay.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QMenu>
@@ -9,7 +11,6 @@
 
 class DXFDocument;
 class QTimer;
-class PlanUnderlay;
 
 // The plan view that shows the plan underlay: a picture (suffix "png", "jpg" or "bmp") or a DXF
 // drawing (suffix "dxf") whose entities the document holds. The left button pans, the wheel
@@ -20,7 +21,7 @@ class QDXFViewer : public QWidget
     Q_OBJECT
 
 public:
-    enum class UnderlayKind { None, Picture, Drawing };
+    using UnderlayKind = PlanUnderlay::Kind;
 
     // settings: where the underlay's path, scale, offset and hidden flag live (null: the
     // installed underlay, PlanUnderlay::currentOrStored(), looked up at every use); document: the
@@ -29,9 +30,8 @@ public:
                         DXFDocument* document = nullptr);
     ~QDXFViewer() override;
 
-    // What the file at the path is shown as: nothing when no such file exists; the suffix is
-    // compared case-sensitively.
-    static UnderlayKind classify(const QString& path);
+    // What the file at the path is shown as (PlanUnderlay::kindOf).
+    static UnderlayKind classify(const QString& path) { return PlanUnderlay::kindOf(path); }
 
     bool isPressed() const { return m_pressed; }
     bool isLocked() const { return m_locked; }

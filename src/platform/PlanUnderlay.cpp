@@ -2,6 +2,8 @@
 
 #include "platform/StoredPlanUnderlay.h"
 
+#include <QFileInfo>
+
 PlanUnderlay::~PlanUnderlay() = default;
 
 PlanUnderlay* PlanUnderlay::currentOrStored()
@@ -10,4 +12,17 @@ PlanUnderlay* PlanUnderlay::currentOrStored()
         return installed;
     static StoredPlanUnderlay stored;
     return &stored;
+}
+
+PlanUnderlay::Kind PlanUnderlay::kindOf(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Kind::None;
+    const QString suffix = info.suffix().toLower();
+    if (suffix == QLatin1String("png") || suffix == QLatin1String("jpg") || suffix == QLatin1String("bmp"))
+        return Kind::Picture;
+    if (suffix == QLatin1String("dxf"))
+        return Kind::Drawing;
+    return Kind::None;
 }

@@ -32,4 +32,9 @@ public:
     // The installed underlay, else a stored one that lives for the process (for the underlay
     // view, which keeps its settings somewhere even before the house editor exists).
     static PlanUnderlay* currentOrStored();
+
+    // What an underlay file is drawn as, by its suffix in any case (the import dialogs offer
+    // ".PNG" and ".DXF" too); a file that does not exist is drawn as nothing.
+    enum class Kind { None, Picture, Drawing };
+    static Kind kindOf(const QString& path);
 };

@@ -169,7 +169,8 @@ TEST_F(BasePanelGL, TheFullPanelHas5001LinesEachWayDarkerEvery100)
     EXPECT_TRUE(drainErrors().empty());
 }
 
-TEST_F(BasePanelGL, APictureUnderlayIsDrawnOverTheGridUnlessHiddenOrNamedInCapitals)
+// Whatever the case of its suffix: the import dialogs offer ".PNG" and ".DXF" files too.
+TEST_F(BasePanelGL, APictureUnderlayIsDrawnOverTheGridUnlessHiddenOrMissing)
 {
     QFile::copy(m_picture, m_dir.filePath(QStringLiteral("PLAN.PNG")));
     struct Case {
@@ -184,7 +185,7 @@ TEST_F(BasePanelGL, APictureUnderlayIsDrawnOverTheGridUnlessHiddenOrNamedInCapit
         {"picture at scale 0.4", m_picture, false, 0.4, true, 96},
         {"picture at scale 0.25", m_picture, false, 0.25, true, 60},
         {"hidden picture", m_picture, true, 0.5, false, 96},
-        {"capital suffix", m_dir.filePath(QStringLiteral("PLAN.PNG")), false, 0.5, false, 96},
+        {"capital suffix", m_dir.filePath(QStringLiteral("PLAN.PNG")), false, 0.4, true, 96},
         {"missing file", m_dir.filePath(QStringLiteral("gone.png")), false, 0.5, false, 96},
         {"no underlay", QStringLiteral(" "), false, 0.5, false, 96},
     };
@@ -361,7 +362,7 @@ TEST_F(BasePanelGL, ADxfUnderlayIsPaintedOverTheViewInItsPixels)
     const Case cases[] = {
         {"dxf underlay", dxf, false, true},
         {"hidden", dxf, true, false},
-        {"capital suffix", capitals, false, false},
+        {"capital suffix", capitals, false, true},
     };
     for (const Case& c : cases) {
         CBasePanel panel(240, 240);

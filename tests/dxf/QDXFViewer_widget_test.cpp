@@ -134,7 +134,9 @@ TEST_F(ViewerTest, ConstructionSetsTheUnderlaySettings)
     EXPECT_EQ(m_settings.getUnderlayPath(), QStringLiteral(" "));
 }
 
-TEST_F(ViewerTest, ClassifiesTheUnderlayFileBySuffixCaseSensitively)
+// The import dialogs offer "*.dxf *.DXF" and upper-case picture suffixes: a file picked there is
+// drawn whatever the case of its suffix.
+TEST_F(ViewerTest, ClassifiesTheUnderlayFileBySuffixInAnyCase)
 {
     const struct {
         const char* name;
@@ -142,8 +144,9 @@ TEST_F(ViewerTest, ClassifiesTheUnderlayFileBySuffixCaseSensitively)
         Kind kind;
     } cases[] = {
         {"a.png", true, Kind::Picture}, {"a.jpg", true, Kind::Picture}, {"a.bmp", true, Kind::Picture},
-        {"a.dxf", true, Kind::Drawing}, {"a.DXF", true, Kind::None},    {"a.PNG", true, Kind::None},
-        {"a.jpeg", true, Kind::None},   {"a.txt", true, Kind::None},    {"b.dxf", false, Kind::None},
+        {"a.dxf", true, Kind::Drawing}, {"c.DXF", true, Kind::Drawing}, {"c.PNG", true, Kind::Picture},
+        {"d.Jpg", true, Kind::Picture}, {"a.jpeg", true, Kind::None},   {"a.txt", true, Kind::None},
+        {"b.dxf", false, Kind::None},   {"b.PNG", false, Kind::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,10 +173,15 @@ TEST_F(ViewerTest, PaintsTheDrawingOnlyWhenTheSettingsNameADxfFile)
     EXPECT_TRUE(anyDark(shown));
     QDir().mkpath(testpaths::buildDir() + QStringLiteral("/test-images"));
     shown.save(testpaths::buildDir() + QStringLiteral("/test-images/dxf_viewer_hand_plan.png"));
-    // The same drawing under an upper-case suffix is no underlay.
+    // The same drawing under an upper-case suffix, as the import dialog offers it, is drawn too;
+    // under a suffix that is no drawing's it is not.
     const QString upper = m_dir.filePath(QStringLiteral("plan.DXF"));
     ASSERT_TRUE(QFile::copy(m_dxfPath, upper));
     m_settings.setUnderlayPath(upper);
+    EXPECT_EQ(paint(), shown);
+    const QString text = m_dir.filePath(QStringLiteral("plan.txt"));
+    ASSERT_TRUE(QFile::copy(m_dxfPath, text));
+    m_settings.setUnderlayPath(text);
     EXPECT_FALSE(anyDark(paint()));
 }
 
