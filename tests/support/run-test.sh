@@ -26,8 +26,8 @@ case "$kind" in
     export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
     # The program shows the catalogue page (see gl above).
     export ASAN_OPTIONS="intercept_tls_get_addr=0:new_delete_type_mismatch=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-    # A road moves the pointer and the keyboard focus, so it gets an X server of its own: the
-    # windows of GL tests running beside it never cover its window or take its input.
+    # A road moves the pointer and the keyboard focus, so it gets an X server of its own, where
+    # no window left over by another test can cover its window or take its input.
     source "$here/../../scripts/shared-xvfb.sh"
     start_shared_xvfb || exit 1
     export DISPLAY="$SHARED_XVFB_DISPLAY"
