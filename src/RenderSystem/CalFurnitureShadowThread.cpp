@@ -6,6 +6,12 @@ CalFurnitureShadowThread::CalFurnitureShadowThread(CFurniture* furniture, bool e
     : QThread(parent), furniture(furniture), enable(enable)
 {
     connect(this, &QThread::finished, this, &CalFurnitureShadowThread::doWithFinished);
+    // Posting that report reads this object on the thread after run() has returned; the
+    // release here, after it (slots run in the order they were connected), hands those
+    // reads over to whoever waits for the thread, before the object is deleted.
+    connect(
+        this, &QThread::finished, this, [this] { const RunCompletion::Scope reportPosted(runCompletion); },
+        Qt::DirectConnection);
 }
 
 CalFurnitureShadowThread::~CalFurnitureShadowThread()
