@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/RunCompletion.h"
+
 #include <QThread>
 
 class CFurniture;
@@ -7,15 +9,18 @@ class CFurniture;
 // neighbours) on a worker thread: run() hands the flag to the piece's shadow switch.
 //
 // The thread object lives in the GUI thread. When run() returns, finished() reaches
-// doWithFinished() there (queued), which emits myfinished(piece) and schedules the
-// object's own deletion. Nothing else writes the piece's shadow data meanwhile: the
-// renderer keeps its frames off a piece whose thread has not finished.
+// doWithFinished() there (queued), which waits for the thread's end, emits
+// myfinished(piece) and schedules the object's own deletion. Nothing else writes the
+// piece's shadow data meanwhile: the renderer keeps its frames off a piece whose thread
+// has not finished.
 class CalFurnitureShadowThread : public QThread
 {
     Q_OBJECT
 
 public:
     CalFurnitureShadowThread(CFurniture* furniture, bool enable, QObject* parent);
+    // Waits for run() to end, so that nothing of the thread outlives its object.
+    ~CalFurnitureShadowThread() override;
 
     CFurniture* piece() const { return furniture; }
 
@@ -33,4 +38,6 @@ private:
     // Not owned.
     CFurniture* furniture;
     bool enable;
+    // What run() wrote reaches the GUI thread through this, before the piece is reported.
+    RunCompletion runCompletion;
 };

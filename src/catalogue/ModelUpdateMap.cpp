@@ -59,5 +59,9 @@ bool ModelUpdateMap::first(QString* id, int* kind) const
 QMap<QString, int> ModelUpdateMap::snapshot() const
 {
     QMutexLocker lock(&mutex);
-    return map;
+    // A copy of its own: a shared one would let clear() on another thread decide by a relaxed
+    // reference count whether to empty the data the reader is still walking.
+    QMap<QString, int> copy = map;
+    copy.detach();
+    return copy;
 }

@@ -19,6 +19,7 @@ public:
     void clear();
     // The first entry in key order; false when the map is empty.
     bool first(QString* id, int* kind) const;
+    // An independent copy, safe to read on any thread.
     QMap<QString, int> snapshot() const;
 
 private:

@@ -1,6 +1,7 @@
 #include "Scene/House.h"
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"
+#include "platform/RunCompletion.h"
 
 #include <QThread>
 #include <gtest/gtest.h>
@@ -348,10 +349,16 @@ TEST(UtilsPlanGeometry, TwoThousandPointPolygonOnASmallStack)
     const std::vector<CPlanPoint> pts = star(2000);
     std::vector<int> ring = fullRing(2000), triangles;
     bool ok = false;
-    QThread* thread = QThread::create([&] { ok = Utils::triangulate(pts.data(), 2000, ring, triangles); });
+    RunCompletion completion;
+    QThread* thread = QThread::create([&] {
+        const RunCompletion::Scope scope(completion);
+        ok = Utils::triangulate(pts.data(), 2000, ring, triangles);
+    });
     thread->setStackSize(64 * 1024);
     thread->start();
     ASSERT_TRUE(thread->wait(120000));
+    // The results are handed over through a lock every race detector sees.
+    completion.waitFor(*thread);
     delete thread;
     ASSERT_TRUE(ok);
     ASSERT_EQ(triangles.size(), 3u * 1998);
@@ -384,12 +391,20 @@ TEST(UtilsPlanGeometry, ConcurrentTriangulationsKeepTheirOwnOrientation)
                 ++mismatches;
         }
     };
-    QThread* a = QThread::create(worker, std::cref(kL), std::cref(expectedCcw));
-    QThread* b = QThread::create(worker, std::cref(lReversed), std::cref(expectedCw));
+    auto completed = [&](RunCompletion& completion, const std::vector<CPlanPoint>& pts, const std::vector<int>& expected) {
+        const RunCompletion::Scope scope(completion);
+        worker(pts, expected);
+    };
+    RunCompletion doneA, doneB;
+    QThread* a = QThread::create(completed, std::ref(doneA), std::cref(kL), std::cref(expectedCcw));
+    QThread* b = QThread::create(completed, std::ref(doneB), std::cref(lReversed), std::cref(expectedCw));
     a->start();
     b->start();
     ASSERT_TRUE(a->wait(120000));
     ASSERT_TRUE(b->wait(120000));
+    // What the workers read is handed back before it goes.
+    doneA.waitFor(*a);
+    doneB.waitFor(*b);
     delete a;
     delete b;
     EXPECT_EQ(mismatches.load(), 0);

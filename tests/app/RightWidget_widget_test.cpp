@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QHoverEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -220,13 +221,16 @@ TEST_F(RightWidgetTest, HoverSignalsOnlyWhileNotPinnedAndThePinMovesTheMiniMap)
 TEST_F(RightWidgetTest, HoveringAToolShowsItsHelpPageInANewBrowser)
 {
     QSignalSpy spy(tool(RightWidget::Quotation), &MyPushButton::showHtml);
-    QTextBrowser* before = panel->helpBrowser();
+    // Watched rather than compared by address: the new browser may well be allocated where
+    // the old one was.
+    const QPointer<QTextBrowser> before(panel->helpBrowser());
+    ASSERT_FALSE(before.isNull());
     hover(tool(RightWidget::Quotation), QEvent::HoverEnter);
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("./HelpInfo/报价清单.htm"));
     EXPECT_TRUE(spy.at(0).at(1).toBool());
     ASSERT_NE(panel->helpBrowser(), nullptr);
-    EXPECT_NE(panel->helpBrowser(), before);
+    EXPECT_TRUE(before.isNull());
     EXPECT_TRUE(panel->helpBrowser()->toPlainText().contains(QStringLiteral("报价清单")));
     EXPECT_TRUE(panel->helpBrowser()->isVisible());
     EXPECT_FALSE(panel->propertyTable()->isVisible());

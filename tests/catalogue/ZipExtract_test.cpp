@@ -2,6 +2,7 @@
 #include "catalogue/ZipExtract.h"
 
 #include "ZipWriter.h"
+#include "platform/RunCompletion.h"
 
 #include <QAtomicInt>
 #include <QDateTime>
@@ -268,7 +269,9 @@ TEST_F(ZipExtractTest, ExtractionNeverChangesTheWorkingFolderAndLogsThere)
 
     QAtomicInt stop(0);
     QAtomicInt changed(0);
+    RunCompletion watched;
     std::unique_ptr<QThread> watcher(QThread::create([&] {
+        const RunCompletion::Scope scope(watched);
         while (!stop.loadAcquire()) {
             if (QDir::currentPath() != workPath)
                 changed.storeRelease(1);
@@ -281,7 +284,8 @@ TEST_F(ZipExtractTest, ExtractionNeverChangesTheWorkingFolderAndLogsThere)
         result = unpackPackage(zipPath(), dest);
     }
     stop.storeRelease(1);
-    watcher->wait();
+    // Ends the watcher's reads of this test's locals in a way the race detector sees.
+    watched.waitFor(*watcher);
     QDir::setCurrent(before);
 
     EXPECT_TRUE(result.ok) << qPrintable(result.error);
