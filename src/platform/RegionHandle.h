@@ -46,9 +46,14 @@ public:
     // Largest coordinate magnitude a region accepts; creation fails beyond it.
     static constexpr int coordinateLimit = 1 << 20;
 
+    // Tallest polygon (bottom minus top) that makes a region; a taller one is empty, unless it
+    // is an upright rectangle.
+    static constexpr int tallestPolygon = 100000;
+
     // The polygon's ring (the last point joins the first), filled by the fill mode.
     // Null when it has fewer than two points, the fill mode is unknown or a coordinate is
-    // out of range. Two points give a valid empty region.
+    // out of range. Two points give a valid empty region, and so does a polygon taller than
+    // tallestPolygon that is not an upright rectangle.
     static RegionHandle createPolygon(const QPolygon& polygon, int fillMode);
     // The cells from (left, top) up to but excluding (right, bottom); the corners may be
     // given in either order. Null when a coordinate is out of range.

@@ -171,6 +171,17 @@ TEST_F(RegionHandleTest, CreationLimits)
     EXPECT_TRUE(RegionHandle::createRect(0, 0, 10, lim + 1).isNull());
     EXPECT_TRUE(RegionHandle::createRect(-2147483647 - 1, 0, 10, 10).isNull());
 
+    // A polygon taller than the region maker takes is a valid, empty region, and the leak
+    // checker at the end of the run finds nothing of it lost (a door in a wall thousands of
+    // metres thick, read from a damaged house file, made such polygons).
+    const int tallest = RegionHandle::tallestPolygon;
+    EXPECT_TRUE(polygon({{0, 0}, {10, 2}, {10, tallest}, {0, tallest - 2}}).contains(5, tallest - 10));
+    const RegionHandle tall = polygon({{0, 0}, {10, 2}, {10, tallest + 1}, {0, tallest - 1}});
+    EXPECT_TRUE(tall.isValid());
+    EXPECT_EQ(tall.complexity(), NULLREGION);
+    // An upright rectangle of any height is made.
+    EXPECT_TRUE(polygon({{0, 0}, {10, 0}, {10, 3 * tallest}, {0, 3 * tallest}}).contains(5, 3 * tallest - 1));
+
     // Corners in either order; a zero-width rectangle is empty but valid.
     EXPECT_TRUE(RegionHandle::equal(RegionHandle::createRect(100, 100, 0, 0), square(0, 0, 100)));
     EXPECT_EQ(RegionHandle::createRect(5, 0, 5, 10).complexity(), NULLREGION);
