@@ -130,11 +130,13 @@ void placeObject(const CObject* obj)
     glRotatef(obj->rotationY(), 0.0f, 1.0f, 0.0f);
 }
 
-void bindMaterialTexture(const CObject* obj, const MATERIAL3D& material, GLuint whiteTexture)
+void bindMaterialTexture(const CObject* obj, const MATERIAL3D& material, GLuint whiteTexture, GLuint frameSampler)
 {
     glEnable(GL_TEXTURE_2D);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textureOf(obj, material, whiteTexture));
+    if (frameSampler)
+        return;
     // Only what differs is set: a changed sampler state makes a software renderer finish the
     // drawing queued so far, on every bind of every material.
     const auto ensure = [](GLenum name, GLint value) {
@@ -146,17 +148,6 @@ void bindMaterialTexture(const CObject* obj, const MATERIAL3D& material, GLuint 
     ensure(GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     ensure(GL_TEXTURE_WRAP_S, GL_REPEAT);
     ensure(GL_TEXTURE_WRAP_T, GL_REPEAT);
-}
-
-void bindMaterialTexture(const CObject* obj, const MATERIAL3D& material, GLuint whiteTexture, GLuint frameSampler)
-{
-    if (!frameSampler) {
-        bindMaterialTexture(obj, material, whiteTexture);
-        return;
-    }
-    glEnable(GL_TEXTURE_2D);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textureOf(obj, material, whiteTexture));
 }
 
 GLuint makeFrameSampler()

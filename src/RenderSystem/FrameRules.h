@@ -53,13 +53,12 @@ bool indicesWithin(const std::vector<unsigned int>& indices, size_t vertexCount)
 // Translates to the object's position and turns by its y rotation about (0, 1, 0).
 void placeObject(const CObject* obj);
 // Unit 0 with the texture of the texture rule bound, trilinear minification and
-// repeat in s and t (GL_TEXTURE_2D enabled).
-void bindMaterialTexture(const CObject* obj, const MATERIAL3D& material, GLuint whiteTexture);
-// The same when a sampler object with trilinear minification and repeat is bound to unit 0
-// (frameSampler): only the texture is bound. Reading or setting a texture's parameters on
-// every bind made a software renderer finish its queued drawing each time (the lattice's
-// orbit frame took five times its raw frame).
-void bindMaterialTexture(const CObject* obj, const MATERIAL3D& material, GLuint whiteTexture, GLuint frameSampler);
+// repeat in s and t (GL_TEXTURE_2D enabled). When a sampler object with those parameters is
+// bound to unit 0 (frameSampler), only the texture is bound: reading or setting a texture's
+// parameters on every bind made a software renderer finish its queued drawing each time (the
+// lattice's orbit frame took five times its raw frame).
+void bindMaterialTexture(const CObject* obj, const MATERIAL3D& material, GLuint whiteTexture,
+                         GLuint frameSampler = 0);
 // A sampler object with the parameters bindMaterialTexture gives textures; 0 when the
 // driver has no sampler objects.
 GLuint makeFrameSampler();
