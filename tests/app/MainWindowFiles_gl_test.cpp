@@ -598,7 +598,8 @@ TEST_F(DesignCommands, ALargeHouseLoadsWhileTheViewKeepsPainting)
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(testhouses::largeHouse(2, 50, 50));
+        // Large enough that loading lasts several frames now that walls and pieces load fast.
+        file.write(testhouses::largeHouse(4, 100, 200));
     }
     // Frames painted while the busy dialog is up.
     int framesAtShow = -1;
@@ -618,8 +619,8 @@ TEST_F(DesignCommands, ALargeHouseLoadsWhileTheViewKeepsPainting)
     watch.start();
     open(path);
     watch.stop();
-    EXPECT_EQ(count("walls"), 100);
-    EXPECT_EQ(count("furniture"), 50);
+    EXPECT_EQ(count("walls"), 400);
+    EXPECT_EQ(count("furniture"), 200);
     ASSERT_GE(framesAtShow, 0) << "the busy dialog never showed";
     EXPECT_GT(framesAtHide, framesAtShow + 2) << "the view did not paint while the house loaded";
     std::printf("frames painted during the load: %d\n", framesAtHide - framesAtShow);
