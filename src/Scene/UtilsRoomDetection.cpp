@@ -806,9 +806,11 @@ private:
             if (made != fresh.end()) {
                 CHouse::FreshSurfaces surfaces = made->second;
                 fresh.erase(made);
-                if (match->outline == room->outline && match->outlineCount == room->outlineCount)
-                    fresh[match] = surfaces;
-                else
+                // Two found rooms of one region (walls listed twice) match the same house
+                // room: it keeps the first one's surfaces.
+                const bool sameOutline =
+                    match->outline == room->outline && match->outlineCount == room->outlineCount;
+                if (!sameOutline || !fresh.emplace(match, surfaces).second)
                     CHouse::destroyFresh(surfaces);
             }
             m_discarded->push_back(room);

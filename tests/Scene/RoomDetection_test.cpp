@@ -6,6 +6,7 @@
 
 #include <QVector>
 
+#include <array>
 #include <thread>
 
 using fixtures::HouseTest;
@@ -153,6 +154,44 @@ TEST_F(RoomDetectionTest, ASquareGivesOneRoomWithItsFloorAndCeiling)
     EXPECT_TRUE(inDrawingList(ceiling));
     EXPECT_TRUE(house->shownFloors.isEmpty());
     EXPECT_EQ(house->shownCeilings, QList<CCeiling*>{ceiling});
+}
+
+// Walls listed twice can enclose one region twice (here the footprints of a broken house
+// file, whose corners are not those of their ends): one house room keeps one floor and one
+// ceiling, and the surfaces made for the duplicate are freed (the leak checker sees them).
+TEST_F(RoomDetectionTest, WallsListedTwiceGiveOneRoomPerRegionWithOneFloorAndCeiling)
+{
+    const auto skewed = [this](const std::array<int, 10>& c, double slope0, double slope1) {
+        CWall* w = wall(0, 0, 400, 300);
+        for (int k = 0; k < 5; ++k)
+            w->cornerPoints[k] = CPlanPoint(c[size_t(2 * k)], c[size_t(2 * k + 1)]);
+        for (auto& side : w->sideSlope) {
+            side[0] = slope0;
+            side[1] = slope1;
+        }
+    };
+    const std::array<int, 10> cut = {9, -12, -9, 12, 391, 312, 409, 288, 9, -12};
+    const std::array<int, 10> folded = {400, -12, 400, -12, 391, 312, 409, 288, 9, -12};
+    for (int copy = 0; copy < 2; ++copy) {
+        wall(0, 0, 400, 0);
+        wall(0, 0, 40, 0);
+        skewed(cut, 0.6, -0.8);
+        skewed(folded, 0.0, -1.0);
+        wall(0, 0, 0, 0);
+        skewed(folded, 0.0, -1.0);
+        skewed(folded, 0.0, -1.0);
+        wall(0, 0, 0, 0);
+        skewed(cut, 0.6, -0.8);
+    }
+    detect();
+    const int rooms = house->rooms.size();
+    ASSERT_GT(rooms, 0);
+    EXPECT_EQ(house->roomFloors.size(), rooms);
+    EXPECT_EQ(house->roomCeilings.size(), rooms);
+    EXPECT_EQ(drawnOfKind(11127), rooms);
+    detect();
+    EXPECT_EQ(house->rooms.size(), rooms);
+    EXPECT_EQ(drawnOfKind(11127), rooms);
 }
 
 TEST_F(RoomDetectionTest, RoomsOfWallsDrawnInTheEditor)
