@@ -136,9 +136,12 @@ QString ProgramRun::waitForWindow(const QString& titleRegex, int timeoutMs)
                                        QStringLiteral("--name"), titleRegex});
         if (!found.isEmpty())
             return found.split(QLatin1Char('\n')).first().trimmed();
-        if (m_process.state() == QProcess::NotRunning)
+        // Waiting on the process (not sleeping) notices at once that it ended, and keeps
+        // what it printed for errorOutput().
+        if (m_process.state() == QProcess::NotRunning || m_process.waitForFinished(250)) {
+            m_stderr += m_process.readAllStandardError();
             return QString();
-        QThread::msleep(250);
+        }
     }
     return QString();
 }
