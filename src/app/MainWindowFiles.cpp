@@ -411,10 +411,14 @@ void MainWindow::OnStartLoadThread()
     furnitureLoaderThread->start(QThread::HighestPriority);
     // The view keeps painting while the dialog's loop runs; the loaders' reports arrive here.
     const int framesBefore = g_glWidget ? g_glWidget->framesPainted() : 0;
+    if (g_glWidget)
+        g_glWidget->setBusy(true);
     if (loadState == LoadState::Loading)
         loadingDialog->exec();
-    if (g_glWidget)
+    if (g_glWidget) {
+        g_glWidget->setBusy(false);
         qDebug() << "frames painted while the house loaded:" << g_glWidget->framesPainted() - framesBefore;
+    }
 
     // Closed by the user (the close button or Escape) before both loaders reported.
     if (loadState == LoadState::Loading)

@@ -19,6 +19,7 @@
 #include "view/OpeningCopy.h"
 #include "view/ViewFloatPanels.h"
 #include "view/ViewInputRouter.h"
+#include "view/ViewPaintTimer.h"
 #include "view/ViewSurfaceFormat.h"
 
 #include <QKeyEvent>
@@ -72,6 +73,7 @@ void GLWidget::construct()
         m_tools = std::make_unique<EditorTools>(*editor);
     }
     m_drop = std::make_unique<CatalogueDrop>(*this);
+    m_paintTimer = std::make_unique<ViewPaintTimer>(this);
     // Stored materials of an opened design arrive through the relay.
     StoredMaterials::install(this);
     connect(m_drop.get(), &CatalogueDrop::openHouseTmp, this, &GLWidget::openHouseTmp);
@@ -200,6 +202,7 @@ void GLWidget::resizeGL(int w, int h)
 void GLWidget::paintGL()
 {
     // The widget draws into a frame buffer object of its own, made anew on resize.
+    m_paintTimer->frameBegins();
     cFrameBufferObject::setDefaultFramebuffer(defaultFramebufferObject());
     {
         DocumentLock lock;
@@ -211,7 +214,12 @@ void GLWidget::paintGL()
         renderScene();
     }
     ++m_framesPainted;
-    update();
+    m_paintTimer->frameEnds();
+}
+
+void GLWidget::setBusy(bool busy)
+{
+    m_paintTimer->setBusy(busy);
 }
 
 void GLWidget::renderScene()

@@ -20,6 +20,7 @@ class GLWidgetEditorView;
 class GLWidgetInputTargets;
 class QMouseEvent;
 class ViewInputRouter;
+class ViewPaintTimer;
 class QKeyEvent;
 class QMouseEvent;
 class QWheelEvent;
@@ -27,8 +28,9 @@ class TextureFloatUI;
 
 // The 3D view of the design. It owns the GL context that every renderer draws in: it sets
 // the renderers up once per context, draws a frame of the scene on every paint (the scene
-// manager's cameras, the 3D renderer, then the corner mini-map) and asks for the next
-// frame at once, so the view repaints continuously. Mouse, wheel and keys are offered in a
+// manager's cameras, the 3D renderer, then the corner mini-map) and has the next frame
+// come at the pace of a ViewPaintTimer: smoothly while a person works, a few times a second
+// otherwise, so that changes without input still show. Mouse, wheel and keys are offered in a
 // fixed order to the mini-map camera, the house editor, the furniture picker and the
 // current camera (ViewInputRouter); the house editor draws its overlay after the scene.
 //
@@ -69,6 +71,10 @@ public:
     void layBrushAt(QPoint p);
     // Puts the product of the last completed download into the design at the drop point.
     void addDroppedItem(const QString& category, const QString& path);
+
+    // While busy (a design loading), the view paints at its quick pace, so the design is
+    // seen arriving.
+    void setBusy(bool busy);
 
     // Frames painted so far.
     int framesPainted() const { return m_framesPainted; }
@@ -152,6 +158,7 @@ private:
     std::unique_ptr<ViewFloatPanels> m_panels;
     std::unique_ptr<EditorTools> m_tools;
     std::unique_ptr<CatalogueDrop> m_drop;
+    std::unique_ptr<ViewPaintTimer> m_paintTimer;
     std::unique_ptr<OpeningCopy> m_openingCopy;
     TextureFloatUI* m_texturePanel = nullptr;
 };

@@ -109,8 +109,8 @@ public:
     void commitWall(const CVector3& ground);
     // Immediate-mode feedback (the view's context current): the dragged wall's length
     // while the button is held, then the cursor distances and the snap indicator. Texts go
-    // to `labels`. (The view repaints continuously, so the length follows the stroke rather
-    // than the frames in which a move waits: a still mouse keeps showing it.)
+    // to `labels`. (The view keeps painting, so the length follows the stroke rather than the
+    // frames in which a move waits: a still mouse keeps showing it.)
     void drawFeedback(OverlayText* labels);
 
     // ---- Snapping (plan geometry on the house's walls) ----
