@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using e2e::difference;
@@ -224,9 +225,10 @@ TEST(ViewCommands, InTheEveningEffectFrameAPieceOfFurnitureCastsAShadowOnTheSlab
     ASSERT_FALSE(timeButton.isNull()) << "the time-of-day button is not on the screen: " << why.toStdString();
 
     const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
-    // Clicks a button and waits until both its picture and the view have changed (a checked
-    // button changes its look before the view follows), then a few frames more.
-    const auto clickAndWait = [&](QPoint button, const QString& name) {
+    // Clicks a button and waits until its picture has changed (a checked button changes its
+    // look before the view follows) and the view shows what the click is for, then a few
+    // frames more.
+    const auto clickAndWait = [&](QPoint button, const QString& name, const std::function<bool(const QImage&)>& shown) {
         const QImage before = program.screenshot(name);
         program.xdotool({QStringLiteral("mousemove"), QString::number(button.x() + 30), QString::number(button.y() + 25)});
         program.xdotool({QStringLiteral("click"), QStringLiteral("1")});
@@ -234,15 +236,19 @@ TEST(ViewCommands, InTheEveningEffectFrameAPieceOfFurnitureCastsAShadowOnTheSlab
         for (int waited = 0; waited < 120; ++waited) {
             QThread::sleep(1);
             const QImage now = program.screenshot(name);
-            if (difference(before, now, QRect(button, QSize(60, 53))) > 2.0 && difference(before, now, view) > 1.0)
+            if (difference(before, now, QRect(button, QSize(60, 53))) > 2.0 && shown(now))
                 break;
         }
         QThread::sleep(5);
         return program.screenshot(name);
     };
-    // The evening sun stands low, so shadows are long; first the fast frame of the evening.
-    const QImage fast = clickAndWait(timeButton, QStringLiteral("e2e-shadows-fast"));
-    const QImage effect = clickAndWait(renderButton, QStringLiteral("e2e-shadows-effect"));
+    // The evening sun stands low, so shadows are long; first the fast frame of the evening
+    // (the sky changes colour), then the effect frame, where the cube's shadow falls.
+    const QImage noon = program.screenshot(QStringLiteral("e2e-shadows-noon"));
+    const QImage fast = clickAndWait(timeButton, QStringLiteral("e2e-shadows-fast"),
+                                     [&](const QImage& now) { return difference(noon, now, view) > 1.0; });
+    const QImage effect = clickAndWait(renderButton, QStringLiteral("e2e-shadows-effect"),
+                                       [&](const QImage& now) { return slabShadow(fast, now, view).shadowed > 200; });
     ASSERT_FALSE(fast.isNull());
     ASSERT_FALSE(effect.isNull());
     EXPECT_GT(difference(fast, effect, QRect(renderButton, QSize(60, 53))), 2.0) << "the render button kept its picture";
