@@ -1,5 +1,7 @@
 #include "platform/RegionHandle.h"
 
+#include "platform/PolygonScan.h"
+
 #include <QRect>
 
 #include <algorithm>
@@ -64,9 +66,17 @@ RegionHandle RegionHandle::createPolygon(const QPolygon& polygon, int fillMode)
     // Qt makes no region of a polygon taller than this, unless it is an upright rectangle,
     // and loses its edge table doing so: such a polygon is the empty region it would give,
     // without the leak.
-    if (bottom - top > tallestPolygon && !isUprightRectangle(polygon))
+    if (isUprightRectangle(polygon))
+        return make(QRegion(polygon, rule));
+    if (bottom - top > tallestPolygon)
         return make(QRegion());
-    return make(QRegion(polygon, rule));
+    if (bottom - top <= scannedFromRows)
+        return make(QRegion(polygon, rule));
+    // Qt's own polygon constructor is quadratic in the rows (see PolygonScan.h).
+    const std::vector<QRect> rects = scanPolygon(polygon, rule);
+    QRegion region;
+    region.setRects(rects.data(), int(rects.size()));
+    return make(std::move(region));
 }
 
 RegionHandle RegionHandle::createRect(int left, int top, int right, int bottom)

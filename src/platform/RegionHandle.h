@@ -49,6 +49,9 @@ public:
     // Tallest polygon (bottom minus top) that makes a region; a taller one is empty, unless it
     // is an upright rectangle.
     static constexpr int tallestPolygon = 100000;
+    // Polygons taller than this (and not upright rectangles) are scan-converted by our own
+    // code (scanPolygon), the same cells as Qt's at a cost that stays linear in the rows.
+    static constexpr int scannedFromRows = 2000;
 
     // The polygon's ring (the last point joins the first), filled by the fill mode.
     // Null when it has fewer than two points, the fill mode is unknown or a coordinate is
