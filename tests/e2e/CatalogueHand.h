@@ -113,14 +113,16 @@ public:
             if (card.isNull())
                 return false;
             QThread::sleep(1);
-            moveTo(card);
+            moveTo(card, 1000);
             m_program.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
             QThread::msleep(2000);
+            // The first moves start the page's drag, which a loaded machine is slow to do;
+            // once it runs, the rest of the way only has to be seen by the view.
             for (int step = 1; step <= 8; ++step)
-                moveTo(card + (target - card) * step / 8 + QPoint(step < 3 ? 8 * step : 0, 0));
-            for (int wiggle = 0; wiggle < 6; ++wiggle)
-                moveTo(target + QPoint(wiggle % 2 ? 3 : -3, 0));
-            moveTo(target);
+                moveTo(card + (target - card) * step / 8 + QPoint(step < 3 ? 8 * step : 0, 0), step <= 3 ? 1000 : 250);
+            for (int wiggle = 0; wiggle < 4; ++wiggle)
+                moveTo(target + QPoint(wiggle % 2 ? 3 : -3, 0), 250);
+            moveTo(target, 1000);
             m_program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
             if (m_service.waitFor(QStringLiteral("HEAD /ProductDetail.aspx?id=") + id, 45000))
                 return true;
@@ -129,20 +131,19 @@ public:
     }
 
 private:
-    void moveTo(QPoint p)
+    // Moves the pointer and gives the program `settleMs` to follow.
+    void moveTo(QPoint p, int settleMs)
     {
         m_program.xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-        QThread::msleep(1000);
+        QThread::msleep(settleMs);
     }
     // Wheel button 4 scrolls up, 5 down; over the page's middle.
     void wheel(int button, int notches)
     {
         const QPoint over = m_panel.center();
         m_program.xdotool({QStringLiteral("mousemove"), QString::number(over.x()), QString::number(over.y())});
-        for (int i = 0; i < notches; ++i) {
-            m_program.xdotool({QStringLiteral("click"), QString::number(button)});
-            QThread::msleep(60);
-        }
+        m_program.xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(notches),
+                           QStringLiteral("--delay"), QStringLiteral("60"), QString::number(button)});
     }
 
     ProgramRun& m_program;
