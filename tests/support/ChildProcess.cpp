@@ -243,7 +243,8 @@ bool ChildProcess::readPipes(int timeoutMs)
         if (fds[i].revents == 0)
             continue;
         char buffer[65536];
-        for (;;) {
+        // Bounded, so that a child writing without pause cannot hold a wait past its time.
+        for (int chunks = 0; chunks < 16; ++chunks) {
             const ssize_t n = ::read(pipes[i]->fd, buffer, sizeof buffer);
             if (n > 0) {
                 pipes[i]->into->append(buffer, n);
