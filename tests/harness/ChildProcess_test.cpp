@@ -166,17 +166,27 @@ TEST(ChildProcess, AProgramThatCannotStartSaysWhy)
     EXPECT_FALSE(child.errorString().isEmpty());
 }
 
-TEST(ChildProcess, ThreadsStartAfterAChildRan)
+// A start while another thread runs (as Qt's and the loaders' threads do in the tests): under
+// ThreadSanitizer a fork-like start ends the process at the next new thread.
+TEST(ChildProcess, ThreadsStartAfterAChildStartedWhileAnotherThreadRan)
 {
+    std::atomic<bool> stop{false};
+    std::thread busy([&] {
+        while (!stop)
+            std::this_thread::yield();
+    });
     ChildProcess child;
-    ASSERT_TRUE(child.start(QStringLiteral("/bin/true")));
-    ASSERT_TRUE(child.waitForFinished(20000));
+    const bool started = child.start(QStringLiteral("/bin/true"));
+    const bool finished = started && child.waitForFinished(20000);
     std::atomic<int> ran{0};
     std::thread a([&] { ++ran; });
-    std::thread b([&] { ++ran; });
     a.join();
-    b.join();
-    EXPECT_EQ(ran.load(), 2);
+    stop = true;
+    busy.join();
+    EXPECT_TRUE(started) << child.errorString().toStdString();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_EQ(ran.load(), 1);
 }
 
 } // namespace
