@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -29,8 +30,14 @@ QString run(const QString& program, const QStringList& arguments, int timeoutMs 
 
 ProgramRun::ProgramRun() = default;
 
-// A program still running is killed by m_process.
-ProgramRun::~ProgramRun() = default;
+ProgramRun::~ProgramRun()
+{
+    // A sanitizer's report goes to the test's log whole: the tests' assertions show only its
+    // first lines, and the run's folder (with the output file) goes with the run. A program
+    // still running is then killed by m_process.
+    if (!sanitizerReport().isEmpty())
+        std::fprintf(stderr, "The program's error output:\n%s\n", qPrintable(errorOutput()));
+}
 
 bool ProgramRun::copyWorkFolder()
 {
