@@ -26,6 +26,21 @@ QByteArray toGb18030(const QString& text)
     return text.toUtf8();
 }
 
+// A listing of the folder. The folder is opened with open() and listed with fdopendir():
+// opendir() opens its descriptor inside the C library, where ThreadSanitizer does not see it,
+// while it does see closedir() close it, and then takes that descriptor for the one another
+// thread opened and closed under the same number before.
+DIR* openListing(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    DIR* d = ::fdopendir(fd);
+    if (!d)
+        ::close(fd);
+    return d;
+}
+
 bool present(const QByteArray& bytes)
 {
     struct stat st;
@@ -120,7 +135,7 @@ QString fromQtName(const QString& path)
         }
         const QByteArray folder = resolved.isEmpty() ? QByteArray(".") : resolved;
         QByteArray match;
-        if (DIR* d = ::opendir(folder.constData())) {
+        if (DIR* d = openListing(folder)) {
             while (const dirent* entry = ::readdir(d)) {
                 const QByteArray name(entry->d_name);
                 if (QString::fromUtf8(name) == part) {
@@ -240,7 +255,7 @@ QByteArray findFileBelow(const QByteArray& folder, const QString& relative)
             continue;
         }
         const QByteArray listed = path.isEmpty() ? QByteArray(".") : path;
-        DIR* d = ::opendir(listed.constData());
+        DIR* d = openListing(listed);
         if (!d)
             return QByteArray();
         QByteArray exact;
@@ -273,7 +288,7 @@ QStringList fileNames(const QString& dir, const QStringList& suffixes)
 {
     QStringList names;
     const QByteArray folder = encode(dir.isEmpty() ? QStringLiteral(".") : dir);
-    DIR* d = ::opendir(folder.constData());
+    DIR* d = openListing(folder);
     if (!d)
         return names;
     while (const dirent* entry = ::readdir(d)) {

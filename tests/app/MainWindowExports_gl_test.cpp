@@ -14,6 +14,7 @@
 #include "dxf/DXFDocument.h"
 #include "platform/Prompter.h"
 #include "platform/WarningBox.h"
+#include "support/ChildProcess.h"
 #include "support/TestPaths.h"
 #include "view/GLWidget.h"
 #include "view/HouseEditor.h"
@@ -26,7 +27,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -104,13 +104,12 @@ QByteArray readAll(const QString& path)
 
 QString run(const QString& program, const QStringList& arguments, bool* ok = nullptr)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, arguments);
-    const bool finished = p.waitForFinished(120000);
+    ChildProcess p;
+    p.mergeErrorIntoOutput();
+    const bool finished = p.start(program, arguments) && p.waitForFinished(120000);
     if (ok)
-        *ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    return QString::fromLocal8Bit(p.readAll());
+        *ok = finished && p.exitStatus() == ChildProcess::NormalExit && p.exitCode() == 0;
+    return finished ? QString::fromLocal8Bit(p.readAllStandardOutput()) : p.errorString();
 }
 
 // What assimp makes of a file: triangles after its own triangulation, and the materials of

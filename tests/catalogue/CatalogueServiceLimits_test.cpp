@@ -2,12 +2,14 @@
 // connections, secrets written oddly, and a process out of descriptors.
 #include "CatalogueFixture.h"
 
-#include <QProcess>
+#include "support/ChildProcess.h"
+
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTest>
 
-#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -197,23 +199,20 @@ TEST_F(CatalogueServiceLimitsTest, SecretsWrittenOddlyNeverReachTheLog)
 TEST_F(CatalogueServiceLimitsTest, OutOfDescriptorsTheServiceWaitsAndRecovers)
 {
     addProduct(QStringLiteral("1234567"), 1000);
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    program.setProcessEnvironment(env);
-    program.setChildProcessModifier([] {
-        const rlimit limit{64, 64};
-        setrlimit(RLIMIT_NOFILE, &limit);
-    });
-    program.start(QStringLiteral(TESSALY_BUILD_DIR "/tessaly-catalogue-service"),
-                  {QStringLiteral("--quiet"), folder.path(), QStringLiteral("0")});
-    ASSERT_TRUE(program.waitForStarted(5000));
+    // util-linux's prlimit sets the limit and replaces itself with the service (same process).
+    const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+    ASSERT_FALSE(prlimit.isEmpty()) << "prlimit (util-linux) is not installed";
+    ChildProcess program;
+    program.setEnvironment(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    ASSERT_TRUE(program.start(prlimit, {QStringLiteral("--nofile=64:64"), QStringLiteral(TESSALY_BUILD_DIR "/tessaly-catalogue-service"),
+                                        QStringLiteral("--quiet"), folder.path(), QStringLiteral("0")}))
+        << program.errorString().toStdString();
     quint16 port = 0;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             program.waitForReadyRead(50);
-            const QRegularExpressionMatch m =
-                QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)/tessaly/")).match(QString::fromUtf8(program.peek(4096)));
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)/tessaly/"))
+                                                  .match(QString::fromUtf8(program.peekStandardOutput().left(4096)));
             port = quint16(m.captured(1).toUInt());
             return port != 0;
         },

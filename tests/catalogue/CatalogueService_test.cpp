@@ -2,6 +2,7 @@
 #include "CatalogueFixture.h"
 
 #include "catalogue/ReplyWait.h"
+#include "support/ChildProcess.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
@@ -9,7 +10,6 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -319,26 +319,25 @@ TEST_F(CatalogueServiceTest, ProgramStartedByHandAnswersCurl)
         GTEST_SKIP() << "curl is not installed";
     const QByteArray file = addProduct(QStringLiteral("1234567"), 1000);
 
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(TESSALY_BUILD_DIR "/tessaly-catalogue-service"), {folder.path(), QStringLiteral("0")});
-    ASSERT_TRUE(program.waitForStarted(5000));
+    ChildProcess program;
+    program.setEnvironment(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    ASSERT_TRUE(program.start(QStringLiteral(TESSALY_BUILD_DIR "/tessaly-catalogue-service"), {folder.path(), QStringLiteral("0")}))
+        << program.errorString().toStdString();
     QString base;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             program.waitForReadyRead(50);
-            const QRegularExpressionMatch m =
-                QRegularExpression(QStringLiteral("(http://127\\.0\\.0\\.1:\\d+)/tessaly/")).match(QString::fromUtf8(program.peek(4096)));
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(http://127\\.0\\.0\\.1:\\d+)/tessaly/"))
+                                                  .match(QString::fromUtf8(program.peekStandardOutput().left(4096)));
             base = m.captured(1);
             return !base.isEmpty();
         },
         10000));
 
     auto run = [&](const QStringList& args) {
-        QProcess p;
-        p.start(curl, args);
+        ChildProcess p;
+        if (!p.start(curl, args))
+            return p.errorString().toUtf8();
         p.waitForFinished(10000);
         return p.readAllStandardOutput();
     };
@@ -369,12 +368,13 @@ TEST_F(CatalogueServiceTest, ShopIsReachedOverHttpsWithTheServiceCertificate)
         GTEST_SKIP() << "openssl is not installed";
     const QString crt = folder.filePath(QStringLiteral("localhost.crt"));
     const QString key = folder.filePath(QStringLiteral("localhost.key"));
-    QProcess make;
-    make.start(openssl, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+    ChildProcess make;
+    ASSERT_TRUE(make.start(openssl, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
                          QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-batch"),
                          QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
                          QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"), key,
-                         QStringLiteral("-out"), crt});
+                         QStringLiteral("-out"), crt}))
+        << make.errorString().toStdString();
     ASSERT_TRUE(make.waitForFinished(60000));
     ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().constData();
     QDir().mkpath(folder.filePath(QStringLiteral("shop")));

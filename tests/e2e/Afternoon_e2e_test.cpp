@@ -357,7 +357,7 @@ TEST_F(Afternoon, AFlatIsDrawnFurnishedDecoratedViewedSavedReopenedQuotedAndExpo
     if (!program.waitForExit(8000))
         discardIfAsked(20000);
     ASSERT_TRUE(program.waitForExit(120000)) << "the program did not end after the close request";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitStatus(), ChildProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     writeSheet();
 

@@ -1,7 +1,8 @@
 #pragma once
 // What an independent reader (assimp's command line tool, Debian assimp-utils) makes of a
 // model file: "assimp info" must import it (with its validation) and its counts.
-#include <QProcess>
+#include "support/ChildProcess.h"
+
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
@@ -23,15 +24,18 @@ struct AssimpInfo
             info.output = QStringLiteral("assimp not found (package assimp-utils)");
             return info;
         }
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(program, {QStringLiteral("info"), file});
+        ChildProcess p;
+        p.mergeErrorIntoOutput();
+        if (!p.start(program, {QStringLiteral("info"), file})) {
+            info.output = QStringLiteral("assimp did not start: ") + p.errorString();
+            return info;
+        }
         if (!p.waitForFinished(120000)) {
             info.output = QStringLiteral("assimp did not finish");
             return info;
         }
-        info.output = QString::fromLocal8Bit(p.readAll());
-        info.ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
+        info.output = QString::fromLocal8Bit(p.readAllStandardOutput());
+        info.ok = p.exitStatus() == ChildProcess::NormalExit && p.exitCode() == 0
             && info.output.contains(QStringLiteral("Importing file ...                   OK"));
         info.meshes = number(info.output, "Meshes");
         info.materials = number(info.output, "Materials");

@@ -113,7 +113,7 @@ protected:
         ASSERT_TRUE(program.requestClose(window));
         ASSERT_TRUE(discardInSavePrompt());
         ASSERT_TRUE(program.waitForExit(60000)) << "the program did not end after the close request";
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitStatus(), ChildProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
         EXPECT_EQ(program.sanitizerReport(), QString());
     }

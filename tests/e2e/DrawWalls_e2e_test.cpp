@@ -144,7 +144,7 @@ TEST(DrawWalls, RectanglesDrawnWithTheMouseBecomeJoinedWallsAndRooms)
     program.xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
     program.xdotool({QStringLiteral("key"), QStringLiteral("space")});
     ASSERT_TRUE(program.waitForExit(60000)) << "the program did not end after the close request";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitStatus(), ChildProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(program.sanitizerReport(), QString());
     const QString text = run.log();

@@ -5,18 +5,19 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
 QString run(const QString& program, const QStringList& arguments, int timeoutMs = 20000)
 {
-    QProcess process;
-    process.start(program, arguments);
+    ChildProcess process;
+    if (!process.start(program, arguments))
+        return QString();
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished(2000);
@@ -31,10 +32,11 @@ ProgramRun::ProgramRun() = default;
 
 ProgramRun::~ProgramRun()
 {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    // A sanitizer's report goes to the test's log whole: the tests' assertions show only its
+    // first lines, and the run's folder (with the output file) goes with the run. A program
+    // still running is then killed by m_process.
+    if (!sanitizerReport().isEmpty())
+        std::fprintf(stderr, "The program's error output:\n%s\n", qPrintable(errorOutput()));
 }
 
 bool ProgramRun::copyWorkFolder()
@@ -103,21 +105,19 @@ bool ProgramRun::launch(const QString& program, const QStringList& arguments)
 {
     if (!prepare())
         return false;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("TESSALY_SPLASH_SECONDS"), QStringLiteral("0"));
+    m_process.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_process.setEnvironment(QStringLiteral("TESSALY_SPLASH_SECONDS"), QStringLiteral("0"));
     // Mesa's driver keeps its allocations to the end of the process; Debian's web engine
     // frees with a mismatched delete inside its own library (the catalogue page).
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:new_delete_type_mismatch=0"));
+    m_process.setEnvironment(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:new_delete_type_mismatch=0"));
     for (auto it = m_environment.cbegin(); it != m_environment.cend(); ++it)
-        env.insert(it.key(), it.value());
-    m_process.setProcessEnvironment(env);
+        m_process.setEnvironment(it.key(), it.value());
     m_process.setWorkingDirectory(workDir());
-    // Nothing reads the program's standard output while it runs (a save prints the whole
-    // house there): a file never fills up the way a pipe does.
+    // Nothing reads the program's output while the test drives it (a save prints the whole
+    // house there): files never fill up the way pipes do.
     m_process.setStandardOutputFile(m_root.filePath(QStringLiteral("stdout.txt")));
-    m_process.start(program, arguments);
-    if (!m_process.waitForStarted(10000)) {
+    m_process.setStandardErrorFile(m_root.filePath(QStringLiteral("stderr.txt")));
+    if (!m_process.start(program, arguments)) {
         m_error = QStringLiteral("the program did not start: ") + m_process.errorString();
         return false;
     }
@@ -136,12 +136,9 @@ QString ProgramRun::waitForWindow(const QString& titleRegex, int timeoutMs)
                                        QStringLiteral("--name"), titleRegex});
         if (!found.isEmpty())
             return found.split(QLatin1Char('\n')).first().trimmed();
-        // Waiting on the process (not sleeping) notices at once that it ended, and keeps
-        // what it printed for errorOutput().
-        if (m_process.state() == QProcess::NotRunning || m_process.waitForFinished(250)) {
-            m_stderr += m_process.readAllStandardError();
+        // Waiting on the process (not sleeping) notices at once that it ended.
+        if (!m_process.isRunning() || m_process.waitForFinished(250))
             return QString();
-        }
     }
     return QString();
 }
@@ -174,9 +171,9 @@ QImage ProgramRun::screenshot(const QString& name) const
 
 bool ProgramRun::requestClose(const QString& window) const
 {
-    QProcess closer;
-    closer.start(QStringLiteral(TESSALY_BUILD_DIR "/tessaly-close-window"), {window});
-    return closer.waitForFinished(10000) && closer.exitStatus() == QProcess::NormalExit && closer.exitCode() == 0;
+    ChildProcess closer;
+    return closer.start(QStringLiteral(TESSALY_BUILD_DIR "/tessaly-close-window"), {window})
+        && closer.waitForFinished(10000) && closer.exitStatus() == ChildProcess::NormalExit && closer.exitCode() == 0;
 }
 
 namespace {
@@ -219,15 +216,13 @@ bool ProgramRun::acknowledge(const QString& title)
 
 bool ProgramRun::waitForExit(int timeoutMs)
 {
-    const bool ended = m_process.waitForFinished(timeoutMs);
-    m_stderr += m_process.readAllStandardError();
-    return ended;
+    return m_process.waitForFinished(timeoutMs);
 }
 
 QString ProgramRun::errorOutput()
 {
-    m_stderr += m_process.readAllStandardError();
-    return QString::fromLocal8Bit(m_stderr);
+    QFile file(m_root.filePath(QStringLiteral("stderr.txt")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
 }
 
 QString ProgramRun::sanitizerReport()

@@ -1,7 +1,8 @@
 #pragma once
+#include "support/ChildProcess.h"
+
 #include <QImage>
 #include <QMap>
-#include <QProcess>
 #include <QRect>
 #include <QString>
 #include <QTemporaryDir>
@@ -25,7 +26,7 @@ public:
     // can put files in it that the program reads at start.
     bool prepare();
     // The same with arguments given as bytes, passed on unchanged (names that are not UTF-8,
-    // which QProcess would turn into UTF-8).
+    // which would otherwise be turned into UTF-8).
     bool startWithBytes(const QList<QByteArray>& arguments);
     // A variable of the program's environment (before start()).
     void setEnvironment(const QString& name, const QString& value) { m_environment.insert(name, value); }
@@ -51,7 +52,7 @@ public:
 
     bool waitForExit(int timeoutMs);
     int exitCode() const { return m_process.exitCode(); }
-    QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
+    ChildProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
     // Everything the program printed on standard error so far.
     QString errorOutput();
     // Lines of a sanitizer's report in the error output, empty when there are none.
@@ -66,8 +67,7 @@ private:
     bool launch(const QString& program, const QStringList& arguments);
 
     QTemporaryDir m_root;
-    QProcess m_process;
-    QByteArray m_stderr;
+    ChildProcess m_process;
     QMap<QString, QString> m_environment;
     QString m_error;
     bool m_prepared = false;

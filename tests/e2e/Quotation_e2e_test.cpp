@@ -70,7 +70,7 @@ TEST(QuotationRun, TheQuotationButtonOpensTheReportAndItsExportIsOpened)
     // Closing the main window ends the program, quotation and all.
     ASSERT_TRUE(program.requestClose(window));
     ASSERT_TRUE(program.waitForExit(60000)) << "the program did not end after the close request";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitStatus(), ChildProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(program.sanitizerReport(), QString());
     QFile log(program.workDir() + QStringLiteral("/debug.log"));

@@ -1,5 +1,6 @@
 #pragma once
-#include <QProcess>
+#include "support/ChildProcess.h"
+
 #include <QRegularExpression>
 #include <QString>
 
@@ -8,20 +9,13 @@
 class ServiceRun
 {
 public:
-    ~ServiceRun()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    // The service's address, empty when it did not start.
+    // The service's address, empty when it did not start. (A service still running at the
+    // end is killed.)
     QString start()
     {
-        m_process.start(QStringLiteral(TESSALY_BUILD_DIR "/tessaly-catalogue-service"),
-                        {QStringLiteral(TESSALY_WORK_DIR "/catalogue"), QStringLiteral("0"), QStringLiteral("--shop-port"),
-                         QStringLiteral("0")});
-        if (!m_process.waitForStarted(10000))
+        if (!m_process.start(QStringLiteral(TESSALY_BUILD_DIR "/tessaly-catalogue-service"),
+                             {QStringLiteral(TESSALY_WORK_DIR "/catalogue"), QStringLiteral("0"),
+                              QStringLiteral("--shop-port"), QStringLiteral("0")}))
             return QString();
         static const QRegularExpression address(QStringLiteral("at (http://127\\.0\\.0\\.1:\\d+)/tessaly/"));
         for (int i = 0; i < 100; ++i) {
@@ -52,7 +46,7 @@ public:
     }
 
 private:
-    QProcess m_process;
+    ChildProcess m_process;
     QString m_output;
 };
 

@@ -50,7 +50,7 @@ TEST(Startup, TheWindowShowsTheLiveThreeDViewAndClosesCleanly)
 
     ASSERT_TRUE(program.requestClose(window));
     ASSERT_TRUE(program.waitForExit(60000)) << "the program did not end after the close request";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitStatus(), ChildProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(program.sanitizerReport(), QString());
 

@@ -7,13 +7,13 @@
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"
 #include "models/ModelReaders.h"
+#include "support/ChildProcess.h"
 #include "support/TestPaths.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
@@ -324,18 +324,21 @@ inline AssimpInfo assimpInfo(const QString& file)
         return info;
     }
     for (bool raw : {false, true}) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
+        ChildProcess p;
+        p.mergeErrorIntoOutput();
         QStringList args{QStringLiteral("info"), file};
         if (raw)
             args << QStringLiteral("--raw");
-        p.start(program, args);
+        if (!p.start(program, args)) {
+            info.output = QStringLiteral("assimp did not start: ") + p.errorString();
+            return info;
+        }
         if (!p.waitForFinished(120000)) {
             info.output = QStringLiteral("assimp did not finish");
             return info;
         }
-        info.output = QString::fromLocal8Bit(p.readAll());
-        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0
+        info.output = QString::fromLocal8Bit(p.readAllStandardOutput());
+        if (p.exitStatus() != ChildProcess::NormalExit || p.exitCode() != 0
             || !info.output.contains(QStringLiteral("Importing file ...                   OK")))
             return info;
     }

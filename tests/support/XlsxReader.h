@@ -1,4 +1,6 @@
 #pragma once
+#include "support/ChildProcess.h"
+
 // Reads an .xlsx file back with an independent reader (python3-openpyxl), so tests see a
 // written workbook as an office program would: sheet names, cell values and cell kinds
 // ("s" text, "n" number).
@@ -6,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
-#include <QProcess>
 #include <QString>
 #include <QVariant>
 
@@ -81,9 +82,12 @@ for sheet in book.worksheets:
     out.append({"name": sheet.title, "cells": cells})
 sys.stdout.write(json.dumps(out, ensure_ascii=False))
 )";
-    QProcess process;
-    process.start(python(), {QStringLiteral("-c"), QString::fromUtf8(script), path});
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    ChildProcess process;
+    if (!process.start(python(), {QStringLiteral("-c"), QString::fromUtf8(script), path})) {
+        *error = QStringLiteral("openpyxl could not run: ") + process.errorString();
+        return {};
+    }
+    if (!process.waitForFinished(60000) || process.exitStatus() != ChildProcess::NormalExit || process.exitCode() != 0) {
         *error = QStringLiteral("openpyxl could not read %1: %2")
                      .arg(path, QString::fromUtf8(process.readAllStandardError()));
         return {};

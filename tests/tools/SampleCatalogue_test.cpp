@@ -9,6 +9,7 @@
 #include "platform/WarningBox.h"
 #include "mesh/t3DObject.h"
 #include "mesh/tModel.h"
+#include "support/ChildProcess.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -20,7 +21,6 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -50,11 +50,10 @@ struct AssimpInfo
 
 AssimpInfo assimpInfo(const QString& assimp, const QString& file)
 {
-    QProcess process;
-    process.start(assimp, {QStringLiteral("info"), file});
-    process.waitForFinished(30000);
+    ChildProcess process;
     AssimpInfo info;
-    if (process.exitCode() != 0)
+    if (!process.start(assimp, {QStringLiteral("info"), file}) || !process.waitForFinished(30000)
+        || process.exitStatus() != ChildProcess::NormalExit || process.exitCode() != 0)
         return info;
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
     const QRegularExpressionMatch meshes = QRegularExpression(QStringLiteral("Meshes:\\s+(\\d+)")).match(out);
