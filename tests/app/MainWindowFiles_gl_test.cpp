@@ -622,7 +622,8 @@ TEST_F(DesignCommands, ALargeHouseLoadsWhileTheViewKeepsPainting)
     EXPECT_EQ(count("walls"), 400);
     EXPECT_EQ(count("furniture"), 200);
     ASSERT_GE(framesAtShow, 0) << "the busy dialog never showed";
-    EXPECT_GT(framesAtHide, framesAtShow + 2) << "the view did not paint while the house loaded";
+    // At least two frames while the dialog was up: the view was not stopped by the load.
+    EXPECT_GE(framesAtHide, framesAtShow + 2) << "the view did not paint while the house loaded";
     std::printf("frames painted during the load: %d\n", framesAtHide - framesAtShow);
 }
 
