@@ -233,6 +233,18 @@ public:
     void rebuildStaleShadowVolumes(const VECTOR3D& light);
     // Keeps the scene box around obj's volumes as just built.
     void rememberVolumeBox(const CObject* obj);
+    // The view the volumes are drawn into: its frustum, its projection times camera and its
+    // viewport, read from GL while the model-view holds the camera alone.
+    struct VolumeView
+    {
+        ShadowVolume::Frustum frustum;
+        MATRIX44 toClip;
+        GLint viewport[4];
+    };
+    static VolumeView currentVolumeView();
+    // Whether a volume in the scene box [lo, hi] can darken a pixel; widens the counted
+    // rectangle by it when it counts (counts rather than clears them).
+    bool volumeBoxSeen(const VolumeView& view, const VECTOR3D& lo, const VECTOR3D& hi, bool counts);
 
     // Stencil bits of the fast frame: the high bit marks the pixels the scene's objects
     // drew (the shadow receivers), the low bits count the shadow volumes.

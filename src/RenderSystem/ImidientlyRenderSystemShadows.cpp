@@ -48,6 +48,39 @@ VECTOR3D lightOf(const CObject* obj, const VECTOR3D& light)
     return ShadowVolume::objectSpaceLight(light, obj->position(), obj->rotationY());
 }
 
+// The scene box around an object's box [lo, hi] in its own coordinates, turned by its angle
+// about y and moved to its place: the box around the eight corners.
+void placeBox(const CObject* obj, VECTOR3D& lo, VECTOR3D& hi)
+{
+    const float radians = obj->rotationY() * 3.14159265358979323846f / 180.0f;
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    const VECTOR3D p = obj->position();
+    VECTOR3D placedLo(std::numeric_limits<float>::max(), lo.y + p.y, std::numeric_limits<float>::max());
+    VECTOR3D placedHi(-std::numeric_limits<float>::max(), hi.y + p.y, -std::numeric_limits<float>::max());
+    for (float x : {lo.x, hi.x}) {
+        for (float z : {lo.z, hi.z}) {
+            // glRotatef about y: x' = c·x + s·z, z' = -s·x + c·z.
+            const float wx = c * x + s * z + p.x;
+            const float wz = -s * x + c * z + p.z;
+            placedLo.x = std::min(placedLo.x, wx);
+            placedHi.x = std::max(placedHi.x, wx);
+            placedLo.z = std::min(placedLo.z, wz);
+            placedHi.z = std::max(placedHi.z, wz);
+        }
+    }
+    lo = placedLo;
+    hi = placedHi;
+}
+
+// An empty box, for widening.
+void resetBox(VECTOR3D& lo, VECTOR3D& hi)
+{
+    lo = VECTOR3D(std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                  std::numeric_limits<float>::max());
+    hi = lo * -1.0f;
+}
+
 // Draws a mesh's stored volume (nothing when either array is empty).
 void drawVolume(const t3DObject& mesh)
 {
@@ -291,9 +324,8 @@ void CImidientlyRS::rebuildStaleShadowVolumes(const VECTOR3D& light)
 void CImidientlyRS::rememberVolumeBox(const CObject* obj)
 {
     const tModel& model = *obj->model;
-    VECTOR3D lo(std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
-                std::numeric_limits<float>::max());
-    VECTOR3D hi = lo * -1.0f;
+    VECTOR3D lo, hi;
+    resetBox(lo, hi);
     bool any = false;
     const int meshes = ShadowVolume::meshCount(model);
     for (int i = 0; i < meshes; ++i)
@@ -302,26 +334,33 @@ void CImidientlyRS::rememberVolumeBox(const CObject* obj)
         shadowVolumeBoxes.erase(obj);
         return;
     }
-    // The object's box turned by its angle about y and moved to its place: the scene box
-    // around the eight corners.
-    const float radians = obj->rotationY() * 3.14159265358979323846f / 180.0f;
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
-    const VECTOR3D p = obj->position();
-    VolumeBox box{VECTOR3D(std::numeric_limits<float>::max(), lo.y + p.y, std::numeric_limits<float>::max()),
-                  VECTOR3D(-std::numeric_limits<float>::max(), hi.y + p.y, -std::numeric_limits<float>::max())};
-    for (float x : {lo.x, hi.x}) {
-        for (float z : {lo.z, hi.z}) {
-            // glRotatef about y: x' = c·x + s·z, z' = -s·x + c·z.
-            const float wx = c * x + s * z + p.x;
-            const float wz = -s * x + c * z + p.z;
-            box.lo.x = std::min(box.lo.x, wx);
-            box.hi.x = std::max(box.hi.x, wx);
-            box.lo.z = std::min(box.lo.z, wz);
-            box.hi.z = std::max(box.hi.z, wz);
-        }
-    }
-    shadowVolumeBoxes[obj] = box;
+    placeBox(obj, lo, hi);
+    shadowVolumeBoxes[obj] = VolumeBox{lo, hi};
+}
+
+CImidientlyRS::VolumeView CImidientlyRS::currentVolumeView()
+{
+    VolumeView view{};
+    MATRIX44 projection;
+    MATRIX44 camera;
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, camera);
+    view.toClip = projection * camera;
+    view.frustum = ShadowVolume::frustumOf(view.toClip);
+    glGetIntegerv(GL_VIEWPORT, view.viewport);
+    return view;
+}
+
+bool CImidientlyRS::volumeBoxSeen(const VolumeView& view, const VECTOR3D& lo, const VECTOR3D& hi, bool counts)
+{
+    // A volume wholly outside the view darkens no pixel.
+    if (ShadowVolume::boxOutside(view.frustum, lo, hi))
+        return false;
+    // It counts within its projection; anywhere when the box comes near the eye.
+    if (counts && !m_countedEverywhere &&
+        !ShadowVolume::widenByProjectedBox(view.toClip, view.viewport, lo, hi, m_countedRect))
+        m_countedEverywhere = true;
+    return true;
 }
 
 void CImidientlyRS::RenderShadowVolumes()
@@ -332,29 +371,19 @@ void CImidientlyRS::RenderShadowVolumes()
     glDisable(GL_LIGHTING);
     glEnableClientState(GL_VERTEX_ARRAY);
 
-    // The view's frustum in scene coordinates (the model-view holds the camera alone here).
-    MATRIX44 projection;
-    MATRIX44 view;
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    glGetFloatv(GL_MODELVIEW_MATRIX, view);
-    const MATRIX44 toClip = projection * view;
-    const ShadowVolume::Frustum frustum = ShadowVolume::frustumOf(toClip);
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    // The view in scene coordinates (the model-view holds the camera alone here).
+    const VolumeView view = currentVolumeView();
 
     const std::list<CObject*> objects = scene->objects();
     for (CObject* obj : objects) {
         if (!obj || !obj->model || !isShadowCaster(obj) || isShadowBusy(obj) || leftOutForTransparency(obj))
             continue;
-        // A volume wholly outside the view darkens no pixel.
+        // A caster without a kept box counts anywhere.
         const auto box = shadowVolumeBoxes.find(obj);
-        if (box != shadowVolumeBoxes.end() && ShadowVolume::boxOutside(frustum, box->second.lo, box->second.hi))
-            continue;
-        // A caster counts within its volumes' projection; one without a kept box, anywhere.
-        if (!m_countedEverywhere &&
-            (box == shadowVolumeBoxes.end() ||
-             !ShadowVolume::widenByProjectedBox(toClip, viewport, box->second.lo, box->second.hi, m_countedRect)))
+        if (box == shadowVolumeBoxes.end())
             m_countedEverywhere = true;
+        else if (!volumeBoxSeen(view, box->second.lo, box->second.hi, true))
+            continue;
         const tModel& model = *obj->model;
         const int meshes = ShadowVolume::meshCount(model);
         glPushMatrix();
@@ -377,26 +406,32 @@ void CImidientlyRS::renderElementShadowQuads(int kind)
         return;
     glDisable(GL_LIGHTING);
     std::vector<float>& quads = m_elementQuads;
+    const VolumeView view = currentVolumeView();
     glEnableClientState(GL_VERTEX_ARRAY);
     const std::list<CObject*> objects = scene->objects();
     for (CObject* obj : objects) {
         if (!obj || !obj->model || !isElementOfKind(obj, kind))
             continue;
-        // Every mesh's quads of the object in one array, drawn at once.
+        // Every mesh's quads of the object in one array, drawn at once; they stop where the
+        // kept volumes stop, a little below the lowest point drawn.
         quads.clear();
         const VECTOR3D local = lightOf(obj, light);
+        const float floorY = shadowFloor - obj->position().y;
         const tModel& model = *obj->model;
         const int meshes = ShadowVolume::meshCount(model);
         for (int i = 0; i < meshes; ++i) {
             const t3DObject& mesh = model.objects[size_t(i)];
             if (!ShadowVolume::isShadowMesh(mesh))
-                ShadowVolume::appendSilhouetteQuads(mesh, local, quads);
+                ShadowVolume::appendSilhouetteQuads(mesh, local, floorY, quads);
         }
-        if (quads.empty())
+        VECTOR3D lo, hi;
+        resetBox(lo, hi);
+        if (!ShadowVolume::widenByPoints(quads, lo, hi))
             continue;
-        // Floors only clear counts; door quads, not kept, can count anywhere.
-        if (kind != KindFloor)
-            m_countedEverywhere = true;
+        placeBox(obj, lo, hi);
+        // Floors only clear counts; doors count within their quads' projection.
+        if (!volumeBoxSeen(view, lo, hi, kind != KindFloor))
+            continue;
         glPushMatrix();
         placeObject(obj);
         glVertexPointer(3, GL_FLOAT, 0, quads.data());

@@ -158,6 +158,16 @@ VECTOR3D extrude(const VECTOR3D& v, const VECTOR3D& light)
                     v.z + extrusion * (v.z - light.z));
 }
 
+VECTOR3D extrude(const VECTOR3D& v, const VECTOR3D& light, float floorY)
+{
+    const VECTOR3D e = extrude(v, light);
+    if (!(e.y < floorY && v.y > floorY && light.y > v.y))
+        return e;
+    // Stopped at the floor height: the part of the way from v to e down to it.
+    const float t = (v.y - floorY) / (v.y - e.y);
+    return VECTOR3D(v.x + t * (e.x - v.x), floorY, v.z + t * (e.z - v.z));
+}
+
 void buildVolume(t3DObject& mesh, const VECTOR3D& light)
 {
     buildVolume(mesh, light, -std::numeric_limits<float>::infinity());
@@ -173,12 +183,7 @@ void buildVolume(t3DObject& mesh, const VECTOR3D& light, float floorY)
     for (int i = 0; i < mesh.vertexCount; ++i) {
         const CVector3& p = mesh.vertices[i];
         const VECTOR3D v(p.x, p.y, p.z);
-        VECTOR3D e = extrude(v, light);
-        if (e.y < floorY && v.y > floorY && light.y > v.y) {
-            // Stopped at the floor height: the part of the way from v to e down to it.
-            const float t = (v.y - floorY) / (v.y - e.y);
-            e = VECTOR3D(v.x + t * (e.x - v.x), floorY, v.z + t * (e.z - v.z));
-        }
+        const VECTOR3D e = extrude(v, light, floorY);
         mesh.shadowVolumeVertices.insert(mesh.shadowVolumeVertices.end(), {v.x, v.y, v.z, e.x, e.y, e.z});
     }
     for (const auto& [a, b] : uncancelledSilhouetteEdges(mesh)) {
@@ -190,12 +195,18 @@ void buildVolume(t3DObject& mesh, const VECTOR3D& light, float floorY)
 
 bool widenByVolume(const t3DObject& mesh, VECTOR3D& lo, VECTOR3D& hi)
 {
-    const std::vector<float>& v = mesh.shadowVolumeVertices;
-    if (v.size() < 3 || mesh.shadowVolumeIndices.empty())
+    if (mesh.shadowVolumeIndices.empty())
         return false;
-    for (size_t i = 0; i + 2 < v.size(); i += 3) {
-        lo = VECTOR3D(std::min(lo.x, v[i]), std::min(lo.y, v[i + 1]), std::min(lo.z, v[i + 2]));
-        hi = VECTOR3D(std::max(hi.x, v[i]), std::max(hi.y, v[i + 1]), std::max(hi.z, v[i + 2]));
+    return widenByPoints(mesh.shadowVolumeVertices, lo, hi);
+}
+
+bool widenByPoints(const std::vector<float>& points, VECTOR3D& lo, VECTOR3D& hi)
+{
+    if (points.size() < 3)
+        return false;
+    for (size_t i = 0; i + 2 < points.size(); i += 3) {
+        lo = VECTOR3D(std::min(lo.x, points[i]), std::min(lo.y, points[i + 1]), std::min(lo.z, points[i + 2]));
+        hi = VECTOR3D(std::max(hi.x, points[i]), std::max(hi.y, points[i + 1]), std::max(hi.z, points[i + 2]));
     }
     return true;
 }
@@ -267,13 +278,18 @@ bool widenByProjectedBox(const float m[16], const int viewport[4], const VECTOR3
 
 void appendSilhouetteQuads(const t3DObject& mesh, const VECTOR3D& light, std::vector<float>& out)
 {
+    appendSilhouetteQuads(mesh, light, -std::numeric_limits<float>::infinity(), out);
+}
+
+void appendSilhouetteQuads(const t3DObject& mesh, const VECTOR3D& light, float floorY, std::vector<float>& out)
+{
     if (!mesh.vertices)
         return;
     forEachSilhouetteEdge(mesh, [&](int a, int b) {
         const VECTOR3D va(mesh.vertices[a].x, mesh.vertices[a].y, mesh.vertices[a].z);
         const VECTOR3D vb(mesh.vertices[b].x, mesh.vertices[b].y, mesh.vertices[b].z);
-        const VECTOR3D ea = extrude(va, light);
-        const VECTOR3D eb = extrude(vb, light);
+        const VECTOR3D ea = extrude(va, light, floorY);
+        const VECTOR3D eb = extrude(vb, light, floorY);
         out.insert(out.end(), {va.x, va.y, va.z, ea.x, ea.y, ea.z, eb.x, eb.y, eb.z, vb.x, vb.y, vb.z});
     });
 }

@@ -46,6 +46,10 @@ void markLitFaces(tModel& model, const VECTOR3D& light, LitTest test);
 
 // The vertex pushed away from the light.
 VECTOR3D extrude(const VECTOR3D& v, const VECTOR3D& light);
+// The same, stopped where it reaches the height floorY when it goes down past it from a
+// light above it: nothing lies below the lowest receiver, and short volumes cost far fewer
+// pixels than volumes ten times as long as the light is far.
+VECTOR3D extrude(const VECTOR3D& v, const VECTOR3D& light, float floorY);
 
 // Whether the face's three vertex indices lie inside the mesh's vertices.
 inline bool faceInside(const t3DObject& mesh, const t3DFace& face)
@@ -89,15 +93,15 @@ std::vector<std::pair<int, int>> uncancelledSilhouetteEdges(const t3DObject& mes
 // vertex i the vertex at 2i and its extruded copy at 2i + 1 (three floats each), and
 // shadowVolumeIndices four indices (2a, 2a + 1, 2b + 1, 2b) per uncancelled silhouette edge.
 void buildVolume(t3DObject& mesh, const VECTOR3D& light);
-// The same with every extruded vertex that goes down from a light above it stopped where it
-// reaches the height `floorY` (when that comes before the usual reach): nothing lies below
-// the lowest receiver, and short volumes cost far fewer pixels than volumes ten times as
-// long as the light is far.
+// The same with every extruded vertex stopped at the height `floorY` as extrude does.
 void buildVolume(t3DObject& mesh, const VECTOR3D& light, float floorY);
 
 // The box around a mesh's built volume (its shadowVolumeVertices), widened into lo and hi;
 // false, leaving them as they were, when the mesh has no volume.
 bool widenByVolume(const t3DObject& mesh, VECTOR3D& lo, VECTOR3D& hi);
+// The box around points given as x, y, z triples, widened into lo and hi; false, leaving
+// them as they were, when there is no point.
+bool widenByPoints(const std::vector<float>& points, VECTOR3D& lo, VECTOR3D& hi);
 
 // The six planes of a view frustum, from a projection times model-view matrix (column
 // major, as GL keeps it); each plane a·x + b·y + c·z + d is at least 0 inside.
@@ -126,5 +130,7 @@ bool widenByProjectedBox(const float toClip[16], const int viewport[4], const VE
 // The volume quads of the mesh's silhouette as points: a, extruded a, extruded b, b
 // (twelve floats a quad), appended to out.
 void appendSilhouetteQuads(const t3DObject& mesh, const VECTOR3D& light, std::vector<float>& out);
+// The same with the extruded points stopped at the height floorY as extrude does.
+void appendSilhouetteQuads(const t3DObject& mesh, const VECTOR3D& light, float floorY, std::vector<float>& out);
 
 } // namespace ShadowVolume

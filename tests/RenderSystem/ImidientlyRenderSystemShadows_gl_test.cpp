@@ -226,6 +226,30 @@ TEST_F(ShadowTest, FloorVolumesClearTheStencilWhereTheyShow)
     EXPECT_TRUE(drainErrors().empty());
 }
 
+TEST_F(ShadowTest, APlacedAndTurnedDoorAloneDarkensTheFloorBeyondIt)
+{
+    // A door 80 wide and 20 thick along its own x, turned a quarter about y and placed so that
+    // it stands at x -100..-80, z 0..80; nothing else casts. Its quads are made afresh each
+    // frame, and only the pixels within their reach are darkened.
+    g_sceneMan.objectListRef().clear();
+    add(&m_floor);
+    CWallDoor door;
+    shapes::box(door, shapes::material("door", 0.6f, 0.6f, 0.6f), -40, 0, -10, 40, 200, 10);
+    door.setPosition(-90, 0, 40);
+    door.setRotation(0, 90, 0);
+    add(&door);
+    const QImage off = render(false);
+    const QImage on = render(true);
+    saveImage("shadow-door-on");
+    const auto at = [](const QImage& img, QPoint p) { return img.pixel(p.x(), img.height() - 1 - p.y()); };
+    const QPoint beyond = project(-90, 0, 100);
+    EXPECT_LT(brightness(at(on, beyond)), brightness(at(off, beyond)) - 30)
+        << std::hex << at(on, beyond) << " " << at(off, beyond);
+    for (const QPoint lit : {project(100, 0, 100), project(-90, 0, -60), project(200, 0, 200)})
+        EXPECT_EQ(at(on, lit), at(off, lit)) << lit.x() << "," << lit.y();
+    EXPECT_TRUE(drainErrors().empty());
+}
+
 TEST_F(ShadowTest, OneStencilPassGivesTheTwoPassPicture)
 {
     // Every kind of caster: the piece, a wall, a door standing free and a floating floor slab

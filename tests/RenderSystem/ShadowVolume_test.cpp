@@ -270,12 +270,25 @@ TEST(ShadowVolumeTest, VolumesStopAtTheFloorHeight)
     for (const Case& c : cases) {
         tModel model;
         addMesh(model, makeMesh("tri", {{c.vertex.x, c.vertex.y, c.vertex.z}, {0, -20, 0}, {1, -20, 0}}, {{0, 1, 2}}));
-        ShadowVolume::buildVolume(model.objects[0], c.light, c.floorY);
-        const std::vector<float>& v = model.objects[0].shadowVolumeVertices;
+        t3DObject& mesh = model.objects[0];
+        ShadowVolume::buildVolume(mesh, c.light, c.floorY);
+        const std::vector<float>& v = mesh.shadowVolumeVertices;
         ASSERT_EQ(v.size(), 18u) << c.what;
         EXPECT_FLOAT_EQ(v[3], c.extruded.x) << c.what;
         EXPECT_FLOAT_EQ(v[4], c.extruded.y) << c.what;
         EXPECT_FLOAT_EQ(v[5], c.extruded.z) << c.what;
+
+        // The quads made afresh each frame stop at the same height: every quad corner is a
+        // vertex of the kept volume.
+        mesh.faces[0].lit = true;
+        mesh.faces[0].neighbour[0] = mesh.faces[0].neighbour[1] = mesh.faces[0].neighbour[2] = 0;
+        std::vector<float> quads;
+        ShadowVolume::appendSilhouetteQuads(mesh, c.light, c.floorY, quads);
+        ASSERT_EQ(quads.size(), 36u) << c.what;
+        const auto corner = [&](size_t i) { return VECTOR3D(quads[i], quads[i + 1], quads[i + 2]); };
+        // The first edge runs from vertex 0 to 1: its quad is 0, extruded 0, extruded 1, 1.
+        EXPECT_EQ(corner(3), VECTOR3D(v[3], v[4], v[5])) << c.what;
+        EXPECT_EQ(corner(6), VECTOR3D(v[9], v[10], v[11])) << c.what;
     }
 }
 
