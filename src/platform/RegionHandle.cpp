@@ -63,11 +63,11 @@ RegionHandle RegionHandle::createPolygon(const QPolygon& polygon, int fillMode)
         top = std::min(top, p.y());
         bottom = std::max(bottom, p.y());
     }
+    if (isUprightRectangle(polygon))
+        return make(QRegion(polygon, rule));
     // Qt makes no region of a polygon taller than this, unless it is an upright rectangle,
     // and loses its edge table doing so: such a polygon is the empty region it would give,
     // without the leak.
-    if (isUprightRectangle(polygon))
-        return make(QRegion(polygon, rule));
     if (bottom - top > tallestPolygon)
         return make(QRegion());
     if (bottom - top <= scannedFromRows)
