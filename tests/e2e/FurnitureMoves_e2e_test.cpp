@@ -2,6 +2,7 @@
 // it with the right button, copies it from its floating panel, picks the copy and deletes it
 // with the Delete key, and saves the design: the saved file holds the one sofa where it was
 // moved to, turned.
+#include "CatalogueHand.h"
 #include "ProgramRun.h"
 #include "ScreenPictures.h"
 #include "ServiceRun.h"
@@ -76,40 +77,25 @@ TEST(FurnitureMoves, ADroppedSofaIsMovedTurnedCopiedTheCopyDeletedAndTheDesignSa
     const auto log = [&] { return readText(logPath); };
     const auto xdo = [&](const QStringList& args) { return program.xdotool(args); };
     const auto pause = [](int ms) { QThread::msleep(ms); };
+    const auto moveTo = [&](QPoint p) {
+        xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+        pause(1000);
+    };
 
     // ---- The drop, as in the catalogue panel: press on the sofa's card, carry it over ----
     ASSERT_TRUE(service.waitFor(QStringLiteral("GET /tessaly/preview/1001.jpg"), 300000))
         << "the catalogue page was not loaded; the service saw:\n" << service.log().toStdString();
     const QRect frame = program.windowGeometry(window);
-    const QPoint sofa(frame.x() + 72, frame.y() + 300);
     const QPoint floor(frame.x() + 800, frame.y() + 560);
-    const QRect card(sofa - QPoint(40, 40), QSize(80, 80));
+    CatalogueHand hand(program, service, frame);
+    const QImage sofaCard = CatalogueHand::cardPicture(QStringLiteral("2000001"));
+    ASSERT_FALSE(sofaCard.isNull());
     ASSERT_TRUE(waitUntil(
-        [&] {
-            const QImage page = program.screenshot(QStringLiteral("e2e-furniture-catalogue"));
-            return !page.isNull() && regionStats(page, card).spread > 12.0;
-        },
+        [&] { return !hand.findCard(program.screenshot(QStringLiteral("e2e-furniture-catalogue")), sofaCard).isNull(); },
         150000))
-        << "no picture on the sofa's card";
-    QThread::sleep(3);
-    const auto moveTo = [&](QPoint p) {
-        xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-        pause(1000);
-    };
-    bool downloading = false;
-    for (int attempt = 0; attempt < 3 && !downloading; ++attempt) {
-        moveTo(sofa);
-        xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
-        pause(2000);
-        for (int step = 1; step <= 8; ++step)
-            moveTo(sofa + (floor - sofa) * step / 8 + QPoint(step < 3 ? 8 * step : 0, 0));
-        for (int wiggle = 0; wiggle < 6; ++wiggle)
-            moveTo(floor + QPoint(wiggle % 2 ? 3 : -3, 0));
-        moveTo(floor);
-        xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
-        downloading = service.waitFor(QStringLiteral("HEAD /ProductDetail.aspx?id=2000001"), 45000);
-    }
-    ASSERT_TRUE(downloading) << "three drags started no download";
+        << "the sofa's card never showed on the page";
+    ASSERT_TRUE(hand.drag(QStringLiteral("2000001"), floor, QStringLiteral("e2e-furniture-catalogue")))
+        << "three drags started no download";
     ASSERT_TRUE(waitUntil([&] { return log().contains(QStringLiteral("Furniture:./model/2000001/2000001.3DS")); },
                           200000))
         << "no sofa was placed";
