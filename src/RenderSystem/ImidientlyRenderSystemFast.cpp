@@ -33,6 +33,15 @@ void enableStreams(const CObject* obj)
     glTexCoordPointer(2, GL_FLOAT, 0, obj->texCoords.data());
 }
 
+// Every pixel drawn from now on gets the stencil's receiver bit set to `bit`, and no other bit.
+void markStencil(GLuint bit)
+{
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, GLint(bit), 0xFFu);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glStencilMask(CImidientlyRS::kReceiverBit);
+}
+
 void disableStreams()
 {
     glDisableClientState(GL_VERTEX_ARRAY);
@@ -52,8 +61,13 @@ void materialColours(const MATERIAL3D& material)
 void CImidientlyRS::RenderFast()
 {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
+    // With shadows, every pixel starts as a shadow receiver (the stencil's high bit); the sky
+    // takes the mark back from the pixels it shows. Marking the objects' pixels instead
+    // wrote the stencil at every pixel of every object drawn, overdraw included, which costs
+    // a software renderer far more than the sky's pixels do.
+    const bool shadows = shadowsEnabled != 0;
     glStencilMask(0xFFu);
-    glClearStencil(0);
+    glClearStencil(shadows ? GLint(kReceiverBit) : 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -77,15 +91,6 @@ void CImidientlyRS::RenderFast()
     glEnable(GL_LIGHTING);
     if (sceneMan)
         sceneMan->applyLights();
-
-    // With shadows, every pixel an object draws is a shadow receiver; the sky drawn before
-    // is not. (Stencil writes cost a software renderer; without shadows none are made.)
-    if (shadowsEnabled != 0) {
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_ALWAYS, kReceiverBit, 0xFFu);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-        glStencilMask(kReceiverBit);
-    }
 
     const std::list<CObject*> objects = sceneMan ? sceneMan->objects() : std::list<CObject*>();
     CObject* const selected = sceneMan ? sceneMan->getSelectedObject() : nullptr;
@@ -149,7 +154,10 @@ void CImidientlyRS::RenderFast()
     // no shadow receiver.
     if (sceneMan && sceneMan->getViewMode() != 0) {
         glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_VIEWPORT_BIT | GL_STENCIL_BUFFER_BIT | GL_ENABLE_BIT);
-        glDisable(GL_STENCIL_TEST);
+        if (shadows)
+            markStencil(0);
+        else
+            glDisable(GL_STENCIL_TEST);
         glDepthRange(1.0, 1.0);
         glDepthFunc(GL_LEQUAL);
         // The sky's pictures keep their own edges and filtering.
@@ -165,7 +173,10 @@ void CImidientlyRS::RenderFast()
     glBindTexture(GL_TEXTURE_2D, 0);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
 
-    // Objects with a see-through material: all their lists again, those materials blended.
+    // Objects with a see-through material: all their lists again, those materials blended;
+    // their pixels receive shadows, over the sky too.
+    if (shadows && !transparentObjects.empty())
+        markStencil(kReceiverBit);
     for (CObject* obj : transparentObjects) {
         glPushMatrix();
         placeObject(obj);
