@@ -13,6 +13,7 @@
 #include "view/DoorWindowFloatUI.h"
 #include "view/EditorTools.h"
 #include "view/GLWidgetBindings.h"
+#include "view/TextureFloatUI.h"
 #include "view/GroundSlabView.h"
 #include "view/HouseEditor.h"
 #include "view/ObjectPicker.h"
@@ -236,7 +237,18 @@ void GLWidget::renderScene()
     const int mode = g_sceneMan.getViewMode();
     if (lastViewMode != 2 && mode == 2)
         emit navRectangleClicked();
+    // A panel shown beside a piece, a wall or a surface would stand beside nothing in the new
+    // view, whichever command changed it. Closed after this paint, not during it.
+    if (mode != lastViewMode)
+        QMetaObject::invokeMethod(this, &GLWidget::hidePanelsOfTheLastView, Qt::QueuedConnection);
     lastViewMode = mode;
+}
+
+void GLWidget::hidePanelsOfTheLastView()
+{
+    hideFloatPanels();
+    if (m_texturePanel)
+        m_texturePanel->hide();
 }
 
 void GLWidget::UpdateWidgetGL()

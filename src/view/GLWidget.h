@@ -51,6 +51,8 @@ public:
 
     // Hides the furniture, wall and door/window panels (not the wall-drawing panel).
     void hideFloatPanels();
+    // The same and the texture panel: what a change of view leaves standing beside nothing.
+    void hidePanelsOfTheLastView();
     // The floating panels (children of the view) and the editor tools the view brings.
     ViewFloatPanels& floatPanels() const { return *m_panels; }
     // Null when there is no house editor.

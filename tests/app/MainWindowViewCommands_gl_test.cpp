@@ -22,6 +22,9 @@
 #include "view/MainViewWidget3.h"
 #include "view/TextBrowser.h"
 #include "view/ViewDirectionsFrame.h"
+#include "view/ViewFloatPanels.h"
+#include "view/MyFloatUI.h"
+#include "view/TextureFloatUI.h"
 
 #include "SampleModels.h"
 #include "support/TestPaths.h"
@@ -225,6 +228,46 @@ TEST_F(ViewCommandsTest, TheViewButtonCyclesPlanOrbitWalkThroughWithPicturesSlab
     window->switchToTopView();
     EXPECT_EQ(g_sceneMan.getViewMode(), 0);
     EXPECT_TRUE(showsPicture(sheet(window->changeViewButton()), "shitu/ding"));
+}
+
+// A panel stands beside the piece, wall or surface it was opened on; after a change of view
+// that thing is elsewhere on the screen, so every command that changes the view closes them.
+TEST_F(ViewCommandsTest, AChangeOfViewClosesThePanelsBesideTheOldPicture)
+{
+    ViewFloatPanels& panels = view()->floatPanels();
+    const auto showAll = [&] {
+        panels.furniturePanel()->show();
+        view()->texturePanel()->show();
+        ASSERT_TRUE(panels.furniturePanel()->isVisible());
+        ASSERT_TRUE(view()->texturePanel()->isVisible());
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"the view button", [&] { QTest::mouseClick(window->changeViewButton(), Qt::LeftButton); }},
+        {"the switch to the plan", [&] { window->switchToTopView(); }},
+        {"the view button again", [&] { QTest::mouseClick(window->changeViewButton(), Qt::LeftButton); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        showAll();
+        const int before = g_sceneMan.getViewMode();
+        c.change();
+        ASSERT_NE(g_sceneMan.getViewMode(), before);
+        waitFrames(2);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(panels.furniturePanel()->isVisible());
+        EXPECT_FALSE(view()->texturePanel()->isVisible());
+    }
+
+    // Without a change of view the panels stay.
+    showAll();
+    waitFrames(2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(panels.furniturePanel()->isVisible());
+    EXPECT_TRUE(view()->texturePanel()->isVisible());
 }
 
 TEST_F(ViewCommandsTest, TheTimeButtonSwapsNoonAndEveningAndLeavesMorning)
