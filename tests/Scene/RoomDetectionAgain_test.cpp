@@ -184,6 +184,8 @@ TEST_F(RoomDetectionAgainTest, DetectingAgainAfterAnEditGivesTheRoomsOfAFirstDet
              for (CWall* w : h.walls)
                  w->setHeight(310);
          }},
+        // The faces' corners move, the axes and thicknesses stay.
+        {"walls joined at their ends", [](CHouse& h) { Utils::joinWallEnds(h.walls); }},
         {"a wall between rooms made anew", [](CHouse& h) { remakeWall(h, 8); }},
         {"an outside wall made anew", [](CHouse& h) { remakeWall(h, 0); }},
         {"a wall between rooms removed", [](CHouse& h) { h.removeWall(h.walls[3]); }},
