@@ -29,7 +29,10 @@
 
 // Room detection: the walls become a plan graph (wall ends and the points where one wall
 // ends on another), the region search finds its closed regions, and the regions become
-// the house's rooms, keeping the rooms whose region did not change.
+// the house's rooms, keeping the rooms whose region did not change. A region is compared
+// with the house's rooms before a room is made of it: one whose room would be the same as
+// the house room of its region leaves that room as it is, so only new or changed regions
+// cost a room.
 //
 // Detection reads a copy of the walls' plan geometry, taken under the document lock, and
 // works on it without the lock: dangling walls are set aside, ends that lie inside another
