@@ -263,6 +263,21 @@ public:
     {
         clear();
         m_entries.reserve(size_t(house.rooms.size()));
+        size_t points = 0;
+        size_t edges = 0;
+        for (const CRoom* room : house.rooms) {
+            if (room) {
+                points += room->nodes.size() + room->outline.size() + room->innerOutline.size();
+                edges += size_t(room->relatedWalls.size());
+            }
+        }
+        m_points.reserve(points);
+        m_walls.reserve(edges);
+        m_flags.reserve(edges);
+        m_edgeStates.reserve(edges);
+        m_edgeFrom.reserve(edges);
+        m_edgeTo.reserve(edges);
+        m_corners.reserve(edges * 8);
         for (CRoom* room : house.rooms)
             m_entries.push_back(entryOf(room));
     }
@@ -996,6 +1011,9 @@ public:
                 return false;
             CHouse::measureEdges(*room, faceOf);
         }
+        // Nothing to compare: the old surfaces need no index.
+        if (m_rooms.empty())
+            return true;
         return CHouse::makeComparedSurfaces(m_rooms, m_fresh, old, [&stop] { return stop.sometimes(); });
     }
 
