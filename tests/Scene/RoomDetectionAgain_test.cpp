@@ -121,14 +121,6 @@ protected:
         }
     }
 
-    CWall* wall(int x0, int y0, int x1, int y1)
-    {
-        auto* w = new CWall();
-        const CPlanPoint ends[2] = {CPlanPoint(x0, y0), CPlanPoint(x1, y1)};
-        w->setEndPoints(ends, 2);
-        house->walls.append(w);
-        return w;
-    }
 
     // 2 x 2 square rooms of 300 x 300, one wall a room side. Walls 3 and 8 run between
     // rooms, walls 0 and 1 along the outside.

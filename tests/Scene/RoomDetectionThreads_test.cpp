@@ -18,15 +18,6 @@ namespace {
 class RoomDetectionThreadsTest : public HouseTest
 {
 protected:
-    CWall* wall(int x0, int y0, int x1, int y1)
-    {
-        auto* w = new CWall();
-        const CPlanPoint ends[2] = {CPlanPoint(x0, y0), CPlanPoint(x1, y1)};
-        w->setEndPoints(ends, 2);
-        house->walls.append(w);
-        return w;
-    }
-
     // n x n square rooms of 300 x 300, one wall a room side.
     void grid(int n)
     {

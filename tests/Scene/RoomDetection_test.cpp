@@ -19,15 +19,6 @@ namespace {
 class RoomDetectionTest : public HouseTest
 {
 protected:
-    CWall* wall(int x0, int y0, int x1, int y1)
-    {
-        auto* w = new CWall();
-        const CPlanPoint ends[2] = {CPlanPoint(x0, y0), CPlanPoint(x1, y1)};
-        w->setEndPoints(ends, 2);
-        house->walls.append(w);
-        return w;
-    }
-
     // A wall drawn in the house editor: trimmed against the walls it meets, splitting
     // the walls it ends on, joined to its neighbours; then rooms are detected and every
     // wall is rebuilt. Null when the editor would refuse the wall.

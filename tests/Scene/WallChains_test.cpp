@@ -10,15 +10,6 @@ namespace {
 
 class WallChainTest : public HouseTest
 {
-protected:
-    CWall* wall(int x0, int y0, int x1, int y1)
-    {
-        auto* w = new CWall();
-        const CPlanPoint ends[2] = {CPlanPoint(x0, y0), CPlanPoint(x1, y1)};
-        w->setEndPoints(ends, 2);
-        house->walls.append(w);
-        return w;
-    }
 };
 
 TEST_F(WallChainTest, CollinearityLooksAtTheLineBetweenTheStarts)

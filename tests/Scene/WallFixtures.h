@@ -36,6 +36,16 @@ protected:
         session.reset();
     }
 
+    // A wall with square cuts between two plan points, added to the house (which owns it).
+    CWall* wall(int x0, int y0, int x1, int y1)
+    {
+        auto* w = new CWall();
+        const CPlanPoint ends[2] = {CPlanPoint(x0, y0), CPlanPoint(x1, y1)};
+        w->setEndPoints(ends, 2);
+        house->walls.append(w);
+        return w;
+    }
+
     std::unique_ptr<DocumentSession> session;
     CHouse* house = nullptr;
 };
