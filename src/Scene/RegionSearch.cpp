@@ -62,7 +62,8 @@ int RegionSearch::regionSearchAddPoint(int x, int y)
         return found->second;
     const int index = int(m_points.size());
     m_points.push_back({x, y, 0});
-    m_adjacent.emplace_back();
+    // Most plan points join two to four edges.
+    m_adjacent.emplace_back().reserve(4);
     m_pointIndex.emplace(pointKey(x, y), index);
     return index;
 }
