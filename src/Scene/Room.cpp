@@ -158,7 +158,6 @@ void earClip(const CPlanPoint* pts, int n, std::vector<int>& dst, int* indexCoun
         idx[size_t(i)] = i;
     int m = n;
     dst.clear();
-    dst.reserve(3 * size_t(n));
     *triangleCount = 0;
     while (m >= 3) {
         int ear[3];
@@ -230,7 +229,6 @@ void earClipInRegion(const CPlanPoint* pts, int n, std::vector<int>& dst, int* i
         idx[size_t(i)] = i;
     int m = n;
     dst.clear();
-    dst.reserve(3 * size_t(n));
     *triangleCount = 0;
     while (m >= 3) {
         int ear[3];
