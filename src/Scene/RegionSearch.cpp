@@ -185,11 +185,11 @@ void RegionSearch::consumeVisited()
     m_visitedOpen.clear();
 }
 
-double RegionSearch::regionSearchNextEdge(int from, int at, int arrival, int* next, int* taken)
+double RegionSearch::regionSearchNextEdge(int from, int at, int* next)
 {
-    // The heading of the step from `from` to `at`: the arrival edge's direction angle, the
-    // same number as computed from the two points.
-    const double theta1 = edgeAngleFrom(arrival, from);
+    const Point& pf = m_points[from];
+    const Point& pa = m_points[at];
+    const double theta1 = directionAngle(double(pa.x) - pf.x, double(pa.y) - pf.y);
     double best = kNoTurn;
     int choice = -1;
     int choiceEdge = -1;
@@ -212,7 +212,6 @@ double RegionSearch::regionSearchNextEdge(int from, int at, int arrival, int* ne
     if (choiceEdge >= 0)
         markVisited(choiceEdge);
     *next = choice;
-    *taken = choiceEdge;
     return best;
 }
 
@@ -235,7 +234,7 @@ bool RegionSearch::isDuplicate(const std::vector<int>& walk, int size)
     return false;
 }
 
-int RegionSearch::regionSearchTraceCycle(int a, int b, int edge)
+int RegionSearch::regionSearchTraceCycle(int a, int b)
 {
     std::vector<int>& walk = m_walk;
     walk.clear();
@@ -246,28 +245,22 @@ int RegionSearch::regionSearchTraceCycle(int a, int b, int edge)
     const std::size_t stepLimit = 2 * m_edges.size();
     int previous = a;
     int current = b;
-    int arrival = edge;
     for (std::size_t steps = 0;; ++steps) {
         if (steps >= stepLimit)
             return -1;
         int c;
-        int taken;
-        regionSearchNextEdge(previous, current, arrival, &c, &taken);
+        regionSearchNextEdge(previous, current, &c);
         if (c < 0)
             return -1;
         walk.push_back(c);
-        if (c == a) {
-            arrival = taken;
+        if (c == a)
             break;
-        }
         previous = current;
         current = c;
-        arrival = taken;
     }
     // Flags the edge that leaves the first point.
     int unused;
-    int unusedEdge;
-    regionSearchNextEdge(current, a, arrival, &unused, &unusedEdge);
+    regionSearchNextEdge(current, a, &unused);
 
     // Twice the signed area; positive for a counter-clockwise walk.
     const std::size_t m = walk.size();
@@ -304,8 +297,8 @@ void RegionSearch::regionSearchTraceEdge(int edge)
 {
     const int a = m_edges[edge].a;
     const int b = m_edges[edge].b;
-    regionSearchTraceCycle(a, b, edge);
-    regionSearchTraceCycle(b, a, edge);
+    regionSearchTraceCycle(a, b);
+    regionSearchTraceCycle(b, a);
 }
 
 void RegionSearch::regionSearchTraceAll()

@@ -82,11 +82,8 @@ public:
 private:
     void regionSearchTraceAll();
     void regionSearchTraceEdge(int edge);
-    // The walk from a through b, which it reaches along edge.
-    int regionSearchTraceCycle(int a, int b, int edge);
-    // The sharpest left turn at `at`, reached from `from` along the edge `arrival`: the next
-    // point into next and the edge taken into taken (-1 for none).
-    double regionSearchNextEdge(int from, int at, int arrival, int* next, int* taken);
+    int regionSearchTraceCycle(int a, int b);
+    double regionSearchNextEdge(int from, int at, int* next);
     void regionSearchSortSizeCounts();
 
     void markVisited(int edge);
