@@ -5,8 +5,8 @@
 // the object has moved or turned, its mesh was rebuilt (walls), the light has moved, or
 // the time of day or the view mode has changed. Only pixels of the scene's objects (the
 // receivers: the stencil's high bit, which the frame clears where it draws the sky) are
-// darkened: never the sky. The volumes are pushed back in depth a little so that a face does not
-// shadow itself where a volume's side lies on it. Going down, a volume stops a little
+// darkened: never the sky. The volumes are pushed back in depth a little so that a face
+// does not shadow itself where a volume's side lies on it. Going down, a volume stops a little
 // below the lowest point drawn, where no receiver can be (its open bottom then matters
 // to the sky's pixels alone, which are not receivers); a caster whose volumes lie wholly
 // outside the view is not drawn at all.
