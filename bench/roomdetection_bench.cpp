@@ -6,8 +6,9 @@
 //
 // Anchor, run on the same walls: the union of the walls' footprints with Clipper, the
 // plain polygon work that any detection has to beat in order of growth. Goals: detection
-// of a new house within 3x of the union at 1,000 and at 10,000 walls, and its time growing
-// no faster than walls^1.3 between the two.
+// of a new house and detection again on unchanged walls each within 3x of the union at
+// 1,000 and at 10,000 walls, and their times growing no faster than walls^1.3 between the
+// two.
 #include <benchmark/benchmark.h>
 
 #include <clipper.hpp>

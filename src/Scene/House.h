@@ -151,6 +151,23 @@ public:
         std::vector<int> ceilingHeights;
     };
     SurfaceSnapshot snapshotSurfaces() const;
+    // A snapshot's floors and ceilings indexed once, to compare new regions with them as
+    // makeComparedSurfaces does (no lock needed). The snapshot must outlive it.
+    class SurfaceComparer
+    {
+    public:
+        explicit SurfaceComparer(const SurfaceSnapshot& old);
+        ~SurfaceComparer();
+        // The codes of a new floor and ceiling of the region (compared, no surfaces).
+        FreshSurfaces codes(const QRegion& region) const;
+        // keepsOldSurfaces against the snapshot's ceiling heights.
+        bool keepsOld(const FreshSurfaces& made, int ceilingHeight) const;
+
+    private:
+        friend class CHouse;
+        struct Index;
+        std::unique_ptr<Index> m_index;
+    };
     // Each room's surfaces compared with the snapshot's (no lock needed), into fresh. A room
     // that will keep both its old floor and its old ceiling (the same regions, the ceiling at
     // the same height) gets its codes only, no new surfaces (floor and ceiling null): they

@@ -227,6 +227,7 @@ void CHouse::measureEdges(CRoom& room, const std::function<bool(const CWall*, Wa
     room.edgeRegions.resize(n);
     room.edgeFrom.fill(0.0, n);
     room.edgeTo.fill(0.0, n);
+    room.edgeCorners.assign(size_t(n) * 8, 0);
     int tallest = 0;
     bool anyWall = false;
     for (int j = 0; j < n; ++j) {
@@ -236,6 +237,7 @@ void CHouse::measureEdges(CRoom& room, const std::function<bool(const CWall*, Wa
             continue; // no wall: no region, no height
         room.edgeTo[j] = face.length;
         const int* c = face.corners;
+        std::copy(c, c + 8, room.edgeCorners.begin() + std::ptrdiff_t(j) * 8);
         const CPlanPoint quad[4] = {CPlanPoint(c[0], c[1]), CPlanPoint(c[2], c[3]), CPlanPoint(c[4], c[5]),
                                     CPlanPoint(c[6], c[7])};
         room.edgeRegions[j].createPolygonRgn(quad, 4, ALTERNATE);
@@ -292,9 +294,19 @@ CHouse::SurfaceSnapshot CHouse::snapshotSurfaces() const
     return snapshot;
 }
 
-bool CHouse::makeComparedSurfaces(const std::vector<CRoom*>& rooms,
-                                  std::unordered_map<const CRoom*, FreshSurfaces>& fresh, const SurfaceSnapshot& old,
-                                  const std::function<bool()>& stop)
+struct CHouse::SurfaceComparer::Index
+{
+    Index(const SurfaceSnapshot& old, std::vector<bool> floorsPresent, std::vector<bool> ceilingsPresent)
+        : floors(old.floorRegions, std::move(floorsPresent)), ceilings(old.ceilingRegions, std::move(ceilingsPresent)),
+          ceilingHeights(old.ceilingHeights)
+    {
+    }
+    OldSurfaces floors;
+    OldSurfaces ceilings;
+    const std::vector<int>& ceilingHeights;
+};
+
+CHouse::SurfaceComparer::SurfaceComparer(const SurfaceSnapshot& old)
 {
     const auto presence = [](const auto& list) {
         std::vector<bool> present;
@@ -303,8 +315,32 @@ bool CHouse::makeComparedSurfaces(const std::vector<CRoom*>& rooms,
             present.push_back(o != nullptr);
         return present;
     };
-    const OldSurfaces oldFloors(old.floorRegions, presence(old.floors));
-    const OldSurfaces oldCeilings(old.ceilingRegions, presence(old.ceilings));
+    m_index = std::make_unique<Index>(old, presence(old.floors), presence(old.ceilings));
+}
+
+CHouse::SurfaceComparer::~SurfaceComparer() = default;
+
+CHouse::FreshSurfaces CHouse::SurfaceComparer::codes(const QRegion& region) const
+{
+    FreshSurfaces made;
+    made.compared = true;
+    made.floorCodes = m_index->floors.codes(region);
+    made.ceilingCodes = m_index->ceilings.codes(region);
+    return made;
+}
+
+bool CHouse::SurfaceComparer::keepsOld(const FreshSurfaces& made, int ceilingHeight) const
+{
+    return keepsOldSurfaces(made, m_index->ceilingHeights, ceilingHeight);
+}
+
+bool CHouse::makeComparedSurfaces(const std::vector<CRoom*>& rooms,
+                                  std::unordered_map<const CRoom*, FreshSurfaces>& fresh, const SurfaceSnapshot& old,
+                                  const std::function<bool()>& stop)
+{
+    const SurfaceComparer comparer(old);
+    const OldSurfaces& oldFloors = comparer.m_index->floors;
+    const OldSurfaces& oldCeilings = comparer.m_index->ceilings;
     fresh.reserve(fresh.size() + rooms.size());
     for (CRoom* room : rooms) {
         if (stop && stop())
@@ -313,10 +349,8 @@ bool CHouse::makeComparedSurfaces(const std::vector<CRoom*>& rooms,
         made.compared = true;
         // A new floor's and ceiling's regions are copies of the room's.
         if (room->region.handle().isValid()) {
-            const QRegion region = room->region.handle().region();
-            made.floorCodes = oldFloors.codes(region);
-            made.ceilingCodes = oldCeilings.codes(region);
-            if (keepsOldSurfaces(made, old.ceilingHeights, room->getCeilingHeight())) {
+            made = comparer.codes(room->region.handle().region());
+            if (comparer.keepsOld(made, room->getCeilingHeight())) {
                 fresh.emplace(room, std::move(made));
                 continue;
             }

@@ -185,11 +185,11 @@ void RegionSearch::consumeVisited()
     m_visitedOpen.clear();
 }
 
-double RegionSearch::regionSearchNextEdge(int from, int at, int* next)
+double RegionSearch::regionSearchNextEdge(int from, int at, int arrival, int* next, int* taken)
 {
-    const Point& pf = m_points[from];
-    const Point& pa = m_points[at];
-    const double theta1 = directionAngle(double(pa.x) - pf.x, double(pa.y) - pf.y);
+    // The heading of the step from `from` to `at`: the arrival edge's direction angle, the
+    // same number as computed from the two points.
+    const double theta1 = edgeAngleFrom(arrival, from);
     double best = kNoTurn;
     int choice = -1;
     int choiceEdge = -1;
@@ -212,6 +212,7 @@ double RegionSearch::regionSearchNextEdge(int from, int at, int* next)
     if (choiceEdge >= 0)
         markVisited(choiceEdge);
     *next = choice;
+    *taken = choiceEdge;
     return best;
 }
 
@@ -234,7 +235,7 @@ bool RegionSearch::isDuplicate(const std::vector<int>& walk, int size)
     return false;
 }
 
-int RegionSearch::regionSearchTraceCycle(int a, int b)
+int RegionSearch::regionSearchTraceCycle(int a, int b, int edge)
 {
     std::vector<int>& walk = m_walk;
     walk.clear();
@@ -245,22 +246,28 @@ int RegionSearch::regionSearchTraceCycle(int a, int b)
     const std::size_t stepLimit = 2 * m_edges.size();
     int previous = a;
     int current = b;
+    int arrival = edge;
     for (std::size_t steps = 0;; ++steps) {
         if (steps >= stepLimit)
             return -1;
         int c;
-        regionSearchNextEdge(previous, current, &c);
+        int taken;
+        regionSearchNextEdge(previous, current, arrival, &c, &taken);
         if (c < 0)
             return -1;
         walk.push_back(c);
-        if (c == a)
+        if (c == a) {
+            arrival = taken;
             break;
+        }
         previous = current;
         current = c;
+        arrival = taken;
     }
     // Flags the edge that leaves the first point.
     int unused;
-    regionSearchNextEdge(current, a, &unused);
+    int unusedEdge;
+    regionSearchNextEdge(current, a, arrival, &unused, &unusedEdge);
 
     // Twice the signed area; positive for a counter-clockwise walk.
     const std::size_t m = walk.size();
@@ -297,8 +304,8 @@ void RegionSearch::regionSearchTraceEdge(int edge)
 {
     const int a = m_edges[edge].a;
     const int b = m_edges[edge].b;
-    regionSearchTraceCycle(a, b);
-    regionSearchTraceCycle(b, a);
+    regionSearchTraceCycle(a, b, edge);
+    regionSearchTraceCycle(b, a, edge);
 }
 
 void RegionSearch::regionSearchTraceAll()

@@ -82,8 +82,11 @@ public:
 private:
     void regionSearchTraceAll();
     void regionSearchTraceEdge(int edge);
-    int regionSearchTraceCycle(int a, int b);
-    double regionSearchNextEdge(int from, int at, int* next);
+    // The walk from a through b, which it reaches along edge.
+    int regionSearchTraceCycle(int a, int b, int edge);
+    // The sharpest left turn at `at`, reached from `from` along the edge `arrival`: the next
+    // point into next and the edge taken into taken (-1 for none).
+    double regionSearchNextEdge(int from, int at, int arrival, int* next, int* taken);
     void regionSearchSortSizeCounts();
 
     void markVisited(int edge);

@@ -270,38 +270,30 @@ CRoom::~CRoom()
     relatedWalls.clear();
 }
 
-void CRoom::setPolygon(int n, const CPlanPoint* pts)
+void CRoom::shapePolygon(int n, const CPlanPoint* pts, std::vector<CPlanPoint>& shapedNodes,
+                         std::vector<CPlanPoint>& shapedOutline)
 {
-    if (!pts || n < 1) {
-        nodes.clear();
-        outline.clear();
-        nodeCount = outlineCount = 0;
+    shapedNodes.clear();
+    shapedOutline.clear();
+    if (!pts || n < 1)
         return;
-    }
     // 1-2. Thinning: a point within 5 of its input predecessor goes, and so does a
     // closing point within 5 of the first.
-    std::vector<CPlanPoint> kept;
-    kept.reserve(size_t(n) + 1);
-    kept.push_back(pts[0]);
+    shapedNodes.push_back(pts[0]);
     for (int i = 1; i < n; ++i) {
         if (squaredDistance(pts[i], pts[i - 1]) > 25)
-            kept.push_back(pts[i]);
+            shapedNodes.push_back(pts[i]);
     }
-    if (kept.size() > 1 && squaredDistance(kept.back(), kept.front()) <= 25)
-        kept.pop_back();
-    // 3. Too few points: an empty room; region, triangulation and area stay.
-    if (kept.size() < 3) {
-        nodes.clear();
-        outline.clear();
-        nodeCount = outlineCount = 0;
+    if (shapedNodes.size() > 1 && squaredDistance(shapedNodes.back(), shapedNodes.front()) <= 25)
+        shapedNodes.pop_back();
+    // 3. Too few points: no nodes.
+    if (shapedNodes.size() < 3) {
+        shapedNodes.clear();
         return;
     }
-    nodeCount = int(kept.size());
-    nodes = kept;
-    nodes.push_back(pts[0]);
-
     // 4-5. The outline without straight points.
-    std::vector<CPlanPoint> ring = kept;
+    shapedOutline.assign(shapedNodes.begin(), shapedNodes.end());
+    std::vector<CPlanPoint>& ring = shapedOutline;
     size_t i = 0;
     while (i < ring.size() && ring.size() >= 3) {
         const size_t count = ring.size();
@@ -323,18 +315,48 @@ void CRoom::setPolygon(int n, const CPlanPoint* pts)
         else
             ++i;
     }
-    if (ring.size() < 3) {
+    // 6. Closed lists.
+    shapedNodes.push_back(pts[0]);
+    if (ring.size() < 3)
+        ring.clear();
+    else
+        ring.push_back(ring[0]);
+}
+
+void CRoom::setPolygon(int n, const CPlanPoint* pts)
+{
+    std::vector<CPlanPoint> shapedNodes, shapedOutline;
+    shapePolygon(n, pts, shapedNodes, shapedOutline);
+    setShapedPolygon(shapedNodes.data(), std::max(0, int(shapedNodes.size()) - 1), shapedOutline.data(),
+                     std::max(0, int(shapedOutline.size()) - 1));
+}
+
+void CRoom::setShapedPolygon(const CPlanPoint* shapedNodes, int shapedNodeCount, const CPlanPoint* shapedOutline,
+                             int shapedOutlineCount, const CRgn* outlineRegion)
+{
+    // Too few points: an empty room; region, triangulation and area stay.
+    if (!shapedNodes || shapedNodeCount < 3) {
+        nodes.clear();
+        outline.clear();
+        nodeCount = outlineCount = 0;
+        return;
+    }
+    nodeCount = shapedNodeCount;
+    nodes.assign(shapedNodes, shapedNodes + shapedNodeCount + 1);
+    // Straight throughout: the nodes stay without an outline.
+    if (!shapedOutline || shapedOutlineCount < 3) {
         outline.clear();
         outlineCount = 0;
         return;
     }
-    // 6. Closed arrays.
-    outlineCount = int(ring.size());
-    outline = ring;
-    outline.push_back(ring[0]);
+    outlineCount = shapedOutlineCount;
+    outline.assign(shapedOutline, shapedOutline + shapedOutlineCount + 1);
 
     // 7. Region of the outline.
-    region.createPolygonRgn(outline.data(), outlineCount, ALTERNATE);
+    if (outlineRegion)
+        region = *outlineRegion;
+    else
+        region.createPolygonRgn(outline.data(), outlineCount, ALTERNATE);
 
     // 8. Triangulation.
     triangleIndices.clear();
@@ -401,76 +423,76 @@ void CRoom::relateWalls(const std::vector<RoomWallGeometry>& walls, const NearWa
         innerOutline.clear();
         return;
     }
+    RoomRelation relation;
+    relateEdges(nodes.data(), edges, walls, nearWalls, relation);
+    reportUnrelatedEdges(relation.match, int(walls.size()));
+    takeRelation(relation.match.data(), relation.sideFlags.data(), relation.innerOutline.data(), relation.area,
+                 walls);
+}
+
+void CRoom::relateEdges(const CPlanPoint* nodes, int edges, const std::vector<RoomWallGeometry>& walls,
+                        const NearWalls& nearWalls, RoomRelation& relation)
+{
     // 1-2. The first wall that runs along each edge and whose footprint holds its midpoint.
-    std::vector<int> match(size_t(edges), -1);
-    std::vector<int> candidates;
+    std::vector<int>& match = relation.match;
+    match.assign(size_t(edges), -1);
+    std::vector<int>& candidates = relation.candidates;
     for (int i = 0; i < edges; ++i) {
-        const CPlanPoint mid = edgeMidpoint(nodes[size_t(i)], nodes[size_t(i) + 1]);
+        const CPlanPoint mid = edgeMidpoint(nodes[i], nodes[i + 1]);
         nearWalls(mid, candidates);
         for (int k : candidates) {
             if (k < 0 || k >= int(walls.size()) || !walls[size_t(k)].wall)
                 continue;
             const RoomWallGeometry& wall = walls[size_t(k)];
-            if (Utils::pointInQuad(mid.x, mid.y, wall.corners) &&
-                runsAlong(wall.direction, nodes[size_t(i)], nodes[size_t(i) + 1])) {
+            if (Utils::pointInQuad(mid.x, mid.y, wall.corners) && runsAlong(wall.direction, nodes[i], nodes[i + 1])) {
                 match[size_t(i)] = k;
                 break;
             }
         }
     }
-    // 3. One entry per edge; an edge without a wall is reported and left empty.
-    relatedWalls.fill(nullptr, edges);
-    for (int i = 0; i < edges; ++i) {
-        const int k = match[size_t(i)];
-        if (k >= int(walls.size()))
-            std::printf("Serious Error(Room line 892): Node[%d] of room has [bad] related wall!!\n", i);
-        else if (k < 0)
-            std::printf("Serious Error(Room line 896): Node[%d] of room has [no] related wall!!\n", i);
-        else
-            relatedWalls[i] = walls[size_t(k)].wall;
-    }
-    std::fflush(stdout);
 
     // 4. The side of each wall that faces the room: the room lies on the left of every
     // edge of a counter-clockwise polygon and on the right of a clockwise one, however
     // narrow it is. Face 1 lies along (sin, -cos) of the wall's direction.
-    const bool counterClockwise = twiceSignedArea(nodes.data(), edges) > 0;
-    sideFlags.assign(size_t(edges), 0);
+    const bool counterClockwise = twiceSignedArea(nodes, edges) > 0;
+    std::vector<int>& flags = relation.sideFlags;
+    flags.assign(size_t(edges), 0);
     for (int i = 0; i < edges; ++i) {
-        if (match[size_t(i)] < 0 || !relatedWalls[i])
+        if (match[size_t(i)] < 0)
             continue;
         const double* dir = walls[size_t(match[size_t(i)])].direction;
-        const CPlanPoint& a = nodes[size_t(i)];
-        const CPlanPoint& b = nodes[size_t(i) + 1];
+        const CPlanPoint& a = nodes[i];
+        const CPlanPoint& b = nodes[i + 1];
         const double ex = double(std::int64_t(b.x) - a.x);
         const double ey = double(std::int64_t(b.y) - a.y);
         // The normal toward the room.
         const double rx = counterClockwise ? -ey : ey;
         const double ry = counterClockwise ? ex : -ex;
-        sideFlags[size_t(i)] = rx * dir[1] - ry * dir[0] > 0 ? 1 : 0;
+        flags[size_t(i)] = rx * dir[1] - ry * dir[0] > 0 ? 1 : 0;
     }
 
     // 5. The inner outline: each node moved off both its walls by half their thickness
     // plus 1, at the crossing of the two moved edge lines.
     const auto inward = [&](int edge, float out[2]) {
         out[0] = out[1] = 0.0f;
-        if (match[size_t(edge)] < 0 || !relatedWalls[edge])
+        if (match[size_t(edge)] < 0)
             return; // no wall: the edge is not moved
         const RoomWallGeometry& wall = walls[size_t(match[size_t(edge)])];
         const double* dir = wall.direction;
         const CVector3 n = normalizeVector(
             crossProduct(CVector3(float(dir[0]), 0.0f, float(dir[1])), CVector3(0.0f, 1.0f, 0.0f)));
         const float offset = float(wall.halfThickness + 1);
-        const float sign = sideFlags[size_t(edge)] == 1 ? -1.0f : 1.0f;
+        const float sign = flags[size_t(edge)] == 1 ? -1.0f : 1.0f;
         out[0] = sign * n.x * offset;
         out[1] = sign * n.z * offset;
     };
-    innerOutline.assign(size_t(edges) + 1, CPlanPoint());
+    std::vector<CPlanPoint>& inner = relation.innerOutline;
+    inner.assign(size_t(edges) + 1, CPlanPoint());
     for (int r = 0; r < edges; ++r) {
         const int previous = (r - 1 + edges) % edges;
-        const CPlanPoint& node = nodes[size_t(r)];
-        const CPlanPoint& before = nodes[size_t(previous)];
-        const CPlanPoint& after = nodes[size_t((r + 1) % edges)];
+        const CPlanPoint& node = nodes[r];
+        const CPlanPoint& before = nodes[previous];
+        const CPlanPoint& after = nodes[(r + 1) % edges];
         const float e1[2] = {float(std::int64_t(node.x) - before.x), float(std::int64_t(node.y) - before.y)};
         const float e2[2] = {float(std::int64_t(after.x) - node.x), float(std::int64_t(after.y) - node.y)};
         float m1[2], m2[2];
@@ -486,15 +508,43 @@ void CRoom::relateWalls(const std::vector<RoomWallGeometry>& walls, const NearWa
             x = p1[0] + e1[0] * h;
             y = p1[1] + e1[1] * h;
         }
-        innerOutline[size_t(r)] = CPlanPoint(truncated(x), truncated(y));
+        inner[size_t(r)] = CPlanPoint(truncated(x), truncated(y));
     }
-    innerOutline[size_t(edges)] = innerOutline[0];
-    innerRegion.createPolygonRgn(innerOutline.data(), edges, ALTERNATE);
+    inner[size_t(edges)] = inner[0];
 
     // 6. The floor between the faces. An outline turned inside out (walls thicker than the
     // room is wide) encloses no floor.
-    const double inner = twiceSignedArea(innerOutline.data(), edges);
-    area = (counterClockwise ? inner : -inner) > 0 ? std::fabs(inner) / 2.0 : 0.0;
+    const double twiceInner = twiceSignedArea(inner.data(), edges);
+    relation.area = (counterClockwise ? twiceInner : -twiceInner) > 0 ? std::fabs(twiceInner) / 2.0 : 0.0;
+}
+
+void CRoom::reportUnrelatedEdges(const std::vector<int>& match, int wallCount)
+{
+    // 3. An edge without a wall is reported (and left empty).
+    for (int i = 0; i < int(match.size()); ++i) {
+        const int k = match[size_t(i)];
+        if (k >= wallCount)
+            std::printf("Serious Error(Room line 892): Node[%d] of room has [bad] related wall!!\n", i);
+        else if (k < 0)
+            std::printf("Serious Error(Room line 896): Node[%d] of room has [no] related wall!!\n", i);
+    }
+    std::fflush(stdout);
+}
+
+void CRoom::takeRelation(const int* match, const int* flags, const CPlanPoint* inner, double innerArea,
+                         const std::vector<RoomWallGeometry>& walls)
+{
+    const int edges = nodeCount;
+    relatedWalls.fill(nullptr, edges);
+    for (int i = 0; i < edges; ++i) {
+        const int k = match[i];
+        if (k >= 0 && k < int(walls.size()))
+            relatedWalls[i] = walls[size_t(k)].wall;
+    }
+    sideFlags.assign(flags, flags + edges);
+    innerOutline.assign(inner, inner + edges + 1);
+    innerRegion.createPolygonRgn(innerOutline.data(), edges, ALTERNATE);
+    area = innerArea;
 }
 
 bool CRoom::hasSameRegion(const CRoom* other) const

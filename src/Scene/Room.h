@@ -58,6 +58,21 @@ struct RoomWallGeometry
     int halfThickness = 0;
 };
 
+// What relating a room's edges to walls finds (see CRoom::relateWalls), apart from any
+// room: room detection compares it with a house room's before it makes a room of it.
+struct RoomRelation
+{
+    // Per edge: the position in the walls of the edge's wall, -1 for none.
+    std::vector<int> match;
+    // Per edge, as CRoom::sideFlags.
+    std::vector<int> sideFlags;
+    // Closed (one point more than edges), as CRoom::innerOutline.
+    std::vector<CPlanPoint> innerOutline;
+    double area = 0.0;
+    // The wall search's list, kept for the next room.
+    std::vector<int> candidates;
+};
+
 // One room of the floor plan: a closed polygon found by room detection from the walls,
 // with the wall under each edge, the side of that wall on which the room lies, an
 // outline along the inner wall faces, a triangulation, an area, and the floor and
@@ -98,6 +113,26 @@ public:
     // will do); the first of those that qualifies is the edge's wall, as above.
     using NearWalls = std::function<void(const CPlanPoint&, std::vector<int>&)>;
     void relateWalls(const std::vector<RoomWallGeometry>& walls, const NearWalls& nearWalls);
+    // relateWalls without a room and without its report: the relation of the polygon
+    // nodes[0..edges] (closed) to the walls.
+    static void relateEdges(const CPlanPoint* nodes, int edges, const std::vector<RoomWallGeometry>& walls,
+                            const NearWalls& nearWalls, RoomRelation& relation);
+    // relateWalls' report lines for the edges of a relation that no wall bounds.
+    static void reportUnrelatedEdges(const std::vector<int>& match, int wallCount);
+    // Takes the relation of this room's nodes found by relateEdges (match, sideFlags and
+    // innerOutline hold nodeCount, nodeCount and nodeCount + 1 entries) and builds the
+    // inner outline's region.
+    void takeRelation(const int* match, const int* flags, const CPlanPoint* inner, double innerArea,
+                      const std::vector<RoomWallGeometry>& walls);
+    // setPolygon's thinning and straight-point removal without a room: the nodes and the
+    // outline, each closed, each left empty when fewer than 3 points remain.
+    static void shapePolygon(int n, const CPlanPoint* pts, std::vector<CPlanPoint>& shapedNodes,
+                             std::vector<CPlanPoint>& shapedOutline);
+    // setPolygon on what shapePolygon made of the points (nodeCount and outlineCount
+    // points, each list closed). outlineRegion, when given, is the outline's region made
+    // already; the room shares it.
+    void setShapedPolygon(const CPlanPoint* shapedNodes, int shapedNodeCount, const CPlanPoint* shapedOutline,
+                          int shapedOutlineCount, const CRgn* outlineRegion = nullptr);
     bool hasSameRegion(const CRoom* other) const;
     // Equal regions and the same wall at every edge.
     bool isSameRoom(const CRoom* other) const;
@@ -187,6 +222,9 @@ public:
     QVector<CRgn> edgeRegions;
     QVector<double> edgeFrom;
     QVector<double> edgeTo;
+    // Per edge, eight numbers: the wall face corners that the edge region was made from
+    // (zeros for an edge without a wall).
+    std::vector<int> edgeCorners;
     // Floor area, and the area of the polygon through the axes (see getArea).
     double area = 0.0;
     double axisArea = 0.0;

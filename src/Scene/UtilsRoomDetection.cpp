@@ -29,7 +29,10 @@
 
 // Room detection: the walls become a plan graph (wall ends and the points where one wall
 // ends on another), the region search finds its closed regions, and the regions become
-// the house's rooms, keeping the rooms whose region did not change.
+// the house's rooms, keeping the rooms whose region did not change. A region is compared
+// with the house's rooms before a room is made of it: one whose room would be the same as
+// the house room of its region leaves that room as it is, so only new or changed regions
+// cost a room.
 //
 // Detection reads a copy of the walls' plan geometry, taken under the document lock, and
 // works on it without the lock: dangling walls are set aside, ends that lie inside another
@@ -227,6 +230,213 @@ private:
     }
 };
 
+using WallFaces = std::unordered_map<const CWall*, CHouse::WallFace>;
+
+// What detection compares of the house's rooms, copied under the document lock into a few
+// shared lists: a found region whose room would be the same as a house room's leaves that
+// room as it is, and no room is made of it.
+class HouseRoomsState
+{
+public:
+    struct Entry
+    {
+        CRoom* room = nullptr;
+        bool regionValid = false;
+        QRegion region;
+        RectKey key;
+        // All per-edge lists are one entry per edge and the regions live: only then can a
+        // found region leave the room as it is.
+        bool comparable = false;
+        int nodeCount = 0;
+        int outlineCount = 0;
+        int ceilingHeight = 0;
+        double area = 0.0;
+        // Where its nodes, outline and inner outline (each closed; no outline for an
+        // outline count of 0) and its edges begin in the lists below.
+        size_t pointsAt = 0;
+        size_t edgesAt = 0;
+
+    };
+
+    // Under the document lock.
+    void take(const CHouse& house)
+    {
+        clear();
+        m_entries.reserve(size_t(house.rooms.size()));
+        size_t points = 0;
+        size_t edges = 0;
+        for (const CRoom* room : house.rooms) {
+            if (room) {
+                points += room->nodes.size() + room->outline.size() + room->innerOutline.size();
+                edges += size_t(room->relatedWalls.size());
+            }
+        }
+        m_points.reserve(points);
+        m_walls.reserve(edges);
+        m_flags.reserve(edges);
+        m_edgeStates.reserve(edges);
+        m_edgeFrom.reserve(edges);
+        m_edgeTo.reserve(edges);
+        m_corners.reserve(edges * 8);
+        for (CRoom* room : house.rooms)
+            m_entries.push_back(entryOf(room));
+    }
+
+    // Whether the house's rooms are still as taken (under the document lock).
+    bool unchangedIn(const CHouse& house) const
+    {
+        if (size_t(house.rooms.size()) != m_entries.size())
+            return false;
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            const CRoom* room = house.rooms[int(i)];
+            const Entry& e = m_entries[i];
+            if (room != e.room)
+                return false;
+            if (room && !sameRoom(*room, e))
+                return false;
+        }
+        return true;
+    }
+
+    // The position of the first room whose region is the region (-1 for none).
+    int firstWithRegion(const CRgn& region, const RectKey& key)
+    {
+        if (!region.handle().isValid())
+            return -1;
+        if (m_byBounds.size() != m_entries.size()) {
+            m_byBounds.clear();
+            for (size_t i = 0; i < m_entries.size(); ++i)
+                m_byBounds.emplace_back(m_entries[i].key, int(i));
+            std::sort(m_byBounds.begin(), m_byBounds.end());
+        }
+        auto it = std::lower_bound(m_byBounds.begin(), m_byBounds.end(), std::make_pair(key, -1));
+        if (it == m_byBounds.end() || it->first != key)
+            return -1;
+        const QRegion cells = region.handle().region();
+        for (; it != m_byBounds.end() && it->first == key; ++it) {
+            const Entry& e = m_entries[size_t(it->second)];
+            if (e.room && e.regionValid && e.region == cells)
+                return it->second;
+        }
+        return -1;
+    }
+
+    const Entry& entry(int i) const { return m_entries[size_t(i)]; }
+    size_t size() const { return m_entries.size(); }
+    const CPlanPoint* points(size_t at) const { return m_points.data() + at; }
+    CWall* wall(size_t edge) const { return m_walls[edge]; }
+    int flag(size_t edge) const { return m_flags[edge]; }
+    int edgeState(size_t edge) const { return m_edgeStates[edge]; }
+    double edgeFrom(size_t edge) const { return m_edgeFrom[edge]; }
+    double edgeTo(size_t edge) const { return m_edgeTo[edge]; }
+    const int* corners(size_t edge) const { return m_corners.data() + edge * 8; }
+
+private:
+    void clear()
+    {
+        m_entries.clear();
+        m_byBounds.clear();
+        m_points.clear();
+        m_walls.clear();
+        m_flags.clear();
+        m_edgeStates.clear();
+        m_edgeFrom.clear();
+        m_edgeTo.clear();
+        m_corners.clear();
+    }
+
+    static bool comparable(const CRoom& room)
+    {
+        const int n = room.nodeCount;
+        const size_t edges = size_t(std::max(n, 0));
+        const size_t outlinePoints = room.outlineCount > 0 ? size_t(room.outlineCount) + 1 : 0;
+        return n > 0 && room.nodes.size() == edges + 1 && room.outline.size() == outlinePoints &&
+               room.innerOutline.size() == edges + 1 && size_t(room.relatedWalls.size()) == edges &&
+               room.sideFlags.size() == edges && size_t(room.edgeRegions.size()) == edges &&
+               size_t(room.edgeFrom.size()) == edges && size_t(room.edgeTo.size()) == edges &&
+               room.edgeCorners.size() == edges * 8 && room.innerRegion.handle().isValid();
+    }
+
+    static int stateOf(const CRgn& part) { return part.handle().isNull() ? 0 : (part.handle().isValid() ? 1 : 2); }
+
+    bool sameRoom(const CRoom& room, const Entry& e) const
+    {
+        if (room.region.handle().isValid() != e.regionValid || room.region.handle().region() != e.region ||
+            comparable(room) != e.comparable)
+            return false;
+        if (!e.comparable)
+            return true;
+        if (room.nodeCount != e.nodeCount || room.outlineCount != e.outlineCount ||
+            room.getCeilingHeight() != e.ceilingHeight || room.area != e.area)
+            return false;
+        const CPlanPoint* points = m_points.data() + e.pointsAt;
+        const size_t closedNodes = room.nodes.size();
+        if (!std::equal(room.nodes.begin(), room.nodes.end(), points) ||
+            !std::equal(room.outline.begin(), room.outline.end(), points + closedNodes) ||
+            !std::equal(room.innerOutline.begin(), room.innerOutline.end(), points + closedNodes + room.outline.size()))
+            return false;
+        const size_t at = e.edgesAt;
+        for (int j = 0; j < room.nodeCount; ++j) {
+            const size_t edge = at + size_t(j);
+            if (room.relatedWalls[j] != m_walls[edge] || room.sideFlags[size_t(j)] != m_flags[edge] ||
+                stateOf(room.edgeRegions[j]) != m_edgeStates[edge] || room.edgeFrom[j] != m_edgeFrom[edge] ||
+                room.edgeTo[j] != m_edgeTo[edge])
+                return false;
+        }
+        return std::equal(room.edgeCorners.begin(), room.edgeCorners.end(), m_corners.begin() + std::ptrdiff_t(at) * 8);
+    }
+
+    Entry entryOf(CRoom* room)
+    {
+        Entry e;
+        e.room = room;
+        if (!room)
+            return e;
+        e.regionValid = room->region.handle().isValid();
+        e.region = room->region.handle().region();
+        e.key = keyOf(room->region);
+        const int n = room->nodeCount;
+        e.comparable = comparable(*room);
+        if (!e.comparable)
+            return e;
+        e.nodeCount = n;
+        e.outlineCount = room->outlineCount;
+        e.ceilingHeight = room->getCeilingHeight();
+        e.area = room->area;
+        e.pointsAt = m_points.size();
+        m_points.insert(m_points.end(), room->nodes.begin(), room->nodes.end());
+        m_points.insert(m_points.end(), room->outline.begin(), room->outline.end());
+        m_points.insert(m_points.end(), room->innerOutline.begin(), room->innerOutline.end());
+        e.edgesAt = m_walls.size();
+        m_walls.insert(m_walls.end(), room->relatedWalls.begin(), room->relatedWalls.end());
+        m_flags.insert(m_flags.end(), room->sideFlags.begin(), room->sideFlags.end());
+        for (const CRgn& part : room->edgeRegions)
+            m_edgeStates.push_back(stateOf(part));
+        m_edgeFrom.insert(m_edgeFrom.end(), room->edgeFrom.begin(), room->edgeFrom.end());
+        m_edgeTo.insert(m_edgeTo.end(), room->edgeTo.begin(), room->edgeTo.end());
+        m_corners.insert(m_corners.end(), room->edgeCorners.begin(), room->edgeCorners.end());
+        return e;
+    }
+
+    std::vector<Entry> m_entries;
+    std::vector<std::pair<RectKey, int>> m_byBounds;
+    std::vector<CPlanPoint> m_points;
+    std::vector<CWall*> m_walls;
+    std::vector<int> m_flags;
+    std::vector<int> m_edgeStates;
+    std::vector<double> m_edgeFrom;
+    std::vector<double> m_edgeTo;
+    std::vector<int> m_corners;
+};
+
+// A house room that a found region leaves as it is, with its floor's and ceiling's codes.
+struct KeptRoom
+{
+    CRoom* room = nullptr;
+    CRgn region;
+    CHouse::FreshSurfaces codes;
+};
+
 // Looks at the stop request (at most once every few calls) and remembers a yes.
 class StopCheck
 {
@@ -268,12 +478,51 @@ public:
             reaches.push_back(w.source ? w.reach : PlanBoxGrid::Box());
         m_grid.build(reaches);
         return !m_stop.now() && setAsideDanglingWalls() && !m_stop.now() && moveEndsOntoAxes() &&
-               !m_stop.now() && trimFreeEnds() && !m_stop.now() && buildGraph() && !m_stop.now() && makeRooms() &&
+               !m_stop.now() && trimFreeEnds() && !m_stop.now() && buildGraph() && !m_stop.now() && findRegions() &&
                !m_stop.now();
     }
 
-    // The rooms found, handed over to the caller.
+    // 6. The regions found meet the house's rooms (as copied): a region whose room would be
+    // the same as the first house room of its region, with the same floor and ceiling, and
+    // which no other region finds, leaves that room as it is; every other region becomes a
+    // new room. False when a stop was requested.
+    bool settle(HouseRoomsState& house, const CHouse::SurfaceComparer& surfaces, const WallFaces& faces)
+    {
+        std::vector<int> firstRoom(m_regions.size(), -1);
+        std::vector<int> finds(house.size(), 0);
+        if (house.size() > 0) {
+            for (size_t r = 0; r < m_regions.size(); ++r) {
+                if (m_stop.sometimes())
+                    return false;
+                firstRoom[r] = house.firstWithRegion(m_regions[r].region, m_regions[r].key);
+                if (firstRoom[r] >= 0)
+                    ++finds[size_t(firstRoom[r])];
+            }
+        }
+        std::vector<const CHouse::WallFace*> faceAt;
+        for (size_t r = 0; r < m_regions.size(); ++r) {
+            if (m_stop.sometimes())
+                return false;
+            const FoundRegion& region = m_regions[r];
+            const int h = firstRoom[r];
+            if (h >= 0 && finds[size_t(h)] == 1) {
+                if (faceAt.empty())
+                    faceAt = facesByPosition(faces);
+                CHouse::FreshSurfaces codes;
+                if (leavesAsItIs(region, house, house.entry(h), faceAt, surfaces, codes)) {
+                    m_kept.push_back(KeptRoom{house.entry(h).room, region.region, std::move(codes)});
+                    continue;
+                }
+            }
+            m_found.push_back(roomOf(region));
+        }
+        return true;
+    }
+
+    // The rooms to make, handed over to the caller.
     std::vector<CRoom*> takeRooms() { return std::exchange(m_found, {}); }
+    // The house rooms left as they are.
+    std::vector<KeptRoom> takeKept() { return std::exchange(m_kept, {}); }
 
 private:
     // The walls whose grid cells the box overlaps, ascending, taking part, other than i.
@@ -547,50 +796,156 @@ private:
         return true;
     }
 
-    // 5. One room per closed region, related to the walls taking part as they stand now
-    // (stand-ins relate their edges to the house's walls they stand in for).
-    bool makeRooms()
+    // 5. Each closed region with its room's polygon and its relation to the walls taking
+    // part as they stand now (stand-ins relate their edges to the house's walls they stand
+    // in for), without a room yet.
+    bool findRegions()
     {
-        std::vector<RoomWallGeometry> geometry;
-        std::vector<int> position(m_shapes.size(), -1);
+        m_geometry.clear();
+        m_position.assign(m_shapes.size(), -1);
         for (size_t i = 0; i < m_shapes.size(); ++i) {
             const WallShape& w = m_shapes[i];
             if (!w.active)
                 continue;
-            position[i] = int(geometry.size());
+            m_position[i] = int(m_geometry.size());
             RoomWallGeometry g;
             g.wall = w.source;
             std::copy(w.corners, w.corners + 4, g.corners);
             g.direction[0] = w.direction[0];
             g.direction[1] = w.direction[1];
             g.halfThickness = w.halfThickness;
-            geometry.push_back(g);
+            m_geometry.push_back(g);
         }
-        const auto nearWalls = [this, &position](const CPlanPoint& p, std::vector<int>& out) {
+        const auto nearWalls = [this](const CPlanPoint& p, std::vector<int>& out) {
             out.clear();
             for (int j : m_grid.at(p.x, p.y)) {
                 const WallShape& o = m_shapes[size_t(j)];
                 // The footprint's own box (without the widening): outside it, outside the quad.
                 if (o.active && p.x > o.box.minX && p.x < o.box.maxX && p.y > o.box.minY && p.y < o.box.maxY)
-                    out.push_back(position[size_t(j)]);
+                    out.push_back(m_position[size_t(j)]);
             }
         };
-        std::vector<CPlanPoint> cycle;
+        std::vector<CPlanPoint> cycle, nodes, outline;
+        RoomRelation relation;
         const int cycles = m_search.regionSearchCycleCount();
+        m_regions.reserve(size_t(cycles));
         for (int i = 0; i < cycles; ++i) {
             if (m_stop.sometimes())
                 return false;
             const int n = m_search.regionSearchGetCycle(i, cycle);
-            auto* room = new CRoom();
-            room->setPolygon(n, cycle.data());
-            if (room->nodeCount <= 0) {
-                delete room;
+            CRoom::shapePolygon(n, cycle.data(), nodes, outline);
+            if (nodes.empty())
                 continue;
-            }
-            room->relateWalls(geometry, nearWalls);
-            m_found.push_back(room);
+            FoundRegion region;
+            region.nodeCount = int(nodes.size()) - 1;
+            region.outlineCount = outline.empty() ? 0 : int(outline.size()) - 1;
+            // A room without an outline keeps the empty region it was made with.
+            if (region.outlineCount > 0)
+                region.region.createPolygonRgn(outline.data(), region.outlineCount, ALTERNATE);
+            else
+                region.region.createRectRgn(0, 0, 0, 0);
+            region.key = keyOf(region.region);
+            CRoom::relateEdges(nodes.data(), region.nodeCount, m_geometry, nearWalls, relation);
+            CRoom::reportUnrelatedEdges(relation.match, int(m_geometry.size()));
+            region.area = relation.area;
+            region.pointsAt = m_points.size();
+            m_points.insert(m_points.end(), nodes.begin(), nodes.end());
+            m_points.insert(m_points.end(), outline.begin(), outline.end());
+            m_points.insert(m_points.end(), relation.innerOutline.begin(), relation.innerOutline.end());
+            region.edgesAt = m_match.size();
+            m_match.insert(m_match.end(), relation.match.begin(), relation.match.end());
+            m_flags.insert(m_flags.end(), relation.sideFlags.begin(), relation.sideFlags.end());
+            m_regions.push_back(std::move(region));
         }
         return true;
+    }
+
+    // A region found: its room's nodes, outline and inner outline (in m_points from pointsAt,
+    // each closed, the outline left out when it has no points) and per edge its wall's
+    // position in m_geometry and the side flag (in m_match and m_flags from edgesAt).
+    struct FoundRegion
+    {
+        int nodeCount = 0;
+        int outlineCount = 0;
+        CRgn region;
+        RectKey key;
+        double area = 0.0;
+        size_t pointsAt = 0;
+        size_t edgesAt = 0;
+    };
+
+    const CPlanPoint* nodesOf(const FoundRegion& r) const { return m_points.data() + r.pointsAt; }
+    const CPlanPoint* outlineOf(const FoundRegion& r) const { return nodesOf(r) + r.nodeCount + 1; }
+    const CPlanPoint* innerOf(const FoundRegion& r) const
+    {
+        return outlineOf(r) + (r.outlineCount > 0 ? r.outlineCount + 1 : 0);
+    }
+
+    CRoom* roomOf(const FoundRegion& r) const
+    {
+        auto* room = new CRoom();
+        room->setShapedPolygon(nodesOf(r), r.nodeCount, outlineOf(r), r.outlineCount, &r.region);
+        room->takeRelation(m_match.data() + r.edgesAt, m_flags.data() + r.edgesAt, innerOf(r), r.area, m_geometry);
+        return room;
+    }
+
+    // The face of each wall in m_geometry (null for one the copy of the faces lacks).
+    std::vector<const CHouse::WallFace*> facesByPosition(const WallFaces& faces) const
+    {
+        std::vector<const CHouse::WallFace*> out(m_geometry.size(), nullptr);
+        for (size_t k = 0; k < m_geometry.size(); ++k) {
+            const auto it = faces.find(m_geometry[k].wall);
+            if (it != faces.end())
+                out[k] = &it->second;
+        }
+        return out;
+    }
+
+    // Whether making a room of the region and measuring its edges would give the house room
+    // e the nodes, walls, sides, inner outline, floor area, edge parts and ceiling height it
+    // has, with the same outline, and the room would keep its floor and ceiling; codes then
+    // holds their comparison.
+    bool leavesAsItIs(const FoundRegion& r, const HouseRoomsState& house, const HouseRoomsState::Entry& e,
+                      const std::vector<const CHouse::WallFace*>& faceAt, const CHouse::SurfaceComparer& surfaces,
+                      CHouse::FreshSurfaces& codes) const
+    {
+        if (!e.comparable || e.nodeCount != r.nodeCount || e.outlineCount != r.outlineCount || e.area != r.area)
+            return false;
+        const size_t closedNodes = size_t(r.nodeCount) + 1;
+        const size_t pointCount = 2 * closedNodes + (r.outlineCount > 0 ? size_t(r.outlineCount) + 1 : 0);
+        if (!std::equal(nodesOf(r), nodesOf(r) + pointCount, house.points(e.pointsAt)))
+            return false;
+        // The edge parts as the house measures them from the walls' faces.
+        int tallest = 0;
+        bool anyWall = false;
+        for (int j = 0; j < r.nodeCount; ++j) {
+            const size_t edge = e.edgesAt + size_t(j);
+            const int k = m_match[r.edgesAt + size_t(j)];
+            CWall* wall = k >= 0 ? m_geometry[size_t(k)].wall : nullptr;
+            if (house.wall(edge) != wall || house.flag(edge) != m_flags[r.edgesAt + size_t(j)] ||
+                house.edgeFrom(edge) != 0.0)
+                return false;
+            const CHouse::WallFace* face = k >= 0 ? faceAt[size_t(k)] : nullptr;
+            if (!face) {
+                const int* corners = house.corners(edge);
+                if (house.edgeState(edge) != 0 || house.edgeTo(edge) != 0.0 ||
+                    std::any_of(corners, corners + 8, [](int c) { return c != 0; }))
+                    return false;
+                continue;
+            }
+            if (house.edgeState(edge) != 1 || house.edgeTo(edge) != face->length ||
+                !std::equal(face->corners, face->corners + 8, house.corners(edge)))
+                return false;
+            if (!anyWall || face->height > tallest)
+                tallest = face->height;
+            anyWall = true;
+        }
+        // A new room's ceiling height, without a wall to measure.
+        const int ceilingHeight = anyWall ? tallest - 1 : 0;
+        if (e.ceilingHeight != ceilingHeight)
+            return false;
+        codes = surfaces.codes(r.region.handle().region());
+        return surfaces.keepsOld(codes, ceilingHeight);
     }
 
     std::vector<WallShape> m_shapes;
@@ -598,11 +953,17 @@ private:
     PlanBoxGrid m_grid;
     std::vector<int> m_near;
     RegionSearch m_search;
+    std::vector<RoomWallGeometry> m_geometry;
+    std::vector<int> m_position;
+    std::vector<FoundRegion> m_regions;
+    std::vector<CPlanPoint> m_points;
+    std::vector<int> m_match;
+    std::vector<int> m_flags;
+    std::vector<KeptRoom> m_kept;
     std::vector<CRoom*> m_found;
 };
 
 using FreshSurfaceMap = std::unordered_map<const CRoom*, CHouse::FreshSurfaces>;
-using WallFaces = std::unordered_map<const CWall*, CHouse::WallFace>;
 
 // The faces of the house's walls (under the document lock).
 WallFaces copyFaces(const CHouse& house)
@@ -650,6 +1011,9 @@ public:
                 return false;
             CHouse::measureEdges(*room, faceOf);
         }
+        // Nothing to compare: the old surfaces need no index.
+        if (m_rooms.empty())
+            return true;
         return CHouse::makeComparedSurfaces(m_rooms, m_fresh, old, [&stop] { return stop.sometimes(); });
     }
 
@@ -670,15 +1034,19 @@ public:
     // The found rooms' edges are measured and fresh holds their surfaces: all that is left
     // here is swapping them in.
     // New objects that are not needed go into discarded, to be deleted after the lock.
-    void run(std::vector<CRoom*> found, FreshSurfaceMap& fresh, const CHouse::SurfaceSnapshot& compared,
-             std::vector<CObject*>& discarded)
+    // The kept rooms stay as they are, with their floors and ceilings.
+    void run(std::vector<CRoom*> found, std::vector<KeptRoom> kept, FreshSurfaceMap& fresh,
+             const CHouse::SurfaceSnapshot& compared, std::vector<CObject*>& discarded)
     {
         m_discarded = &discarded;
         // Each found room may go, with a floor and a ceiling.
         discarded.reserve(discarded.size() + 3 * found.size());
         deselectRoom();
-        dropVanishedRooms(found);
-        reconcile(found, fresh);
+        dropVanishedRooms(found, kept);
+        if (!found.empty())
+            reconcile(found, fresh);
+        for (KeptRoom& room : kept)
+            fresh.emplace(room.room, std::move(room.codes));
         m_house.placeDetectedRooms(fresh, &compared, &discarded);
     }
 
@@ -695,12 +1063,19 @@ private:
         }
     }
 
-    // House rooms whose region no new room has are deleted, all together.
-    void dropVanishedRooms(const std::vector<CRoom*>& found)
+    // House rooms whose region no region found has are deleted, all together.
+    void dropVanishedRooms(const std::vector<CRoom*>& found, const std::vector<KeptRoom>& keptRooms)
     {
-        std::multimap<RectKey, const CRoom*> byBounds;
+        std::vector<std::pair<RectKey, const CRgn*>> byBounds;
+        byBounds.reserve(found.size() + keptRooms.size());
         for (const CRoom* room : found)
-            byBounds.emplace(keyOf(room->region), room);
+            byBounds.emplace_back(keyOf(room->region), &room->region);
+        for (const KeptRoom& room : keptRooms)
+            byBounds.emplace_back(keyOf(room.region), &room.region);
+        const auto byKey = [](const std::pair<RectKey, const CRgn*>& a, const std::pair<RectKey, const CRgn*>& b) {
+            return a.first < b.first;
+        };
+        std::sort(byBounds.begin(), byBounds.end(), byKey);
         QVector<CRoom*>& rooms = m_house.rooms;
         QVector<CRoom*> kept;
         kept.reserve(rooms.size());
@@ -708,9 +1083,10 @@ private:
         for (CRoom* room : rooms) {
             bool survives = false;
             if (room) {
-                const auto range = byBounds.equal_range(keyOf(room->region));
+                const auto range =
+                    std::equal_range(byBounds.begin(), byBounds.end(), std::make_pair(keyOf(room->region), nullptr), byKey);
                 for (auto it = range.first; it != range.second && !survives; ++it)
-                    survives = room->hasSameRegion(it->second);
+                    survives = room->region.equalRgn(it->second);
             }
             if (survives)
                 kept.append(room);
@@ -786,6 +1162,7 @@ private:
             match->edgeRegions = room->edgeRegions;
             match->edgeFrom = room->edgeFrom;
             match->edgeTo = room->edgeTo;
+            match->edgeCorners.swap(room->edgeCorners);
             match->nodeCount = room->nodeCount;
             match->nodes.assign(room->nodes.begin(),
                                 room->nodes.begin() + std::min<size_t>(room->nodes.size(), size_t(room->nodeCount) + 1));
@@ -865,6 +1242,7 @@ bool Utils::detectRooms(const std::function<bool()>& stopRequested)
         std::vector<WallShape> shapes;
         WallFaces faces;
         CHouse::SurfaceSnapshot surfaces;
+        HouseRoomsState roomsBefore;
         {
             DocumentLock lock;
             if (!g_house)
@@ -872,9 +1250,13 @@ bool Utils::detectRooms(const std::function<bool()>& stopRequested)
             shapes = copyWalls(*g_house);
             faces = copyFaces(*g_house);
             surfaces = g_house->snapshotSurfaces();
+            roomsBefore.take(*g_house);
         }
         RoomSearch search(shapes, stop);
         if (!search.run())
+            return false;
+        const CHouse::SurfaceComparer comparer(surfaces);
+        if (!search.settle(roomsBefore, comparer, faces))
             return false;
         // The new rooms are finished before the lock is taken again; under it they are only
         // swapped in.
@@ -889,7 +1271,11 @@ bool Utils::detectRooms(const std::function<bool()>& stopRequested)
             // Walls changed meanwhile: the rooms found are not theirs.
             if (!wallsUnchanged(*g_house, shapes, faces))
                 continue;
-            RoomReplacement(*g_house).run(prepared.takeRooms(), prepared.fresh(), surfaces, discarded);
+            // Rooms changed meanwhile: those left as they are may no longer be.
+            if (!roomsBefore.unchangedIn(*g_house))
+                continue;
+            RoomReplacement(*g_house).run(prepared.takeRooms(), search.takeKept(), prepared.fresh(), surfaces,
+                                          discarded);
         }
         // Rooms and surfaces that the house already had are deleted with the lock given back.
         for (CObject* object : discarded)
