@@ -107,12 +107,11 @@ float clampedShininess(float value)
 } // namespace
 
 MATERIAL3D::MATERIAL3D()
-    : ambient{0.6f, 0.6f, 0.6f, 1.0f}, diffuse{1.0f, 1.0f, 1.0f, 1.0f},
+    : name("defmat"), ambient{0.6f, 0.6f, 0.6f, 1.0f}, diffuse{1.0f, 1.0f, 1.0f, 1.0f},
       specular{0.0f, 0.0f, 0.0f, 1.0f}, emission{0.0f, 0.0f, 0.0f, 1.0f}, repeatU(1.0f),
       repeatV(1.0f), textureIndex(0), hasTexture(false), textureObject(nullptr), m_shininess(1.0f),
       m_transparency(1.0f)
 {
-    name = "defmat";
 }
 
 bool MATERIAL3D::operator<(const MATERIAL3D& other) const

@@ -50,6 +50,9 @@ void RegionSearch::regionSearchReset()
     m_visitedOpen.clear();
     m_visitedUsed.clear();
     m_distinctCycles.clear();
+    m_rounds.clear();
+    m_roundEdges.clear();
+    m_roundOf.clear();
 }
 
 int RegionSearch::regionSearchAddPoint(int x, int y)
@@ -59,7 +62,8 @@ int RegionSearch::regionSearchAddPoint(int x, int y)
         return found->second;
     const int index = int(m_points.size());
     m_points.push_back({x, y, 0});
-    m_adjacent.emplace_back();
+    // Most plan points join two to four edges.
+    m_adjacent.emplace_back().reserve(4);
     m_pointIndex.emplace(pointKey(x, y), index);
     return index;
 }
@@ -80,6 +84,9 @@ int RegionSearch::regionSearchAddEdge(int a, int b)
 void RegionSearch::regionSearchRun()
 {
     m_edgesLeft = int(m_edges.size());
+    m_rounds.clear();
+    m_roundEdges.clear();
+    m_roundOf.assign(2 * m_edges.size(), -1);
     m_angleAB.resize(m_edges.size());
     m_angleBA.resize(m_edges.size());
     for (std::size_t e = 0; e < m_edges.size(); ++e) {
@@ -237,10 +244,18 @@ bool RegionSearch::isDuplicate(const std::vector<int>& walk, int size)
 
 int RegionSearch::regionSearchTraceCycle(int a, int b, int edge)
 {
+    // A step of a round already walked: the walk would go that round again, from here.
+    const int round = m_roundOf[stepKey(edge, a)];
+    if (round >= 0) {
+        replayRound(m_rounds[std::size_t(round)]);
+        return -1;
+    }
     std::vector<int>& walk = m_walk;
     walk.clear();
     walk.push_back(a);
     walk.push_back(b);
+    m_walkEdges.clear();
+    m_walkEdges.push_back(edge);
     // A walk is fixed by its last step, and there are at most 2·edges different
     // steps: a walk that has not closed by then goes round for ever.
     const std::size_t stepLimit = 2 * m_edges.size();
@@ -256,6 +271,7 @@ int RegionSearch::regionSearchTraceCycle(int a, int b, int edge)
         if (c < 0)
             return -1;
         walk.push_back(c);
+        m_walkEdges.push_back(taken);
         if (c == a) {
             arrival = taken;
             break;
@@ -268,6 +284,8 @@ int RegionSearch::regionSearchTraceCycle(int a, int b, int edge)
     int unused;
     int unusedEdge;
     regionSearchNextEdge(current, a, arrival, &unused, &unusedEdge);
+    // Going on along the first step: the walk is a closed round.
+    const bool closedRound = unusedEdge == edge && unused == b;
 
     // Twice the signed area; positive for a counter-clockwise walk.
     const std::size_t m = walk.size();
@@ -279,12 +297,21 @@ int RegionSearch::regionSearchTraceCycle(int a, int b, int edge)
     }
     if (area < 0) {
         clearVisited();
+        if (closedRound) {
+            m_sorted.assign(walk.begin(), walk.end() - 1);
+            std::sort(m_sorted.begin(), m_sorted.end());
+            keepRound(true);
+        }
         return -1;
     }
     consumeVisited();
 
     const int size = int(m) - 1;
-    if (isDuplicate(walk, size))
+    const bool duplicate = isDuplicate(walk, size);
+    // isDuplicate left the walk's points sorted in m_sorted.
+    if (closedRound)
+        keepRound(false);
+    if (duplicate)
         return -1;
 
     m_cycles.emplace_back(walk.begin(), walk.begin() + size);
@@ -298,6 +325,42 @@ int RegionSearch::regionSearchTraceCycle(int a, int b, int edge)
     else
         m_sizeCounts.push_back({size, 1});
     return 1;
+}
+
+void RegionSearch::keepRound(bool clockwise)
+{
+    if (std::adjacent_find(m_sorted.begin(), m_sorted.end()) != m_sorted.end())
+        return; // through a point twice: another start may close sooner
+    // Walked from another point, the area's terms are added in another order; the sum is the
+    // same only when every partial sum is exact.
+    const std::size_t m = m_walk.size();
+    double bound = 0.0;
+    for (std::size_t i = 0; i + 1 < m; ++i) {
+        const Point& p = m_points[m_walk[i]];
+        const Point& q = m_points[m_walk[i + 1]];
+        bound += std::fabs((double(p.y) + q.y) * (double(p.x) - q.x));
+    }
+    if (!(bound < 1125899906842624.0)) // 2^50
+        return;
+    const int index = int(m_rounds.size());
+    m_rounds.push_back({m_roundEdges.size(), int(m_walkEdges.size()), clockwise});
+    for (std::size_t k = 0; k < m_walkEdges.size(); ++k) {
+        const int e = m_walkEdges[k];
+        m_roundEdges.push_back(e);
+        m_roundOf[stepKey(e, m_walk[k])] = index;
+    }
+}
+
+void RegionSearch::replayRound(const Round& round)
+{
+    // The walk flags every edge of the round as visited; a clockwise round then clears the
+    // flags, another keeps its edges (used already) and consumes what earlier walks left.
+    for (int k = 0; k < round.count; ++k)
+        markVisited(m_roundEdges[round.edgesAt + std::size_t(k)]);
+    if (round.clockwise)
+        clearVisited();
+    else
+        consumeVisited();
 }
 
 void RegionSearch::regionSearchTraceEdge(int edge)

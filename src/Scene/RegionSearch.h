@@ -89,6 +89,22 @@ private:
     double regionSearchNextEdge(int from, int at, int arrival, int* next, int* taken);
     void regionSearchSortSizeCounts();
 
+    // A walk's closed round (see regionSearchTraceCycle): its edges and whether it runs clockwise.
+    struct Round
+    {
+        std::size_t edgesAt;
+        int count;
+        bool clockwise;
+    };
+    // Index of the step from `from` along edge in m_roundOf.
+    std::size_t stepKey(int edge, int from) const { return 2 * std::size_t(edge) + (m_edges[edge].a == from ? 0 : 1); }
+    // Keeps the walk in m_walk (taken along m_walkEdges), which has just closed at its start
+    // and would go on along its first step, when its points are distinct and its area sum is
+    // exact in any order.
+    void keepRound(bool clockwise);
+    // What walking a kept round again from another of its steps does to the flags.
+    void replayRound(const Round& round);
+
     void markVisited(int edge);
     void clearVisited();
     void consumeVisited();
@@ -121,7 +137,14 @@ private:
     };
     std::unordered_set<std::vector<int>, KeyHash> m_distinctCycles;
 
+    // Closed rounds met so far: a walk that starts on one of their steps goes the same round
+    // from another point, so it is not walked again (m_roundOf: round per step, -1 for none).
+    std::vector<Round> m_rounds;
+    std::vector<int> m_roundEdges;
+    std::vector<int> m_roundOf;
+
     // Scratch lists of a walk.
     std::vector<int> m_walk;
+    std::vector<int> m_walkEdges;
     std::vector<int> m_sorted;
 };

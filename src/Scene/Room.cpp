@@ -158,6 +158,7 @@ void earClip(const CPlanPoint* pts, int n, std::vector<int>& dst, int* indexCoun
         idx[size_t(i)] = i;
     int m = n;
     dst.clear();
+    dst.reserve(3 * size_t(n));
     *triangleCount = 0;
     while (m >= 3) {
         int ear[3];
@@ -229,6 +230,7 @@ void earClipInRegion(const CPlanPoint* pts, int n, std::vector<int>& dst, int* i
         idx[size_t(i)] = i;
     int m = n;
     dst.clear();
+    dst.reserve(3 * size_t(n));
     *triangleCount = 0;
     while (m >= 3) {
         int ear[3];

@@ -382,6 +382,8 @@ bool Utils::triangulate(const CPlanPoint* pts, int n, std::vector<int>& ring,
     // The orientation of the whole polygon decides which vertices are convex
     // for every ear of this triangulation.
     const bool ccw = isCounterClockwise(pts, n);
+    // At most n - 2 triangles.
+    triangles.reserve(triangles.size() + 3 * size_t(n - 2));
 
     // Appends the triangle at ring positions prev, cur, next, clockwise.
     auto addTriangle = [&](int prev, int cur, int next) {

@@ -1066,6 +1066,13 @@ private:
     // House rooms whose region no region found has are deleted, all together.
     void dropVanishedRooms(const std::vector<CRoom*>& found, const std::vector<KeptRoom>& keptRooms)
     {
+        // A room left as it is has its region found (it was matched on that region, and the
+        // rooms are still those compared): it survives without comparing regions again.
+        std::vector<const CRoom*> leftAsItIs;
+        leftAsItIs.reserve(keptRooms.size());
+        for (const KeptRoom& room : keptRooms)
+            leftAsItIs.push_back(room.room);
+        std::sort(leftAsItIs.begin(), leftAsItIs.end());
         std::vector<std::pair<RectKey, const CRgn*>> byBounds;
         byBounds.reserve(found.size() + keptRooms.size());
         for (const CRoom* room : found)
@@ -1081,8 +1088,8 @@ private:
         kept.reserve(rooms.size());
         std::vector<CRoom*> gone;
         for (CRoom* room : rooms) {
-            bool survives = false;
-            if (room) {
+            bool survives = room && std::binary_search(leftAsItIs.begin(), leftAsItIs.end(), room);
+            if (room && !survives) {
                 const auto range =
                     std::equal_range(byBounds.begin(), byBounds.end(), std::make_pair(keyOf(room->region), nullptr), byKey);
                 for (auto it = range.first; it != range.second && !survives; ++it)
