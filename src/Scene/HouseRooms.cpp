@@ -483,6 +483,7 @@ void CHouse::rebuildFloorsAndCeilings(std::unordered_map<const CRoom*, FreshSurf
     };
     // Old surfaces that some room keeps as its own.
     std::unordered_set<CObject*> kept;
+    kept.reserve(size_t(2 * rooms.size()));
 
     for (CRoom* room : rooms) {
         if (!room)
@@ -516,7 +517,7 @@ void CHouse::rebuildFloorsAndCeilings(std::unordered_map<const CRoom*, FreshSurf
         bool decided = false;
         // In the old surfaces' order, as far as their bounds meet the new one's.
         const std::vector<std::pair<int, int>> floorCodes =
-            useCompared ? made.floorCodes : oldFloorShapes().codes(f->region.handle().region());
+            useCompared ? std::move(made.floorCodes) : oldFloorShapes().codes(f->region.handle().region());
         for (size_t k = 0; k < floorCodes.size() && !decided; ++k) {
             const int i = floorCodes[k].first;
             CFloor* o = oldFloors[i];
@@ -561,7 +562,7 @@ void CHouse::rebuildFloorsAndCeilings(std::unordered_map<const CRoom*, FreshSurf
         CCeiling* ceiling = c;
         decided = false;
         const std::vector<std::pair<int, int>> ceilingCodes =
-            useCompared ? made.ceilingCodes : oldCeilingShapes().codes(c->region.handle().region());
+            useCompared ? std::move(made.ceilingCodes) : oldCeilingShapes().codes(c->region.handle().region());
         for (size_t k = 0; k < ceilingCodes.size() && !decided; ++k) {
             const int i = ceilingCodes[k].first;
             CCeiling* o = oldCeilings[i];

@@ -34,13 +34,13 @@
 // the house room of its region leaves that room as it is, so only new or changed regions
 // cost a room.
 //
-// Detection reads a copy of the walls' plan geometry, taken under the document lock, and
-// works on it without the lock: dangling walls are set aside, ends that lie inside another
-// wall off its axis move onto that axis and free ends are trimmed back to their last
-// junction, all on the copy. Then, under the lock again, the new rooms replace the old
-// ones, provided the walls are still those that were copied (otherwise detection starts
-// again on the walls as they now are). A stop request, asked whenever detection does not
-// hold the lock, ends it with the house's rooms untouched.
+// Detection reads a copy of the walls' plan geometry, taken in short holds of the document
+// lock, and works on it without the lock: dangling walls are set aside, ends that lie
+// inside another wall off its axis move onto that axis and free ends are trimmed back to
+// their last junction, all on the copy. Then, under the lock again, the new rooms replace
+// the old ones, provided the walls are still those that were copied (otherwise detection
+// starts again on the walls as they now are). A stop request, asked whenever detection
+// does not hold the lock, ends it with the house's rooms untouched.
 //
 // Walls and their ends are found through a grid of the walls' boxes, in the walls' order,
 // so every "first wall that ..." is the one a scan of the list would find.
@@ -258,28 +258,18 @@ public:
 
     };
 
-    // Under the document lock.
-    void take(const CHouse& house)
+    // Copies the rooms from position next on, at most count of them, and moves next past
+    // them (under the document lock). True once the copy has reached the last room. The
+    // first slice (next 0) starts the copy afresh.
+    bool takeSlice(const CHouse& house, size_t& next, size_t count)
     {
-        clear();
-        m_entries.reserve(size_t(house.rooms.size()));
-        size_t points = 0;
-        size_t edges = 0;
-        for (const CRoom* room : house.rooms) {
-            if (room) {
-                points += room->nodes.size() + room->outline.size() + room->innerOutline.size();
-                edges += size_t(room->relatedWalls.size());
-            }
-        }
-        m_points.reserve(points);
-        m_walls.reserve(edges);
-        m_flags.reserve(edges);
-        m_edgeStates.reserve(edges);
-        m_edgeFrom.reserve(edges);
-        m_edgeTo.reserve(edges);
-        m_corners.reserve(edges * 8);
-        for (CRoom* room : house.rooms)
-            m_entries.push_back(entryOf(room));
+        const size_t total = size_t(house.rooms.size());
+        if (next == 0)
+            startCopy(house);
+        const size_t end = std::min(total, next + count);
+        for (; next < end; ++next)
+            m_entries.push_back(entryOf(house.rooms[int(next)]));
+        return next >= total;
     }
 
     // Whether the house's rooms are still as taken (under the document lock).
@@ -332,6 +322,27 @@ public:
     const int* corners(size_t edge) const { return m_corners.data() + edge * 8; }
 
 private:
+    void startCopy(const CHouse& house)
+    {
+        clear();
+        m_entries.reserve(size_t(house.rooms.size()));
+        size_t points = 0;
+        size_t edges = 0;
+        for (const CRoom* room : house.rooms) {
+            if (room) {
+                points += room->nodes.size() + room->outline.size() + room->innerOutline.size();
+                edges += size_t(room->relatedWalls.size());
+            }
+        }
+        m_points.reserve(points);
+        m_walls.reserve(edges);
+        m_flags.reserve(edges);
+        m_edgeStates.reserve(edges);
+        m_edgeFrom.reserve(edges);
+        m_edgeTo.reserve(edges);
+        m_corners.reserve(edges * 8);
+    }
+
     void clear()
     {
         m_entries.clear();
@@ -965,17 +976,6 @@ private:
 
 using FreshSurfaceMap = std::unordered_map<const CRoom*, CHouse::FreshSurfaces>;
 
-// The faces of the house's walls (under the document lock).
-WallFaces copyFaces(const CHouse& house)
-{
-    WallFaces faces;
-    faces.reserve(size_t(house.walls.size()));
-    for (const CWall* w : house.walls)
-        if (w)
-            faces.emplace(w, CHouse::faceOf(*w));
-    return faces;
-}
-
 bool sameFace(const CHouse::WallFace& a, const CHouse::WallFace& b)
 {
     return a.length == b.length && a.height == b.height && std::equal(a.corners, a.corners + 8, b.corners);
@@ -1205,14 +1205,50 @@ private:
     std::vector<CObject*>* m_discarded = nullptr;
 };
 
-// A copy of the house's walls' geometry, in the list's order (under the document lock).
-std::vector<WallShape> copyWalls(const CHouse& house)
+// Walls or rooms copied under one hold of the document lock. A paint waits for one slice
+// at most, never for the copy of a whole large house.
+constexpr size_t kCopySlice = 128;
+
+// The house's walls' geometry, in the list's order, and their faces, copied a slice at a
+// time with the lock given back between slices. The slices may see the house at different
+// moments; the check before the swap compares the whole copy with the house as it is then,
+// so a change between slices only makes detection search again. False without a house.
+bool copyWalls(std::vector<WallShape>& shapes, WallFaces& faces)
 {
-    std::vector<WallShape> shapes;
-    shapes.reserve(size_t(house.walls.size()));
-    for (CWall* w : house.walls)
-        shapes.push_back(WallShape::of(w));
-    return shapes;
+    shapes.clear();
+    faces.clear();
+    for (size_t next = 0;;) {
+        DocumentLock lock;
+        if (!g_house)
+            return false;
+        const QVector<CWall*>& walls = g_house->walls;
+        const size_t total = size_t(walls.size());
+        if (next == 0) {
+            shapes.reserve(total);
+            faces.reserve(total);
+        }
+        for (const size_t end = std::min(total, next + kCopySlice); next < end; ++next) {
+            CWall* w = walls[int(next)];
+            shapes.push_back(WallShape::of(w));
+            if (w)
+                faces.emplace(w, CHouse::faceOf(*w));
+        }
+        if (next >= total)
+            return true;
+    }
+}
+
+// What detection compares of the house's rooms, copied a slice at a time as the walls are.
+// False without a house.
+bool copyRooms(HouseRoomsState& rooms)
+{
+    for (size_t next = 0;;) {
+        DocumentLock lock;
+        if (!g_house)
+            return false;
+        if (rooms.takeSlice(*g_house, next, kCopySlice))
+            return true;
+    }
 }
 
 bool wallsUnchanged(const CHouse& house, const std::vector<WallShape>& shapes, const WallFaces& faces)
@@ -1250,15 +1286,16 @@ bool Utils::detectRooms(const std::function<bool()>& stopRequested)
         WallFaces faces;
         CHouse::SurfaceSnapshot surfaces;
         HouseRoomsState roomsBefore;
+        if (!copyWalls(shapes, faces))
+            return true;
         {
             DocumentLock lock;
             if (!g_house)
                 return true;
-            shapes = copyWalls(*g_house);
-            faces = copyFaces(*g_house);
             surfaces = g_house->snapshotSurfaces();
-            roomsBefore.take(*g_house);
         }
+        if (!copyRooms(roomsBefore))
+            return true;
         RoomSearch search(shapes, stop);
         if (!search.run())
             return false;

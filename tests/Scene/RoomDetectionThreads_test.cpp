@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -151,35 +152,85 @@ TEST_F(RoomDetectionThreadsTest, WallsChangedDuringTheSearchAreSearchedAgain)
             EXPECT_TRUE(related == nullptr || house->walls.contains(related));
 }
 
+// Walls are copied a few at a time, with the lock given back between slices, and another
+// thread edits the house whenever it gets the lock, between slices or during the search.
+// Every removal made before the rooms are swapped in is in the rooms: each joins two rooms
+// of the first column pair, and no room keeps a deleted wall.
+TEST_F(RoomDetectionThreadsTest, WallsRemovedWhileTheyAreCopiedAreSeenByTheRooms)
+{
+    const int n = 20; // 840 walls: several slices
+    grid(n);
+    std::vector<CWall*> between; // from room (0, y) to room (1, y)
+    for (CWall* w : house->walls)
+        if (w->startPoint.x == 300 && w->endPoint.x == 300)
+            between.push_back(w);
+    ASSERT_EQ(between.size(), size_t(n));
+
+    auto detection = std::async(std::launch::async, [] { return Utils::detectRooms(std::function<bool()>()); });
+    size_t removed = 0;
+    while (removed < between.size() &&
+           detection.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+        {
+            DocumentLock lock;
+            if (!house->rooms.isEmpty()) // swapped in: later removals are not its concern
+                break;
+            CWall* w = between[removed++];
+            house->walls.removeOne(w);
+            delete w;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(detection.get());
+    ASSERT_GT(removed, 0u);
+    EXPECT_EQ(house->rooms.size(), n * n - int(removed));
+    for (const CRoom* room : house->rooms)
+        for (CWall* related : room->relatedWalls)
+            EXPECT_TRUE(related == nullptr || house->walls.contains(related));
+}
+
 // While a large grid is detected on another thread, the GUI thread (here: the test's own)
 // gets the document lock within a frame every time it asks: detection holds it only to copy
-// the walls and, at the end, to swap the finished rooms in. Both on a house without rooms and
-// again on unchanged walls, where every room is matched with the one in place.
+// the walls and rooms a slice at a time and, at the end, to swap the finished rooms in. Both
+// on a house without rooms and again on unchanged walls, where every room is matched with
+// the one in place.
 TEST_F(RoomDetectionThreadsTest, PaintsWaitOnlyASmallShareOfALargeGridsDetectionForTheLock)
 {
     using Clock = std::chrono::steady_clock;
+    using ms = std::chrono::milliseconds;
     // Holding the lock for the whole detection (as it once was) keeps a paint waiting for
     // nearly all of it; holding it only to copy and to swap keeps every wait a small part of
     // it. The share, not a number of milliseconds, is asserted, so a loaded machine that
-    // slows both alike does not fail the test.
+    // slows both alike does not fail the test. A busy machine may still take the processor
+    // from either thread for a while, the one holding the lock or the one asking for it, and
+    // make one wait long: a detection counts when one of three tries keeps every wait short.
+    // Holding the lock throughout fails all three.
     const auto giveUp = std::chrono::seconds(30);
     const int n = 40;
-    grid(n);
-    for (const char* run : {"new house", "unchanged walls"}) {
-        SCOPED_TRACE(run);
+    const int tries = 3;
+    struct Measured
+    {
+        Clock::duration longest{};
+        Clock::duration whole{};
+        int attempts = 0;
+        double share() const { return whole.count() > 0 ? double(longest.count()) / double(whole.count()) : 1.0; }
+        bool shortWaits() const { return share() < 0.25; }
+    };
+    // One detection on another thread, with paints asking for the lock all the while.
+    const auto detectWhilePainting = [&] {
+        Measured m;
         const Clock::time_point started = Clock::now();
         auto detection =
             std::async(std::launch::async, [] { return Utils::detectRooms(std::function<bool()>()); });
-        int attempts = 0;
-        Clock::duration longest{};
         while (detection.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
             const Clock::time_point asked = Clock::now();
             bool got = false;
             while (!(got = DocumentLock::mutex().try_lock()) && Clock::now() - asked < giveUp)
                 std::this_thread::yield();
-            longest = std::max(longest, Clock::now() - asked);
-            ++attempts;
-            ASSERT_TRUE(got) << "the lock stayed taken for 30 s";
+            m.longest = std::max(m.longest, Clock::now() - asked);
+            ++m.attempts;
+            EXPECT_TRUE(got) << "the lock stayed taken for 30 s";
+            if (!got)
+                break;
             // A paint's worth of reading under the lock.
             volatile int seen = house->walls.size() + house->rooms.size();
             (void)seen;
@@ -187,12 +238,10 @@ TEST_F(RoomDetectionThreadsTest, PaintsWaitOnlyASmallShareOfALargeGridsDetection
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         EXPECT_TRUE(detection.get());
-        const Clock::duration whole = Clock::now() - started;
-        using ms = std::chrono::milliseconds;
-        EXPECT_GT(attempts, 0);
-        EXPECT_LT(longest * 4, whole) << "longest wait " << std::chrono::duration_cast<ms>(longest).count()
-                                      << " ms of a detection of " << std::chrono::duration_cast<ms>(whole).count()
-                                      << " ms (" << attempts << " attempts)";
+        m.whole = Clock::now() - started;
+        return m;
+    };
+    const auto expectCompleteRooms = [&] {
         ASSERT_EQ(house->rooms.size(), n * n);
         // The rooms are complete: each has its four edges, its floor and its ceiling, drawn.
         for (const CRoom* room : house->rooms) {
@@ -202,6 +251,26 @@ TEST_F(RoomDetectionThreadsTest, PaintsWaitOnlyASmallShareOfALargeGridsDetection
         }
         EXPECT_EQ(house->roomFloors.size(), n * n);
         EXPECT_EQ(house->roomCeilings.size(), n * n);
+    };
+
+    for (const char* run : {"new house", "unchanged walls"}) {
+        SCOPED_TRACE(run);
+        const bool newHouse = run == std::string("new house");
+        Measured best;
+        for (int t = 0; t < tries && !best.shortWaits(); ++t) {
+            if (newHouse) {
+                SetUp();
+                grid(n);
+            }
+            const Measured m = detectWhilePainting();
+            EXPECT_GT(m.attempts, 0);
+            expectCompleteRooms();
+            if (t == 0 || m.share() < best.share())
+                best = m;
+        }
+        EXPECT_TRUE(best.shortWaits()) << "longest wait " << std::chrono::duration_cast<ms>(best.longest).count()
+                                       << " ms of a detection of " << std::chrono::duration_cast<ms>(best.whole).count()
+                                       << " ms (" << best.attempts << " attempts), the best of " << tries;
     }
 }
 
