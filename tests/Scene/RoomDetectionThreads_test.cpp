@@ -204,9 +204,17 @@ TEST_F(RoomDetectionThreadsTest, PaintsWaitOnlyASmallShareOfALargeGridsDetection
     // from either thread for a while, the one holding the lock or the one asking for it, and
     // make one wait long: a detection counts when one of three tries keeps every wait short.
     // Holding the lock throughout fails all three.
+    // ThreadSanitizer slows the reads and compares made under the lock far more than the
+    // search made without it, so there the shares say nothing about the code; the paints
+    // still run against the detection, which is what that build checks.
+#if defined(__SANITIZE_THREAD__)
+    const bool sharesTell = false;
+#else
+    const bool sharesTell = true;
+#endif
     const auto giveUp = std::chrono::seconds(30);
     const int n = 40;
-    const int tries = 3;
+    const int tries = sharesTell ? 3 : 1;
     struct Measured
     {
         Clock::duration longest{};
@@ -268,7 +276,7 @@ TEST_F(RoomDetectionThreadsTest, PaintsWaitOnlyASmallShareOfALargeGridsDetection
             if (t == 0 || m.share() < best.share())
                 best = m;
         }
-        EXPECT_TRUE(best.shortWaits()) << "longest wait " << std::chrono::duration_cast<ms>(best.longest).count()
+        EXPECT_TRUE(best.shortWaits() || !sharesTell) << "longest wait " << std::chrono::duration_cast<ms>(best.longest).count()
                                        << " ms of a detection of " << std::chrono::duration_cast<ms>(best.whole).count()
                                        << " ms (" << best.attempts << " attempts), the best of " << tries;
     }
