@@ -1,6 +1,7 @@
 #include "FurniturePieces.h"
 #include "HouseEditorFixture.h"
 
+#include "Scene/Camera.h"
 #include "Scene/Collision.h"
 #include "view/FurnitureCommands.h"
 #include "view/GLWidget.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 using namespace furniture_fixtures;
 
@@ -169,10 +171,24 @@ protected:
     }
     void TearDown() override
     {
+        // The design goes while its view still shows it, as the window closes its document
+        // before its widgets go: the view's hook is what makes the process-wide picker let go
+        // of a piece it still holds. A view gone first would leave the picker pointing at a
+        // destroyed piece for the next test's view.
+        if (view->context())
+            view->makeCurrent();
+        session.reset();
+        if (view->context())
+            view->doneCurrent();
+        const CObjectPicker* picker = CObjectPicker::instance();
+        EXPECT_NE(picker, nullptr);
+        if (picker) {
+            EXPECT_FALSE(picker->isSelected()) << "closing the design lets the held piece go";
+            EXPECT_EQ(picker->selected(), nullptr);
+        }
         view.reset();
         GroundSlabView::switchTo(0);
         g_sceneMan.getLights().clear();
-        session.reset();
     }
     void waitFrames(int frames)
     {
@@ -292,4 +308,34 @@ TEST_F(FurniturePanelTest, TheModelSizeDialogOpensModallyOnTheSelectedPiece)
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_FLOAT_EQ(piece->vertices[i], before[i] * 0.5f);
     EXPECT_FLOAT_EQ(piece->modelScale, 100.0f);
+}
+
+TEST_F(FurniturePanelTest, ANewDesignWhileAPieceIsHeldLeavesTheWheelToTheCamera)
+{
+    selectPiece();
+    CObjectPicker* picker = CObjectPicker::instance();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->selected(), piece);
+    ASSERT_EQ(g_sceneMan.getViewMode(), GLWidget::kStartViewMode) << "the wheel raises a held piece in 3D only";
+    const QPoint over = onScreen(piece->positionX(), 100, piece->positionZ());
+
+    // A new design empties the house under the view, in the view's context.
+    view->makeCurrent();
+    house->clear();
+    view->doneCurrent();
+    piece = nullptr;
+    EXPECT_TRUE(house->furniture.isEmpty());
+    EXPECT_FALSE(picker->isSelected());
+    EXPECT_EQ(picker->selected(), nullptr);
+
+    // Over where the piece stood, the wheel is the camera's again.
+    CCamera* camera = g_sceneMan.getCurrentCamera();
+    ASSERT_NE(camera, nullptr);
+    const VECTOR3D before = camera->getEye();
+    QWheelEvent wheel(QPointF(over), view->mapToGlobal(QPointF(over)), QPoint(), QPoint(0, 240), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.get(), &wheel);
+    waitFrames(3);
+    const VECTOR3D after = camera->getEye();
+    EXPECT_FALSE(before.x == after.x && before.y == after.y && before.z == after.z);
 }
