@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPolygon>
+
 #include <memory>
 #include <vector>
 
@@ -180,4 +182,50 @@ TEST_F(RgnTest, OwnersThatNeverReleaseDoNotLeak)
         EXPECT_EQ(RegionHandle::liveStorageCount(), before + 1);
     }
     EXPECT_EQ(RegionHandle::liveStorageCount(), before);
+}
+
+// An upright rectangle is made straight from two opposite corners, without a polygon: it
+// must be the very region the polygon gives, whatever corner it starts at, in either
+// direction, closed or not, under both fill modes, empty when flat, refused out of range.
+TEST_F(RgnTest, AnUprightRectangleIsTheRegionOfItsPolygon)
+{
+    const int far = RegionHandle::coordinateLimit;
+    struct Box
+    {
+        int x0, y0, x1, y1;
+    };
+    const Box boxes[] = {
+        {0, 0, 10, 10},       {-35, -20, 40, 5},   {300, 0, 315, 3000},   {7, 7, 8, 8},
+        {0, 0, 0, 10},        {0, 5, 10, 5},       {-far, -far, far, far}, {0, 0, far + 1, 10},
+        {100, 200, 50, 120},  {0, 0, 20000, 200},
+    };
+    for (const Box& b : boxes) {
+        const CPlanPoint ring[4] = {{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}};
+        for (int start = 0; start < 4; ++start) {
+            for (int step : {1, 3}) { // one way round, then the other
+                for (bool closed : {false, true}) {
+                    for (int mode : {ALTERNATE, WINDING}) {
+                        SCOPED_TRACE(testing::Message() << b.x0 << "," << b.y0 << " " << b.x1 << "," << b.y1 << " start "
+                                                        << start << " step " << step << " closed " << closed
+                                                        << " mode " << mode);
+                        std::vector<CPlanPoint> pts;
+                        for (int k = 0; k < 4; ++k)
+                            pts.push_back(ring[(start + k * step) % 4]);
+                        if (closed)
+                            pts.push_back(pts.front());
+                        QPolygon polygon;
+                        for (const CPlanPoint& p : pts)
+                            polygon.append(QPoint(p.x, p.y));
+                        const RegionHandle expected = RegionHandle::createPolygon(polygon, mode);
+
+                        CRgn r;
+                        EXPECT_EQ(r.createPolygonRgn(pts.data(), int(pts.size()), mode), !expected.isNull());
+                        EXPECT_EQ(r.handle().isNull(), expected.isNull());
+                        EXPECT_EQ(r.handle().isValid(), expected.isValid());
+                        EXPECT_EQ(r.handle().region(), expected.region());
+                    }
+                }
+            }
+        }
+    }
 }
