@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <memory>
 #include <unordered_set>
+#include <utility>
 
 // The house's side of room detection: the per-edge wall parts of each room, the rooms
 // of every door and window, and the rebuilding of room floors and ceilings with the
@@ -395,7 +396,7 @@ void CHouse::updateRooms()
     for (CWall* wall : walls) {
         if (!wall)
             continue;
-        for (CHomeObject* op : wall->openings)
+        for (CHomeObject* op : std::as_const(wall->openings))
             attachOpening(op);
     }
 
@@ -421,7 +422,7 @@ void CHouse::placeDetectedRooms(std::unordered_map<const CRoom*, FreshSurfaces>&
     for (CWall* wall : walls) {
         if (!wall)
             continue;
-        for (CHomeObject* op : wall->openings)
+        for (CHomeObject* op : std::as_const(wall->openings))
             attachOpening(op);
     }
 

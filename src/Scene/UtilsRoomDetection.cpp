@@ -110,7 +110,8 @@ struct WallShape
         w->getDirection(shape.direction);
         shape.length = w->getLength();
         shape.halfThickness = w->getHalfThickness();
-        for (CHomeObject* op : w->openings)
+        // Walked as const: a non-const walk of an empty list goes through Qt's detach each time.
+        for (CHomeObject* op : std::as_const(w->openings))
             if (op && op->getKind() == KindDoor)
                 shape.doors.push_back(op->region.handle().region());
         shape.fitBoxes();
