@@ -2,21 +2,6 @@
 
 #include "Scene/PlanPoint.h"
 
-namespace {
-
-// Four corners (a fifth may repeat the first) joined by horizontal and vertical sides.
-bool isUprightRectangle(const CPlanPoint* p, int count)
-{
-    const bool fourCorners = count == 4 || (count == 5 && p[4] == p[0]);
-    if (!fourCorners)
-        return false;
-    const bool flatFirst = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
-    const bool upFirst = p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
-    return flatFirst || upFirst;
-}
-
-} // namespace
-
 CRgn::~CRgn() = default;
 
 bool CRgn::createPolygonRgn(const CPlanPoint* points, int count, int fillMode)
@@ -24,7 +9,8 @@ bool CRgn::createPolygonRgn(const CPlanPoint* points, int count, int fillMode)
     // Most walls, rooms and their edge parts are upright rectangles: their region is the
     // rectangle between two opposite corners, the same cells the polygon gives, made without
     // building the polygon (room detection makes several for every room).
-    if (points && (fillMode == ALTERNATE || fillMode == WINDING) && isUprightRectangle(points, count)) {
+    const auto corner = [points](int i) { return QPoint(points[i].x, points[i].y); };
+    if (points && (fillMode == ALTERNATE || fillMode == WINDING) && RegionHandle::isUprightRectangle(count, corner)) {
         hRgn = RegionHandle::createRect(points[0].x, points[0].y, points[2].x, points[2].y);
         return !hRgn.isNull();
     }

@@ -16,17 +16,6 @@ bool inRange(int v)
     return v >= -RegionHandle::coordinateLimit && v <= RegionHandle::coordinateLimit;
 }
 
-// Four corners (a fifth may repeat the first) joined by horizontal and vertical sides: Qt
-// makes these regions directly, at any height.
-bool isUprightRectangle(const QPolygon& p)
-{
-    const bool fourCorners = p.size() == 4 || (p.size() == 5 && p[4] == p[0]);
-    if (!fourCorners)
-        return false;
-    const bool flatFirst = p[0].y() == p[1].y() && p[1].x() == p[2].x() && p[2].y() == p[3].y() && p[3].x() == p[0].x();
-    const bool upFirst = p[0].x() == p[1].x() && p[1].y() == p[2].y() && p[2].x() == p[3].x() && p[3].y() == p[0].y();
-    return flatFirst || upFirst;
-}
 } // namespace
 
 struct RegionHandle::Storage {
@@ -63,7 +52,7 @@ RegionHandle RegionHandle::createPolygon(const QPolygon& polygon, int fillMode)
         top = std::min(top, p.y());
         bottom = std::max(bottom, p.y());
     }
-    if (isUprightRectangle(polygon))
+    if (isUprightRectangle(int(polygon.size()), [&polygon](int i) { return polygon[i]; }))
         return make(QRegion(polygon, rule));
     // Qt makes no region of a polygon taller than this, unless it is an upright rectangle,
     // and loses its edge table doing so: such a polygon is the empty region it would give,

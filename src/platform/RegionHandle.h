@@ -69,6 +69,20 @@ public:
     // True when both are valid and cover exactly the same cells.
     static bool equal(const RegionHandle& a, const RegionHandle& b);
 
+    // Whether the count corners that at(i) gives (as QPoints) are four, a fifth perhaps
+    // repeating the first, joined by horizontal and vertical sides. Such a polygon's cells
+    // are the rectangle between corners 0 and 2, which Qt makes directly, at any height.
+    template <class CornerAt>
+    static bool isUprightRectangle(int count, CornerAt at)
+    {
+        if (!(count == 4 || (count == 5 && at(4) == at(0))))
+            return false;
+        const QPoint p[4] = {at(0), at(1), at(2), at(3)};
+        const bool flatFirst = p[0].y() == p[1].y() && p[1].x() == p[2].x() && p[2].y() == p[3].y() && p[3].x() == p[0].x();
+        const bool upFirst = p[0].x() == p[1].x() && p[1].y() == p[2].y() && p[2].x() == p[3].x() && p[3].y() == p[0].y();
+        return flatFirst || upFirst;
+    }
+
     // True when this handle refers to a live region and the cell (x, y) belongs to it.
     bool contains(int x, int y) const;
     // Releases the region for every handle sharing it; false when this handle is null or
