@@ -6,8 +6,13 @@
 //     |---|---|---|
 //     | `records/` | `platform/`, `utils/json/` | product records |
 //
-// An include names another folder's header as "folder/Header.h" (a nested folder as
-// "utils/json/JsonUtils.h"); the folder of a header is the path up to its last '/'.
+// An include names another folder's header as "folder/Header.h" or <folder/Header.h> (a
+// nested folder as "utils/json/JsonUtils.h"); the folder of a header is the path up to its
+// last '/'. The libraries of src/CMakeLists.txt, one per folder,
+//
+//     tessaly_folder_library(housefile USES models Scene records utils/json)
+//
+// must be the folders of the table, and link only what their row allows.
 
 #include <filesystem>
 #include <fstream>
@@ -100,12 +105,13 @@ inline bool parseTable(const std::string& markdown, Table* table, std::string* e
     return true;
 }
 
-// Every quoted include of every .h/.cpp below srcRoot that names a header of another folder.
+// Every include, quoted or in angle brackets, of every .h/.cpp below srcRoot that names a
+// header of another folder of srcRoot.
 inline Graph scanIncludes(const std::filesystem::path& srcRoot)
 {
     namespace fs = std::filesystem;
     Graph graph;
-    static const std::regex include("^\\s*#\\s*include\\s*\"([^\"]+)\"");
+    static const std::regex include("^\\s*#\\s*include\\s*[\"<]([^\">]+)[\">]");
     for (const auto& entry : fs::recursive_directory_iterator(srcRoot)) {
         if (!entry.is_regular_file())
             continue;
@@ -186,6 +192,56 @@ inline std::vector<std::string> violations(const std::filesystem::path& srcRoot,
     for (const auto& [folder, uses] : table) {
         if (state[folder] == 0 && visit(folder))
             break;
+    }
+    return out;
+}
+
+// The folder libraries of a CMakeLists.txt: folder -> the folders it USES.
+inline Table cmakeLibraries(const std::string& cmakeText)
+{
+    Table out;
+    static const std::regex call("tessaly_folder_library\\(([^)]*)\\)");
+    for (auto it = std::sregex_iterator(cmakeText.begin(), cmakeText.end(), call); it != std::sregex_iterator();
+         ++it) {
+        std::istringstream words((*it)[1].str());
+        std::string folder;
+        words >> folder;
+        if (folder.empty() || folder == "folder")
+            continue;  // the function's own definition
+        std::set<std::string>& uses = out[folder];
+        std::string word;
+        bool inUses = false;
+        while (words >> word) {
+            if (word == "USES" || word == "LIBS") {
+                inUses = word == "USES";
+                continue;
+            }
+            if (inUses)
+                uses.insert(word);
+        }
+    }
+    return out;
+}
+
+// Where the libraries of src/CMakeLists.txt and the table disagree: a folder in one and not
+// the other, or a library linking a folder its row does not allow.
+inline std::vector<std::string> libraryMismatches(const Table& libraries, const Table& table)
+{
+    std::vector<std::string> out;
+    for (const auto& [folder, uses] : libraries) {
+        const auto row = table.find(folder);
+        if (row == table.end()) {
+            out.push_back("library of " + folder + "/ is not in the layer table");
+            continue;
+        }
+        for (const std::string& used : uses) {
+            if (!row->second.count(used))
+                out.push_back("library of " + folder + "/ links " + used + "/, which its row does not allow");
+        }
+    }
+    for (const auto& [folder, uses] : table) {
+        if (!libraries.count(folder))
+            out.push_back("folder " + folder + "/ of the layer table has no library");
     }
     return out;
 }

@@ -1,5 +1,6 @@
 // The folders of src/ keep to the layers of docs/ARCHITECTURE.md: no folder includes a
 // header of a folder its row does not list.
+#include "layering/DocPaths.h"
 #include "layering/LayerCheck.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,15 @@ TEST_F(ScratchTree, ALowerFolderIncludingAHigherOneFails)
     EXPECT_EQ(broken[0], "low/ may not include high/: low/Back.cpp:3 includes high/High.h");
 }
 
+TEST_F(ScratchTree, AnAngleBracketIncludeOfAHigherFolderFails)
+{
+    writeFile(root / "low/Back.cpp", "#include <QString>\n#include <high/High.h>\n");
+    writeFile(root / "high/High.h", "#pragma once\n");
+    const std::vector<std::string> broken = layers::violations(root, table);
+    ASSERT_EQ(broken.size(), 1u);
+    EXPECT_EQ(broken[0], "low/ may not include high/: low/Back.cpp:2 includes high/High.h");
+}
+
 TEST_F(ScratchTree, AFolderMissingFromTheTableFails)
 {
     writeFile(root / "extra/Extra.cpp", "#include \"math/Vec.h\"\n");
@@ -121,4 +131,63 @@ TEST(LayerTable, MalformedTablesAreRefused)
         EXPECT_FALSE(layers::parseTable(c.text, &table, &error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
+}
+
+TEST(LayerTable, TheProjectLibrariesAreTheFoldersOfTheTable)
+{
+    layers::Table table;
+    std::string error;
+    ASSERT_TRUE(layers::parseTable(readFile(fs::path(TESSALY_SOURCE_DIR) / "docs/ARCHITECTURE.md"), &table, &error))
+        << error;
+    const layers::Table libraries = layers::cmakeLibraries(readFile(fs::path(TESSALY_SOURCE_DIR) / "src/CMakeLists.txt"));
+    ASSERT_FALSE(libraries.empty());
+    for (const std::string& m : layers::libraryMismatches(libraries, table))
+        ADD_FAILURE() << m;
+}
+
+TEST(LayerTable, LibrariesThatDisagreeWithTheTableAreNamed)
+{
+    layers::Table table;
+    std::string error;
+    ASSERT_TRUE(layers::parseTable(kScratchTable, &table, &error)) << error;
+    const layers::Table libraries = layers::cmakeLibraries(
+        "function(tessaly_folder_library folder)\nendfunction()\n"
+        "tessaly_folder_library(math)\n"
+        "tessaly_folder_library(low USES math high LIBS Qt6::Core)\n"
+        "tessaly_folder_library(extra USES math)\n");
+    EXPECT_EQ(libraries.size(), 3u);
+    EXPECT_EQ(libraries.at("low"), (std::set<std::string>{"math", "high"}));
+    EXPECT_EQ(layers::libraryMismatches(libraries, table),
+              (std::vector<std::string>{"library of extra/ is not in the layer table",
+                                        "library of low/ links high/, which its row does not allow",
+                                        "folder high/ of the layer table has no library"}));
+}
+
+TEST(ProjectNotes, EveryPathTheyNameExists)
+{
+    const fs::path repo(TESSALY_SOURCE_DIR);
+    const std::vector<fs::path> notes = docpaths::notes(repo);
+    ASSERT_GT(notes.size(), 10u);
+    for (const fs::path& note : notes) {
+        for (const std::string& missing : docpaths::missingPaths(note, repo))
+            ADD_FAILURE() << "names a path the tree does not have: " << missing;
+    }
+}
+
+TEST(ProjectNotes, ANoteNamingAMissingFileIsCaught)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const fs::path repo(dir.path().toStdString());
+    writeFile(repo / "src/Scene/Wall.h", "#pragma once\n");
+    writeFile(repo / "src/Scene/Wall.cpp", "\n");
+    writeFile(repo / "bench/walls_bench.cpp", "\n");
+    writeFile(repo / "src/Scene/README.md",
+              "`Scene/Wall.h` and the class `Scene/Wall`, `src/Scene/Wall.cpp`, `bench/walls_bench`,\n"
+              "`Scene/Wall::build()`, the folder `Scene/`; not paths of the tree: `./Export/`, `<build>/work`,\n"
+              "`build/run`, `SkyBox/*.jpg`, `a/b`, `http://127.0.0.1:18660`.\n"
+              "Gone: `Scene/Room.h`, `src/Scene/Roof`, `bench/rooms_bench`.\n");
+    EXPECT_EQ(docpaths::missingPaths(repo / "src/Scene/README.md", repo),
+              (std::vector<std::string>{"src/Scene/README.md: `Scene/Room.h`", "src/Scene/README.md: `src/Scene/Roof`",
+                                        "src/Scene/README.md: `bench/rooms_bench`"}));
 }
