@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program and starts it on its assembled working
-# folder (build/run/work). With a display it runs until its window is closed. Without
-# one it starts an Xvfb of its own, waits for the main window, saves a screenshot to
+# folder (build/run/work), with the local catalogue service serving the sample catalogue
+# unless a service already answers on the catalogue address (scripts/catalogue-service.sh).
+# With a display it runs until its window is closed. Without one it starts an Xvfb of its
+# own, waits for the main window and its catalogue page, saves a screenshot to
 # build/run/screenshot.png, asks the window to close and exits with the program's code.
+# The service and the Xvfb it started end with it, also on Ctrl+C.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -15,12 +18,39 @@ cmake --build build/run -j "$(nproc)" --target tessaly_program tessaly_work_fold
   tessaly_catalogue_service_program tessaly_close_window
 
 cd build/run/work
+source "$root/scripts/catalogue-service.sh"
+source "$root/scripts/shared-xvfb.sh"
+SHARED_XVFB_PID=""
+program=""
+finish() {
+  if [ -n "$program" ]; then
+    kill "$program" 2>/dev/null || true
+    wait "$program" 2>/dev/null || true
+  fi
+  stop_catalogue_service
+  if [ -n "$SHARED_XVFB_PID" ]; then
+    kill "$SHARED_XVFB_PID" 2>/dev/null || true
+    wait "$SHARED_XVFB_PID" 2>/dev/null || true
+  fi
+}
+trap finish EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+start_catalogue_service ../tessaly-catalogue-service catalogue ../catalogue-service.log || true
+
 if [ -n "${DISPLAY:-}" ]; then
-  exec ../tessaly "$@"
+  ../tessaly "$@" &
+  program=$!
+  status=0
+  wait "$program" || status=$?
+  program=""
+  exit "$status"
 fi
 
-source "$root/scripts/shared-xvfb.sh"
 start_shared_xvfb
+# The helper's own trap would replace ours: one trap ends everything.
+trap finish EXIT
 export DISPLAY="$SHARED_XVFB_DISPLAY"
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$root/build/run/xdg-runtime"
@@ -35,23 +65,46 @@ for _ in $(seq 1 240); do
   [ -n "$window" ] && break
   if ! kill -0 "$program" 2>/dev/null; then
     echo "run.sh: the program ended before its window appeared (see build/run/run.log)" >&2
-    wait "$program" || exit $?
+    status=0
+    wait "$program" || status=$?
+    program=""
+    [ "$status" -ne 0 ] && exit "$status"
     exit 1
   fi
   sleep 0.5
 done
 if [ -z "$window" ]; then
   echo "run.sh: no main window after two minutes (see build/run/run.log)" >&2
-  kill "$program" 2>/dev/null || true
   exit 1
 fi
 
-# Let the 3D view draw a few frames before the picture is taken.
-sleep 4
-import -window root ../screenshot.png
+# The picture is taken once the screen has settled: the catalogue page loads its cards and
+# the 3D view draws its first frames. When our service serves the catalogue, its log shows
+# the page being asked for; then two pictures a second apart that match mean the screen has
+# settled. A screen that never settles is taken as it is after a minute.
+if [ -n "$CATALOGUE_SERVICE_PID" ]; then
+  for _ in $(seq 1 600); do
+    grep -q '^GET /tessaly/' ../catalogue-service.log 2>/dev/null && break
+    sleep 0.1
+  done
+fi
+previous=""
+for attempt in $(seq 1 60); do
+  sleep 1
+  import -window root "../screenshot-$attempt.png"
+  if [ -n "$previous" ] && [ "$attempt" -ge 3 ] \
+     && [ "$(compare -metric AE "$previous" "../screenshot-$attempt.png" null: 2>&1 || true)" = "0" ]; then
+    break
+  fi
+  [ -n "$previous" ] && rm -f "$previous"
+  previous="../screenshot-$attempt.png"
+done
+mv "../screenshot-$attempt.png" ../screenshot.png
+rm -f ../screenshot-*.png
 echo "run.sh: screenshot saved to build/run/screenshot.png"
 
 ../tessaly-close-window "$window"
 status=0
 wait "$program" || status=$?
+program=""
 exit "$status"
