@@ -239,7 +239,6 @@ public:
     MATERIAL3D spareMaterials[2];
     CObject* selection = nullptr;
     QString filePath;
-    TextureFloatUI* surfacePanel = nullptr;
     unsigned int brushTextureId = 0;
     QList<MaterialInfo> brushItems;
     double brushAngle = 0.0;
@@ -271,9 +270,6 @@ public:
     int patternTarget[3] = {0, 0, 0};
     QString appliedItemPath;
     QList<MaterialInfo> appliedItems;
-    // The product of the download that finished last. The download worker writes it under
-    // the document lock; read it under that lock too.
-    MaterialInfo appliedProduct;
     double viewCentreX = 0.0;
     double viewCentreY = 0.0;
     double frenchWindowWidth = 0.0;

@@ -238,10 +238,6 @@ bool DownloadControl::readDescription()
             info.width = 0.0;
     }
 
-    if (g_house) {
-        std::lock_guard<std::recursive_mutex> lock(CHouse::documentMutex());
-        g_house->appliedProduct = info;
-    }
     g_modelInfoList.appendIfNew(record, productId.toStdString());
 
     if (QFileInfo::exists(modelPath)) {

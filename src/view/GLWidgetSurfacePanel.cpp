@@ -24,8 +24,6 @@ void GLWidget::setUpSurfacePanel()
 {
     m_texturePanel = new TextureFloatUI(this);
     m_texturePanel->hide();
-    if (g_house)
-        g_house->surfacePanel = m_texturePanel;
     connect(m_texturePanel, &TextureFloatUI::createSpliceShapeClicked, this, &GLWidget::createTexture);
     TextureFloatUI* panel = m_texturePanel;
     CHouse::viewHooks().resetSurfacePanel = [panel] { panel->resetPanel(); };
@@ -34,8 +32,6 @@ void GLWidget::setUpSurfacePanel()
 void GLWidget::releaseSurfacePanel()
 {
     CHouse::viewHooks().resetSurfacePanel = nullptr;
-    if (g_house && g_house->surfacePanel == m_texturePanel)
-        g_house->surfacePanel = nullptr;
 }
 
 int GLWidget::showSurfacePanel(QPoint p)

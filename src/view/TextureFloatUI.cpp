@@ -49,9 +49,6 @@ void TextureFloatUI::setMaterial(MaterialInfo info)
 {
     m_texturePath = info.filePath;
     panelProduct = info;
-    DocumentLock lock;
-    if (g_house)
-        g_house->appliedProduct = info;
 }
 
 Collocation* TextureFloatUI::collocationDialog() const

@@ -12,7 +12,7 @@ class QPushButton;
 
 // The strip of five buttons the view shows beside a double-clicked floor or wall side that
 // carries a material: delete the material, copy it into the brush, turn it by 45°, open the
-// tile-laying dialog, close. One per view, a child of it, stored in CHouse::surfacePanel.
+// tile-laying dialog, close. One per view, a child of it.
 //
 // A confirmed pattern comes back through clickCreateSpliceShape(): the panel closes the
 // dialog and emits createSpliceShapeClicked(), and the view lays the pattern at the panel's

@@ -45,11 +45,9 @@ TEST_F(HouseRecordTest, NewHouseIsEmptyWithAGroundSlab)
     EXPECT_TRUE(house->workTexturePath.isEmpty());
     EXPECT_TRUE(house->filePath.isEmpty());
     EXPECT_EQ(house->ownerWidget, nullptr);
-    EXPECT_EQ(house->surfacePanel, nullptr);
     EXPECT_EQ(house->patternTexture, nullptr);
     EXPECT_EQ(house->viewCentreX, 0.0);
     EXPECT_EQ(house->viewCentreY, 0.0);
-    EXPECT_TRUE(house->appliedProduct.id.isEmpty());
     EXPECT_EQ(house->spareMaterials[0].diffuse[0], 1.0f);
 
     ASSERT_NE(house->groundFloor, nullptr);
@@ -88,7 +86,7 @@ TEST_F(HouseRecordTest, DestroyingTheHouseTakesItsElementsOutOfTheDrawingList)
 }
 
 // Every surface that takes a texture for a product tiles it for that product; without one
-// it has the default tiles, whatever product the house received last.
+// it has the default tiles.
 TEST_F(HouseRecordTest, TheProductAppliedDecidesTextureTiles)
 {
     CTextureMan manager;
@@ -104,7 +102,6 @@ TEST_F(HouseRecordTest, TheProductAppliedDecidesTextureTiles)
     wallpaper.categoryname = QString::fromUtf8("墙纸");
     wallpaper.width = 530;
     wallpaper.length = 10000;
-    house->appliedProduct = wallpaper;
 
     // Each surface is made afresh for each product; the registry keeps its textures.
     using Tiles = std::pair<int, int>;

@@ -1,8 +1,7 @@
 // A house loads on its two loader threads while a product download finishes on its worker and
-// hands the product to the document under the document lock. Run under ThreadSanitizer
-// (./test.sh --tsan), this shows that nothing the loaders do reads the product the download
-// writes without that lock, and neither does the GUI thread making textures meanwhile (textures
-// take their product from the caller that applies it).
+// adds the product's record to the product list. Run under ThreadSanitizer (./test.sh --tsan),
+// this shows that the loaders, the worker and the GUI thread making textures meanwhile share
+// nothing without a lock (textures take their product from the caller that applies it).
 #include "housefile/HouseFileFixtures.h"
 
 #include "ZipWriter.h"
@@ -131,6 +130,7 @@ TEST_F(ProductDownloadDuringHouseLoad, TheLoadersNeverReadTheProductTheDownloadW
     int wallsDone = 0;
     int furnitureDone = 0;
     int downloadsFinished = 0;
+    MaterialInfo downloaded;
     QString downloadError;
     auto* walls = loader<WALLLoaderThread>(path);
     auto* furniture = loader<FurnitureLoaderThread>(path);
@@ -140,7 +140,12 @@ TEST_F(ProductDownloadDuringHouseLoad, TheLoadersNeverReadTheProductTheDownloadW
     DownloadControl download;
     download.setModelDir(dir.filePath(QStringLiteral("model")) + QLatin1Char('/'));
     download.setProductId(id);
-    QObject::connect(&download, &DownloadControl::FileDownloadFinished, &receiver, [&] { ++downloadsFinished; });
+    QObject::connect(&download, &DownloadControl::FileDownloadFinished, &receiver,
+                     [&](const QString&, const QString&, MaterialInfo* info) {
+                         ++downloadsFinished;
+                         if (info)
+                             downloaded = *info;  // it lives in the worker: copied at once
+                     });
     QObject::connect(&download, &DownloadControl::DownloadError, &receiver,
                      [&](const QString& message) { downloadError = message; });
     // QThread::wait synchronises inside Qt, where ThreadSanitizer cannot see it. The finished
@@ -185,9 +190,9 @@ TEST_F(ProductDownloadDuringHouseLoad, TheLoadersNeverReadTheProductTheDownloadW
     DocumentLock lock;
     EXPECT_EQ(house->walls.size(), wallCount);
     EXPECT_EQ(house->furniture.size(), pieceCount);
-    // The download handed its product to the document...
-    EXPECT_EQ(house->appliedProduct.id, id);
-    EXPECT_EQ(house->appliedProduct.width, 530.0);
+    // The download handed its product to the window...
+    EXPECT_EQ(downloaded.id, id);
+    EXPECT_EQ(downloaded.width, 530.0);
     // ...and its record to the list, beside the records of the house's models.
     EXPECT_FALSE(g_modelInfoList.appendIfNew(ObjectInfo(), id.toStdString()));
 }

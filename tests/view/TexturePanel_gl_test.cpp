@@ -174,7 +174,7 @@ TEST_F(TexturePanelTest, ATiledFloorDoubleClickedOffersTurnAndDelete)
     EXPECT_EQ(panel->target().kind, 1);
     EXPECT_EQ(panel->target().index, house->shownFloors.indexOf(left));
     EXPECT_EQ(panel->texturePath(), QStringLiteral("./model/1001/1001.jpg"));
-    EXPECT_EQ(house->appliedProduct.id, QStringLiteral("1001"));
+    EXPECT_EQ(panel->getMaterial().id, QStringLiteral("1001"));
     saveShot(QStringLiteral("texture-panel-floor"));
 
     // The untiled room beside it shows no panel.
@@ -259,7 +259,6 @@ TEST_F(TexturePanelTest, ClearingTheHouseClosesTheDialogAndHidesThePanel)
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_EQ(house->surfacePanel, panel);
 
     house->clear();
     EXPECT_EQ(panel->collocationDialog(), nullptr);
