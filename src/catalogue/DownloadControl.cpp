@@ -178,6 +178,7 @@ void DownloadControl::JsonDownloadFinished()
         return;
     }
     qDebug() << "json download finished";
+    fetchedDescription = true;
     readDescription();
 }
 
@@ -306,8 +307,13 @@ bool DownloadControl::unzipPackage()
 {
     const QString error = ModelFolder::installPackage(zipPath, folderPath);
     if (!error.isEmpty()) {
-        // A damaged package is not kept: the next drop fetches it again.
+        // A damaged or refused package leaves nothing of this download behind: the next drop
+        // fetches it again. The folder made for it goes; one that was there stays as it was.
         QFile::remove(zipPath);
+        if (createdFolder)
+            ModelFolder::removeEntry(folderPath);
+        else if (fetchedDescription)
+            QFile::remove(jsonPath);
         fail(error);
         return false;
     }

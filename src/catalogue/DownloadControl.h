@@ -90,6 +90,8 @@ private:
     float rate = 0.0f;
 
     bool createdFolder = false;
+    // The description was fetched by this download (not found in the folder).
+    bool fetchedDescription = false;
     std::atomic<bool> canceled{false};
     QMutex cancelMutex;
     QString cancelPath;

@@ -96,19 +96,28 @@ QString ModelFolder::installPackage(const QString& zipPath, const QString& folde
 {
     if (!QFileInfo(zipPath).isFile())
         return QStringLiteral("找不到下载的文件包");
-    if (!QDir().mkpath(folder))
+    // Staged beside the folder, so that a package that does not unpack leaves no folder.
+    QString bare = withSlash(folder);
+    bare.chop(1);
+    const QFileInfo folderInfo(bare);
+    const QString parent = folderInfo.absolutePath();
+    if (!QDir().mkpath(parent))
         return QStringLiteral("无法创建文件夹：%1").arg(folder);
-
-    const QString staging = withSlash(folder) + QStringLiteral(".unpack-")
+    const QString staging = parent + QStringLiteral("/.") + folderInfo.fileName() + QStringLiteral(".unpack-")
                             + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const ZipUnpackResult result = unpackPackage(zipPath, staging, suffix);
     if (!result.ok) {
         removeEntry(staging);
         qDebug().noquote() << "unpacking failed:" << result.error;
-        return result.tooLarge ? tooLargeMessage() : QStringLiteral("文件包已损坏，无法解压");
+        return unpackFailureMessage(result.tooLarge, result.tooManyEntries);
     }
     if (foundName)
         *foundName = result.foundName;
+    const bool existed = folderInfo.exists();
+    if (!QDir().mkpath(folder)) {
+        removeEntry(staging);
+        return QStringLiteral("无法创建文件夹：%1").arg(folder);
+    }
 
     // Move every unpacked file to its place, replacing files of the same names; folders
     // are made as needed. Entry names were checked by the extraction, and the walk stays
@@ -148,5 +157,20 @@ QString ModelFolder::installPackage(const QString& zipPath, const QString& folde
             error = QStringLiteral("无法放置解压的文件：%1").arg(relative);
     }
     removeEntry(staging);
+    // Nothing was placed in a folder made for the package: it goes too.
+    if (!existed && !error.isEmpty() && QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        QDir().rmdir(folder);
     return error;
+}
+
+QString ModelFolder::tooManyEntriesMessage()
+{
+    return QStringLiteral("文件包中的文件过多（最多 %1 个），已拒绝").arg(kMaxPackageEntries);
+}
+
+QString ModelFolder::unpackFailureMessage(bool tooLarge, bool tooManyEntries)
+{
+    if (tooManyEntries)
+        return tooManyEntriesMessage();
+    return tooLarge ? tooLargeMessage() : QStringLiteral("文件包已损坏，无法解压");
 }

@@ -41,13 +41,19 @@ public:
     static bool appendTileLine(const QString& listPath, const QString& picturePath, double length, double width);
 
     // Unpacks `zipPath` into `folder` without leaving a half-unpacked folder behind: the
-    // entries go to a staging folder beside them first and are moved into place only when
-    // every entry came out whole. Returns an empty text on success, else a Chinese message.
+    // entries go to a staging folder beside `folder` first and are moved into place only when
+    // every entry came out whole. A refused or damaged package leaves nothing: `folder` is made
+    // only then (one that existed stays as it was). Returns an empty text on success, else a
+    // Chinese message.
     static QString installPackage(const QString& zipPath, const QString& folder, const QString& suffix = QString(),
                                   QString* foundName = nullptr);
 
     // The message for a package refused for its size (see the package limits in ZipExtract.h).
     static QString tooLargeMessage() { return QStringLiteral("文件包解压后过大，已拒绝"); }
+    // The message for a package refused for its count of entries.
+    static QString tooManyEntriesMessage();
+    // The message for a package that did not unpack: refused for a limit, or damaged.
+    static QString unpackFailureMessage(bool tooLarge, bool tooManyEntries);
 
     // Removes a folder with everything below it, or a file. True when nothing is left.
     static bool removeEntry(const QString& path);

@@ -120,7 +120,7 @@ QString ProductFiles::installPackage() const
     const ZipUnpackResult result = unpackPackage(part, staging);
     if (!result.ok) {
         qWarning().noquote() << "the package of" << id << "was refused:" << result.error;
-        return fail(result.tooLarge ? ModelFolder::tooLargeMessage() : QStringLiteral("文件包已损坏，无法解压"));
+        return fail(ModelFolder::unpackFailureMessage(result.tooLarge, result.tooManyEntries));
     }
     // The new folder keeps the package as downloaded and the current description.
     const QString stagedPackage = staging + QLatin1Char('/') + id + QStringLiteral(".zip");

@@ -308,11 +308,20 @@ int extractOneFile(unzFile archive, const QString& destination, const QString& n
     return 2;
 }
 
-QString checkPackageLimits(unzFile archive)
+QString checkPackageLimits(unzFile archive, bool* tooManyEntries)
 {
+    if (tooManyEntries)
+        *tooManyEntries = false;
     unz_global_info64 global;
     if (unzGetGlobalInfo64(archive, &global) != UNZ_OK)
         return QStringLiteral("cannot read the archive's directory");
+    // The extraction walks as many entries as the directory's end record says, so this count
+    // bounds the work whatever the directory holds.
+    if (global.number_entry > kMaxPackageEntries) {
+        if (tooManyEntries)
+            *tooManyEntries = true;
+        return QStringLiteral("the package has %1 entries, more than %2").arg(global.number_entry).arg(kMaxPackageEntries);
+    }
     quint64 unpacked = 0;
     quint64 packed = 0;
     int err = unzGoToFirstFile(archive);
@@ -352,7 +361,7 @@ ZipUnpackResult unpackPackage(const QString& zipPath, const QString& destination
     }
     qDebug("zip file opened\n");
 
-    const QString beyondLimits = checkPackageLimits(archive);
+    const QString beyondLimits = checkPackageLimits(archive, &result.tooManyEntries);
     if (!beyondLimits.isEmpty()) {
         qWarning().noquote() << "refused the package" << zipPath << ":" << beyondLimits;
         result.error = beyondLimits;

@@ -23,6 +23,7 @@ struct ZipUnpackResult
     QStringList skipped;        // entry names refused by the path filter
     QString foundName;          // the entry found by the suffix search, empty when none
     bool tooLarge = false;      // refused whole for the package limits below
+    bool tooManyEntries = false;  // ... for its count of entries
 };
 
 // Unpacks every entry of an open archive, from the current entry on, below
@@ -61,15 +62,20 @@ QString decodeEntryName(const QByteArray& raw, unsigned long flag);
 bool isSafeEntryName(const QString& name);
 
 // Limits of a whole package, checked on the archive's directory before anything is written:
+// at most kMaxPackageEntries entries (a product holds its model, its pictures and a description,
+// tens of files; a house template a plan and a few pictures: ten thousand is far beyond either,
+// while a hundred thousand tiny entries would cost minutes and a folder nobody can open),
 // the entries together unpack to at most kMaxPackageBytes, and a package that unpacks to more
 // than kRatioFreeBytes grows at most kMaxPackageRatio times over its compressed size (models
 // and pictures compress a few times; a bomb of zeros a thousand times).
+constexpr quint64 kMaxPackageEntries = 10000;
 constexpr quint64 kMaxPackageBytes = quint64(512) * 1024 * 1024;
 constexpr quint64 kRatioFreeBytes = quint64(16) * 1024 * 1024;
 constexpr quint64 kMaxPackageRatio = 100;
 
 // Empty when the archive's directory keeps within the package limits, else why not.
-QString checkPackageLimits(unzFile archive);
+// `tooManyEntries` (when given) tells whether the entry count was the limit passed.
+QString checkPackageLimits(unzFile archive, bool* tooManyEntries = nullptr);
 
 // The workers' step: unpacks the package at `zipPath` into `destination` (created when
 // missing) keeping the entries' paths and replacing files of the same names. A package beyond

@@ -17,6 +17,10 @@ class XMLElement;
 //   stored rooms        20,000
 //   file                32 MiB
 //
+// Each piece's model has its own bounds (file 64 MiB, a million faces and vertices, 10,000
+// meshes, 1,000 materials), in models/ModelLimits.h, below this folder, where the 3DS readers
+// see them; a piece beyond them is left out and the house opens with the rest.
+//
 // A real flat has tens of walls and a few hundred pieces; a whole floor of an office block
 // stays far below these. The file bound keeps the parsed document (tinyxml2 holds a node of
 // about a hundred bytes for every element, and two loaders parse the file at once) within a

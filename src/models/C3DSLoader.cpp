@@ -3,6 +3,7 @@
 #include "models/C3DSLoader.h"
 
 #include "models/Chunks3DS.h"
+#include "models/ModelLimits.h"
 
 #include "texture/GLContextGuard.h"
 #include "mesh/tModel.h"
@@ -30,6 +31,7 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -524,6 +526,15 @@ void C3DSLoader::load(const char* path)
     std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
     if (!file)
         fail(tr("Error"), tr("Unable to find the file: %1!").arg(name));
+    // A file beyond the bound is refused before a byte of it is read.
+    struct stat status;
+    if (::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode)) {
+        const QString tooLarge = ModelLimits::fileRefusal(name, status.st_size);
+        if (!tooLarge.isEmpty()) {
+            std::fclose(file);
+            fail(ModelLimits::refusalTitle(), tooLarge);
+        }
+    }
 
     // The primary chunk's length says how much of the file is the model. The bytes go into a
     // buffer that the thread keeps for its next model: fresh memory is costly (page faults), and
@@ -535,10 +546,12 @@ void C3DSLoader::load(const char* path)
     if (got == kHeaderSize) {
         const std::uint32_t length = std::uint32_t(header[2]) | (std::uint32_t(header[3]) << 8)
                                      | (std::uint32_t(header[4]) << 16) | (std::uint32_t(header[5]) << 24);
-        // Grow as the bytes arrive, so that a length the file does not have costs nothing.
+        // Grow as the bytes arrive, so that a length the file does not have costs nothing; one
+        // byte past the bound is enough to refuse a file that grew (or is no regular file).
         constexpr std::size_t kStep = std::size_t(1) << 20;
-        while (got < length) {
-            const std::size_t want = std::min<std::size_t>(kStep, length - got);
+        const std::size_t wanted = std::min<std::size_t>(length, std::size_t(ModelLimits::maxFileBytes) + 1);
+        while (got < wanted) {
+            const std::size_t want = std::min<std::size_t>(kStep, wanted - got);
             buffer.resize(got + want);
             const std::size_t n = std::fread(buffer.data() + got, 1, want, file);
             got += n;
@@ -576,6 +589,12 @@ void C3DSLoader::loadFromMemory(const unsigned char* data, std::size_t size, con
         }
     } arenaScope{m_arena};
     m_arena.reset();
+    // A model beyond the bounds is refused before anything is made from it.
+    QString tooLarge = ModelLimits::fileRefusal(name, static_cast<long long>(size));
+    if (tooLarge.isEmpty())
+        tooLarge = ModelLimits::refusal(name, ModelLimits::count3DS(data, size));
+    if (!tooLarge.isEmpty())
+        fail(ModelLimits::refusalTitle(), tooLarge);
     if (size >= ArenaFileSize)
         m_arena = PageArena::create(kArenaBytesPerFileByte * size + (std::size_t(1) << 20));
 

@@ -30,7 +30,9 @@ struct tChunkState {
 //
 // The file is treated as hostile: every chunk must fit its parent and the file, every count must
 // fit the bytes present, every face must name existing vertices, and nesting is bounded. A file
-// that breaks any of this fails like any other unreadable model.
+// that breaks any of this fails like any other unreadable model. A file or a model beyond the
+// bounds of models/ModelLimits.h is refused (its own box and text, naming the file) before
+// anything is made from it; a file beyond the size bound before it is read.
 //
 // Failures show a warning box (through WarningBox, so a loader thread never touches a widget) and
 // throw std::runtime_error carrying the box's text.

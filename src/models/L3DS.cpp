@@ -1,6 +1,10 @@
 #include "models/L3DS.h"
 
 #include "models/Chunks3DS.h"
+#include "models/ModelLimits.h"
+
+#include <QFile>
+#include <QString>
 
 #include <algorithm>
 #include <cmath>
@@ -43,9 +47,10 @@ bool L3DS::loadFile(const char* filename)
     bool ok = std::fseek(file, 0, SEEK_END) == 0;
     const long size = ok ? std::ftell(file) : -1;
     ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok && std::size_t(size) > MaxFileSize) {
+    const QString tooLarge = ok ? ModelLimits::fileRefusal(QFile::decodeName(filename), size) : QString();
+    if (!tooLarge.isEmpty()) {
         std::fclose(file);
-        m_error = "the file is too large";
+        m_error = tooLarge.toStdString();
         return false;
     }
     if (ok) {
@@ -58,17 +63,21 @@ bool L3DS::loadFile(const char* filename)
         return false;
     }
     m_storage.swap(bytes);
-    const bool result = loadFromMemory(m_storage.data(), m_storage.size());
+    const bool result = loadFromMemory(m_storage.data(), m_storage.size(), filename);
     std::vector<unsigned char>().swap(m_storage);
     return result;
 }
 
-bool L3DS::loadFromMemory(const unsigned char* data, std::size_t size)
+bool L3DS::loadFromMemory(const unsigned char* data, std::size_t size, const char* name)
 {
     m_error.clear();
     clear();
-    if (size > MaxFileSize) {
-        m_error = "the file is too large";
+    const QString file = QFile::decodeName(name ? name : "");
+    QString tooLarge = ModelLimits::fileRefusal(file, static_cast<long long>(size));
+    if (tooLarge.isEmpty())
+        tooLarge = ModelLimits::refusal(file, ModelLimits::count3DS(data, size));
+    if (!tooLarge.isEmpty()) {
+        m_error = tooLarge.toStdString();
         return false;
     }
     m_buffer = data;

@@ -12,15 +12,13 @@
 //
 // The input is treated as hostile: every chunk must lie inside its parent and the file, every
 // count must fit the bytes of its chunk, and every face must name vertices and face-group
-// entries that exist. A file that breaks any of this makes loadFile return false, with
-// errorString() saying why; what was read before stays in the lists. Key-frame data is not read
+// entries that exist, and the file and the model must keep within models/ModelLimits.h (checked
+// before anything is made; the refusal is the user's message, UTF-8). A file that breaks any of
+// this makes loadFile return false, with errorString() saying why; what was read before stays in the lists. Key-frame data is not read
 // (it changes no mesh).
 class L3DS : public LImporter
 {
 public:
-    // Larger files are refused.
-    static constexpr std::size_t MaxFileSize = std::size_t(256) << 20;
-
     L3DS();
     explicit L3DS(const char* filename);
     ~L3DS() override;
@@ -30,8 +28,8 @@ public:
     // Reads the file at `filename` (local 8-bit encoding); false when it cannot be read or is not
     // a sound 3DS file.
     bool loadFile(const char* filename) override;
-    // The same from bytes in memory.
-    bool loadFromMemory(const unsigned char* data, std::size_t size);
+    // The same from bytes in memory; `name` stands for the file in messages.
+    bool loadFromMemory(const unsigned char* data, std::size_t size, const char* name = "");
 
     // Why the last load failed; empty after a load that succeeded.
     const std::string& errorString() const { return m_error; }

@@ -5,9 +5,11 @@
 #include "support/ChildProcess.h"
 
 #include <QRegularExpression>
+#include <QHostAddress>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -19,8 +21,11 @@ namespace {
 class RawClient
 {
 public:
-    explicit RawClient(quint16 port)
+    // From `from` (another loopback address) when given.
+    explicit RawClient(quint16 port, const QHostAddress& from = QHostAddress())
     {
+        if (!from.isNull())
+            socket.bind(from, 0);
         socket.connectToHost(QStringLiteral("127.0.0.1"), port);
         connected = QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000);
         QObject::connect(&socket, &QIODevice::readyRead, [this] { answer += socket.readAll(); });
@@ -78,6 +83,25 @@ int statusOf(const QByteArray& answer)
 {
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^HTTP/1\\.1 (\\d{3}) ")).match(QString::fromLatin1(answer));
     return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// Starts the service program (`command`: the program, then its arguments); its port, or 0.
+quint16 startServiceProgram(ChildProcess& program, const QStringList& command)
+{
+    program.setEnvironment(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    if (!program.start(command.first(), command.mid(1)))
+        return 0;
+    quint16 port = 0;
+    (void)QTest::qWaitFor(
+        [&] {
+            program.waitForReadyRead(50);
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)/tessaly/"))
+                                                  .match(QString::fromUtf8(program.peekStandardOutput().left(4096)));
+            port = quint16(m.captured(1).toUInt());
+            return port != 0;
+        },
+        10000);
+    return port;
 }
 
 } // namespace
@@ -242,6 +266,72 @@ TEST_F(CatalogueServiceLimitsTest, OutOfDescriptorsTheServiceWaitsAndRecovers)
     RawClient client(port);
     client.send("GET /download/downloadmodelfile.aspx?id=1234567 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     EXPECT_EQ(statusOf(client.answers(1, 10000)), 200) << "the service stopped accepting for good";
+
+    program.terminate();
+    program.waitForFinished(5000);
+}
+
+// Slow clients cannot hold the service: a request whose bytes trickle in is cut off at its
+// deadline however steadily they come (the idle time never runs out), and one address cannot
+// take the connections the service holds from everyone else. The service runs as a program
+// with both settings given on its command line.
+TEST_F(CatalogueServiceLimitsTest, TricklingRequestsAreCutOffAndOneAddressCannotCrowdOthersOut)
+{
+    const QByteArray file = addProduct(QStringLiteral("1234567"), 1000);
+    const QByteArray get = "GET /download/downloadmodelfile.aspx?id=1234567 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ChildProcess program;
+    const quint16 port = startServiceProgram(
+        program, {QStringLiteral(TESSALY_BUILD_DIR "/tessaly-catalogue-service"), QStringLiteral("--quiet"),
+                  QStringLiteral("--request-deadline-ms"), QStringLiteral("300"),
+                  QStringLiteral("--max-connections-per-peer"), QStringLiteral("3"), folder.path(), QStringLiteral("0")});
+    ASSERT_NE(port, 0) << program.readAllStandardError().constData();
+
+    // Three connections from one address that send nothing are held (the idle time is long)...
+    const QHostAddress crowd(QStringLiteral("127.0.0.2"));
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (int i = 0; i < 3; ++i) {
+        held.push_back(std::make_unique<RawClient>(port, crowd));
+        ASSERT_TRUE(held.back()->connected);
+    }
+    // ... and a fourth from it is answered 503 and closed.
+    RawClient fourth(port, crowd);
+    EXPECT_EQ(statusOf(fourth.answerUntilClosed(10000)), 503);
+    EXPECT_TRUE(fourth.closed());
+
+    // A request sent a byte at a time, one every 50 ms, without end: cut off with 408.
+    RawClient slow(port, QHostAddress(QStringLiteral("127.0.0.3")));
+    ASSERT_TRUE(slow.connected);
+    const QByteArray endless = "GET /tessaly/ HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + QByteArray(4000, 's');
+    int sent = 0;
+    QTimer trickle;
+    QObject::connect(&trickle, &QTimer::timeout, [&] {
+        if (!slow.closed() && sent < endless.size())
+            slow.socket.write(endless.mid(sent++, 1));
+    });
+    trickle.start(50);
+    EXPECT_EQ(statusOf(slow.answerUntilClosed(20000)), 408);
+    EXPECT_TRUE(slow.closed());
+    trickle.stop();
+    EXPECT_LT(sent, endless.size()) << "the request was never cut off";
+
+    // A new client is served while the crowd holds its connections.
+    RawClient next(port);
+    next.send(get);
+    const QByteArray served = next.answers(1, 10000);
+    EXPECT_EQ(statusOf(served), 200);
+    EXPECT_TRUE(served.endsWith(file));
+    for (const auto& client : held)
+        EXPECT_FALSE(client->closed()) << "a held connection was closed";
+
+    // Connections given back free their places for the address.
+    held.clear();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            RawClient again(port, crowd);
+            again.send(get);
+            return statusOf(again.answers(1, 5000)) == 200;
+        },
+        20000));
 
     program.terminate();
     program.waitForFinished(5000);

@@ -2,6 +2,7 @@
 #include "WorkerFixture.h"
 
 #include "catalogue/HouseTmplDownload.h"
+#include "catalogue/ZipExtract.h"
 #include "support/ThreadSignalSpy.h"
 
 #include <QTest>
@@ -64,6 +65,11 @@ TEST_F(HouseTmplDownloadTest, MissingBrokenOrEmptyTemplatesEndWithoutAFile)
     serveTemplate(QStringLiteral("122"), zip({{QStringLiteral("a.jpg"), QByteArray(50, 'a')}}));  // no house file
     // A house file with far more data than the package's size.
     serveTemplate(QStringLiteral("123"), zip({{QStringLiteral("h.xml"), QByteArray(20 * 1024 * 1024, ' ')}}));
+    // More entries than a package may hold.
+    Entries many{{QStringLiteral("h.xml"), QByteArray("<TessalyProject/>")}};
+    for (quint64 i = 0; i < kMaxPackageEntries; ++i)
+        many.append({QStringLiteral("p/%1.jpg").arg(i), QByteArray("x")});
+    serveTemplate(QStringLiteral("124"), zip(many));
     struct Case
     {
         const char* id;
@@ -73,7 +79,8 @@ TEST_F(HouseTmplDownloadTest, MissingBrokenOrEmptyTemplatesEndWithoutAFile)
                  {"121", false, "损坏"},
                  {"122", false, "没有户型文件"},
                  {"../1", false, "无效"},
-                 {"123", false, "过大"}};
+                 {"123", false, "过大"},
+                 {"124", false, "过多"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         TemplateRun run(dir, QString::fromLatin1(c.id));
@@ -86,7 +93,10 @@ TEST_F(HouseTmplDownloadTest, MissingBrokenOrEmptyTemplatesEndWithoutAFile)
         }
         EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("test.zip")));
     }
-    // The refused package left nothing of itself.
-    EXPECT_EQ(filesBelow(dir + QStringLiteral("123")), QStringList{});
+    // The refused packages left nothing of themselves: not even their folders.
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("123")));
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("124")));
+    for (const QString& name : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        EXPECT_FALSE(name.contains(QStringLiteral("unpack"))) << name.toStdString();
     EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("1"))));
 }

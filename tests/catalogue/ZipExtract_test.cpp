@@ -357,3 +357,33 @@ TEST_F(ZipExtractTest, PackagesBeyondTheSizeLimitsAreRefusedWholeAndLeaveNothing
     EXPECT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_EQ(QFileInfo(dest + QStringLiteral("/noise.bin")).size(), noise.size());
 }
+
+// A package of more entries than the limit is refused whole from its directory, before an entry
+// is written; one at the limit unpacks every entry.
+TEST_F(ZipExtractTest, PackagesOfTooManyEntriesAreRefusedWholeAndLeaveNothing)
+{
+    const auto package = [](quint64 count) {
+        QList<Entry> entries;
+        for (quint64 i = 0; i < count; ++i)
+            entries.append({"f/" + QByteArray::number(i) + ".txt", "x"});
+        return entries;
+    };
+    makeZip(zipPath(), package(kMaxPackageEntries + 1));
+    const QString target = temp.filePath(QStringLiteral("never"));
+    const ZipUnpackResult refused = unpackPackage(zipPath(), target);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.tooLarge);
+    EXPECT_TRUE(refused.tooManyEntries);
+    EXPECT_EQ(refused.error, QStringLiteral("the package has 10001 entries, more than 10000"));
+    EXPECT_TRUE(refused.extracted.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_FALSE(unpackPackage(zipPath(), dest).ok);
+    EXPECT_EQ(allFiles(dest), QStringList{});
+
+    makeZip(zipPath(), package(kMaxPackageEntries));
+    const ZipUnpackResult whole = unpackPackage(zipPath(), dest);
+    EXPECT_TRUE(whole.ok) << whole.error.toStdString();
+    EXPECT_FALSE(whole.tooManyEntries);
+    EXPECT_EQ(quint64(whole.extracted.size()), kMaxPackageEntries);
+    EXPECT_EQ(quint64(QDir(dest + QStringLiteral("/f")).entryList(QDir::Files).size()), kMaxPackageEntries);
+}

@@ -9,6 +9,7 @@
 
 #include "Scene/ModelSource.h"
 #include "platform/WarningBox.h"
+#include "support/LargeModels3DS.h"
 
 #include <QScopeGuard>
 #include <QTextCodec>
@@ -654,6 +655,44 @@ TEST_F(LoaderOutcomes, ModelsWhoseNamesAreNotUtf8LoadAndThoseThatDoNotAreListed)
     EXPECT_EQ(loader.skippedModels(), (QStringList{broken, missing}));
     // QTemporaryDir cannot remove names that are not UTF-8.
     std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(dir.path()).toStdString()));
+}
+
+// A model beyond the model bounds is refused with its message, naming the file, and its piece is
+// left out and listed; the design opens with the rest. Several pieces of it each are refused.
+TEST_F(LoaderOutcomes, APieceWhoseModelIsTooLargeIsLeftOutAndTheDesignOpens)
+{
+    const QString sofa = model(QStringLiteral("2000001"));
+    QDir().mkpath(dir.filePath(QStringLiteral("model/2000002")));
+    const QString huge = dir.filePath(QStringLiteral("model/2000002/2000002.3DS"));
+    // Sixteen meshes of 65,535 faces each, left as holes of a sparse file.
+    ASSERT_TRUE(largemodels::writeModel(QFile::encodeName(huge).toStdString(), 16, 1, 65535));
+    const QString text = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<TessalyProject>\n"
+        "<Wall><startPoint x=\"0\" y=\"0\"/><endPoint x=\"400\" y=\"0\"/><thickness>12</thickness></Wall>\n"
+        "<Furniture><center x=\"10\" y=\"0\" z=\"10\"/><filePath>%1</filePath></Furniture>\n"
+        "<Furniture><center x=\"20\" y=\"0\" z=\"20\"/><filePath>%2</filePath></Furniture>\n"
+        "<Furniture><center x=\"30\" y=\"0\" z=\"30\"/><filePath>%2</filePath></Furniture>\n"
+        "</TessalyProject>\n").arg(sofa, huge);
+    const QString path = writeFile(QStringLiteral("huge.xml"), text.toUtf8());
+
+    QStringList warnings;
+    WarningPresenterFunction recordWarnings([&](const QString&, const QString& message) { warnings << message; });
+    WarningPresenter::Scope presenter(&recordWarnings);
+    XMLLoaderThread loader(path, 0);
+    bool loaded = false;
+    QObject::connect(&loader, &XMLLoaderThread::xmlLoadSuccess, [&] { loaded = true; });
+    loader.loadHouse(path);
+    deliverEvents();
+    ASSERT_TRUE(loaded) << loader.errorString().toStdString();
+    {
+        DocumentLock lock;
+        EXPECT_EQ(house->walls.size(), 1);
+        ASSERT_EQ(house->furniture.size(), 1);
+        EXPECT_EQ(house->furniture.first()->getModelPath(), sofa);
+    }
+    EXPECT_EQ(loader.skippedModels(), (QStringList{huge, huge}));
+    const QString refusal = QStringLiteral("模型过大：%1 有 1048560 个面，最多可有 1000000 个。").arg(huge);
+    EXPECT_EQ(warnings, (QStringList{refusal, refusal}));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "math/CVector3.h"
 #include "platform/Prompter.h"
 #include "platform/WarningBox.h"
+#include "support/LargeModels3DS.h"
 #include "view/DoorWindowFloatUI.h"
 #include "view/DownloadProgressDialog.h"
 #include "view/OpeningCopy.h"
@@ -290,6 +291,34 @@ TEST_F(CatalogueDropTest, AProductDroppedOnTheFloorIsFetchedInTenPartsAndStandsW
     dropText(QStringLiteral("2000001"), QPoint(380, 320));
     EXPECT_EQ(house->furniture.size(), 2);
     EXPECT_EQ(billCount(QStringLiteral("2000001")), 2);
+    EXPECT_EQ(rangedPackageParts(QStringLiteral("2000001"), &partial), 0);
+}
+
+// A product whose model is beyond the model bounds is refused when it is dropped: the box names
+// the file and the bound, no piece joins the house and nothing is booked.
+TEST_F(CatalogueDropTest, AProductWhoseModelIsTooLargeIsRefusedAndNothingIsBooked)
+{
+    // The product's description as the catalogue serves it, and a model of 1,048,560 faces in
+    // its folder (holes of a sparse file), as a download would have left them.
+    const QString folder = modelDir + QStringLiteral("2000001");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(service->folder() + QStringLiteral("/products/2000001/2000001.json"),
+                            folder + QStringLiteral("/2000001.json")));
+    const QString model = folder + QStringLiteral("/2000001.3DS");
+    ASSERT_TRUE(largemodels::writeModel(QFile::encodeName(model).toStdString(), 16, 1, 65535));
+
+    dropText(QStringLiteral("2000001"), QPoint(430, 330));
+    EXPECT_FALSE(view->catalogueDrop().hasWorker());
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(warnings.first().startsWith(QStringLiteral("模型过大："))) << warnings.first().toStdString();
+    EXPECT_TRUE(warnings.first().contains(QStringLiteral("2000001/2000001.3DS"))) << warnings.first().toStdString();
+    EXPECT_TRUE(warnings.first().endsWith(QStringLiteral(" 有 1048560 个面，最多可有 1000000 个。")));
+    EXPECT_TRUE(house->furniture.isEmpty());
+    EXPECT_EQ(view->catalogueDrop().lastPlaced(), nullptr);
+    EXPECT_EQ(billCount(QStringLiteral("2000001")), 0);
+    EXPECT_TRUE(house->modelBill.items().isEmpty());
+    // Nothing was fetched: the folder held the product already.
+    int partial = 0;
     EXPECT_EQ(rangedPackageParts(QStringLiteral("2000001"), &partial), 0);
 }
 

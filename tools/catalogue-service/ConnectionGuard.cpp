@@ -20,6 +20,7 @@ QByteArray reasonOf(int status)
     case 413: return "Content Too Large";
     case 414: return "URI Too Long";
     case 431: return "Request Header Fields Too Large";
+    case 503: return "Service Unavailable";
     default: return "Status";
     }
 }
@@ -55,12 +56,50 @@ void ConnectionGuard::watch(QTcpSocket* socket)
     c->idle = new QTimer(socket);
     c->idle->setSingleShot(true);
     c->idle->setInterval(current.idleTimeoutMs);
+    c->deadline = new QTimer(socket);
+    c->deadline->setSingleShot(true);
+    c->deadline->setInterval(current.requestDeadlineMs);
     connections.insert(socket, c);
     connect(c->idle, &QTimer::timeout, this, [this, socket] { idleTimeout(socket); });
+    connect(c->deadline, &QTimer::timeout, this, [this, socket] { deadlinePassed(socket); });
     connect(socket, &QIODevice::readyRead, this, [this, socket] { inspect(socket); });
     connect(socket, &QIODevice::bytesWritten, c->idle, [c] { c->idle->start(); });
-    connect(socket, &QObject::destroyed, this, [this, socket] { delete connections.take(socket); });
+    connect(socket, &QAbstractSocket::disconnected, this, [this, socket] {
+        if (Connection* gone = connections.value(socket))
+            forgetPeer(*gone);
+    });
+    connect(socket, &QObject::destroyed, this, [this, socket] {
+        Connection* gone = connections.take(socket);
+        if (gone)
+            forgetPeer(*gone);
+        delete gone;
+    });
     c->idle->start();
+
+    // One address may hold only so many connections; the one beyond is answered and closed
+    // without counting.
+    const QString peer = socket->peerAddress().toString();
+    if (peerCounts.value(peer) >= current.maxConnectionsPerPeer) {
+        refuse(*c, 503);
+        return;
+    }
+    c->peer = peer;
+    ++peerCounts[peer];
+}
+
+void ConnectionGuard::forgetPeer(Connection& c)
+{
+    if (c.peer.isEmpty())
+        return;
+    const auto it = peerCounts.find(c.peer);
+    if (it != peerCounts.end() && --it.value() <= 0)
+        peerCounts.erase(it);
+    c.peer.clear();
+}
+
+int ConnectionGuard::connectionsFrom(const QHostAddress& peer) const
+{
+    return peerCounts.value(peer.toString());
 }
 
 void ConnectionGuard::answerOwed(QTcpSocket* socket)
@@ -102,8 +141,14 @@ int ConnectionGuard::follow(Connection& c, const QByteArray& bytes)
             const qint64 n = qMin<qint64>(c.bodyLeft, end - p);
             c.bodyLeft -= n;
             p += n;
+            // The whole request has come in time.
+            if (c.bodyLeft == 0)
+                c.deadline->stop();
             continue;
         }
+        // The first byte of a request starts its deadline.
+        if (!c.deadline->isActive() && c.head.isEmpty() && c.lineBytes == 0)
+            c.deadline->start();
         const char byte = *p++;
         c.head.append(byte);
         if (byte == '\n') {
@@ -161,6 +206,8 @@ int ConnectionGuard::endOfHead(Connection& c)
     c.head.clear();
     c.requestLineDone = false;
     c.bodyLeft = length;
+    if (length == 0)
+        c.deadline->stop();
     return 0;
 }
 
@@ -170,6 +217,7 @@ void ConnectionGuard::refuse(Connection& c, int status)
     if (!socket || c.closing)
         return;
     c.closing = true;
+    c.deadline->stop();
     const QByteArray start = c.head.left(80);
     c.head.clear();
     // The HTTP server reads no more of this connection; what arrives is dropped here.
@@ -227,6 +275,14 @@ void ConnectionGuard::idleTimeout(QTcpSocket* socket)
     c->closing = true;
     socket->disconnectFromHost();
     QTimer::singleShot(2000, socket, [socket] { socket->abort(); });
+}
+
+void ConnectionGuard::deadlinePassed(QTcpSocket* socket)
+{
+    Connection* c = connections.value(socket);
+    if (!c || !c->socket || c->closing)
+        return;
+    refuse(*c, 408);
 }
 
 namespace {

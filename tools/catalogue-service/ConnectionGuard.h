@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QSslServer>
@@ -18,11 +19,18 @@ struct ConnectionLimits
                                         // but a transfer coding: 411)
     int idleTimeoutMs = 30000;          // a connection that neither sends nor is owed an answer
                                         // this long is closed (408 when a request was begun)
+    int requestDeadlineMs = 20000;      // a request's head and body must have come whole this
+                                        // long after its first byte; later: 408 and closed, however
+                                        // steadily its bytes trickle in
+    int maxConnectionsPerPeer = 64;     // open connections from one address; more: 503 and closed
+                                        // (the program opens ten for a download, a few downloads
+                                        // at once)
 };
 
 // Watches the bytes of every connection before the HTTP server reads them, so that a client
 // can neither make the service's one thread read an endless request line or header, nor hold
-// a connection open by sending half a request. It follows the requests' framing (head, then
+// a connection open by sending half a request or by sending it a byte at a time, nor take all
+// the connections the service can hold from one address. It follows the requests' framing (head, then
 // the declared body) without parsing them further; a connection beyond a limit is answered
 // with its status and closed, and the HTTP server never sees the rest of its bytes.
 class ConnectionGuard : public QObject
@@ -40,6 +48,8 @@ public:
     // not idle).
     void answerOwed(QTcpSocket* socket);
     void answerSent(QTcpSocket* socket);
+    // Open connections counted for `peer`.
+    int connectionsFrom(const QHostAddress& peer) const;
 
 signals:
     // A connection was refused with `status`; `start` is the beginning of its request line.
@@ -50,6 +60,8 @@ private:
     {
         QPointer<QTcpSocket> socket;
         QTimer* idle = nullptr;
+        QTimer* deadline = nullptr;  // runs while a request is being received
+        QString peer;                // counted in peerCounts while this is not empty
         QByteArray head;            // the current request's head so far (bounded)
         qint64 lineBytes = 0;       // bytes of the current line so far
         bool requestLineDone = false;
@@ -65,9 +77,12 @@ private:
     void refuse(Connection& c, int status);
     static void closeAfterAnswer(QTcpSocket* socket);
     void idleTimeout(QTcpSocket* socket);
+    void deadlinePassed(QTcpSocket* socket);
+    void forgetPeer(Connection& c);
 
     ConnectionLimits current;
     QHash<QTcpSocket*, Connection*> connections;
+    QHash<QString, int> peerCounts;
 };
 
 // A listening server that hands every accepted connection to the guard first, and that waits

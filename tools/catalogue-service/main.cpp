@@ -1,6 +1,7 @@
 // The local catalogue service: serves a catalogue folder on 127.0.0.1.
 //   tessaly-catalogue-service <folder> [port]
 // Port 0 takes a free port; without a port the program's default (18660) is used.
+// --request-deadline-ms and --max-connections-per-peer bound slow and crowding clients.
 // When the folder holds tls/localhost.crt and tls/localhost.key (or --tls-cert and
 // --tls-key name a certificate), the same answers are also served over HTTPS on the
 // shop port (default 18661), where the program reaches the partner shop.
@@ -39,7 +40,18 @@ int main(int argc, char** argv)
                                      QStringLiteral("file"));
     const QCommandLineOption tlsKey(QStringLiteral("tls-key"), QStringLiteral("PEM private key for HTTPS."),
                                     QStringLiteral("file"));
-    parser.addOptions({quiet, delay, jitter, ignoreRanges, dropBodies, noLength, lastModified, shopPort, tlsCert, tlsKey});
+    const ConnectionLimits defaults;
+    const QCommandLineOption deadline(
+        QStringLiteral("request-deadline-ms"),
+        QStringLiteral("Time a request's head and body may take from its first byte (default %1).")
+            .arg(defaults.requestDeadlineMs),
+        QStringLiteral("ms"), QString::number(defaults.requestDeadlineMs));
+    const QCommandLineOption perPeer(
+        QStringLiteral("max-connections-per-peer"),
+        QStringLiteral("Open connections one address may hold (default %1).").arg(defaults.maxConnectionsPerPeer),
+        QStringLiteral("count"), QString::number(defaults.maxConnectionsPerPeer));
+    parser.addOptions({quiet, delay, jitter, ignoreRanges, dropBodies, noLength, lastModified, shopPort, tlsCert, tlsKey,
+                       deadline, perPeer});
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -59,7 +71,20 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    ConnectionLimits limits;
+    limits.requestDeadlineMs = parser.value(deadline).toInt(&ok);
+    if (!ok || limits.requestDeadlineMs <= 0) {
+        std::fprintf(stderr, "not a deadline in milliseconds: %s\n", qPrintable(parser.value(deadline)));
+        return 2;
+    }
+    limits.maxConnectionsPerPeer = parser.value(perPeer).toInt(&ok);
+    if (!ok || limits.maxConnectionsPerPeer <= 0) {
+        std::fprintf(stderr, "not a connection count: %s\n", qPrintable(parser.value(perPeer)));
+        return 2;
+    }
+
     CatalogueService service(folder);
+    service.setConnectionLimits(limits);
     CatalogueService::Faults faults;
     faults.getDelayMs = parser.value(delay).toInt();
     faults.getJitterMs = parser.value(jitter).toInt();

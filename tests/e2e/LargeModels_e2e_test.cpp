@@ -1,0 +1,143 @@
+// A person opens a house one of whose models is far beyond the model bounds (a million faces):
+// the program says which file it refused and why, leaves those pieces out and opens the rest of
+// the design, and goes on working.
+#include "ProgramRun.h"
+
+#include "support/LargeModels3DS.h"
+#include "support/TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LargeModels : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(program.start()) << program.error().toStdString();
+        // The test house: a door and a window of the cube model, two pieces of a model of
+        // 1,048,560 faces (the holes of a sparse file).
+        for (const char* id : {"1100001", "2200001", "3300001"}) {
+            const QString folder = work(QStringLiteral("model/") + QLatin1String(id));
+            QDir().mkpath(folder);
+            QFile::copy(testpaths::testData(QStringLiteral("models/test.png")), folder + QStringLiteral("/test.png"));
+            const QString model = folder + QLatin1Char('/') + QLatin1String(id) + QStringLiteral(".3DS");
+            if (QLatin1String(id) == QLatin1String("3300001"))
+                ASSERT_TRUE(largemodels::writeModel(QFile::encodeName(model).toStdString(), 16, 1, 65535));
+            else
+                QFile::copy(testpaths::testData(QStringLiteral("models/cube_with_diffuse_texture.3DS")), model);
+        }
+        QDir().mkpath(work(QStringLiteral("houses")));
+        QFile::copy(testpaths::testData(QStringLiteral("houses/rectangle.xml")), work(QStringLiteral("houses/rectangle.xml")));
+
+        window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
+        ASSERT_FALSE(window.isEmpty()) << "no main window; the program said:\n" << program.errorOutput().toStdString();
+    }
+
+    QString work(const QString& name) const { return program.workDir() + QLatin1Char('/') + name; }
+
+    QString debugLog() const
+    {
+        QFile log(work(QStringLiteral("debug.log")));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+
+    // The visible windows titled `title`.
+    QStringList windowsTitled(const QString& title) const
+    {
+        const QString found = program.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                               QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
+        return found.isEmpty() ? QStringList() : found.split(QLatin1Char('\n'));
+    }
+
+    // Answers the box in front among those titled `titles` with Return, as a person does; a box
+    // asked for while another shows stands over it, and the one below takes no keys until it
+    // goes. Returns the answered box's title, empty when none shows.
+    QString answerFrontBox(const QStringList& titles)
+    {
+        for (const QString& title : titles) {
+            const QStringList boxes = windowsTitled(title);
+            for (auto box = boxes.crbegin(); box != boxes.crend(); ++box) {
+                program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), *box});
+                program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+                for (int waited = 0; waited < 3000; waited += 100) {
+                    if (!windowsTitled(title).contains(*box))
+                        return title;
+                    QThread::msleep(100);
+                }
+            }
+        }
+        return QString();
+    }
+
+    ProgramRun program;
+    QString window;
+};
+
+} // namespace
+
+TEST_F(LargeModels, AHouseWithAModelBeyondTheBoundsOpensWithoutItsPieces)
+{
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
+    ASSERT_TRUE(program.answerFileDialog(QStringLiteral("打开XML户型"), work(QStringLiteral("houses/rectangle.xml"))));
+
+    // The refusal, once for each of the two pieces.
+    const QString refused = program.waitForWindow(QStringLiteral("^模型过大$"), 120000);
+    ASSERT_FALSE(refused.isEmpty()) << "no box about the model";
+    QThread::msleep(500);
+    program.screenshot(QStringLiteral("e2e-large-model-refused"));
+    // The boxes and the list of the pieces left out come in the order the loaders finish.
+    int refusals = 0;
+    bool listed = false;
+    for (int waited = 0; waited < 120000 && (refusals < 2 || !listed); waited += 200) {
+        if (!listed && !windowsTitled(QStringLiteral("部分模型无法加载")).isEmpty())
+            program.screenshot(QStringLiteral("e2e-large-model-left-out"));
+        const QString answered = answerFrontBox({QStringLiteral("部分模型无法加载"), QStringLiteral("模型过大")});
+        if (answered == QStringLiteral("模型过大"))
+            ++refusals;
+        else if (answered == QStringLiteral("部分模型无法加载"))
+            listed = true;
+        else
+            QThread::msleep(200);
+    }
+    EXPECT_EQ(refusals, 2);
+    EXPECT_TRUE(listed) << "the pieces left out were not listed";
+
+    // The design is open, with its walls, door and window.
+    for (int waited = 0; waited < 60000 && !program.windowTitle(window).endsWith(QStringLiteral("rectangle")); waited += 250)
+        QThread::msleep(250);
+    EXPECT_TRUE(program.windowTitle(window).endsWith(QStringLiteral("rectangle"))) << program.windowTitle(window).toStdString();
+    QThread::sleep(2);
+    const QImage opened = program.screenshot(QStringLiteral("e2e-large-model-opened"));
+    const QRect frame = program.windowGeometry(window);
+    const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
+    EXPECT_GT(regionStats(opened, view).spread, 8.0) << "the view shows no design";
+
+    const QString log = debugLog();
+    EXPECT_EQ(log.count(QStringLiteral("left out an object whose model did not load: model/3300001/3300001.3DS")), 2)
+        << log.right(3000).toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("left out an object whose model did not load: model/1100001")));
+
+    // The program goes on and ends cleanly, giving the design up if it asks.
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    ASSERT_TRUE(program.requestClose(window));
+    bool answeredPrompt = false;
+    for (int waited = 0; waited < 30000 && !program.waitForExit(200); waited += 400) {
+        const QString focus = program.xdotool({QStringLiteral("getwindowfocus")});
+        if (!answeredPrompt && !focus.isEmpty() && focus != window) {
+            QThread::msleep(300);
+            program.xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")});
+            program.xdotool({QStringLiteral("key"), QStringLiteral("space")});
+            answeredPrompt = true;
+        }
+    }
+    ASSERT_TRUE(program.waitForExit(60000)) << "the program did not end after the close request";
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.sanitizerReport(), QString());
+}
