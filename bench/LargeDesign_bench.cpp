@@ -7,11 +7,14 @@
 //   - the fast frame in the orbit view (over the whole lattice) and in the walk-through (inside
 //     a room in the lattice's middle), shadows off and on, each against the anchor of a raw
 //     fixed-function frame of the same triangles with the same camera (the ratio is the figure);
+//   - the shadowed fast frame against the raw frame in rounds taken in turn (the ratio's
+//     smallest, middle and largest value), for a loaded machine;
 //   - one pick at the cursor (the editor's hit test of walls, rooms and furniture), and one
 //     press of the furniture picker;
 //   - committing one drawn wall, room detection over the whole house included.
 // Goals: a frame within 1.5 x the raw frame, a pick under 16 ms, a wall commit under 50 ms,
 // open under 2 s.
+#include "AlternatingRounds.h"
 #include "OffscreenContext.h"
 #include "RenderTarget.h"
 
@@ -54,10 +57,29 @@ namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-constexpr int kRows = 20;
-constexpr int kColumns = 24;
 constexpr int kCell = 300;
 constexpr int kPieces = 500;
+
+// The lattice's rows and columns of rooms: 20 x 24 (1,004 walls), or TESSALY_BENCH_LATTICE
+// given as "rows x columns" ("70x70" makes 9,940 walls).
+struct LatticeSize
+{
+    int rows = 20, columns = 24;
+};
+
+const LatticeSize& latticeSize()
+{
+    static const LatticeSize size = [] {
+        LatticeSize s;
+        const QStringList parts = qEnvironmentVariable("TESSALY_BENCH_LATTICE").split(QLatin1Char('x'));
+        if (parts.size() == 2 && parts[0].toInt() > 0 && parts[1].toInt() > 0) {
+            s.rows = parts[0].toInt();
+            s.columns = parts[1].toInt();
+        }
+        return s;
+    }();
+    return size;
+}
 
 // A line of /proc/self/status in MiB ("VmRSS", "VmHWM").
 double statusMiB(const char* field)
@@ -76,24 +98,25 @@ double statusMiB(const char* field)
 // north-west corner. A piece in the middle of each room, the first 20 rooms a second one.
 QByteArray latticeHouse(const QString& modelPath)
 {
+    const int rows = latticeSize().rows, columns = latticeSize().columns;
     QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<TessalyProject>\n";
     const auto wall = [&](int x0, int y0, int x1, int y1) {
         body += "<Wall><startPoint x=\"" + QByteArray::number(x0) + "\" y=\"" + QByteArray::number(y0) +
                 "\"/><endPoint x=\"" + QByteArray::number(x1) + "\" y=\"" + QByteArray::number(y1) +
                 "\"/><thickness>12</thickness></Wall>\n";
     };
-    for (int r = 0; r <= kRows; ++r)
-        for (int c = 0; c < kColumns; ++c)
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 0; c < columns; ++c)
             wall(c * kCell, r * kCell, (c + 1) * kCell, r * kCell);
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c <= kColumns; ++c)
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c <= columns; ++c)
             wall(c * kCell, r * kCell, c * kCell, (r + 1) * kCell);
-    body += "<ViewCenter viewCenterX=\"" + QByteArray::number(kColumns * kCell / 2) + "\" viewCenterY=\"" +
-            QByteArray::number(kRows * kCell / 2) + "\"/>\n";
+    body += "<ViewCenter viewCenterX=\"" + QByteArray::number(columns * kCell / 2) + "\" viewCenterY=\"" +
+            QByteArray::number(rows * kCell / 2) + "\"/>\n";
     for (int i = 0; i < kPieces; ++i) {
-        const int room = i % (kRows * kColumns);
-        const int x = (room % kColumns) * kCell + kCell / 2 + (i >= kRows * kColumns ? 70 : 0);
-        const int z = (room / kColumns) * kCell + kCell / 2;
+        const int room = i % (rows * columns);
+        const int x = (room % columns) * kCell + kCell / 2 + (i >= rows * columns ? 70 : 0);
+        const int z = (room / columns) * kCell + kCell / 2;
         body += "<Furniture><center x=\"" + QByteArray::number(x) + "\" y=\"40\" z=\"" + QByteArray::number(z) +
                 "\"/><yAngle>0</yAngle><filePath>" + modelPath.toUtf8() + "</filePath></Furniture>\n";
     }
@@ -126,8 +149,9 @@ std::unique_ptr<Stage>& stagePointer()
 
 void placeCameras(int mode)
 {
+    const int rows = latticeSize().rows, columns = latticeSize().columns;
     const float aspect = float(kWidth) / float(kHeight);
-    const float cx = kColumns * kCell / 2.0f, cz = kRows * kCell / 2.0f;
+    const float cx = columns * kCell / 2.0f, cz = rows * kCell / 2.0f;
     // The orbit view sees the whole lattice from the south, above; the walker stands in a
     // room in the middle at eye height, looking north along the rows.
     if (CCamera* orbit = g_sceneMan.camera(1))
@@ -317,6 +341,46 @@ void fastFrames(benchmark::State& state, int mode, bool shadows)
 
 // The anchor: every listed object's triangles, lit, with their materials' textures, under
 // the same camera; nothing else.
+void rawFrame()
+{
+    Stage& s = *stagePointer();
+    const GLuint white = s.renderer->getWhiteTexture();
+    glViewport(0, 0, kWidth, kHeight);
+    loadCamera();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    // What the fast frame leaves out in this view (ceilings outside the walk-through) is
+    // left out here too: the same triangles.
+    const int viewMode = CImidientlyRS::houseDocumentViewMode();
+    for (CObject* obj : g_sceneMan.objects()) {
+        if (!obj || !FrameRules::passesDrawingFilter(obj, viewMode))
+            continue;
+        glPushMatrix();
+        FrameRules::placeObject(obj);
+        FrameRules::fillMissingTexCoords(obj);
+        glVertexPointer(3, GL_FLOAT, 0, obj->vertices.data());
+        glNormalPointer(GL_FLOAT, 0,
+                        obj->normals.size() >= obj->vertices.size() ? obj->normals.data() : obj->vertices.data());
+        glTexCoordPointer(2, GL_FLOAT, 0, obj->texCoords.data());
+        const GLenum primitive = FrameRules::primitiveOf(obj);
+        for (const auto& entry : obj->indexLists) {
+            glBindTexture(GL_TEXTURE_2D, FrameRules::textureOf(obj, entry.first, white));
+            glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, entry.first.diffuse);
+            glDrawElements(primitive, GLsizei(entry.second.size()), GL_UNSIGNED_INT, entry.second.data());
+        }
+        glPopMatrix();
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
 void rawFrames(benchmark::State& state, int mode)
 {
     if (!setUp()) {
@@ -327,51 +391,33 @@ void rawFrames(benchmark::State& state, int mode)
     placeCameras(mode);
     s.renderer->setShadowEnabled(false);
     fastFrame();  // the renderer's own state settles, the camera's matrices are loaded
-    const GLuint white = s.renderer->getWhiteTexture();
-    const auto draw = [&] {
-        glViewport(0, 0, kWidth, kHeight);
-        loadCamera();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_LIGHTING);
-        glEnable(GL_LIGHT0);
-        glEnable(GL_TEXTURE_2D);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        // What the fast frame leaves out in this view (ceilings outside the walk-through) is
-        // left out here too: the same triangles.
-        const int viewMode = CImidientlyRS::houseDocumentViewMode();
-        for (CObject* obj : g_sceneMan.objects()) {
-            if (!obj || !FrameRules::passesDrawingFilter(obj, viewMode))
-                continue;
-            glPushMatrix();
-            FrameRules::placeObject(obj);
-            FrameRules::fillMissingTexCoords(obj);
-            glVertexPointer(3, GL_FLOAT, 0, obj->vertices.data());
-            glNormalPointer(GL_FLOAT, 0,
-                            obj->normals.size() >= obj->vertices.size() ? obj->normals.data() : obj->vertices.data());
-            glTexCoordPointer(2, GL_FLOAT, 0, obj->texCoords.data());
-            const GLenum primitive = FrameRules::primitiveOf(obj);
-            for (const auto& entry : obj->indexLists) {
-                glBindTexture(GL_TEXTURE_2D, FrameRules::textureOf(obj, entry.first, white));
-                glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, entry.first.diffuse);
-                glDrawElements(primitive, GLsizei(entry.second.size()), GL_UNSIGNED_INT, entry.second.data());
-            }
-            glPopMatrix();
-        }
-        glDisableClientState(GL_VERTEX_ARRAY);
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    };
-    draw();
+    rawFrame();
     glFinish();
     for (auto _ : state) {
-        draw();
+        rawFrame();
         glFinish();
     }
     saveFrame(mode == 1 ? "orbit-raw" : "walk-raw");
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The shadowed fast frame against the raw frame, rounds of three frames each in turn: on a
+// loaded machine the ratio of neighbouring rounds is the figure to trust.
+void shadowRatio(benchmark::State& state, int mode)
+{
+    if (!setUp()) {
+        state.SkipWithError("no GL context, or the lattice did not open");
+        return;
+    }
+    Stage& s = *stagePointer();
+    placeCameras(mode);
+    s.renderer->setShadowEnabled(true);
+    fastFrame();  // the first frame builds the kept shadow volumes
+    glFinish();
+    AlternatingRounds::measure(state, rawFrame, fastFrame, 3);
+    saveFrame(mode == 1 ? "orbit-shadows" : "walk-shadows");
+    s.renderer->setShadowEnabled(false);
+    reportDesign(state);
 }
 
 void BM_RawFrameOrbit(benchmark::State& state) { rawFrames(state, 1); }
@@ -380,6 +426,8 @@ void BM_FastFrameOrbitShadowsOn(benchmark::State& state) { fastFrames(state, 1, 
 void BM_RawFrameWalk(benchmark::State& state) { rawFrames(state, 2); }
 void BM_FastFrameWalkShadowsOff(benchmark::State& state) { fastFrames(state, 2, false); }
 void BM_FastFrameWalkShadowsOn(benchmark::State& state) { fastFrames(state, 2, true); }
+void BM_ShadowRatioOrbit(benchmark::State& state) { shadowRatio(state, 1); }
+void BM_ShadowRatioWalk(benchmark::State& state) { shadowRatio(state, 2); }
 
 // One pick at the cursor in the orbit view: the frame is drawn (its depth gives the point
 // under the cursor), then the editor's hit test of walls, rooms and furniture at the middle
@@ -423,10 +471,11 @@ void BM_FurniturePickAtCursor(benchmark::State& state)
     const CCamera* camera = g_sceneMan.getCurrentCamera();
     s.editorView->projection = camera->getProjectionMatrix();
     s.editorView->modelView = camera->getModelViewMatrix();
+    const int rows = latticeSize().rows, columns = latticeSize().columns;
     CObjectPicker picker;
     picker.setView(s.editorView.get());
     picker.setViewport(kWidth, kHeight, 1.0f, 20000.0f);
-    const float cx = kColumns * kCell / 2.0f + kCell / 2.0f, cz = kRows * kCell / 2.0f + kCell / 2.0f;
+    const float cx = columns * kCell / 2.0f + kCell / 2.0f, cz = rows * kCell / 2.0f + kCell / 2.0f;
     const QPoint at = s.editorView->toWidget(cx, 40.0, cz);
     int taken = 0;
     for (auto _ : state) {
@@ -460,7 +509,8 @@ void BM_CommitOneWall(benchmark::State& state)
     hooks.showDrawWallPanel = [](bool, int, int) {};
     tool.setHooks(hooks);
     tool.setDrawWallMode(true, true);
-    const float x0 = float(kColumns / 2 * kCell), z0 = float(kRows / 2 * kCell);
+    const int rows = latticeSize().rows, columns = latticeSize().columns;
+    const float x0 = float(columns / 2 * kCell), z0 = float(rows / 2 * kCell);
     const CVector3 a(x0 + 100.0f, 0.0f, z0 + 150.0f), b(x0 + 200.0f, 0.0f, z0 + 150.0f);
     const int wallsBefore = int(g_house->walls.size());
     int added = 0;
@@ -491,6 +541,8 @@ BENCHMARK(BM_FastFrameOrbitShadowsOn)->Unit(benchmark::kMillisecond)->UseRealTim
 BENCHMARK(BM_RawFrameWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FastFrameWalkShadowsOff)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FastFrameWalkShadowsOn)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShadowRatioOrbit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+BENCHMARK(BM_ShadowRatioWalk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 BENCHMARK(BM_PickAtCursor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FurniturePickAtCursor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CommitOneWall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);

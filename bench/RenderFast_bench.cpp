@@ -4,6 +4,7 @@
 // else); then the same with 1,000 further walls in rows around the room (3 m walls, rows
 // 5 m apart). Goals: shadows on within 1.5 x the raw frame on the test scene, and above
 // 20 frames a second with the 1,000 walls (Mesa's software renderer).
+#include "AlternatingRounds.h"
 #include "OffscreenContext.h"
 #include "RenderTarget.h"
 #include "RenderTestScene.h"
@@ -83,6 +84,42 @@ void fastFrame(benchmark::State& state, bool shadows)
 
 // The anchor: what the fast frame draws, straight: every listed object's triangles with
 // lighting and its materials' textures, under the same camera.
+void drawRaw()
+{
+    const GLuint white = stage().scene->renderer().getWhiteTexture();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    // What the fast frame leaves out in this view (ceilings outside the walk-through) is
+    // left out here too: the same triangles.
+    const int viewMode = CImidientlyRS::houseDocumentViewMode();
+    for (CObject* obj : g_sceneMan.objects()) {
+        if (!obj || !FrameRules::passesDrawingFilter(obj, viewMode))
+            continue;
+        glPushMatrix();
+        FrameRules::placeObject(obj);
+        FrameRules::fillMissingTexCoords(obj);
+        glVertexPointer(3, GL_FLOAT, 0, obj->vertices.data());
+        glNormalPointer(GL_FLOAT, 0, obj->normals.size() >= obj->vertices.size() ? obj->normals.data()
+                                                                                     : obj->vertices.data());
+        glTexCoordPointer(2, GL_FLOAT, 0, obj->texCoords.data());
+        const GLenum primitive = FrameRules::primitiveOf(obj);
+        for (const auto& entry : obj->indexLists) {
+            glBindTexture(GL_TEXTURE_2D, FrameRules::textureOf(obj, entry.first, white));
+            glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, entry.first.diffuse);
+            glDrawElements(primitive, GLsizei(entry.second.size()), GL_UNSIGNED_INT, entry.second.data());
+        }
+        glPopMatrix();
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
 void rawFrame(benchmark::State& state)
 {
     if (!setUp()) {
@@ -93,47 +130,30 @@ void rawFrame(benchmark::State& state)
     s.scene->useView(1);
     s.scene->renderer().setShadowEnabled(false);
     s.scene->frame();  // the camera's matrices
-    const GLuint white = s.scene->renderer().getWhiteTexture();
-    const auto draw = [&] {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_LIGHTING);
-        glEnable(GL_LIGHT0);
-        glEnable(GL_TEXTURE_2D);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        // What the fast frame leaves out in this view (ceilings outside the walk-through) is
-        // left out here too: the same triangles.
-        const int viewMode = CImidientlyRS::houseDocumentViewMode();
-        for (CObject* obj : g_sceneMan.objects()) {
-            if (!obj || !FrameRules::passesDrawingFilter(obj, viewMode))
-                continue;
-            glPushMatrix();
-            FrameRules::placeObject(obj);
-            FrameRules::fillMissingTexCoords(obj);
-            glVertexPointer(3, GL_FLOAT, 0, obj->vertices.data());
-            glNormalPointer(GL_FLOAT, 0, obj->normals.size() >= obj->vertices.size() ? obj->normals.data()
-                                                                                         : obj->vertices.data());
-            glTexCoordPointer(2, GL_FLOAT, 0, obj->texCoords.data());
-            const GLenum primitive = FrameRules::primitiveOf(obj);
-            for (const auto& entry : obj->indexLists) {
-                glBindTexture(GL_TEXTURE_2D, FrameRules::textureOf(obj, entry.first, white));
-                glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, entry.first.diffuse);
-                glDrawElements(primitive, GLsizei(entry.second.size()), GL_UNSIGNED_INT, entry.second.data());
-            }
-            glPopMatrix();
-        }
-        glDisableClientState(GL_VERTEX_ARRAY);
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    };
-    draw();
+    drawRaw();
     glFinish();
     for (auto _ : state) {
-        draw();
+        drawRaw();
         glFinish();
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The shadowed fast frame against the raw frame in rounds taken in turn (the figure to
+// trust on a loaded machine).
+void shadowRatio(benchmark::State& state)
+{
+    if (!setUp()) {
+        state.SkipWithError("no GL context or no test scene");
+        return;
+    }
+    Stage& s = stage();
+    s.scene->useView(1);
+    s.scene->renderer().setShadowEnabled(true);
+    s.scene->frame();  // the first frame builds the kept shadow volumes
+    glFinish();
+    AlternatingRounds::measure(state, drawRaw, [&] { s.scene->frame(); }, 10);
+    s.scene->renderer().setShadowEnabled(false);
 }
 
 // 1,000 walls more in 20 rows of 50 (the large house's plan) beyond the room's north side.
@@ -164,6 +184,11 @@ void BM_FastFrameShadowsOn(benchmark::State& state)
     fastFrame(state, true);
 }
 
+void BM_ShadowRatio(benchmark::State& state)
+{
+    shadowRatio(state);
+}
+
 void BM_RawFrame1000Walls(benchmark::State& state)
 {
     if (setUp())
@@ -188,6 +213,7 @@ void BM_FastFrameShadowsOn1000Walls(benchmark::State& state)
 BENCHMARK(BM_RawFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FastFrameShadowsOff)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FastFrameShadowsOn)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShadowRatio)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 BENCHMARK(BM_RawFrame1000Walls)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FastFrameShadowsOff1000Walls)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FastFrameShadowsOn1000Walls)->Unit(benchmark::kMillisecond)->UseRealTime();

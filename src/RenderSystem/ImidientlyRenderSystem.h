@@ -225,14 +225,16 @@ public:
     // side. Both give the same counts; one pass reads every volume and sets it up once.
     void setOneStencilPass(bool on) { m_oneStencilPassWanted = on; }
     bool usesOneStencilPass() const { return m_oneStencilPassWanted && m_capabilities.twoSidedStencil; }
-    // Draws the kept volumes of furniture, floors, walls and doors from vertex arrays.
+    // Draws the kept volumes of furniture, floors, walls and doors seen in the view, their
+    // quads placed in the scene and gathered into one array drawn at once.
     void RenderShadowVolumes();
     // Rebuilds (lit faces, then volumes) the kept volumes of every caster that has moved or
     // turned, or all of them when the light, the time of day or the view mode changed. A
     // wall whose mesh was rebuilt has its kept volumes forgotten by its shadow switch.
     void rebuildStaleShadowVolumes(const VECTOR3D& light);
-    // Keeps the scene box around obj's volumes as just built.
-    void rememberVolumeBox(const CObject* obj);
+    // Keeps obj's volumes as just built, their quads placed in the scene, with the box
+    // around them.
+    void rememberVolume(const CObject* obj);
     // The view the volumes are drawn into: its frustum, its projection times camera and its
     // viewport, read from GL while the model-view holds the camera alone.
     struct VolumeView
@@ -337,13 +339,22 @@ private:
     VECTOR3D shadowLight{-1.1f, -1.1f, -1.1f};
     // The height the kept volumes stop at (none yet).
     float shadowFloor = std::numeric_limits<float>::quiet_NaN();
-    // The scene box around each caster's kept volumes: volumes wholly outside the view are
-    // not drawn.
-    struct VolumeBox
+    // Each caster's kept volumes as quads placed in the scene (twelve floats a quad) and the
+    // scene box around them: volumes wholly outside the view are not drawn, and those seen
+    // are drawn together in one call (one call per caster cost a software renderer more
+    // than drawing the walls did).
+    struct KeptVolume
     {
         VECTOR3D lo, hi;
+        std::vector<float> quads;
     };
-    std::unordered_map<const CObject*, VolumeBox> shadowVolumeBoxes;
+    std::unordered_map<const CObject*, KeptVolume> keptVolumes;
+    // The quads of the kept volumes seen this pass, kept between frames for their storage.
+    std::vector<float> m_volumeQuads;
+    // The drawing list as the stencil stage took it, once for all its passes.
+    std::vector<CObject*> m_stageObjects;
+    bool m_stageObjectsTaken = false;
+    const std::vector<CObject*>& stageObjects();
     bool m_oneStencilPassWanted = true;
     // The fast frame's sampler on unit 0 (FrameRules::makeFrameSampler); made on the first
     // fast frame, -1 when the driver has none (textures are then set up one by one).

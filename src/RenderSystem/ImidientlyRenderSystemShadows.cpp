@@ -132,11 +132,27 @@ void CImidientlyRS::applyShadowSetting()
     RenderStencilShadows();
 }
 
+const std::vector<CObject*>& CImidientlyRS::stageObjects()
+{
+    if (!m_stageObjectsTaken) {
+        m_stageObjects.clear();
+        if (scene) {
+            const std::list<CObject*> listed = scene->objects();
+            m_stageObjects.assign(listed.begin(), listed.end());
+        }
+    }
+    return m_stageObjects;
+}
+
 void CImidientlyRS::RenderStencilShadows()
 {
     VECTOR3D light;
     if (!lightPosition(scene, light))
         return;
+    // One copy of the drawing list serves every pass of the stage.
+    m_stageObjectsTaken = false;
+    stageObjects();
+    m_stageObjectsTaken = true;
     // The counts start at 0: the fast frame cleared the whole stencil buffer and has written
     // only the receivers' bit since. (Clearing the counts alone here, under a write mask,
     // cost a software renderer a read and a write of every pixel.)
@@ -260,13 +276,15 @@ void CImidientlyRS::RenderStencilShadows()
     glPopAttrib();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
+    m_stageObjectsTaken = false;
+    m_stageObjects.clear();
 }
 
 void CImidientlyRS::rebuildStaleShadowVolumes(const VECTOR3D& light)
 {
     // The kept volumes were built for this light, time of day and view mode; all three are
     // brought up to date after the last object, so that every object sees a change.
-    const std::list<CObject*> objects = scene->objects();
+    const std::vector<CObject*>& objects = stageObjects();
     // Volumes reach a little below the lowest point of anything drawn, and no further.
     float lowest = std::numeric_limits<float>::infinity();
     for (const CObject* obj : objects) {
@@ -303,17 +321,17 @@ void CImidientlyRS::rebuildStaleShadowVolumes(const VECTOR3D& light)
             if (everyMesh || !ShadowVolume::isShadowMesh(mesh))
                 ShadowVolume::buildVolume(mesh, local, floorY - obj->position().y);
         }
-        rememberVolumeBox(obj);
+        rememberVolume(obj);
     }
-    // Casters gone from the list leave their boxes behind; they are dropped now and then.
-    if (shadowVolumeBoxes.size() > 2 * objects.size() + 16) {
-        std::unordered_map<const CObject*, VolumeBox> kept;
+    // Casters gone from the list leave their volumes behind; they are dropped now and then.
+    if (keptVolumes.size() > 2 * objects.size() + 16) {
+        std::unordered_map<const CObject*, KeptVolume> kept;
         for (const CObject* obj : objects) {
-            const auto it = shadowVolumeBoxes.find(obj);
-            if (it != shadowVolumeBoxes.end())
-                kept.emplace(*it);
+            const auto it = keptVolumes.find(obj);
+            if (it != keptVolumes.end())
+                kept.emplace(obj, std::move(it->second));
         }
-        shadowVolumeBoxes.swap(kept);
+        keptVolumes.swap(kept);
     }
     shadowTimeOfDay = m_timeOfDay;
     shadowViewMode = houseViewMode;
@@ -321,21 +339,19 @@ void CImidientlyRS::rebuildStaleShadowVolumes(const VECTOR3D& light)
     shadowFloor = floorY;
 }
 
-void CImidientlyRS::rememberVolumeBox(const CObject* obj)
+void CImidientlyRS::rememberVolume(const CObject* obj)
 {
     const tModel& model = *obj->model;
-    VECTOR3D lo, hi;
-    resetBox(lo, hi);
-    bool any = false;
+    KeptVolume& kept = keptVolumes[obj];
+    kept.quads.clear();
     const int meshes = ShadowVolume::meshCount(model);
     for (int i = 0; i < meshes; ++i)
-        any = ShadowVolume::widenByVolume(model.objects[size_t(i)], lo, hi) || any;
-    if (!any) {
-        shadowVolumeBoxes.erase(obj);
-        return;
-    }
-    placeBox(obj, lo, hi);
-    shadowVolumeBoxes[obj] = VolumeBox{lo, hi};
+        ShadowVolume::appendPlacedVolumeQuads(model.objects[size_t(i)], obj->position(), obj->rotationY(),
+                                              kept.quads);
+    ShadowVolume::joinCollinearQuads(kept.quads);
+    resetBox(kept.lo, kept.hi);
+    if (!ShadowVolume::widenByPoints(kept.quads, kept.lo, kept.hi))
+        keptVolumes.erase(obj);
 }
 
 CImidientlyRS::VolumeView CImidientlyRS::currentVolumeView()
@@ -374,16 +390,20 @@ void CImidientlyRS::RenderShadowVolumes()
     // The view in scene coordinates (the model-view holds the camera alone here).
     const VolumeView view = currentVolumeView();
 
-    const std::list<CObject*> objects = scene->objects();
-    for (CObject* obj : objects) {
+    std::vector<float>& quads = m_volumeQuads;
+    quads.clear();
+    for (CObject* obj : stageObjects()) {
         if (!obj || !obj->model || !isShadowCaster(obj) || isShadowBusy(obj) || leftOutForTransparency(obj))
             continue;
-        // A caster without a kept box counts anywhere.
-        const auto box = shadowVolumeBoxes.find(obj);
-        if (box == shadowVolumeBoxes.end())
-            m_countedEverywhere = true;
-        else if (!volumeBoxSeen(view, box->second.lo, box->second.hi, true))
+        const auto kept = keptVolumes.find(obj);
+        if (kept != keptVolumes.end()) {
+            if (volumeBoxSeen(view, kept->second.lo, kept->second.hi, true))
+                quads.insert(quads.end(), kept->second.quads.begin(), kept->second.quads.end());
             continue;
+        }
+        // A caster without kept volumes (none built, or nothing in them) is drawn from its
+        // meshes' arrays, and counts anywhere.
+        m_countedEverywhere = true;
         const tModel& model = *obj->model;
         const int meshes = ShadowVolume::meshCount(model);
         glPushMatrix();
@@ -391,6 +411,10 @@ void CImidientlyRS::RenderShadowVolumes()
         for (int i = 0; i < meshes; ++i)
             drawVolume(model.objects[size_t(i)]);
         glPopMatrix();
+    }
+    if (!quads.empty()) {
+        glVertexPointer(3, GL_FLOAT, 0, quads.data());
+        glDrawArrays(GL_QUADS, 0, GLsizei(quads.size() / 3));
     }
 
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
@@ -408,8 +432,7 @@ void CImidientlyRS::renderElementShadowQuads(int kind)
     std::vector<float>& quads = m_elementQuads;
     const VolumeView view = currentVolumeView();
     glEnableClientState(GL_VERTEX_ARRAY);
-    const std::list<CObject*> objects = scene->objects();
-    for (CObject* obj : objects) {
+    for (CObject* obj : stageObjects()) {
         if (!obj || !obj->model || !isElementOfKind(obj, kind))
             continue;
         // Every mesh's quads of the object in one array, drawn at once; they stop where the

@@ -193,6 +193,127 @@ void buildVolume(t3DObject& mesh, const VECTOR3D& light, float floorY)
     }
 }
 
+void appendPlacedVolumeQuads(const t3DObject& mesh, const VECTOR3D& position, float rotationYDegrees,
+                             std::vector<float>& out)
+{
+    const std::vector<float>& points = mesh.shadowVolumeVertices;
+    const std::vector<unsigned int>& indices = mesh.shadowVolumeIndices;
+    const size_t pointCount = points.size() / 3;
+    for (unsigned int i : indices) {
+        if (i >= pointCount)
+            return;
+    }
+    // As glRotatef turns about y: x' = c·x + s·z, z' = -s·x + c·z. Unturned objects (every
+    // wall) keep their points exactly.
+    const bool turned = rotationYDegrees != 0.0f;
+    const float radians = rotationYDegrees * 3.14159265358979323846f / 180.0f;
+    const float c = turned ? std::cos(radians) : 1.0f;
+    const float s = turned ? std::sin(radians) : 0.0f;
+    out.reserve(out.size() + (indices.size() / 4) * 12);
+    for (size_t q = 0; q + 4 <= indices.size(); q += 4) {
+        for (size_t k = 0; k < 4; ++k) {
+            const float* p = &points[size_t(indices[q + k]) * 3];
+            if (turned)
+                out.insert(out.end(), {c * p[0] + s * p[2] + position.x, p[1] + position.y,
+                                       -s * p[0] + c * p[2] + position.z});
+            else
+                out.insert(out.end(), {p[0] + position.x, p[1] + position.y, p[2] + position.z});
+        }
+    }
+}
+
+namespace {
+
+// One corner of a quad as exact bits, with the next corner: the key a continuing quad starts by.
+struct SideKey
+{
+    std::uint32_t bits[6];
+    bool operator==(const SideKey& o) const { return std::memcmp(bits, o.bits, sizeof(bits)) == 0; }
+};
+
+struct SideKeyHash
+{
+    std::size_t operator()(const SideKey& k) const
+    {
+        std::size_t h = 1469598103934665603ull;
+        for (std::uint32_t b : k.bits)
+            h = (h ^ b) * 1099511628211ull;
+        return h;
+    }
+};
+
+SideKey sideKey(const float* p, const float* q)
+{
+    SideKey key{};
+    const float values[6] = {p[0] + 0.0f, p[1] + 0.0f, p[2] + 0.0f, q[0] + 0.0f, q[1] + 0.0f, q[2] + 0.0f};
+    std::memcpy(key.bits, values, sizeof(values));
+    return key;
+}
+
+// Whether c continues the segment from a to b along its line, past b.
+bool continuesLine(const float* a, const float* b, const float* c)
+{
+    const double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+    const double v[3] = {double(c[0]) - b[0], double(c[1]) - b[1], double(c[2]) - b[2]};
+    const double cross[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double uu = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
+    const double vv = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+    const double dot = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+    const double crossSquared = cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2];
+    // Float corners of one straight line are off it by a few units in the last place.
+    return uu > 0.0 && vv > 0.0 && dot > 0.0 && crossSquared <= 1e-10 * uu * vv;
+}
+
+} // namespace
+
+void joinCollinearQuads(std::vector<float>& quads)
+{
+    const size_t count = quads.size() / 12;
+    if (count < 2)
+        return;
+    // Quads by their first side (a, a'); a side two quads start by is no one's continuation.
+    std::unordered_map<SideKey, size_t, SideKeyHash> byFirstSide;
+    std::vector<bool> shared(count, false);
+    byFirstSide.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const float* q = &quads[12 * i];
+        const auto placed = byFirstSide.emplace(sideKey(q, q + 3), i);
+        if (!placed.second)
+            shared[placed.first->second] = shared[i] = true;
+    }
+    std::vector<bool> alive(count, true);
+    for (size_t i = 0; i < count; ++i) {
+        if (!alive[i])
+            continue;
+        float* q = &quads[12 * i];
+        for (;;) {
+            // This quad's last side (b, b') is the next one's first.
+            const auto next = byFirstSide.find(sideKey(q + 9, q + 6));
+            if (next == byFirstSide.end())
+                break;
+            const size_t j = next->second;
+            if (j == i || !alive[j] || shared[j])
+                break;
+            const float* r = &quads[12 * j];
+            if (!continuesLine(q, q + 9, r + 9) || !continuesLine(q + 3, q + 6, r + 6))
+                break;
+            std::copy(r + 6, r + 12, q + 6);
+            alive[j] = false;
+            byFirstSide.erase(next);
+        }
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (!alive[i])
+            continue;
+        if (kept != i)
+            std::copy(quads.begin() + std::ptrdiff_t(12 * i), quads.begin() + std::ptrdiff_t(12 * i + 12),
+                      quads.begin() + std::ptrdiff_t(12 * kept));
+        ++kept;
+    }
+    quads.resize(12 * kept);
+}
+
 bool widenByVolume(const t3DObject& mesh, VECTOR3D& lo, VECTOR3D& hi)
 {
     if (mesh.shadowVolumeIndices.empty())

@@ -96,6 +96,21 @@ void buildVolume(t3DObject& mesh, const VECTOR3D& light);
 // The same with every extruded vertex stopped at the height `floorY` as extrude does.
 void buildVolume(t3DObject& mesh, const VECTOR3D& light, float floorY);
 
+// The quads of a mesh's built volume as points in the scene, each turned by
+// rotationYDegrees about the vertical axis and then moved by position (as the object is
+// drawn), twelve floats a quad, appended to out. A volume whose indices name a vertex
+// outside its array gives nothing.
+void appendPlacedVolumeQuads(const t3DObject& mesh, const VECTOR3D& position, float rotationYDegrees,
+                             std::vector<float>& out);
+
+// Joins quads (a, a', b', b) and (b, b', c', c) given as twelve floats each (as
+// appendPlacedVolumeQuads makes them) into (a, a', c', c) wherever a, b, c lie on one line
+// in that order and a', b', c' on another: the two cover the same plane region as the one.
+// A mesh cut into many faces along one straight edge (a wall's long sides split at its
+// corners and openings) has a quad for every piece of it, and a software renderer pays for
+// each quad it sets up, however small. Quads that two others continue are left as they are.
+void joinCollinearQuads(std::vector<float>& quads);
+
 // The box around a mesh's built volume (its shadowVolumeVertices), widened into lo and hi;
 // false, leaving them as they were, when the mesh has no volume.
 bool widenByVolume(const t3DObject& mesh, VECTOR3D& lo, VECTOR3D& hi);

@@ -273,7 +273,7 @@ void CFloor::releaseTexture()
 void CFloor::setShadowsEnabled(bool on)
 {
     shadowsEnabled = on;
-    ShadowData::applyShadowSwitch(*this, on, ShadowData::Connectivity::Pairwise);
+    ShadowData::applyShadowSwitch(*this, on, ShadowData::Connectivity::Pairwise, &shadowDataStamp);
 }
 
 void CFloor::computeShadowPlanes()

@@ -276,7 +276,7 @@ void CFurniture::rotatePlanPoint(int out[2], int px, int pz) const
 void CFurniture::setShadowsEnabled(bool on)
 {
     shadowsEnabled = on;
-    ShadowData::applyShadowSwitch(*this, on, ShadowData::Connectivity::HalfEdge);
+    ShadowData::applyShadowSwitch(*this, on, ShadowData::Connectivity::HalfEdge, &shadowDataStamp);
 }
 
 bool CFurniture::readRecord(std::FILE* file)

@@ -3,6 +3,7 @@
 
 #include "Scene/Material.h"
 #include "Scene/ObjectType.h"
+#include "Scene/ShadowData.h"
 #include "Scene/TextureIdTable.h"
 #include "math/VECTOR3D.h"
 #include "records/MaterialInfo.h"
@@ -161,6 +162,9 @@ public:
     // Position and rotation when the shadow stage last built the object's volumes.
     VECTOR3D shadowCachePosition{noShadowCache, noShadowCache, noShadowCache};
     VECTOR3D shadowCacheRotation{noShadowCache, noShadowCache, noShadowCache};
+    // What the model's shadow planes and neighbours were computed from: the shadow switch
+    // computes them again only for a changed mesh.
+    ShadowData::Stamp shadowDataStamp;
 
     // Last factor given to setScale.
     float modelScale = 1.0f;

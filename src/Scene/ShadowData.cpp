@@ -175,11 +175,116 @@ void computeNeighbours(tModel* model, Connectivity variant)
         computeHalfEdgeNeighbours(model);
 }
 
-void applyShadowSwitch(CObject& object, bool on, Connectivity variant)
+namespace {
+
+// The meshes a stamp covers: those that take part (see forEachCaster).
+template <typename Work>
+void forEachStamped(const tModel* model, Work work)
+{
+    forEachCaster(const_cast<tModel*>(model), [&](const t3DObject& mesh) { work(mesh); });
+}
+
+std::vector<float> positionsOf(const t3DObject& mesh)
+{
+    std::vector<float> out;
+    if (!mesh.vertices)
+        return out;
+    out.reserve(size_t(std::max(mesh.vertexCount, 0)) * 3);
+    for (int i = 0; i < mesh.vertexCount; ++i) {
+        const CVector3& v = mesh.vertices[i];
+        out.insert(out.end(), {v.x, v.y, v.z});
+    }
+    return out;
+}
+
+std::vector<int> cornersOf(const t3DObject& mesh)
+{
+    std::vector<int> out;
+    out.reserve(size_t(mesh.faceCount) * 3);
+    for (int i = 0; i < mesh.faceCount; ++i)
+        out.insert(out.end(), std::begin(mesh.faces[i].vertexIndex), std::end(mesh.faces[i].vertexIndex));
+    return out;
+}
+
+bool samePositions(const t3DObject& mesh, const std::vector<float>& positions)
+{
+    if (!mesh.vertices)
+        return positions.empty();
+    if (positions.size() != size_t(std::max(mesh.vertexCount, 0)) * 3)
+        return false;
+    for (int i = 0; i < mesh.vertexCount; ++i) {
+        const CVector3& v = mesh.vertices[i];
+        const float* p = &positions[size_t(i) * 3];
+        // Bit for bit: a not-a-number corner that stays one is unchanged too.
+        if (std::memcmp(&v.x, p, sizeof(float)) != 0 || std::memcmp(&v.y, p + 1, sizeof(float)) != 0 ||
+            std::memcmp(&v.z, p + 2, sizeof(float)) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool sameCorners(const t3DObject& mesh, const std::vector<int>& corners)
+{
+    if (corners.size() != size_t(mesh.faceCount) * 3)
+        return false;
+    for (int i = 0; i < mesh.faceCount; ++i) {
+        const int* c = &corners[size_t(i) * 3];
+        const int* v = mesh.faces[i].vertexIndex;
+        if (c[0] != v[0] || c[1] != v[1] || c[2] != v[2])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool Stamp::matches(const tModel* model) const
+{
+    if (!model || model != m_model)
+        return false;
+    size_t i = 0;
+    bool same = true;
+    forEachStamped(model, [&](const t3DObject& mesh) {
+        if (!same)
+            return;
+        if (i >= m_meshes.size()) {
+            same = false;
+            return;
+        }
+        const Mesh& stamped = m_meshes[i++];
+        same = stamped.faces == mesh.faces && stamped.faceCount == mesh.faceCount &&
+               stamped.vertexCount == mesh.vertexCount && sameCorners(mesh, stamped.corners) &&
+               samePositions(mesh, stamped.positions);
+    });
+    return same && i == m_meshes.size();
+}
+
+void Stamp::take(const tModel* model)
+{
+    clear();
+    if (!model)
+        return;
+    m_model = model;
+    forEachStamped(model, [&](const t3DObject& mesh) {
+        m_meshes.push_back(Mesh{mesh.faces, mesh.faceCount, mesh.vertexCount, positionsOf(mesh), cornersOf(mesh)});
+    });
+}
+
+void Stamp::clear()
+{
+    m_model = nullptr;
+    m_meshes.clear();
+}
+
+void applyShadowSwitch(CObject& object, bool on, Connectivity variant, Stamp* stamp)
 {
     if (on) {
+        if (stamp && stamp->matches(object.model.get()))
+            return;
         computePlanes(object.model.get());
         computeNeighbours(object.model.get(), variant);
+        if (stamp)
+            stamp->take(object.model.get());
     } else {
         object.clearShadowCache();
     }

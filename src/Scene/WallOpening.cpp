@@ -179,7 +179,7 @@ void CWallOpening::draw()
 void CWallOpening::setShadowEnabled(bool on)
 {
     shadowsEnabled = on;
-    ShadowData::applyShadowSwitch(*this, on, ShadowData::Connectivity::HalfEdge);
+    ShadowData::applyShadowSwitch(*this, on, ShadowData::Connectivity::HalfEdge, &shadowDataStamp);
 }
 
 void CWallOpening::subtractFootprintFrom(CRgn& target) const

@@ -10,6 +10,8 @@
 
 #include <GL/glu.h>
 
+#include <array>
+
 namespace {
 
 const VECTOR3D noCache(CObject::noShadowCache, CObject::noShadowCache, CObject::noShadowCache);
@@ -284,5 +286,76 @@ TEST_F(ShadowTest, OneStencilPassGivesTheTwoPassPicture)
     }
     EXPECT_GT(darkened, 100);
     EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(drainErrors().empty());
+}
+
+TEST_F(ShadowTest, CastersShadowWhereTheyStandEvenFromOutsideTheView)
+{
+    // The kept volumes are drawn placed in the scene, all at once, and only those whose reach
+    // the view sees. A wall turned a quarter and moved shadows the floor as the same shape
+    // built where it stands does; the picture is compared by the darkened pixels' count and
+    // place, which a volume turned the wrong way or not moved would change. (Walls: they
+    // test their faces against the light by their planes; furniture sums vertex normals
+    // dotted with the light's place, which a turn changes.)
+    g_sceneMan.objectListRef().clear();
+    add(&m_floor);
+    const auto darkened = [&](const QImage& on, const QImage& off) {
+        int count = 0;
+        long sumX = 0, sumY = 0;
+        for (int y = 0; y < on.height(); ++y) {
+            for (int x = 0; x < on.width(); ++x) {
+                if (brightness(on.pixel(x, y)) < brightness(off.pixel(x, y)) - 30) {
+                    ++count;
+                    sumX += x;
+                    sumY += y;
+                }
+            }
+        }
+        return std::array<double, 3>{double(count), count ? double(sumX) / count : 0.0,
+                                     count ? double(sumY) / count : 0.0};
+    };
+    CWall turned;
+    shapes::box(turned, shapes::material("wall", 0.8f, 0.8f, 0.8f), 0, 0, -20, 200, 300, 20, true);
+    turned.setPosition(-150.0f, 0.0f, -50.0f);
+    turned.setRotation(0.0f, 90.0f, 0.0f);
+    add(&turned);
+    const QImage turnedOff = render(false);
+    const QImage turnedOn = render(true);
+    saveImage("shadow-turned-wall");
+
+    g_sceneMan.objectListRef().clear();
+    add(&m_floor);
+    // A quarter turn takes (x, z) to (z, -x): x -170..-130, z -250..-50.
+    CWall inPlace;
+    shapes::box(inPlace, shapes::material("wall", 0.8f, 0.8f, 0.8f), -170, 0, -250, -130, 300, -50, true);
+    add(&inPlace);
+    const QImage inPlaceOff = render(false);
+    const QImage inPlaceOn = render(true);
+    saveImage("shadow-wall-built-in-place");
+    const auto turnedShadow = darkened(turnedOn, turnedOff);
+    const auto inPlaceShadow = darkened(inPlaceOn, inPlaceOff);
+    EXPECT_GT(turnedShadow[0], 200.0);
+    EXPECT_NEAR(turnedShadow[0], inPlaceShadow[0], 0.05 * inPlaceShadow[0]);
+    EXPECT_NEAR(turnedShadow[1], inPlaceShadow[1], 1.5);
+    EXPECT_NEAR(turnedShadow[2], inPlaceShadow[2], 1.5);
+
+    // A slab floating above the view (x -60..60, y 800..820, z -100..-60) casts into it: its
+    // shadow falls about x -75..75, z 125..180 on the floor, which the view shows, and the
+    // slab itself is not seen. Culling it by its own place would drop that shadow.
+    CFurniture slab;
+    shapes::box(slab, shapes::material("slab", 0.8f, 0.8f, 0.8f), -60, 800, -100, 60, 820, -60);
+    add(&slab);
+    const QImage slabOff = render(false);
+    const QImage slabOn = render(true);
+    saveImage("shadow-from-outside-the-view");
+    const auto at = [](const QImage& img, QPoint p) { return img.pixel(p.x(), img.height() - 1 - p.y()); };
+    const QPoint shadowed = project(0, 0, 150);
+    ASSERT_TRUE(QRect(0, 0, slabOn.width(), slabOn.height()).contains(shadowed));
+    // The slab's lowest edge nearest the eye lies above the view's top.
+    EXPECT_GE(project(0, 800, -60).y(), slabOn.height()) << "the slab is seen";
+    EXPECT_LT(brightness(at(slabOn, shadowed)), brightness(at(slabOff, shadowed)) - 30)
+        << std::hex << at(slabOn, shadowed) << " " << at(slabOff, shadowed);
+    for (const QPoint lit : {project(150, 0, 150), project(0, 0, 215)})
+        EXPECT_EQ(at(slabOn, lit), at(slabOff, lit)) << lit.x() << "," << lit.y();
     EXPECT_TRUE(drainErrors().empty());
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -377,4 +378,97 @@ TEST(ShadowVolumeTest, ProjectedBoxesWidenTheCountedRectangle)
     EXPECT_FALSE(ShadowVolume::widenByProjectedBox(perspective, viewport, {-1, -1, -2}, {1, 1, 1}, rect));
     EXPECT_EQ(rect.x0, before.x0);
     EXPECT_EQ(rect.y1, before.y1);
+}
+
+TEST(ShadowVolumeTest, PlacedQuadsAreTheVolumeQuadsWhereTheObjectStands)
+{
+    tModel model = floorSquare();
+    t3DObject& mesh = model.objects[0];
+    ShadowVolume::markLitFaces(mesh, {1, 20, 1}, ShadowVolume::LitTest::FacePlanes);
+    ShadowVolume::buildVolume(mesh, {1, 20, 1}, -10.0f);
+    const std::vector<unsigned int>& indices = mesh.shadowVolumeIndices;
+    ASSERT_EQ(indices.size() % 4, 0u);
+    ASSERT_FALSE(indices.empty());
+    const std::vector<float>& v = mesh.shadowVolumeVertices;
+    const auto corner = [&](unsigned int i) { return VECTOR3D(v[3 * i], v[3 * i + 1], v[3 * i + 2]); };
+
+    struct Placement
+    {
+        VECTOR3D position;
+        float degrees;
+    };
+    const Placement placements[] = {{{0, 0, 0}, 0.0f}, {{250, 3, -40}, 0.0f}, {{-7, 0, 12}, 90.0f}, {{5, 1, 2}, -30.0f}};
+    for (const Placement& p : placements) {
+        SCOPED_TRACE(p.degrees);
+        std::vector<float> out{1.0f, 2.0f, 3.0f};  // appended to, not replaced
+        ShadowVolume::appendPlacedVolumeQuads(mesh, p.position, p.degrees, out);
+        ASSERT_EQ(out.size(), 3 + indices.size() * 3);
+        EXPECT_EQ(out[0], 1.0f);
+        for (size_t k = 0; k < indices.size(); ++k) {
+            const VECTOR3D expected = place(corner(indices[k]), p.position, p.degrees);
+            const float* got = &out[3 + 3 * k];
+            if (p.degrees == 0.0f) {
+                // Unturned (every wall): exactly the drawn points moved.
+                EXPECT_EQ(got[0], expected.x);
+                EXPECT_EQ(got[1], expected.y);
+                EXPECT_EQ(got[2], expected.z);
+            } else {
+                EXPECT_NEAR(got[0], expected.x, 1e-4f);
+                EXPECT_NEAR(got[1], expected.y, 1e-4f);
+                EXPECT_NEAR(got[2], expected.z, 1e-4f);
+            }
+        }
+    }
+
+    // An index beyond the points gives nothing, as such a volume is not drawn.
+    mesh.shadowVolumeIndices.push_back(unsigned(v.size()));
+    std::vector<float> out;
+    ShadowVolume::appendPlacedVolumeQuads(mesh, {0, 0, 0}, 0.0f, out);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(ShadowVolumeTest, QuadsAlongOneLineAreJoined)
+{
+    // Quads (a, a', b', b) as points; each case lists its quads and the quads expected.
+    using Quad = std::array<float, 12>;
+    const auto quad = [](VECTOR3D a, VECTOR3D a2, VECTOR3D b2, VECTOR3D b) {
+        return Quad{a.x, a.y, a.z, a2.x, a2.y, a2.z, b2.x, b2.y, b2.z, b.x, b.y, b.z};
+    };
+    // A wall's top edge from x 0 to 300 cut at 100 and 250, extruded down and away in z.
+    const Quad first = quad({0, 280, 6}, {0, -18, 150}, {100, -18, 150}, {100, 280, 6});
+    const Quad second = quad({100, 280, 6}, {100, -18, 150}, {250, -18, 150}, {250, 280, 6});
+    const Quad third = quad({250, 280, 6}, {250, -18, 150}, {300, -18, 150}, {300, 280, 6});
+    const Quad whole = quad({0, 280, 6}, {0, -18, 150}, {300, -18, 150}, {300, 280, 6});
+    // The edge turns a corner at 100: a, b, c not on one line.
+    const Quad turned = quad({100, 280, 6}, {100, -18, 150}, {100, -18, 300}, {100, 280, 100});
+    // The same edge, but the extruded side bends (stopped at the floor on one part only).
+    const Quad bent = quad({100, 280, 6}, {100, -18, 150}, {250, 0, 140}, {250, 280, 6});
+    // Two quads continue the first: neither is joined to it.
+    const Quad branch = quad({100, 280, 6}, {100, -18, 150}, {180, -18, 150}, {180, 280, 6});
+    struct Case
+    {
+        const char* what;
+        std::vector<Quad> in, out;
+    };
+    const Case cases[] = {
+        {"three pieces of one line", {first, second, third}, {whole}},
+        {"in any order", {third, first, second}, {whole}},
+        {"from the middle first", {second, third, first}, {whole}},
+        {"a corner", {first, turned}, {first, turned}},
+        {"a bent extruded side", {first, bent}, {first, bent}},
+        {"a branch", {first, second, branch}, {first, second, branch}},
+        {"one quad", {first}, {first}},
+        {"none", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> quads;
+        for (const Quad& q : c.in)
+            quads.insert(quads.end(), q.begin(), q.end());
+        ShadowVolume::joinCollinearQuads(quads);
+        std::vector<float> expected;
+        for (const Quad& q : c.out)
+            expected.insert(expected.end(), q.begin(), q.end());
+        EXPECT_EQ(quads, expected);
+    }
 }

@@ -1,7 +1,13 @@
 #include "MeshFixtures.h"
+#include "Scene/Floor.h"
+#include "Scene/Furniture.h"
 #include "Scene/ShadowData.h"
+#include "Scene/WallDoor.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 using fixtures::addMesh;
 using fixtures::makeMesh;
@@ -236,4 +242,71 @@ TEST(ShadowSwitch, MeshesBeyondTheCountAreLeftOut)
     ShadowData::computePairwiseNeighbours(&model);
     EXPECT_EQ(neighbours(model.objects[0], 0), (N{0, 0, 2}));
     EXPECT_EQ(neighbours(model.objects[1], 0), (N{0, 0, 0}));
+}
+
+// The renderer switches every caster on at each frame: a mesh whose planes and neighbours
+// were computed keeps them (a value put in their place stays) until the mesh changes.
+TEST(ShadowSwitch, FaceDataIsComputedAgainOnlyForAChangedMesh)
+{
+    struct Change
+    {
+        const char* name;
+        std::function<void(t3DObject&)> apply;
+        bool computedAgain;
+    };
+    const Change changes[] = {
+        {"nothing", [](t3DObject&) {}, false},
+        {"a vertex moved in place", [](t3DObject& m) { m.vertices[2].y = 5.0f; }, true},
+        {"a face's corner changed in place", [](t3DObject& m) { m.faces[1].vertexIndex[2] = 1; }, true},
+        {"a new face array of the same corners",
+         [](t3DObject& m) {
+             std::shared_ptr<t3DFace[]> faces = t3DObject::newFaceArray(m.faceCount);
+             for (int i = 0; i < m.faceCount; ++i)
+                 std::copy(std::begin(m.faces[i].vertexIndex), std::end(m.faces[i].vertexIndex),
+                           std::begin(faces[i].vertexIndex));
+             m.faces = faces;
+         },
+         true},
+        {"a face fewer", [](t3DObject& m) { m.faceCount = 1; }, true},
+    };
+    struct Caster
+    {
+        const char* name;
+        std::function<std::unique_ptr<CObject>()> make;
+        std::function<void(CObject&, bool)> switchOn;
+    };
+    const Caster casters[] = {
+        {"floor", [] { return std::make_unique<CFloor>(); },
+         [](CObject& o, bool on) { static_cast<CFloor&>(o).setShadowsEnabled(on); }},
+        {"furniture", [] { return std::make_unique<CFurniture>(); },
+         [](CObject& o, bool on) { static_cast<CFurniture&>(o).setShadowsEnabled(on); }},
+        {"door", [] { return std::make_unique<CWallDoor>(); },
+         [](CObject& o, bool on) { static_cast<CWallDoor&>(o).setShadowEnabled(on); }},
+    };
+    constexpr float mark = 12345.0f;
+    for (const Caster& caster : casters) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(caster.name) + ", " + change.name);
+            std::unique_ptr<CObject> object = caster.make();
+            object->createModel();
+            addMesh(*object->model, square());
+            caster.switchOn(*object, true);
+            t3DObject& mesh = object->model->objects[0];
+            ASSERT_EQ(neighbours(mesh, 0), (N{0, 0, 2}));
+
+            // Switched on again, and off and on: nothing is computed for the same mesh.
+            mesh.faces[0].plane[3] = mark;
+            caster.switchOn(*object, true);
+            caster.switchOn(*object, false);
+            caster.switchOn(*object, true);
+            EXPECT_EQ(mesh.faces[0].plane[3], mark);
+
+            change.apply(mesh);
+            mesh.faces[0].plane[3] = mark;
+            caster.switchOn(*object, true);
+            EXPECT_EQ(mesh.faces[0].plane[3] != mark, change.computedAgain);
+            // A new face array gets its neighbours.
+            EXPECT_EQ(neighbours(mesh, 0)[2], 2);
+        }
+    }
 }
