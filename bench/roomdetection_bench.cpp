@@ -1,20 +1,37 @@
-// Room detection on generated plans: n x n square rooms of 300 x 300 cm, one wall per
-// room side (12, 112, 1012 and 9940 walls for n = 2, 7, 22 and 70). Two cases: detection
-// on a house without rooms (every room, floor and ceiling is new) and detection again on
-// unchanged walls (every room, floor and ceiling is kept), which is what a wall edit
-// costs for the rooms it does not touch. Goal: 1,000 walls in under 50 ms.
+// Room detection on generated plans of four families, each at about 1,000 and 10,000 walls:
+//   grid       n x n square rooms of 300 x 300 cm, one wall per room side (12, 112, 1012 and
+//              9940 walls for n = 2, 7, 22 and 70);
+//   partition  a rectangle split again and again, the largest room first, across its longer
+//              side at a pseudo-random place (every split wall ends on the two walls it
+//              meets, so long walls carry many junctions);
+//   crossing   a lattice of lines 300 cm apart, each line made of walls eight cells long,
+//              staggered so that a wall ends where its line meets a line with a joint and
+//              crosses seven walls of the other direction on its way (20,000 walls too, the
+//              house limit);
+//   collinear  the grid with every room side made of ten collinear pieces of 30 cm.
+// Two cases: detection on a house without rooms (every room, floor and ceiling is new) and
+// detection again on unchanged walls (every room, floor and ceiling is kept), which is what a
+// wall edit costs for the rooms it does not touch.
 //
 // Anchor, run on the same walls: the union of the walls' footprints with Clipper, the
 // plain polygon work that any detection has to beat in order of growth. Goals: detection
-// of a new house and detection again on unchanged walls each within 3x of the union at
-// 1,000 and at 10,000 walls, and their times growing no faster than walls^1.3 between the
-// two.
+// of a new house and detection again on unchanged walls each within 3x of the union on
+// every family and size. During detection a second thread takes the document lock again
+// and again, as painting does; the counter paintWaitMs is its longest wait (goal: 50 ms).
 #include <benchmark/benchmark.h>
 
 #include <clipper.hpp>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <memory>
+#include <queue>
+#include <thread>
+#include <vector>
 
+#include "Scene/DocumentLock.h"
 #include "Scene/House.h"
 #include "Scene/SceneMan.h"
 #include "Scene/Utils.h"
@@ -23,69 +40,259 @@
 
 namespace {
 
-// A document session whose house holds an n x n grid of square rooms' walls.
-std::unique_ptr<DocumentSession> gridHouse(int n)
+enum Family { Grid, Partition, Crossing, Collinear };
+
+struct Plan
 {
-    auto session = std::make_unique<DocumentSession>();
-    CHouse* house = &session->house();
-    const int step = 300;
-    const auto add = [&](int x0, int y0, int x1, int y1) {
+    std::unique_ptr<DocumentSession> session;
+    // Rooms detection must find (-1: not known in advance).
+    int rooms = -1;
+};
+
+class PlanBuilder
+{
+public:
+    PlanBuilder() : m_session(std::make_unique<DocumentSession>()) {}
+    void add(int x0, int y0, int x1, int y1)
+    {
         auto* wall = new CWall();
         const CPlanPoint ends[2] = {CPlanPoint(x0, y0), CPlanPoint(x1, y1)};
         wall->setEndPoints(ends, 2);
-        house->walls.append(wall);
-    };
+        m_session->house().walls.append(wall);
+    }
+    Plan done(int rooms) { return Plan{std::move(m_session), rooms}; }
+
+private:
+    std::unique_ptr<DocumentSession> m_session;
+};
+
+// A small fixed pseudo-random sequence, the same on every machine.
+class Sequence
+{
+public:
+    int below(int n)
+    {
+        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return int((m_state >> 33) % std::uint64_t(n));
+    }
+
+private:
+    std::uint64_t m_state = 20261215;
+};
+
+// n x n rooms of 300 cm, each side made of `pieces` collinear walls.
+Plan gridPlan(int n, int pieces)
+{
+    PlanBuilder plan;
+    const int step = 300;
+    const int piece = step / pieces;
     for (int y = 0; y <= n; ++y) {
         for (int x = 0; x <= n; ++x) {
-            if (x < n)
-                add(x * step, y * step, (x + 1) * step, y * step);
-            if (y < n)
-                add(x * step, y * step, x * step, (y + 1) * step);
+            for (int k = 0; k < pieces; ++k) {
+                if (x < n)
+                    plan.add(x * step + k * piece, y * step, x * step + (k + 1) * piece, y * step);
+                if (y < n)
+                    plan.add(x * step, y * step + k * piece, x * step, y * step + (k + 1) * piece);
+            }
         }
     }
-    return session;
+    return plan.done(n * n);
 }
 
-void setCounters(benchmark::State& state, const CHouse& house)
+// A frame split `splits` times, the largest room first, across its longer side between
+// 30% and 70% of it (on a 10 cm step).
+Plan partitionPlan(int splits)
+{
+    PlanBuilder plan;
+    int side = 300;
+    while (1LL * side * side < 90000LL * (splits + 1))
+        side += 300;
+    plan.add(0, 0, side, 0);
+    plan.add(side, 0, side, side);
+    plan.add(side, side, 0, side);
+    plan.add(0, side, 0, 0);
+    struct Rect
+    {
+        int x0, y0, x1, y1;
+        long long area() const { return (long long)(x1 - x0) * (y1 - y0); }
+        bool operator<(const Rect& o) const { return area() < o.area(); }
+    };
+    std::priority_queue<Rect> rooms;
+    rooms.push({0, 0, side, side});
+    Sequence random;
+    for (int i = 0; i < splits; ++i) {
+        const Rect r = rooms.top();
+        rooms.pop();
+        const bool across = r.x1 - r.x0 >= r.y1 - r.y0;
+        const int length = across ? r.x1 - r.x0 : r.y1 - r.y0;
+        const int at = (length * 3 / 10 + random.below(length * 4 / 10 / 10 + 1) * 10) / 10 * 10;
+        if (across) {
+            plan.add(r.x0 + at, r.y0, r.x0 + at, r.y1);
+            rooms.push({r.x0, r.y0, r.x0 + at, r.y1});
+            rooms.push({r.x0 + at, r.y0, r.x1, r.y1});
+        } else {
+            plan.add(r.x0, r.y0 + at, r.x1, r.y0 + at);
+            rooms.push({r.x0, r.y0, r.x1, r.y0 + at});
+            rooms.push({r.x0, r.y0 + at, r.x1, r.y1});
+        }
+    }
+    return plan.done(splits + 1);
+}
+
+// Lines 0..n each way, 300 cm apart; line i is cut into walls of `span` cells at the
+// cells k with k = i (mod span), so each wall ends where its line meets a line cut at the
+// same place and crosses span - 1 walls of the other direction between.
+Plan crossingPlan(int n, int span)
+{
+    PlanBuilder plan;
+    const int step = 300;
+    for (int i = 0; i <= n; ++i) {
+        for (int from = i % span - span; from < n; from += span) {
+            const int a = std::max(from, 0);
+            const int b = std::min(from + span, n);
+            if (a >= b)
+                continue;
+            plan.add(a * step, i * step, b * step, i * step);
+            plan.add(i * step, a * step, i * step, b * step);
+        }
+    }
+    return plan.done(-1);
+}
+
+int crossingWalls(int n, int span)
+{
+    int walls = 0;
+    for (int i = 0; i <= n; ++i)
+        for (int from = i % span - span; from < n; from += span)
+            if (std::max(from, 0) < std::min(from + span, n))
+                walls += 2;
+    return walls;
+}
+
+// The size n whose count(n) is nearest to walls.
+template <typename Count>
+int nearestSize(int walls, Count count)
+{
+    int best = 1;
+    for (int n = 1; count(n) < 2 * walls; ++n)
+        if (std::abs(count(n) - walls) < std::abs(count(best) - walls))
+            best = n;
+    return best;
+}
+
+// The plan of a family with about `walls` walls.
+Plan familyPlan(Family family, int walls)
+{
+    switch (family) {
+    case Grid:
+        return gridPlan(nearestSize(walls, [](int n) { return 2 * n * (n + 1); }), 1);
+    case Partition:
+        return partitionPlan(walls - 4);
+    case Crossing:
+        return crossingPlan(nearestSize(walls, [](int n) { return crossingWalls(n, 8); }), 8);
+    case Collinear:
+        return gridPlan(nearestSize(walls, [](int n) { return 20 * n * (n + 1); }), 10);
+    }
+    return Plan();
+}
+
+// A thread that takes the document lock again and again, as painting does, and keeps its
+// longest wait.
+class PaintLockProbe
+{
+public:
+    PaintLockProbe()
+        : m_thread([this] {
+              while (!m_stop.load()) {
+                  const auto asked = std::chrono::steady_clock::now();
+                  {
+                      DocumentLock lock;
+                      const auto waited = std::chrono::steady_clock::now() - asked;
+                      m_longest = std::max(m_longest, std::chrono::duration<double, std::milli>(waited).count());
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+              }
+          })
+    {
+    }
+    ~PaintLockProbe() { stop(); }
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // Valid once the probe has stopped.
+    double longestMs() const { return m_longest; }
+
+private:
+    std::atomic<bool> m_stop{false};
+    double m_longest = 0.0;
+    std::thread m_thread;
+};
+
+void setCounters(benchmark::State& state, const CHouse& house, double paintWaitMs)
 {
     state.counters["walls"] = double(house.walls.size());
     state.counters["rooms"] = double(house.rooms.size());
+    state.counters["paintWaitMs"] = paintWaitMs;
+}
+
+bool expectedRooms(benchmark::State& state, const Plan& plan)
+{
+    if (plan.rooms >= 0 && plan.session->house().rooms.size() != plan.rooms) {
+        state.SkipWithError("wrong number of rooms");
+        return false;
+    }
+    return true;
 }
 
 void BM_DetectRoomsNew(benchmark::State& state)
 {
-    const int n = int(state.range(0));
-    std::unique_ptr<DocumentSession> session;
+    const Family family = Family(state.range(0));
+    const int walls = int(state.range(1));
+    Plan plan;
+    double paintWait = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        session.reset();
-        session = gridHouse(n);
+        plan = Plan();
+        plan = familyPlan(family, walls);
+        PaintLockProbe probe;
         state.ResumeTiming();
         Utils::detectRooms();
+        state.PauseTiming();
+        probe.stop();
+        paintWait = std::max(paintWait, probe.longestMs());
+        state.ResumeTiming();
     }
-    if (session->house().rooms.size() != n * n)
-        state.SkipWithError("wrong number of rooms");
-    setCounters(state, session->house());
+    if (expectedRooms(state, plan))
+        setCounters(state, plan.session->house(), paintWait);
 }
 
 void BM_DetectRoomsAgain(benchmark::State& state)
 {
-    const int n = int(state.range(0));
-    const std::unique_ptr<DocumentSession> session = gridHouse(n);
+    const Family family = Family(state.range(0));
+    const int walls = int(state.range(1));
+    const Plan plan = familyPlan(family, walls);
     Utils::detectRooms();
-    for (auto _ : state)
-        Utils::detectRooms();
-    if (session->house().rooms.size() != n * n)
-        state.SkipWithError("wrong number of rooms");
-    setCounters(state, session->house());
+    double paintWait = 0.0;
+    {
+        PaintLockProbe probe;
+        for (auto _ : state)
+            Utils::detectRooms();
+        probe.stop();
+        paintWait = probe.longestMs();
+    }
+    if (expectedRooms(state, plan))
+        setCounters(state, plan.session->house(), paintWait);
 }
 
 // The anchor: a non-zero union of every wall's footprint quad.
 void BM_WallFootprintUnion(benchmark::State& state)
 {
-    const int n = int(state.range(0));
-    const std::unique_ptr<DocumentSession> session = gridHouse(n);
-    const CHouse& house = session->house();
+    const Family family = Family(state.range(0));
+    const Plan plan = familyPlan(family, int(state.range(1)));
+    const CHouse& house = plan.session->house();
     ClipperLib::Paths footprints;
     footprints.reserve(size_t(house.walls.size()));
     for (CWall* wall : house.walls) {
@@ -105,15 +312,26 @@ void BM_WallFootprintUnion(benchmark::State& state)
         pieces = united.size();
         benchmark::DoNotOptimize(united.data());
     }
-    // One outline and one hole a room.
-    if (pieces != size_t(n * n + 1))
+    // An outline and holes.
+    if (pieces < 2)
         state.SkipWithError("unexpected union");
     state.counters["walls"] = double(house.walls.size());
+    state.counters["pieces"] = double(pieces);
 }
 
-BENCHMARK(BM_DetectRoomsNew)->Arg(2)->Arg(7)->Arg(22)->Arg(70)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WallFootprintUnion)->Arg(2)->Arg(7)->Arg(22)->Arg(70)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DetectRoomsAgain)->Arg(2)->Arg(7)->Arg(22)->Arg(70)->Unit(benchmark::kMillisecond);
+// Family and about how many walls; the union runs beside each detection case.
+void familySizes(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"family", "walls"});
+    for (int family : {Grid, Partition, Crossing, Collinear})
+        for (int walls : {1000, 10000})
+            b->Args({family, walls});
+    b->Args({Crossing, 20000});
+}
+
+BENCHMARK(BM_DetectRoomsNew)->Apply(familySizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WallFootprintUnion)->Apply(familySizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetectRoomsAgain)->Apply(familySizes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
