@@ -14,6 +14,13 @@ bool CRgn::createPolygonRgn(const CPlanPoint* points, int count, int fillMode)
         hRgn = RegionHandle::createRect(points[0].x, points[0].y, points[2].x, points[2].y);
         return !hRgn.isNull();
     }
+    // So are rooms whose sides keep the points where other walls meet them.
+    int left, top, right, bottom;
+    if (points && (fillMode == ALTERNATE || fillMode == WINDING) &&
+        RegionHandle::isUprightRectangleInPieces(count, corner, &left, &top, &right, &bottom)) {
+        hRgn = RegionHandle::createRect(left, top, right, bottom);
+        return !hRgn.isNull();
+    }
     QPolygon polygon;
     if (points && count > 0) {
         polygon.reserve(count);

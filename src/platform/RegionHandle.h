@@ -2,6 +2,7 @@
 #include <QPolygon>
 #include <QRegion>
 
+#include <algorithm>
 #include <memory>
 
 // Result codes of region combination (the values of the classic raster-region API).
@@ -81,6 +82,63 @@ public:
         const bool flatFirst = p[0].y() == p[1].y() && p[1].x() == p[2].x() && p[2].y() == p[3].y() && p[3].x() == p[0].x();
         const bool upFirst = p[0].x() == p[1].x() && p[1].y() == p[2].y() && p[2].x() == p[3].x() && p[3].y() == p[0].y();
         return flatFirst || upFirst;
+    }
+
+    // Whether the count points that at(i) gives (as QPoints; the last may repeat the first)
+    // run once round an upright rectangle, each side perhaps in several straight pieces
+    // (a room's outline keeps the points where other walls meet its sides). Every piece is
+    // horizontal or vertical and not empty, each turn is a quarter turn the same way, and
+    // there are four turns. Such a polygon's cells are its bounding rectangle's, from
+    // (*left, *top) up to but excluding (*right, *bottom).
+    template <class PointAt>
+    static bool isUprightRectangleInPieces(int count, PointAt at, int* left, int* top, int* right, int* bottom)
+    {
+        if (count >= 2 && at(count - 1) == at(0))
+            --count;
+        if (count < 4)
+            return false;
+        // Direction of each piece: 0 +x, 1 +y, 2 -x, 3 -y.
+        const auto direction = [](const QPoint& from, const QPoint& to) {
+            if (from.y() == to.y() && from.x() != to.x())
+                return from.x() < to.x() ? 0 : 2;
+            if (from.x() == to.x() && from.y() != to.y())
+                return from.y() < to.y() ? 1 : 3;
+            return -1;
+        };
+        QPoint previous = at(count - 1);
+        int lastDirection = -1;
+        int turns = 0;
+        int sense = 0;
+        int x0 = previous.x(), x1 = previous.x(), y0 = previous.y(), y1 = previous.y();
+        for (int i = 0; i <= count; ++i) {
+            // The first piece is looked at again at the end, for the turn into it.
+            const QPoint p = at(i % count);
+            const int d = direction(previous, p);
+            if (d < 0)
+                return false;
+            if (lastDirection >= 0 && d != lastDirection) {
+                const int turn = (d - lastDirection + 4) % 4; // 1 left, 3 right, 2 back
+                if (turn == 2 || (sense != 0 && turn != sense))
+                    return false;
+                sense = turn;
+                ++turns;
+            }
+            lastDirection = d;
+            previous = p;
+            x0 = std::min(x0, p.x());
+            x1 = std::max(x1, p.x());
+            y0 = std::min(y0, p.y());
+            y1 = std::max(y1, p.y());
+        }
+        // The walk looked at count + 1 pieces: the turns from the first piece's direction
+        // round to it again, each once.
+        if (turns != 4)
+            return false;
+        *left = x0;
+        *top = y0;
+        *right = x1;
+        *bottom = y1;
+        return true;
     }
 
     // True when this handle refers to a live region and the cell (x, y) belongs to it.

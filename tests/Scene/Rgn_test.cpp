@@ -5,6 +5,7 @@
 #include <QPolygon>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -227,5 +228,88 @@ TEST_F(RgnTest, AnUprightRectangleIsTheRegionOfItsPolygon)
                 }
             }
         }
+    }
+}
+
+// A room's outline keeps the points where other walls meet its sides: an upright rectangle
+// whose sides come in several straight pieces is made from its bounding corners too, and
+// must be the very region its polygon gives. Outlines that only look like one (an L, a
+// side that turns back, a rectangle walked twice, a piece of no length, a slanted piece)
+// must give their polygon's region as well.
+TEST_F(RgnTest, AnUprightRectangleInPiecesIsTheRegionOfItsPolygon)
+{
+    const auto regionOfPolygon = [](const std::vector<CPlanPoint>& pts, int mode) {
+        QPolygon polygon;
+        for (const CPlanPoint& p : pts)
+            polygon.append(QPoint(p.x, p.y));
+        return RegionHandle::createPolygon(polygon, mode);
+    };
+    const auto check = [&](const std::vector<CPlanPoint>& ring) {
+        for (int start = 0; start < int(ring.size()); ++start) {
+            for (int step : {1, -1}) {
+                for (bool closed : {false, true}) {
+                    for (int mode : {ALTERNATE, WINDING}) {
+                        std::vector<CPlanPoint> pts;
+                        const int n = int(ring.size());
+                        for (int k = 0; k < n; ++k)
+                            pts.push_back(ring[size_t(((start + k * step) % n + n) % n)]);
+                        if (closed)
+                            pts.push_back(pts.front());
+                        std::string where;
+                        for (const CPlanPoint& p : pts)
+                            where += std::to_string(p.x) + "," + std::to_string(p.y) + " ";
+                        SCOPED_TRACE(where + "mode " + std::to_string(mode));
+                        const RegionHandle expected = regionOfPolygon(pts, mode);
+                        CRgn r;
+                        EXPECT_EQ(r.createPolygonRgn(pts.data(), int(pts.size()), mode), !expected.isNull());
+                        EXPECT_EQ(r.handle().isValid(), expected.isValid());
+                        EXPECT_EQ(r.handle().region(), expected.region());
+                    }
+                }
+            }
+        }
+    };
+    // Rectangles with points on their sides, the corners taken in turn.
+    const std::vector<std::vector<CPlanPoint>> rings = {
+        {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}},
+        {{0, 0}, {3, 0}, {7, 0}, {10, 0}, {10, 4}, {10, 10}, {6, 10}, {0, 10}, {0, 2}},
+        {{-35, -20}, {40, -20}, {40, 5}, {0, 5}, {-35, 5}, {-35, 0}},
+        {{300, 0}, {315, 0}, {315, 1500}, {315, 3000}, {300, 3000}, {300, 1000}},
+        {{7, 7}, {8, 7}, {8, 8}, {7, 8}, {7, 7}, {7, 7}},
+        {{100, 200}, {100, 150}, {100, 120}, {50, 120}, {50, 200}, {75, 200}},
+        // Only look like one.
+        {{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}},
+        {{0, 0}, {10, 0}, {6, 0}, {10, 0}, {10, 10}, {0, 10}},
+        {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}, {0, 10}},
+        {{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}},
+        {{0, 0}, {10, 0}, {11, 5}, {10, 10}, {0, 10}},
+        {{0, 0}, {0, 10}, {0, 5}},
+    };
+    for (const std::vector<CPlanPoint>& ring : rings)
+        check(ring);
+    // And a table of rectangles cut at pseudo-random places, some thousands of rows tall.
+    unsigned state = 7;
+    const auto next = [&state](int n) {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 8) % unsigned(n));
+    };
+    for (int round = 0; round < 40; ++round) {
+        const int x0 = next(2000) - 1000, y0 = next(2000) - 1000;
+        const int w = 1 + next(round % 4 == 0 ? 4000 : 300), h = 1 + next(round % 4 == 1 ? 4000 : 300);
+        std::vector<CPlanPoint> ring;
+        const auto side = [&](CPlanPoint from, CPlanPoint to) {
+            ring.push_back(from);
+            const int cuts = next(4);
+            for (int c = 1; c <= cuts; ++c) {
+                const CPlanPoint p(from.x + (to.x - from.x) * c / (cuts + 1), from.y + (to.y - from.y) * c / (cuts + 1));
+                if (p != ring.back() && p != to)
+                    ring.push_back(p);
+            }
+        };
+        side({x0, y0}, {x0 + w, y0});
+        side({x0 + w, y0}, {x0 + w, y0 + h});
+        side({x0 + w, y0 + h}, {x0, y0 + h});
+        side({x0, y0 + h}, {x0, y0});
+        check(ring);
     }
 }
