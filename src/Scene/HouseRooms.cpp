@@ -65,6 +65,22 @@ int compareRegions(const QRegion& a, const QRegion& b, const QRect& boundsA, con
     // Regions whose bounding rectangles do not meet cannot meet either.
     if (!boundsA.intersects(boundsB))
         return -1;
+    // Two rectangles (most floors and ceilings) compare by their corners: the same answers
+    // as the region operations below, without making a region.
+    if (a.rectCount() == 1 && b.rectCount() == 1) {
+        const QRect ra = a.boundingRect();
+        const QRect rb = b.boundingRect();
+        const QRect both = ra.intersected(rb);
+        if (both.isEmpty())
+            return -1;
+        if (ra == rb)
+            return 1;
+        if (both == rb)
+            return 0;
+        if (both == ra)
+            return -2;
+        return -3;
+    }
     const QRegion both = a.intersected(b);
     if (both.isEmpty())
         return -1;

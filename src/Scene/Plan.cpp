@@ -39,7 +39,14 @@ int pointInPolygon(int x, int y, const CPlanPoint* pts, int n)
 
     // A vertex that is a local top or bottom in y is crossed twice by a ray through it
     // (parity unchanged); any other vertex once. The flag records the first crossing.
-    std::vector<unsigned char> flag(static_cast<std::size_t>(n), 0);
+    // Wall footprints, the most frequent polygons here, have four corners: no allocation.
+    unsigned char smallFlags[16];
+    std::vector<unsigned char> largeFlags;
+    unsigned char* flag = smallFlags;
+    if (n > 16) {
+        largeFlags.assign(static_cast<std::size_t>(n), 0);
+        flag = largeFlags.data();
+    }
     for (int k = 0; k < n; ++k) {
         const CPlanPoint& prev = pts[(k + n - 1) % n];
         const CPlanPoint& next = pts[(k + 1) % n];

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <thread>
+#include <vector>
 
 using fixtures::HouseTest;
 using fixtures::inDrawingList;
@@ -532,32 +533,55 @@ class SurfaceRulesTest : public HouseTest
 {
 };
 
+// Old and new surfaces compare by their cells: two rectangles by their corners, anything
+// else (an L of two rectangles here) by region operations; both must give the same codes.
 TEST_F(SurfaceRulesTest, RegionComparisonCodes)
 {
     struct Case
     {
         const char* name;
-        QRect oldRect;
-        QRect newRect;
+        std::vector<QRect> oldRects;
+        std::vector<QRect> newRects;
         int code;
     };
+    const QRect lower(0, 0, 400, 200);
+    const QRect leftUpper(0, 200, 200, 200);
     const Case cases[] = {
-        {"same", QRect(0, 0, 400, 400), QRect(0, 0, 400, 400), 1},
-        {"new within old", QRect(0, 0, 400, 400), QRect(0, 0, 200, 400), 0},
-        {"old within new", QRect(0, 0, 200, 400), QRect(0, 0, 400, 400), -2},
-        {"partial", QRect(0, 0, 400, 400), QRect(200, 0, 400, 400), -3},
-        {"disjoint", QRect(0, 0, 100, 100), QRect(500, 500, 100, 100), -1},
-        {"sharing an edge only", QRect(0, 0, 200, 400), QRect(200, 0, 200, 400), -1},
+        {"same", {QRect(0, 0, 400, 400)}, {QRect(0, 0, 400, 400)}, 1},
+        {"new within old", {QRect(0, 0, 400, 400)}, {QRect(0, 0, 200, 400)}, 0},
+        {"new within old, in a corner", {QRect(0, 0, 400, 400)}, {QRect(300, 300, 100, 100)}, 0},
+        {"new within old, inside", {QRect(0, 0, 400, 400)}, {QRect(100, 100, 10, 10)}, 0},
+        {"old within new", {QRect(0, 0, 200, 400)}, {QRect(0, 0, 400, 400)}, -2},
+        {"partial", {QRect(0, 0, 400, 400)}, {QRect(200, 0, 400, 400)}, -3},
+        {"crossing", {QRect(0, 100, 400, 100)}, {QRect(100, 0, 100, 400)}, -3},
+        {"disjoint", {QRect(0, 0, 100, 100)}, {QRect(500, 500, 100, 100)}, -1},
+        {"sharing an edge only", {QRect(0, 0, 200, 400)}, {QRect(200, 0, 200, 400)}, -1},
+        {"sharing a corner only", {QRect(0, 0, 100, 100)}, {QRect(100, 100, 100, 100)}, -1},
+        {"same L", {lower, leftUpper}, {lower, leftUpper}, 1},
+        {"rectangle within an L", {lower, leftUpper}, {QRect(0, 100, 100, 200)}, 0},
+        {"L within a rectangle", {lower, leftUpper}, {QRect(0, 0, 400, 400)}, -2},
+        {"rectangle in the L's notch", {lower, leftUpper}, {QRect(200, 200, 200, 200)}, -1},
+        {"rectangle over the L's notch", {lower, leftUpper}, {QRect(100, 100, 200, 200)}, -3},
+        {"L within the L's bounds", {QRect(0, 0, 400, 400)}, {lower, leftUpper}, 0},
+    };
+    const auto fill = [](CRgn& region, const std::vector<QRect>& rects) {
+        region.createRectRgn(0, 0, 0, 0);
+        for (const QRect& r : rects) {
+            CRgn part;
+            part.createRectRgn(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+            region.combineRgn(&region, &part, RGN_OR);
+            part.deleteObject();
+        }
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CFloor a, b;
-        a.region.createRectRgn(c.oldRect.left(), c.oldRect.top(), c.oldRect.right() + 1, c.oldRect.bottom() + 1);
-        b.region.createRectRgn(c.newRect.left(), c.newRect.top(), c.newRect.right() + 1, c.newRect.bottom() + 1);
+        fill(a.region, c.oldRects);
+        fill(b.region, c.newRects);
         EXPECT_EQ(CHouse::compareFloorRegions(&a, &b), c.code);
         CCeiling ca, cb;
-        ca.region.createRectRgn(c.oldRect.left(), c.oldRect.top(), c.oldRect.right() + 1, c.oldRect.bottom() + 1);
-        cb.region.createRectRgn(c.newRect.left(), c.newRect.top(), c.newRect.right() + 1, c.newRect.bottom() + 1);
+        fill(ca.region, c.oldRects);
+        fill(cb.region, c.newRects);
         EXPECT_EQ(CHouse::compareCeilingRegions(&ca, &cb), c.code);
         a.region.deleteObject();
         b.region.deleteObject();
