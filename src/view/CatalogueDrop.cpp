@@ -383,9 +383,15 @@ void CatalogueDrop::placeFurniture(const QString& modelPath)
             return;
         }
     }
-    CVector3 q(0.0f, 0.0f, 0.0f);
-    if (editor->getDropPosition(m_dropPos, &q, ceiling) < 0)
+    const CHouseEditor::DropPoint at = editor->dropPointAt(m_dropPos, ceiling);
+    if (at.result < 0) {
+        // Nothing to stand on under the cursor: said, and nothing is placed or booked.
+        if (!ceiling && editor->viewMode() != 0)
+            m_view.showErrorInfo(tr("这里没有地面、地板或墙面，无法放置物品，请放到地面、地板或墙面上"));
+        qInfo("nothing to stand on under the drop at (%d, %d)", m_dropPos.x(), m_dropPos.y());
         return;
+    }
+    const CVector3 q = at.point;
 
     m_droppedItem.count = 1;
     m_droppedItem.area = 1.0;
@@ -396,6 +402,9 @@ void CatalogueDrop::placeFurniture(const QString& modelPath)
     request.standing.z = q.z;
     request.standing.floorY = q.y;
     request.standing.hanging = ceiling;
+    request.standing.againstWall = at.againstWall;
+    request.standing.awayX = at.awayX;
+    request.standing.awayZ = at.awayZ;
     QString error;
     CFurniture* piece = FurniturePlacement::place(request, &error);
     if (!piece) {
@@ -407,8 +416,9 @@ void CatalogueDrop::placeFurniture(const QString& modelPath)
         DocumentLock lock;
         qDebug().noquote() << piece->usageLine();
     }
-    qInfo("placed %s at plan (%.1f, %.1f) for the drop at (%d, %d)", qUtf8Printable(modelPath),
-          double(piece->positionX()), double(piece->positionZ()), m_dropPos.x(), m_dropPos.y());
+    qInfo("placed %s at plan (%.1f, %.1f) for the drop at (%d, %d)%s", qUtf8Printable(modelPath),
+          double(piece->positionX()), double(piece->positionZ()), m_dropPos.x(), m_dropPos.y(),
+          at.againstWall ? " against a wall" : "");
 }
 
 void CatalogueDrop::layMaterial(const QString& path)
