@@ -121,16 +121,25 @@ TEST(SofaReopened, ASofaDroppedSavedAndReopenedKeepsItsSize)
     CatalogueHand hand(program, service, frame);
     ASSERT_TRUE(hand.drag(QStringLiteral("2000001"), floor, QStringLiteral("e2e-sofa-catalogue")))
         << "three drags started no download";
-    ASSERT_TRUE(waitUntil([&] { return lastArrival(readText(logPath), QStringLiteral("placed")).found; }, 200000))
+    ASSERT_TRUE(waitUntil([&] { return readText(logPath).contains(QStringLiteral("placed ./model/2000001/2000001.3DS")); },
+                          200000))
         << "no sofa was placed; the service saw:\n" << service.log().toStdString();
     const Arrived dropped = lastArrival(readText(logPath), QStringLiteral("placed"));
+    EXPECT_TRUE(dropped.found) << "the log gives no account of the dropped piece";
     // 2100 x 900 x 850 mm: the model's largest extent becomes 210 cm.
     EXPECT_EQ(dropped.scale, 210.0);
     EXPECT_NEAR(std::max({dropped.x, dropped.y, dropped.z}), 210.0, 1.0);
     program.xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
-    QThread::sleep(4);
-    const QImage withDropped = program.screenshot(QStringLiteral("e2e-sofa-1-dropped"));
-    const Footprint droppedPrint = footprint(withDropped, view);
+    // A loaded machine may show a frame half painted: the picture is taken again until the
+    // sofa and the panel under it show.
+    Footprint droppedPrint;
+    waitUntil(
+        [&] {
+            QThread::sleep(2);
+            droppedPrint = footprint(program.screenshot(QStringLiteral("e2e-sofa-1-dropped")), view);
+            return !droppedPrint.sofa.isEmpty() && droppedPrint.panelWidth > droppedPrint.sofa.width();
+        },
+        60000);
     ASSERT_FALSE(droppedPrint.sofa.isEmpty()) << "no sofa to be seen where it was dropped";
 
     // Saved with Ctrl+S, given up for a new design, opened again with Ctrl+O.
@@ -165,9 +174,14 @@ TEST(SofaReopened, ASofaDroppedSavedAndReopenedKeepsItsSize)
 
     // On the screen: the same size against the ground panel as when it was dropped.
     program.xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
-    QThread::sleep(4);
-    const QImage withReopened = program.screenshot(QStringLiteral("e2e-sofa-2-reopened"));
-    const Footprint reopenedPrint = footprint(withReopened, view);
+    Footprint reopenedPrint;
+    waitUntil(
+        [&] {
+            QThread::sleep(2);
+            reopenedPrint = footprint(program.screenshot(QStringLiteral("e2e-sofa-2-reopened")), view);
+            return !reopenedPrint.sofa.isEmpty() && reopenedPrint.panelWidth > reopenedPrint.sofa.width();
+        },
+        60000);
     ASSERT_FALSE(reopenedPrint.sofa.isEmpty()) << "the reopened sofa is not on the screen";
     // The same share of the panel's width, and the same proportions.
     EXPECT_NEAR(reopenedPrint.share(), droppedPrint.share(), 0.15 * droppedPrint.share())
