@@ -7,8 +7,8 @@
 #include "Scene/Furniture.h"
 #include "Scene/House.h"
 #include "Scene/SceneMan.h"
-#include "Scene/Utils.h"
 #include "app/PrintSetup.h"
+#include "document/FurniturePlacement.h"
 #include "app/ViewContextScope.h"
 #include "dxf/DXFDocument.h"
 #include "dxf/DXFMeta.h"
@@ -197,27 +197,18 @@ void MainWindow::onUserModelsButtonClicked()
     clearDesign();
 
     ViewContextScope context;
-    auto furniture = std::make_unique<CFurniture>();
-    furniture->setModelPath(fileName);
-    QString path = furniture->getModelPath();
+    // A user's model stands at the plan's origin, scaled and booked as any piece of its
+    // product would be (a model without a description beside it is no product: scale 100).
+    FurniturePlacement::Request request;
+    request.modelPath = fileName;
+    QString error;
+    CFurniture* piece = FurniturePlacement::place(request, &error);
     // A model that does not load leaves nothing behind, and the user is told.
-    if (!Utils::instance()->load3DS(furniture.get(), path)) {
-        WarningBox::show(tr("打开模型文件"), tr("无法读取模型文件：") + path);
+    if (!piece) {
+        WarningBox::show(tr("打开模型文件"), tr("无法读取模型文件：") + request.modelPath);
         return;
     }
-    qDebug().noquote() << QStringLiteral("\n当前测试模型:") + path;
-
-    furniture->setScale(100.0f);
-    furniture->setPlanPosition(0.0, 0.0);
-    furniture->elevation = 0.0;
-    const VECTOR3D centre = furniture->boxCenter();
-    furniture->y = centre.y + furniture->boxHeight() / 2.0 + 0.5;
-    furniture->updateTransform();
-
-    DocumentLock lock;
-    CFurniture* piece = furniture.release();
-    g_sceneMan.addObject(piece);
-    g_house->furniture.append(piece);
+    qDebug().noquote() << QStringLiteral("\n当前测试模型:") + piece->getModelPath();
 }
 
 // ---- Printing ----

@@ -1,6 +1,7 @@
 #include "catalogue/DownloadControl.h"
 
 #include "Scene/House.h"
+#include "records/ProductDescription.h"
 #include "records/ModelInfoList.h"
 #include "catalogue/CatalogueSettings.h"
 #include "catalogue/ModelFolder.h"
@@ -18,31 +19,6 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
-
-namespace {
-
-double decimal(const QString& text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
-}
-
-int leadingInteger(const QString& text)
-{
-    const QByteArray bytes = text.trimmed().toLatin1();
-    int value = 0;
-    if (std::sscanf(bytes.constData(), "%d", &value) != 1)
-        return 0;
-    return value;
-}
-
-QString stringOf(ObjectInfo& record, const char* key)
-{
-    return QString::fromStdString(record.getValue(key));
-}
-
-} // namespace
 
 DownloadControl::DownloadControl() : modelDir(ModelFolder::defaultModelDir()), infoPtr(&info) {}
 
@@ -210,24 +186,12 @@ bool DownloadControl::readDescription()
     }
     record.setValue("文件路径", modelPath.toStdString());
 
-    info.id = productId;
-    info.customcode = stringOf(record, "customcode");
-    info.name = stringOf(record, "name");
-    info.categoryname = stringOf(record, "categoryname");
-    info.brandname = stringOf(record, "brandname");
-    info.stylename = stringOf(record, "stylename");
-    info.color = stringOf(record, "color");
-    info.price = stringOf(record, "price");
-    info.unit = stringOf(record, "unit");
-    info.spec = stringOf(record, "spec");
-    info.filePath = modelPath;
-    info.material = tr("待定...");
-    info.position = leadingInteger(stringOf(record, "position"));
-    info.width = decimal(stringOf(record, "width"));
-    info.height = decimal(stringOf(record, "height"));
-    info.length = decimal(stringOf(record, "length"));
-    info.picphylen = decimal(stringOf(record, "picphylen"));
-    info.picphywid = decimal(stringOf(record, "picphywid"));
+    info = ProductDescription::record(productId, values, modelPath);
+    // The product list's record holds the record's own fields, empty where the description
+    // lacks them.
+    for (const char* key : {"customcode", "name", "categoryname", "brandname", "stylename", "color", "price", "unit",
+                            "spec", "position", "width", "height", "length", "picphylen", "picphywid"})
+        record.getValue(key);
 
     const bool tile = info.categoryname == QStringLiteral("墙地砖");
     if (tile && (info.length == 0.0 || info.width == 0.0)) {

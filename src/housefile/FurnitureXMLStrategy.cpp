@@ -3,48 +3,15 @@
 #include "Scene/DocumentLock.h"
 #include "Scene/Furniture.h"
 #include "Scene/House.h"
-#include "Scene/SceneMan.h"
-#include "Scene/Utils.h"
+#include "document/FurniturePlacement.h"
 #include "housefile/HouseFileReader.h"
 #include "housefile/HouseXml.h"
-#include "platform/NativePath.h"
 
 #include <tinyxml2.h>
 
-#include <cmath>
-#include <memory>
 #include <vector>
 
 using tinyxml2::XMLElement;
-
-namespace {
-
-// Toward zero, kept within int.
-int truncatedSize(double v)
-{
-    if (v >= 2147483647.0)
-        return 2147483647;
-    if (v <= -2147483648.0)
-        return -2147483647 - 1;
-    return int(v);
-}
-
-}  // namespace
-
-int FurnitureXMLStrategy::catalogueScale(double width, double height, double length)
-{
-    if (!std::isfinite(width) || !std::isfinite(height) || !std::isfinite(length))
-        return 100;
-    if (width == 0.0 || height == 0.0 || length == 0.0)
-        return 100;
-    int m = truncatedSize(height);
-    if (width > m)
-        m = truncatedSize(width);
-    if (length > m)
-        m = truncatedSize(length);
-    const int scale = m / 10;
-    return scale >= 1 ? scale : 100;
-}
 
 XMLElement* FurnitureXMLStrategy::write(XMLElement* root)
 {
@@ -101,45 +68,23 @@ bool FurnitureXMLStrategy::build(const std::vector<HouseFileReader::Furniture>& 
 {
     if (!houseIsOpen())
         return false;
-    CSceneMan* scene = CSceneMan::instance();
     for (const HouseFileReader::Furniture& r : records) {
         if (stopRequested())
             break;
-        // Owned here until it joins the house: memory running out part way must not leak it.
-        auto owner = std::make_unique<CFurniture>();
-        CFurniture* piece = owner.get();
-        piece->x = r.x;
-        piece->y = r.y;
-        piece->z = r.z;
-        piece->angle = r.angle;
-        piece->depth = r.depth;
-        piece->elevation = r.elevation;
-        piece->width = r.width;
-        piece->height = r.height;
-
-        QString path = r.filePath;
-        if (r.filePath.isEmpty() || !Utils::instance()->load3DS(piece, path)) {
+        FurniturePlacement::Request request;
+        request.modelPath = r.filePath;
+        FurniturePlacement::Stored stored;
+        stored.x = r.x;
+        stored.y = r.y;
+        stored.z = r.z;
+        stored.angle = r.angle;
+        stored.depth = r.depth;
+        stored.elevation = r.elevation;
+        stored.width = r.width;
+        stored.height = r.height;
+        request.stored = stored;
+        if (!FurniturePlacement::place(request))
             noteSkipped(r.filePath);
-            continue;
-        }
-        {
-            DocumentLock lock;  // model use counts
-            piece->setModelPath(r.filePath);
-        }
-        piece->setInfoFilePath(jsonPathFromModelPath(r.filePath));
-        if (!NativePath::isFile(piece->infoFilePath())) {
-            piece->applyCatalogueScale();
-        } else {
-            const QMap<QString, QString> description = readDescription(r.filePath);
-            piece->setAttributes(description);
-            const MaterialInfo product = registerProduct(piece, r.filePath, description, true);
-            piece->setScale(float(catalogueScale(product.width, product.height, product.length)));
-        }
-        piece->updateTransform();
-        DocumentLock lock;
-        g_house->furniture.append(owner.release());
-        if (scene)
-            scene->addObject(piece);
     }
     return true;
 }

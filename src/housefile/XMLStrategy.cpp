@@ -5,18 +5,9 @@
 #include "Scene/Object.h"
 #include "records/ModelInfoList.h"
 #include "records/ObjectInfo.h"
-#include "platform/NativePath.h"
-#include "platform/TextDecoding.h"
-#include "utils/json/JsonUtils.h"
+#include "records/ProductDescription.h"
 
 #include <tinyxml2.h>
-
-namespace {
-
-// A product description is a few hundred bytes; anything beyond this is not one.
-constexpr qint64 kMaxDescriptionBytes = 4 * 1024 * 1024;
-
-} // namespace
 
 tinyxml2::XMLElement* XMLStrategy::addChild(tinyxml2::XMLElement* parent, const char* name)
 {
@@ -44,12 +35,7 @@ bool XMLStrategy::houseIsOpen()
 
 QMap<QString, QString> XMLStrategy::readDescription(const QString& modelPath)
 {
-    // By the file system's own bytes, as the model itself was read.
-    QByteArray bytes;
-    JsonUtils json;
-    if (NativePath::readFile(jsonPathFromModelPath(modelPath), kMaxDescriptionBytes, &bytes, nullptr))
-        json.parseText(decodeUtf8OrGb18030(bytes));
-    return json.values();
+    return ProductDescription::readBeside(modelPath);
 }
 
 MaterialInfo XMLStrategy::registerProduct(CObject* obj, const QString& modelPath,
@@ -69,24 +55,13 @@ MaterialInfo XMLStrategy::registerProduct(CObject* obj, const QString& modelPath
                             "price", "spec"})
         info.getValue(key);
 
-    MaterialInfo product;
-    product.id = number;
-    product.customcode = description.value(QStringLiteral("customcode"));
-    product.name = description.value(QStringLiteral("name"));
-    product.categoryname = description.value(QStringLiteral("categoryname"));
-    product.brandname = description.value(QStringLiteral("brandname"));
-    product.stylename = description.value(QStringLiteral("stylename"));
-    product.color = description.value(QStringLiteral("color"));
-    product.price = description.value(QStringLiteral("price"));
-    product.spec = description.value(QStringLiteral("spec"));
-    product.filePath = modelPath;
-    product.material = tr("待定...");
+    MaterialInfo product = ProductDescription::record(number, description, modelPath);
     product.count = 1;
     product.area = 1.0;
-    if (withSizes) {
-        product.length = description.value(QStringLiteral("len")).toDouble();
-        product.width = description.value(QStringLiteral("width")).toDouble();
-        product.height = description.value(QStringLiteral("height")).toDouble();
+    if (!withSizes) {
+        product.length = 0.0;
+        product.width = 0.0;
+        product.height = 0.0;
     }
 
     const QList<MaterialInfo> items{product};

@@ -52,7 +52,7 @@ public:
     // items and to the house's model bill, and the product's description added to
     // g_modelInfoList unless a record of the same product number is there. `description` is
     // the flattened description file (empty when there is none). With `withSizes`, length,
-    // width and height come from "len", "width" and "height".
+    // width and height come from the description (ProductSizes); without, they are 0.
     static MaterialInfo registerProduct(CObject* obj, const QString& modelPath,
                                         const QMap<QString, QString>& description, bool withSizes);
     // The flattened description file beside a model (empty when missing or unreadable).

@@ -5,16 +5,14 @@
 #include "Scene/House.h"
 #include "Scene/ObjectType.h"
 #include "Scene/Room.h"
-#include "Scene/SceneMan.h"
-#include "Scene/Utils.h"
 #include "Scene/Wall.h"
 #include "texture/GLContextGuard.h"
 #include "texture/Texture.h"
+#include "document/FurniturePlacement.h"
 #include "catalogue/DownloadControl.h"
 #include "catalogue/HouseTmplDownload.h"
 #include "catalogue/ModelFolder.h"
 #include "platform/Prompter.h"
-#include "utils/json/JsonUtils.h"
 #include "view/DownloadProgressDialog.h"
 #include "view/EditorTools.h"
 #include "view/GLWidget.h"
@@ -377,74 +375,50 @@ void CatalogueDrop::placeFurniture(const QString& modelPath)
     CHouseEditor* editor = CHouseEditor::instance();
     if (!editor || !g_house)
         return;
-    float sign = 1.0f;
     bool ceiling = false;
     if (m_droppedItem.position == kCeilingPosition) {
         ceiling = true;
-        sign = -1.0f;
         if (g_house->viewMode != kWalkView) {
             m_view.showErrorInfo(tr("请在漫游视图下再添加吊顶"));
             return;
         }
     }
-    CVector3 q(0.0f, 0.0f, 0.0f);
-    if (editor->getDropPosition(m_dropPos, &q, ceiling) < 0)
-        return;
-
-    auto* piece = new CFurniture;
-    QString path = modelPath;
-    // The model is read before the piece counts as a use of it, so a model that fails
-    // leaves no use behind.
-    if (!Utils::instance()->load3DS(piece, path)) {
-        qDebug().noquote() << piece->usageLine();
-        delete piece;
+    const CHouseEditor::DropPoint at = editor->dropPointAt(m_dropPos, ceiling);
+    if (at.result < 0) {
+        // Nothing to stand on under the cursor: said, and nothing is placed or booked.
+        if (!ceiling && editor->viewMode() != 0)
+            m_view.showErrorInfo(tr("这里没有地面、地板或墙面，无法放置物品，请放到地面、地板或墙面上"));
+        qInfo("nothing to stand on under the drop at (%d, %d)", m_dropPos.x(), m_dropPos.y());
         return;
     }
-    {
-        DocumentLock lock;
-        piece->setModelPath(path);
-    }
-    piece->setInfoFilePath(jsonPathFromModelPath(path));
-    JsonUtils json;
-    json.loadFile(piece->infoFilePath());
-    piece->setAttributes(json.values());
+    const CVector3 q = at.point;
 
-    const MaterialInfo& item = m_droppedItem;
-    float scale = 100.0f;
-    if (item.width != 0.0 && item.height != 0.0 && item.length != 0.0) {
-        int m = int(item.height);
-        if (m < item.width)
-            m = int(item.width);
-        if (m < item.length)
-            m = int(item.length);
-        if (m / 10 > 0)
-            scale = float(m / 10);
-    }
-    piece->setScale(scale);
-    piece->rebuildBoundingBox();
-    piece->setDepth(item.width > 0 ? item.width : piece->boxWidth());
-    piece->setWidth(item.length > 0 ? item.length : piece->boxDepth());
-    piece->setHeight(item.height > 0 ? item.height : piece->boxHeight());
-    piece->setElevation(0.0);
-    const VECTOR3D centre = piece->boxCenter();
-    piece->x = q.x;
-    piece->z = q.z;
-    piece->y = sign * (centre.y + piece->boxHeight() / 2 + 0.5f) + q.y;
-    piece->setPlanPosition(piece->x, piece->z);
-
-    DocumentLock lock;
-    g_house->furniture.append(piece);
-    piece->updateTransform();
-    g_sceneMan.addObject(piece);
     m_droppedItem.count = 1;
     m_droppedItem.area = 1.0;
-    const QList<MaterialInfo> items{m_droppedItem};
-    g_house->modelBill.add(items);
-    piece->usageItems = items;
+    FurniturePlacement::Request request;
+    request.modelPath = modelPath;
+    request.product = m_droppedItem;
+    request.standing.x = q.x;
+    request.standing.z = q.z;
+    request.standing.floorY = q.y;
+    request.standing.hanging = ceiling;
+    request.standing.againstWall = at.againstWall;
+    request.standing.awayX = at.awayX;
+    request.standing.awayZ = at.awayZ;
+    QString error;
+    CFurniture* piece = FurniturePlacement::place(request, &error);
+    if (!piece) {
+        qDebug().noquote() << error;
+        return;
+    }
     m_lastPlaced = piece;
-    qDebug().noquote() << piece->usageLine();
-    qInfo("placed %s at plan (%.1f, %.1f) for the drop at (%d, %d)", qUtf8Printable(path), double(q.x), double(q.z),
-          m_dropPos.x(), m_dropPos.y());
+    {
+        DocumentLock lock;
+        qDebug().noquote() << piece->usageLine();
+    }
+    qInfo("placed %s at plan (%.1f, %.1f) for the drop at (%d, %d)%s", qUtf8Printable(modelPath),
+          double(piece->positionX()), double(piece->positionZ()), m_dropPos.x(), m_dropPos.y(),
+          at.againstWall ? " against a wall" : "");
 }
 
 void CatalogueDrop::layMaterial(const QString& path)

@@ -5,6 +5,7 @@
 #include "Scene/House.h"
 #include "Scene/ObjectType.h"
 #include "Scene/SceneMan.h"
+#include "document/FurniturePlacement.h"
 #include "view/ObjectPicker.h"
 
 #include <QDebug>
@@ -29,23 +30,10 @@ CFurniture* copySelected()
     CFurniture* source = selectedFurniture();
     if (!source || !g_house)
         return nullptr;
-    // The picker moves and turns the transform only: the source's placement follows it
-    // first, so that the copy gets the angle it shows.
-    source->syncFromTransform();
-    auto* copy = new CFurniture();
-    copy->copyFrom(*source);
-    g_house->furniture.append(copy);
-    // The same mesh, sharing the source's texture names (the table counts its holders).
-    copy->copyGeometry(*source);
-    // The mesh arrives already scaled: the copy has the source's size, and the size dialog
-    // must see it so.
-    copy->modelScale = source->modelScale;
-    copy->setInfoFilePath(source->infoFilePath());
-    copy->setAttributes(source->attributes());
-    g_sceneMan.addObject(copy);
-    g_house->modelBill.add(copy->usageItems);
-    qInfo("Furniture copied: %s at (%g, %g)", qPrintable(copy->getModelPath()), double(copy->positionX()),
-          double(copy->positionZ()));
+    CFurniture* copy = FurniturePlacement::placeCopy(*source);
+    if (copy)
+        qInfo("Furniture copied: %s at (%g, %g)", qPrintable(copy->getModelPath()), double(copy->positionX()),
+              double(copy->positionZ()));
     return copy;
 }
 

@@ -175,6 +175,24 @@ public:
     // cursor crosses the plane y = -1 (or the ceiling's plane). Negative when nothing is
     // under the cursor; out is then left as it was.
     int getDropPosition(QPoint pos, CVector3* out, bool onCeiling);
+    // Where a piece dropped at pos stands, and against what.
+    struct DropPoint
+    {
+        // Negative: nothing to stand on under the cursor (the sky, or no ceiling).
+        int result = -1;
+        // The floor (or ceiling) point under the piece's centre line.
+        CVector3 point;
+        // Dropped on a wall's face: the point is at the face's foot, and the piece goes
+        // off the face by half its size along the face's outward normal (plan x, z).
+        bool againstWall = false;
+        double awayX = 0.0;
+        double awayZ = 0.0;
+    };
+    // In the 3D views the nearest of floors and walls under the cursor decides: a floor or
+    // the ground gives the sight line's point on the drop plane (as getDropPosition), a wall
+    // the foot of the face the sight line enters (its top counts as the side facing the
+    // eye). The plan view and ceiling items are as getDropPosition.
+    DropPoint dropPointAt(QPoint pos, bool onCeiling);
 
     // ---- Events (called by the view; true when consumed) ----
     bool mousePressEvent(QMouseEvent* event);

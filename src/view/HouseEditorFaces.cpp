@@ -10,6 +10,10 @@
 #include "view/EditorView.h"
 #include "view/WallFaces.h"
 
+#include <GL/glu.h>
+
+#include <cmath>
+
 namespace {
 
 // Planes under and over the house are this much larger than the house, so that a sight
@@ -26,6 +30,11 @@ WallFaces::PlanQuad quadOf(const CPlanPoint c[4])
         q.y[i] = c[i].y;
     }
     return q;
+}
+
+CVector3 minus(const CVector3& a, const CVector3& b)
+{
+    return CVector3(a.x - b.x, a.y - b.y, a.z - b.z);
 }
 
 } // namespace
@@ -111,4 +120,89 @@ int CHouseEditor::getDropPosition(QPoint pos, CVector3* out, bool onCeiling)
     if (out)
         *out = crossing;
     return r;
+}
+
+CHouseEditor::DropPoint CHouseEditor::dropPointAt(QPoint pos, bool onCeiling)
+{
+    DropPoint drop;
+    if (m_viewMode == 0 || onCeiling || !m_view) {
+        CVector3 out(0.0f, 0.0f, 0.0f);
+        drop.result = getDropPosition(pos, &out, onCeiling);
+        drop.point = out;
+        return drop;
+    }
+    PickNames names;
+    CVector3 hit(0.0f, 0.0f, 0.0f);
+    const int count = hitTest(pos.x(), pos.y(), names, &hit, PickFloors | PickWalls);
+    if (count <= 0)
+        return drop;  // the sky: nothing to stand on
+
+    // The far end of the sight line through the cursor: what the line meets lies before it,
+    // whatever the depth of the last frame says.
+    const std::array<int, 4> vp = m_view->viewport();
+    const MATRIX44 projection = m_view->projectionMatrix();
+    const MATRIX44 modelView = m_view->modelViewMatrix();
+    GLdouble mv[16], pr[16];
+    for (int i = 0; i < 16; ++i) {
+        mv[i] = modelView.entries[i];
+        pr[i] = projection.entries[i];
+    }
+    const GLint viewport[4] = {vp[0], vp[1], vp[2], vp[3]};
+    GLdouble fx = 0, fy = 0, fz = 0;
+    gluUnProject(double(pos.x()), double(vp[3] - pos.y()), 1.0, mv, pr, viewport, &fx, &fy, &fz);
+    const CVector3 eye = viewEye();
+    const CVector3 farPoint{static_cast<float>(fx), static_cast<float>(fy), static_cast<float>(fz)};
+
+    DocumentLock lock;
+    if (!g_house)
+        return drop;
+    const bool wallHit = count >= 3 && names[0] == CategoryBuildingElement && names[1] == KindWall;
+    if (!wallHit) {
+        if (!g_house->groundFloor)
+            return drop;
+        CPlanPoint corners[4];
+        g_house->groundFloor->getCorners(corners);
+        CVector3 crossing;
+        if (!WallFaces::sightCrossesPlane(eye, farPoint, quadOf(corners), kDropPlaneHeight, kPlaneMargin, &crossing))
+            return drop;
+        drop.result = count >= 3 && names[1] == KindFloor ? names[2] : count;
+        drop.point = crossing;
+        return drop;
+    }
+
+    const int wallIndex = names[2];
+    const CWall* wall = wallIndex >= 0 && wallIndex < g_house->walls.size() ? g_house->walls[wallIndex] : nullptr;
+    if (!wall)
+        return drop;
+    const CVector3 sight = minus(farPoint, eye);
+    CVector3 entry = hit;
+    int face = WallFaces::faceUnderSight(wall, eye, farPoint, &entry);
+    // The top and a miss at the wall's edge (the pick region is a few pixels wide) go to the
+    // side that looks towards the eye; a wall seen edge-on, to the end that does.
+    if (face != 1 && face != 2 && face != 4 && face != 5) {
+        face = -1;
+        for (int candidate : {1, 2, 4, 5})
+            if (WallFaces::dotProduct(WallFaces::faceNormal(wall, candidate), sight) < 0.0f) {
+                face = candidate;
+                break;
+            }
+        if (face < 0)
+            return drop;
+    }
+    CVector3 origin, edge1, edge2;
+    if (!WallFaces::faceFrame(wall, face, &origin, &edge1, &edge2))
+        return drop;
+    const CVector3 normal = WallFaces::faceNormal(wall, face);
+    const double length = std::sqrt(double(normal.x) * normal.x + double(normal.z) * normal.z);
+    if (!(length > 1e-9))
+        return drop;
+    const double nx = normal.x / length, nz = normal.z / length;
+    // The entry point moved onto the face's plane, then down to the drop plane.
+    const double off = (double(entry.x) - origin.x) * nx + (double(entry.z) - origin.z) * nz;
+    drop.point = CVector3(float(entry.x - off * nx), float(kDropPlaneHeight), float(entry.z - off * nz));
+    drop.againstWall = true;
+    drop.awayX = nx;
+    drop.awayZ = nz;
+    drop.result = wallIndex;
+    return drop;
 }

@@ -81,7 +81,7 @@ TEST_F(HouseFileRead, ASavedHouseReadsBackTheSame)
     const QString doorModel = model(QStringLiteral("1100001"));
     const QString windowModel = model(QStringLiteral("2200001"), QByteArray(), QStringLiteral("门窗"));
     const QString chairModel = model(QStringLiteral("3300001"),
-                                     R"({"name":"椅子","width":1200,"height":800,"len":1500,"price":"99"})");
+                                     R"({"name":"椅子","width":1200,"height":800,"length":1500,"price":"99"})");
 
     CWall* first = newWall(0, 0, 400, 0);
     CWallDoor* door = first->addDoor(100, 80);
@@ -382,11 +382,14 @@ TEST_F(HouseFileRead, FurnitureScaleFollowsTheCatalogueSizes)
         bool recorded;
     };
     const Case cases[] = {
-        {R"({"width":1200,"height":800,"len":1500})", 150.0f, true},
-        {R"({"width":600,"height":0,"len":2000})", 100.0f, true},
-        {R"({"width":600,"height":750,"len":2000})", 200.0f, true},
-        {R"({"width":"abc","height":750,"len":2000})", 100.0f, true},
-        {R"({"width":-5000,"height":-1,"len":-2})", 100.0f, true},
+        {R"({"width":1200,"height":800,"length":1500})", 150.0f, true},
+        {R"({"width":600,"height":0,"length":2000})", 100.0f, true},
+        {R"({"width":600,"height":750,"length":2000})", 200.0f, true},
+        {R"({"width":"abc","height":750,"length":2000})", 100.0f, true},
+        {R"({"width":-5000,"height":-1,"length":-2})", 100.0f, true},
+        // The catalogue writes "length"; a short key is no size.
+        {R"({"width":600,"height":750,"len":2000})", 100.0f, true},
+        {R"({"width":600,"height":750,"length":"inf"})", 100.0f, true},
         {"", 100.0f, false},
     };
     QByteArray body;

@@ -94,7 +94,7 @@ protected:
     {
         const QString door = model(QStringLiteral("1100001"));
         const QString window = model(QStringLiteral("2200001"));
-        const QString chair = model(QStringLiteral("3300001"), R"({"width":500,"height":900,"len":450})");
+        const QString chair = model(QStringLiteral("3300001"), R"({"width":500,"height":900,"length":450})");
         QByteArray body;
         for (int i = 0; i < walls; ++i) {
             body += "<Wall><startPoint x=\"" + QByteArray::number(400 * i) + "\" y=\"0\"/><endPoint x=\"" +

@@ -4,6 +4,7 @@
 
 #include "CatalogueService.h"
 #include "SampleCatalogue.h"
+#include "Scene/Camera.h"
 #include "Scene/Floor.h"
 #include "Scene/Furniture.h"
 #include "Scene/House.h"
@@ -42,6 +43,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -536,4 +538,110 @@ TEST_F(CatalogueDropTest, TheDoorWindowPanelCopiesOntoTheNextWallPressedAndDelet
     ASSERT_TRUE(view->openingCopy().isPending());
     view->onDoorWindowDelClicked();
     EXPECT_FALSE(view->openingCopy().isPending());
+}
+
+// Furniture dropped in the 3D views lands where the cursor shows something to stand on: on
+// the floor or the ground under the cursor, against a wall face at its foot on the room's
+// side, and nowhere (with a box, nothing booked) where the cursor shows only the sky.
+TEST_F(CatalogueDropTest, FurnitureLandsOnTheFloorOrGroundUnderTheCursorOrAgainstTheWallFaceShown)
+{
+    // A room of 600 x 400 with walls 30 thick: the inner faces at x = +-285 and z = +-185.
+    const CPlanPoint corners[4] = {CPlanPoint(-300, -200), CPlanPoint(300, -200), CPlanPoint(300, 200),
+                                   CPlanPoint(-300, 200)};
+    for (int i = 0; i < 4; ++i) {
+        auto* wall = new CWall();
+        const CPlanPoint ends[2] = {corners[i], corners[(i + 1) % 4]};
+        wall->setEndPoints(ends, 2);
+        wall->buildMesh(0, 10000.0, 1000.0);
+        house->walls.append(wall);
+        g_sceneMan.addObject(wall);
+    }
+    const double inner = 185.0, innerX = 285.0;
+
+    enum class Lands { At, AgainstFarWall, AgainstLeftWall, AgainstNearWallOutside, Refused };
+    struct Case
+    {
+        const char* what;
+        int mode;           // 1 orbit, 2 walk-through
+        VECTOR3D eye, target;
+        CVector3 shown;     // the scene point under the cursor
+        QPoint offView;     // used instead of `shown` when not null: a widget point
+        Lands lands;
+    };
+    // High enough to see over the near wall into the room.
+    const VECTOR3D above(0.0f, 1500.0f, 700.0f), middle(0.0f, 0.0f, 0.0f);
+    const VECTOR3D low(0.0f, 160.0f, 1500.0f), ahead(0.0f, 160.0f, 0.0f);
+    const VECTOR3D inside(0.0f, 160.0f, 150.0f), farWall(0.0f, 0.0f, -200.0f);
+    const Case cases[] = {
+        {"orbit: the floor in the room", 1, above, middle, CVector3(50.0f, 0.0f, -50.0f), {}, Lands::At},
+        {"orbit: the near wall's outer face", 1, low, ahead, CVector3(-80.0f, 120.0f, 215.0f), {}, Lands::AgainstNearWallOutside},
+        {"orbit: the ground beside the house", 1, above, middle, CVector3(520.0f, 0.0f, 380.0f), {}, Lands::At},
+        {"orbit: the far wall's inner face", 1, above, middle, CVector3(100.0f, 150.0f, -inner), {},
+         Lands::AgainstFarWall},
+        {"orbit: the left wall's inner face", 1, above, middle, CVector3(-innerX, 260.0f, -100.0f), {},
+         Lands::AgainstLeftWall},
+        {"orbit: the sky over the horizon", 1, low, ahead, CVector3(), QPoint(400, 40), Lands::Refused},
+        {"walk-through: the floor ahead", 2, inside, farWall, CVector3(-60.0f, 0.0f, -80.0f), {}, Lands::At},
+        {"walk-through: the far wall's face", 2, inside, farWall, CVector3(60.0f, 100.0f, -inner), {},
+         Lands::AgainstFarWall},
+        {"walk-through: the open sky over the room", 2, inside, VECTOR3D(0.0f, 900.0f, 0.0f), CVector3(), QPoint(400, 60),
+         Lands::Refused},
+    };
+    int booked = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GroundSlabView::switchTo(c.mode);
+        g_sceneMan.getCurrentCamera()->setLookAt(c.eye, c.target);
+        waitFrames(3);
+        const QPoint at = c.offView.isNull() ? toWidget(c.shown.x, c.shown.y, c.shown.z) : c.offView;
+        ASSERT_TRUE(view->rect().contains(at)) << at.x() << "," << at.y();
+        const int before = house->furniture.size();
+        warnings.clear();
+        dropText(QStringLiteral("2000001"), at);
+        if (c.lands == Lands::Refused) {
+            EXPECT_EQ(house->furniture.size(), before);
+            EXPECT_EQ(billCount(QStringLiteral("2000001")), booked);
+            ASSERT_EQ(warnings.size(), 1);
+            EXPECT_TRUE(warnings.first().contains(QStringLiteral("无法放置"))) << warnings.first().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+        ASSERT_EQ(house->furniture.size(), before + 1);
+        EXPECT_EQ(billCount(QStringLiteral("2000001")), ++booked);
+        CFurniture* piece = house->furniture.last();
+        const VECTOR3D centre = piece->boxCenter();
+        const double cx = piece->positionX() + centre.x, cz = piece->positionZ() + centre.z;
+        const double halfX = piece->boxWidth() / 2.0, halfZ = piece->boxDepth() / 2.0;
+        // Standing on the drop plane, whatever it was dropped on.
+        EXPECT_NEAR(piece->y + centre.y - piece->boxHeight() / 2, -0.5, 0.5);
+        switch (c.lands) {
+        case Lands::At: {
+            const CVector3 ground = sightOnPlane(at, -1.0);
+            EXPECT_NEAR(piece->x, ground.x, 2.0);
+            EXPECT_NEAR(piece->z, ground.z, 2.0);
+            break;
+        }
+        case Lands::AgainstFarWall:
+            // Inside the room, its back a centimetre off the face, below the cursor's x.
+            EXPECT_NEAR(cz - halfZ, -inner, 3.0);
+            EXPECT_NEAR(cx, c.shown.x, 5.0);
+            break;
+        case Lands::AgainstLeftWall:
+            EXPECT_NEAR(cx - halfX, -innerX, 3.0);
+            EXPECT_NEAR(cz, c.shown.z, 8.0);
+            break;
+        case Lands::AgainstNearWallOutside:
+            // The face looks out of the house: the piece stands outside, against it.
+            EXPECT_NEAR(cz - halfZ, 215.0, 3.0);
+            EXPECT_NEAR(cx, c.shown.x, 5.0);
+            break;
+        case Lands::Refused:
+            break;
+        }
+        // Never outside the house when an inner face of the room was shown.
+        if (c.lands == Lands::AgainstFarWall || c.lands == Lands::AgainstLeftWall) {
+            EXPECT_LT(std::fabs(cx), innerX);
+            EXPECT_LT(std::fabs(cz), inner);
+        }
+    }
 }
