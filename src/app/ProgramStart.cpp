@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QSurfaceFormat>
 
+#include <csignal>
 #include <memory>
 
 namespace
@@ -36,6 +37,9 @@ QString readStyleSheet()
 
 int runProgram(int& argc, char** argv)
 {
+    // A write past the file-size limit fails (EFBIG) instead of ending the program with the
+    // unsaved design: a save then reports its failure and the design stays open.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The 3D view and the web catalogue share GL contexts; both settings must precede
     // the application object.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
