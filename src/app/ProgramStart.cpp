@@ -3,6 +3,7 @@
 #include "app/ArthurStyle.h"
 #include "app/DebugLog.h"
 #include "app/MainWindow.h"
+#include "app/QtTranslations.h"
 #include "app/SplashScreen.h"
 #include "app/StartupHouse.h"
 #include "app/StartupSettings.h"
@@ -48,6 +49,8 @@ int runProgram(int& argc, char** argv)
 
     QApplication app(argc, argv);
     DebugLog::install();
+    if (QtTranslations::install(&app).isEmpty())
+        qWarning("Qt's own Chinese texts are not installed: its dialogs speak English");
     ArthurStyle::registerResources();
 
     const QString styleSheet = readStyleSheet();
