@@ -24,16 +24,6 @@ QString debugLog(const ProgramRun& program)
     return QString::fromUtf8(readAll(program.workDir() + QStringLiteral("/debug.log")));
 }
 
-bool waitForLog(const ProgramRun& program, const QString& text, int timeoutMs)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 500) {
-        if (debugLog(program).contains(text))
-            return true;
-        QThread::msleep(500);
-    }
-    return false;
-}
-
 // The files a save leaves beside the design: "." + name + "." + six letters or digits.
 QStringList temporaryFiles(const QString& folder, const QString& name)
 {
@@ -62,11 +52,20 @@ TEST(FileSizeLimit, ASaveBeyondTheLimitFailsAndTheDesignStays)
     ASSERT_EQ(temporaryFiles(folder, QStringLiteral("rectangle.xml")).size(), 3);
     const QByteArray original = readAll(house);
 
-    ASSERT_TRUE(program.start({QStringLiteral("--open-house"), house})) << program.error().toStdString();
+    ASSERT_TRUE(program.start()) << program.error().toStdString();
     const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
     ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
-    ASSERT_TRUE(waitForLog(program, QStringLiteral("Opened the house ") + house, 180000))
-        << debugLog(program).toStdString();
+    // The design is opened as a person opens it, so that Ctrl+S saves it into its file.
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
+    ASSERT_TRUE(program.answerFileDialog(QStringLiteral("打开XML户型"), house)) << "no open dialog";
+    bool opened = false;
+    for (int waited = 0; waited < 120000 && !opened; waited += 250) {
+        opened = program.windowTitle(window).endsWith(QStringLiteral(" rectangle"));
+        QThread::msleep(250);
+    }
+    ASSERT_TRUE(opened) << program.windowTitle(window).toStdString();
+    QThread::sleep(2);
 
     // From now on no file of the program may grow past 1 kB; the saved design is larger.
     rlimit unlimited{};
@@ -79,7 +78,12 @@ TEST(FileSizeLimit, ASaveBeyondTheLimitFailsAndTheDesignStays)
     program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
     const QString failed = program.waitForWindow(QStringLiteral("^保存失败$"), 60000);
     if (failed.isEmpty()) {
-        ASSERT_TRUE(program.waitForExit(1000)) << "no message about the failed save";
+        program.screenshot(QStringLiteral("e2e-file-size-limit-no-message"));
+        ::prlimit(program.processId(), RLIMIT_FSIZE, &unlimited, nullptr);
+        ASSERT_TRUE(program.waitForExit(1000))
+            << "no message about the failed save; the log ends:\n"
+            << debugLog(program).right(1500).toStdString() << "\nthe program said:\n"
+            << program.errorOutput().right(1500).toStdString();
         FAIL() << "the program ended at the save (status " << int(program.exitStatus()) << ", code "
                << program.exitCode() << ")";
     }
