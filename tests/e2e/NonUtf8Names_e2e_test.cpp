@@ -244,6 +244,7 @@ TEST(NonUtf8Names, DesignsNamedInOtherEncodingsOpenFromTheDialogAndSaveInPlace)
     EXPECT_EQ(bytesNamesIn(folder), namesBefore);
 
     // The Latin-1 design, picked from the list: Tab into it, Home, Enter opens.
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
     // The design on screen has walls: the save prompt comes first; it is given up.
     for (int waited = 0; waited < 30000; waited += 200) {

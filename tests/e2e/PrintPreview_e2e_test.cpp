@@ -1,5 +1,6 @@
-// The print preview shows the picture on the screen: a person opens the preview of the new
-// design from the file menu and sees the ground slab in the light grey of the view, not darker.
+// The print preview shows the picture on the screen: a person cancels the print dialog, opens
+// the preview of the new design from the file menu and sees the ground slab in the light grey
+// of the view, not darker.
 #include "ProgramRun.h"
 
 #include <QThread>
@@ -8,17 +9,6 @@
 #include <cstdlib>
 
 namespace {
-
-QRgb meanColour(const QImage& image, const QRect& region)
-{
-    long r = 0, g = 0, b = 0, n = 0;
-    for (int y = region.top(); y <= region.bottom(); ++y)
-        for (int x = region.left(); x <= region.right(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            r += qRed(p), g += qGreen(p), b += qBlue(p), ++n;
-        }
-    return n ? qRgb(int(r / n), int(g / n), int(b / n)) : 0;
-}
 
 bool near(QRgb a, QRgb b, int tolerance)
 {
@@ -36,11 +26,31 @@ TEST(PrintPreview, ThePreviewedPageHasTheColoursOfTheView)
     ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
     QThread::sleep(3);
     const QRect frame = program.windowGeometry(window);
-    // The new design's ground slab lies under the middle of the 3D view.
+    // The new design's ground slab: the light neutral grey of the 3D view (right of the left
+    // panel, below the tool bars).
     const QImage view = program.screenshot(QStringLiteral("e2e-print-preview-view"));
-    const QPoint middle(frame.x() + 334 + (frame.width() - 334) / 2, frame.y() + 108 + (frame.height() - 150) / 2);
-    const QRgb slab = meanColour(view, QRect(middle - QPoint(3, 3), QSize(7, 7)));
-    ASSERT_GT(qGray(slab), 150) << "no light slab in the middle of the view";
+    const QRect viewArea(frame.x() + 400, frame.y() + 130, frame.width() - 420, frame.height() - 170);
+    long sums[3] = {0, 0, 0}, count = 0;
+    for (int y = viewArea.top(); y <= viewArea.bottom(); y += 2)
+        for (int x = viewArea.left(); x <= viewArea.right(); x += 2) {
+            const QRgb p = view.pixel(x, y);
+            const bool neutral = std::abs(qRed(p) - qBlue(p)) < 16 && std::abs(qGreen(p) - qBlue(p)) < 16;
+            if (neutral && qRed(p) > 150 && qRed(p) < 215) {
+                sums[0] += qRed(p), sums[1] += qGreen(p), sums[2] += qBlue(p), ++count;
+            }
+        }
+    ASSERT_GT(count, 500) << "no slab in the view";
+    const QRgb slab = qRgb(int(sums[0] / count), int(sums[1] / count), int(sums[2] / count));
+
+    // The person first thinks of printing at once (Ctrl+P) and cancels the print dialog.
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+p")});
+    const QString print = program.waitForWindow(QStringLiteral("^(打印|Print)$"), 30000);
+    ASSERT_FALSE(print.isEmpty()) << "no print dialog";
+    QThread::msleep(800);
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), print});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    QThread::msleep(800);
 
     // The file menu's ninth entry: the print preview.
     program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
