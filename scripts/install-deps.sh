@@ -13,6 +13,7 @@ PACKAGES=(
   libpolyclipping-dev  # the room detection benchmark's anchor (a union with Clipper)
   assimp-utils poppler-utils  # exported models and printed pages are read back by independent tools
   python3-openpyxl  # tests read exported workbooks back with an independent reader
+  qt6-translations-l10n  # Qt's own dialogs (file dialogs, standard buttons, print preview) in Chinese
 )
 
 missing=()

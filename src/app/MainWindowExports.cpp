@@ -43,12 +43,12 @@ void informSaved(bool saved)
         Prompter::inform(nullptr, QObject::tr("保存失败"), QObject::tr("未能保存"), QObject::tr("确定"));
 }
 
-// The 3D view's frame without alpha: a translucent clear colour must not show through.
+// The 3D view's frame as the screen shows it (without alpha, not drawn anew).
 QPixmap grabView(GLWidget* view)
 {
     if (!view)
         return QPixmap();
-    return QPixmap::fromImage(view->grabFramebuffer().convertToFormat(QImage::Format_RGB32));
+    return QPixmap::fromImage(view->presentedFrame());
 }
 
 // Landscape pages on a desktop wider than it is tall.

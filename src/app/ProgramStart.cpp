@@ -3,6 +3,7 @@
 #include "app/ArthurStyle.h"
 #include "app/DebugLog.h"
 #include "app/MainWindow.h"
+#include "app/QtTranslations.h"
 #include "app/SplashScreen.h"
 #include "app/StartupHouse.h"
 #include "app/StartupSettings.h"
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QSurfaceFormat>
 
+#include <csignal>
 #include <memory>
 
 namespace
@@ -36,6 +38,9 @@ QString readStyleSheet()
 
 int runProgram(int& argc, char** argv)
 {
+    // A write past the file-size limit fails (EFBIG) instead of ending the program with the
+    // unsaved design: a save then reports its failure and the design stays open.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The 3D view and the web catalogue share GL contexts; both settings must precede
     // the application object.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -44,6 +49,8 @@ int runProgram(int& argc, char** argv)
 
     QApplication app(argc, argv);
     DebugLog::install();
+    if (QtTranslations::install(&app).isEmpty())
+        qWarning("Qt's own Chinese texts are not installed: its dialogs speak English");
     ArthurStyle::registerResources();
 
     const QString styleSheet = readStyleSheet();

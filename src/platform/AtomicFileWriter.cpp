@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +48,78 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
+// Whether `entry` is a name mkstemp gives for `name`: "." + name + "." + six letters or digits.
+bool isTemporaryOf(const QByteArray& entry, const QByteArray& name)
+{
+    const QByteArray prefix = "." + name + ".";
+    if (entry.size() != prefix.size() + 6 || !entry.startsWith(prefix))
+        return false;
+    for (qsizetype i = prefix.size(); i < entry.size(); ++i) {
+        const char c = entry.at(i);
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// Removes the new files that earlier saves of `name` left behind when they were killed half
+// way. A save in progress holds a lock on its new file until it has been renamed, so a file
+// whose lock can be taken belongs to no living save. The lock is held across the removal: a
+// save that has just made its file and not yet locked it finds it removed and starts anew.
+void removeAbandoned(const QByteArray& folder, const QByteArray& name)
+{
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return;
+    DIR* listing = ::fdopendir(dirFd);
+    if (!listing) {
+        ::close(dirFd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArray entryName(entry->d_name);
+        if (!isTemporaryOf(entryName, name))
+            continue;
+        const int fd = ::openat(dirFd, entryName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        struct stat named {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)
+            && ::fstatat(dirFd, entryName.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+            && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            ::unlinkat(dirFd, entryName.constData(), 0);
+        ::close(fd);
+    }
+    ::closedir(listing);
+}
+
+// A new file beside the target, locked for as long as it is open; -1 with errno on failure.
+int makeLockedTemporary(QByteArray* pattern, const QByteArray& folder, const QByteArray& name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *pattern = folder + "/." + name + ".XXXXXX";
+        const int fd = ::mkstemp(pattern->data());
+        if (fd < 0)
+            return -1;
+        const bool locked = ::flock(fd, LOCK_EX) == 0;
+        struct stat st {};
+        const bool known = locked && ::fstat(fd, &st) == 0;
+        if (known && st.st_nlink > 0)
+            return fd;
+        const int code = errno;
+        ::close(fd);
+        // Removed by another save's clean-up before it was locked: make another.
+        if (known)
+            continue;
+        ::unlink(pattern->constData());
+        errno = code;
+        return -1;
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
 } // namespace
 
 bool write(const QString& path, const QByteArray& bytes, QString* error)
@@ -63,8 +137,9 @@ bool write(const QString& path, const QByteArray& bytes, QString* error)
     if (exists && !S_ISREG(existing.st_mode))
         return fail(error, path, EISDIR);
 
-    QByteArray pattern = folder + "/." + name + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
+    removeAbandoned(folder, name);
+    QByteArray pattern;
+    const int fd = makeLockedTemporary(&pattern, folder, name);
     if (fd < 0)
         return fail(error, path, errno);
     auto abandon = [&](int code) {
@@ -83,16 +158,11 @@ bool write(const QString& path, const QByteArray& bytes, QString* error)
         return abandon(errno);
     if (written.st_size != bytes.size())
         return abandon(EIO);
-    if (::close(fd) != 0) {
-        const int code = errno;
-        ::unlink(pattern.constData());
-        return fail(error, path, code);
-    }
-    if (::rename(pattern.constData(), target.constData()) != 0) {
-        const int code = errno;
-        ::unlink(pattern.constData());
-        return fail(error, path, code);
-    }
+    // Renamed while still open and locked, so no other save's clean-up takes it for abandoned;
+    // the bytes are on the disk already (fsync above).
+    if (::rename(pattern.constData(), target.constData()) != 0)
+        return abandon(errno);
+    ::close(fd);
     // The rename itself reaches the disk with the folder.
     const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {

@@ -1,7 +1,7 @@
 #include "platform/NativePath.h"
 
-#include "platform/TextDecoding.h"
 
+#include <QStringDecoder>
 #include <QTextCodec>
 
 #include <algorithm>
@@ -59,7 +59,38 @@ bool hasNonAscii(const QString& text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x7f; });
 }
 
+// The other spellings a component may have on the disk besides UTF-8: GB18030, Latin-1.
+QList<QByteArray> otherForms(const QString& part)
+{
+    QList<QByteArray> forms;
+    const QByteArray asUtf8 = part.toUtf8();
+    const QByteArray asGb = toGb18030(part);
+    if (asGb != asUtf8)
+        forms << asGb;
+    const bool latin1 = std::all_of(part.begin(), part.end(), [](QChar c) { return c.unicode() <= 0xff; });
+    if (latin1) {
+        const QByteArray asLatin1 = part.toLatin1();
+        if (asLatin1 != asUtf8 && asLatin1 != asGb)
+            forms << asLatin1;
+    }
+    return forms;
+}
+
 } // namespace
+
+QString decodeName(const QByteArray& name)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(name);
+    if (!utf8.hasError())
+        return text;
+    if (QTextCodec* gb = QTextCodec::codecForName("GB18030")) {
+        const QString asGb = gb->toUnicode(name);
+        if (!asGb.contains(QChar::ReplacementCharacter) && gb->fromUnicode(asGb) == name)
+            return asGb;
+    }
+    return QString::fromLatin1(name);
+}
 
 QString decode(const QByteArray& bytes)
 {
@@ -68,7 +99,7 @@ QString decode(const QByteArray& bytes)
     for (int i = 0; i < parts.size(); ++i) {
         if (i > 0)
             text += QLatin1Char('/');
-        text += decodeUtf8OrGb18030(parts.at(i));
+        text += decodeName(parts.at(i));
     }
     return text;
 }
@@ -103,9 +134,9 @@ QByteArray encode(const QString& path)
         if (present(joint + asUtf8))
             walk(joint + asUtf8, i + 1);
         if (hasNonAscii(part)) {
-            const QByteArray asGb = toGb18030(part);
-            if (asGb != asUtf8 && present(joint + asGb))
-                walk(joint + asGb, i + 1);
+            for (const QByteArray& form : otherForms(part))
+                if (present(joint + form))
+                    walk(joint + form, i + 1);
         }
     };
     walk(QByteArray(), 0);
@@ -264,7 +295,7 @@ QByteArray findFileBelow(const QByteArray& folder, const QString& relative)
             const QByteArray name(entry->d_name);
             if (name == "." || name == "..")
                 continue;
-            const QString text = decodeUtf8OrGb18030(name);
+            const QString text = decodeName(name);
             if (text == part) {
                 exact = name;
                 break;
@@ -309,6 +340,31 @@ QStringList fileNames(const QString& dir, const QStringList& suffixes)
     ::closedir(d);
     names.sort();
     return names;
+}
+
+QList<Entry> entries(const QString& dir)
+{
+    QList<Entry> list;
+    const QByteArray folder = encode(dir.isEmpty() ? QStringLiteral(".") : dir);
+    DIR* d = openListing(folder);
+    if (!d)
+        return list;
+    while (const dirent* entry = ::readdir(d)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        struct stat st;
+        if (::stat((folder + '/' + name).constData(), &st) != 0)
+            continue;
+        Entry e;
+        e.name = decodeName(name);
+        e.isDir = S_ISDIR(st.st_mode);
+        e.size = qint64(st.st_size);
+        e.modifiedSeconds = qint64(st.st_mtim.tv_sec);
+        list << e;
+    }
+    ::closedir(d);
+    return list;
 }
 
 QStringList arguments(int argc, char** argv)

@@ -12,10 +12,12 @@
 // them), and Qt can neither list nor open them. These functions go by the bytes instead:
 //
 //   - decode: a name's text, component by component: a component that is valid UTF-8 reads as
-//     UTF-8, any other as GB18030 (as the house file's own values do);
+//     UTF-8, one that is GB18030 (every byte part of a character that encodes back to the same
+//     bytes) as GB18030, as the house file's own values do, and any other as Latin-1, so that
+//     no name loses a byte (a Latin-1 "café" from another machine);
 //   - encode: the bytes of the entry that a text names: component by component from the
-//     start, the UTF-8 bytes when such an entry exists, else the GB18030 bytes when those
-//     exist; a component that exists in neither form (a name still to be made) is UTF-8.
+//     start, the UTF-8 bytes when such an entry exists, else the GB18030 or Latin-1 bytes when
+//     those exist; a component that exists in no form (a name still to be made) is UTF-8.
 //
 // So a name listed with decode opens with encode, a path read from an old house file as
 // GB18030 text finds its GB18030-named file, and a new file is always named in UTF-8.
@@ -24,6 +26,8 @@
 namespace NativePath
 {
 QString decode(const QByteArray& bytes);
+// One component's text (no '/').
+QString decodeName(const QByteArray& name);
 QByteArray encode(const QString& path);
 
 // A path as Qt spells it (its file dialog, QDir), where every byte of a name that is not
@@ -67,6 +71,17 @@ bool readFile(const QString& path, qint64 maxBytes, QByteArray* out, QString* er
 // The names (decoded) of the regular files in dir whose names end with one of suffixes,
 // compared without regard to case; sorted. Empty when dir cannot be read.
 QStringList fileNames(const QString& dir, const QStringList& suffixes);
+
+// The entries of a folder (not "." and ".."), by their decoded names, as a file dialog lists
+// them: sub-folders (links followed) and everything else. Empty when dir cannot be read.
+struct Entry
+{
+    QString name;
+    bool isDir = false;
+    qint64 size = 0;
+    qint64 modifiedSeconds = 0;
+};
+QList<Entry> entries(const QString& dir);
 
 // The program's arguments, decoded (QCoreApplication::arguments() loses names that are not
 // UTF-8).

@@ -1,6 +1,7 @@
 #include "platform/Prompter.h"
 
-#include <QFileDialog>
+#include "platform/NativeFileDialog.h"
+
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -43,21 +44,12 @@ public:
 
     QString askFile(const FileQuestion& question) override
     {
-        // Qt's own dialog on every platform: the same dialog everywhere, and one that a
-        // typed path and Enter answer.
-        QFileDialog dialog(question.parent, question.caption, question.folder, question.filter);
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        if (question.mode == FileQuestion::Save) {
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setFileMode(QFileDialog::AnyFile);
-            dialog.setDefaultSuffix(question.defaultSuffix);
-        } else {
-            dialog.setAcceptMode(QFileDialog::AcceptOpen);
-            dialog.setFileMode(QFileDialog::ExistingFile);
-        }
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        // The program's own dialog: it lists and opens files whose names are not UTF-8, which
+        // Qt's cannot, and a typed path and Enter answer it.
+        NativeFileDialog dialog(question);
+        if (dialog.exec() != QDialog::Accepted)
             return QString();
-        return dialog.selectedFiles().constFirst();
+        return dialog.selectedFile();
     }
 
     bool askText(const TextQuestion& question, QString* text) override

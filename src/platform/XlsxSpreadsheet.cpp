@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <xlsxwriter.h>
 
 #include <cmath>
+#include <map>
 
 QString XlsxSpreadsheet::sheetName(const QString& caption, int number, const QStringList& taken)
 {
@@ -40,6 +42,31 @@ QString XlsxSpreadsheet::sheetName(const QString& caption, int number, const QSt
     return name;
 }
 
+XlsxSpreadsheet::TypedNumber XlsxSpreadsheet::numberTyped(const QString& text)
+{
+    // A plain decimal number as a person types it: no leading zeros (a code such as "007"
+    // stays a text), no signs but a leading minus, no exponent or grouping, and no more
+    // digits than a double holds exactly.
+    static const QRegularExpression plain(QStringLiteral("\\A-?(0|[1-9][0-9]*)(\\.([0-9]+))?\\z"));
+    const QRegularExpressionMatch match = plain.match(text);
+    TypedNumber typed;
+    if (!match.hasMatch())
+        return typed;
+    const QString integral = match.captured(1);
+    const QString fraction = match.captured(3);
+    if (integral.size() + fraction.size() > 15)
+        return typed;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    // "-0" and "-0.00" would read back without their minus.
+    if (!ok || (value == 0.0 && text.startsWith(QLatin1Char('-'))))
+        return typed;
+    typed.isNumber = true;
+    typed.value = value;
+    typed.decimals = int(fraction.size());
+    return typed;
+}
+
 bool XlsxSpreadsheet::write(const SpreadsheetWorkbookData& workbook, const QString& path, QString* error)
 {
     const QByteArray file = QFile::encodeName(path);
@@ -52,6 +79,20 @@ bool XlsxSpreadsheet::write(const SpreadsheetWorkbookData& workbook, const QStri
     lxw_doc_properties properties = {};
     properties.title = const_cast<char*>(title.constData());
     workbook_set_properties(book, &properties);
+
+    // One number format per count of decimals, shown as typed: "0", "0.0", "0.00"...
+    std::map<int, lxw_format*> numberFormats;
+    auto numberFormat = [&](int decimals) {
+        auto found = numberFormats.find(decimals);
+        if (found != numberFormats.end())
+            return found->second;
+        lxw_format* format = workbook_add_format(book);
+        const QByteArray pattern =
+            decimals > 0 ? QByteArray("0.") + QByteArray(decimals, '0') : QByteArray("0");
+        format_set_num_format(format, pattern.constData());
+        numberFormats.emplace(decimals, format);
+        return format;
+    };
 
     QStringList names;
     for (int s = 0; s < workbook.sheets.size(); ++s) {
@@ -69,6 +110,13 @@ bool XlsxSpreadsheet::write(const SpreadsheetWorkbookData& workbook, const QStri
                 const QString text = value.toString();
                 if (text.isEmpty())
                     continue;
+                // What the spreadsheet program makes of the text typed into the cell: a
+                // number stays a number (so that a column sums), shown as it was typed.
+                const TypedNumber typed = numberTyped(text);
+                if (typed.isNumber) {
+                    worksheet_write_number(worksheet, row, column, typed.value, numberFormat(typed.decimals));
+                    continue;
+                }
                 worksheet_write_string(worksheet, row, column, text.toUtf8().constData(), nullptr);
             } else {
                 const double number = value.toDouble();

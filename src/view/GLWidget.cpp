@@ -218,6 +218,39 @@ void GLWidget::paintGL()
     m_paintTimer->frameEnds();
 }
 
+QImage GLWidget::presentedFrame()
+{
+    const QSize size = this->size() * devicePixelRatio();
+    if (m_framesPainted == 0 || size.isEmpty() || defaultFramebufferObject() == 0)
+        return QImage();
+    makeCurrent();
+    // The view's buffer is multisampled: resolve it into a single-sample one of our own.
+    GLuint resolved = 0, colour = 0;
+    glGenFramebuffers(1, &resolved);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.width(), size.height());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, defaultFramebufferObject());
+    glBlitFramebuffer(0, 0, size.width(), size.height(), 0, 0, size.width(), size.height(), GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved);
+    // The screen shows the colour channels as they are; the alpha the renderers leave is not
+    // shown, so it is not kept (RGBX).
+    QImage frame(size, QImage::Format_RGBX8888);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE, frame.bits());
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    glDeleteRenderbuffers(1, &colour);
+    glDeleteFramebuffers(1, &resolved);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    doneCurrent();
+    // GL's rows run bottom-up.
+    return frame.mirrored().convertToFormat(QImage::Format_RGB32);
+}
+
 void GLWidget::setBusy(bool busy)
 {
     m_paintTimer->setBusy(busy);

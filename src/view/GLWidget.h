@@ -3,6 +3,7 @@
 
 #include "Scene/Furniture.h"
 
+#include <QImage>
 #include <QOpenGLWidget>
 #include <QString>
 
@@ -49,6 +50,11 @@ public:
     GLWidget(QWidget* parent, const QSurfaceFormat& format);
     ~GLWidget() override;
 
+    // The frame the view shows now, as it is on the screen (no alpha), read from the view's
+    // own frame buffer without drawing the scene again; null before the first paint. Prints
+    // and picture exports take this: a frame drawn anew for them while a dialog opens came
+    // out darker than the one on the screen (the slab dark grey, the walls dimmed).
+    QImage presentedFrame();
     // Hides the furniture, wall and door/window panels (not the wall-drawing panel).
     void hideFloatPanels();
     // The same and the texture panel: what a change of view leaves standing beside nothing.

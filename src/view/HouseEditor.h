@@ -230,6 +230,10 @@ public:
     // text is wider, within maxSize).
     static QString wallLabelText(const CWall* wall);
     static QImage wallLabelPicture(const CWall* wall, int maxSize);
+    // The label as it is shown where the wall's own picture would be too small to read (the
+    // wall thinner or shorter on screen than the picture): the text alone, at screen
+    // resolution, in a font a person reads at any zoom.
+    static QImage wallLabelTag(const CWall* wall);
     // The cached label texture (0 while none) and its size.
     GLuint labelTexture() const { return m_label.texture; }
     int labelTextureWidth() const { return m_label.width; }
@@ -252,7 +256,13 @@ private:
         GLuint texture = 0;
         int width = 0;
         int height = 0;
+        GLuint tagTexture = 0;
+        int tagWidth = 0;
+        int tagHeight = 0;
     };
+    // Draws the tag centred on the scene point (x, y, z), turned along the screen direction
+    // of the scene vector (dx, dz) and kept upright.
+    void drawWallLabelTag(double x, double y, double z, double dx, double dz);
 
     EditorView* m_view = nullptr;
     CPlanTool* m_tools[toolSlotCount] = {};

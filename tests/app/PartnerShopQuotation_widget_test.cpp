@@ -211,30 +211,45 @@ TEST_F(PartnerShopQuotation, AFurnishedDesignExportsAWorkbookAnotherReaderReads)
     EXPECT_EQ(materials.value(1, 12).toString(), QStringLiteral("总价"));
     EXPECT_EQ(materials.value(2, 1).toString(), QStringLiteral("米白大理石纹抛光砖"));
     EXPECT_EQ(materials.value(2, 10).toString(), QStringLiteral("34 (块)"));
-    EXPECT_EQ(materials.value(2, 12).toString(), QStringLiteral("2016.00"));
+    // Prices, areas and totals are numbers a person can sum, shown with two decimals.
+    EXPECT_DOUBLE_EQ(materials.value(2, 12).toDouble(), 2016.0);
+    EXPECT_EQ(materials.format(2, 12), QStringLiteral("0.00"));
     // The wallpaper: 8.427 m² over rolls of 0.53 x 0.53 m, 30 rolls plus one, priced as 30.
     EXPECT_EQ(materials.value(3, 1).toString(), QStringLiteral("浅灰条纹墙纸"));
     EXPECT_EQ(materials.value(3, 10).toString(), QStringLiteral("31 (卷)"));
-    EXPECT_EQ(materials.value(3, 11).toString(), QStringLiteral("8.43"));
+    EXPECT_DOUBLE_EQ(materials.value(3, 11).toDouble(), 8.43);
+    EXPECT_EQ(materials.format(3, 11), QStringLiteral("0.00"));
     EXPECT_EQ(materials.value(4, 11).toString(), QStringLiteral("价格统计"));
     EXPECT_EQ(materials.lastRow(), 4);
-    for (const xlsxreader::Cell& c : materials.cells)
-        EXPECT_EQ(c.kind, QStringLiteral("s")) << c.row << "," << c.column;
+    // The totals row's sum is the sum of the row totals above it.
+    EXPECT_NEAR(materials.value(4, 12).toDouble(), materials.value(2, 12).toDouble() + materials.value(3, 12).toDouble(),
+                0.005);
+    for (const xlsxreader::Cell& c : materials.cells) {
+        const bool number = c.row > 1 && (c.column == 9 || c.column == 11 || c.column == 12) && c.row < 4;
+        const bool total = c.row == 4 && c.column == 12;
+        EXPECT_EQ(c.kind, number || total ? QStringLiteral("n") : QStringLiteral("s")) << c.row << "," << c.column;
+        if (number || total) {
+            EXPECT_EQ(c.format, QStringLiteral("0.00")) << c.row << "," << c.column;
+        }
+    }
 
     const xlsxreader::Sheet& furniture = sheets[1];
     EXPECT_EQ(furniture.name, QStringLiteral("家具清单"));
     EXPECT_EQ(furniture.lastColumn(), 11);
     EXPECT_EQ(furniture.value(2, 1).toString(), QStringLiteral("三人布艺沙发"));
-    EXPECT_EQ(furniture.value(2, 9).toString(), QStringLiteral("3999.00"));
+    EXPECT_DOUBLE_EQ(furniture.value(2, 9).toDouble(), 3999.0);
     EXPECT_EQ(furniture.value(3, 1).toString(), QStringLiteral("橡木餐椅"));
     EXPECT_EQ(furniture.kind(3, 10), QStringLiteral("n"));
     EXPECT_EQ(furniture.value(3, 10).toInt(), 2);
-    EXPECT_EQ(furniture.value(3, 11).toString(), QStringLiteral("1120.00"));
+    EXPECT_DOUBLE_EQ(furniture.value(3, 11).toDouble(), 1120.0);
     EXPECT_EQ(furniture.value(6, 10).toString(), QStringLiteral("价格统计"));
-    EXPECT_EQ(furniture.value(6, 11).toString(), QStringLiteral("7949.00"));
-    for (const xlsxreader::Cell& c : furniture.cells)
-        EXPECT_EQ(c.kind, c.row > 1 && c.row < 6 && c.column == 10 ? QStringLiteral("n") : QStringLiteral("s"))
-            << c.row << "," << c.column;
+    EXPECT_DOUBLE_EQ(furniture.value(6, 11).toDouble(), 7949.0);
+    EXPECT_EQ(furniture.format(6, 11), QStringLiteral("0.00"));
+    for (const xlsxreader::Cell& c : furniture.cells) {
+        const bool number = c.row > 1 && c.row < 6 && c.column >= 9;
+        const bool total = c.row == 6 && c.column == 11;
+        EXPECT_EQ(c.kind, number || total ? QStringLiteral("n") : QStringLiteral("s")) << c.row << "," << c.column;
+    }
 }
 
 TEST_F(PartnerShopQuotation, TheSampleMemberSeesAndExportsMemberPrices)
@@ -280,8 +295,9 @@ TEST_F(PartnerShopQuotation, TheSampleMemberSeesAndExportsMemberPrices)
     EXPECT_EQ(sheets[0].lastColumn(), 13);
     EXPECT_EQ(sheets[1].lastColumn(), 12);
     EXPECT_EQ(sheets[1].value(1, 9).toString(), QStringLiteral("会员价"));
-    EXPECT_EQ(sheets[1].value(2, 9).toString(), QStringLiteral("3399.15"));
-    EXPECT_EQ(sheets[1].value(2, 12).toString(), QStringLiteral("3399.15"));
+    EXPECT_DOUBLE_EQ(sheets[1].value(2, 9).toDouble(), 3399.15);
+    EXPECT_EQ(sheets[1].format(2, 9), QStringLiteral("0.00"));
+    EXPECT_DOUBLE_EQ(sheets[1].value(2, 12).toDouble(), 3399.15);
     EXPECT_EQ(sheets[1].kind(3, 11), QStringLiteral("n"));
 
     QFile log(logFile);

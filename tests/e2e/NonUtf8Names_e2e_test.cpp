@@ -143,3 +143,134 @@ TEST(NonUtf8Names, ADesignWhoseFileAndModelsHaveGb18030NamesOpensWithItsFurnitur
     std::filesystem::remove_all(std::filesystem::path(house.toStdString()));
     std::filesystem::remove_all(std::filesystem::path((root + gb18030(QStringLiteral("/模型"))).toStdString()));
 }
+
+namespace {
+
+// The names of a folder's entries as bytes (hex), "." and ".." left out.
+QStringList bytesNamesIn(const QByteArray& folder)
+{
+    QStringList names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(folder.toStdString())))
+        names << QString::fromLatin1(QByteArray::fromStdString(entry.path().filename().string()).toHex());
+    names.sort();
+    return names;
+}
+
+QByteArray readNative(const QByteArray& path)
+{
+    QFile file;
+    const int fd = ::open(path.constData(), O_RDONLY);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return QByteArray();
+    return file.readAll();
+}
+
+QString houseNameOf(const ProgramRun& program, const QString& window)
+{
+    return program.windowTitle(window).section(QLatin1Char(' '), -1);
+}
+
+bool waitForHouseName(const ProgramRun& program, const QString& window, const QString& name, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 250) {
+        if (houseNameOf(program, window) == name)
+            return true;
+        QThread::msleep(250);
+    }
+    return false;
+}
+
+} // namespace
+
+// Designs copied from two other machines: one named in GB18030, one in Latin-1. The person
+// finds both in the open dialog, opens each (picking it from the list with the keyboard) and
+// saves it back with Ctrl+S: the same file each time, and no second one beside it.
+TEST(NonUtf8Names, DesignsNamedInOtherEncodingsOpenFromTheDialogAndSaveInPlace)
+{
+    ASSERT_FALSE(gb18030(QStringLiteral("户型")).isEmpty()) << "no GB18030 codec";
+    ProgramRun program;
+    ASSERT_TRUE(program.prepare());
+    const QByteArray folder = QFile::encodeName(program.workDir()) + "/HouseTmpl";
+    ::mkdir(folder.constData(), 0755);
+    const QByteArray walls =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<TessalyProject>\n"
+        "<Wall><startPoint x=\"-300\" y=\"-200\"/><endPoint x=\"300\" y=\"-200\"/></Wall>\n"
+        "<Wall><startPoint x=\"300\" y=\"-200\"/><endPoint x=\"300\" y=\"200\"/></Wall>\n"
+        "<Wall><startPoint x=\"300\" y=\"200\"/><endPoint x=\"-300\" y=\"200\"/></Wall>\n"
+        "<Wall><startPoint x=\"-300\" y=\"200\"/><endPoint x=\"-300\" y=\"-200\"/></Wall>\n"
+        "</TessalyProject>\n";
+    const QByteArray chinese = folder + '/' + gb18030(QStringLiteral("旧户型.xml"));
+    const QByteArray latin1 = folder + "/caf\xe9.xml";
+    // QTemporaryDir cannot remove names that are not UTF-8.
+    struct RemoveFolder
+    {
+        QByteArray folder;
+        ~RemoveFolder() { std::filesystem::remove_all(std::filesystem::path(folder.toStdString())); }
+    } removeFolder{folder};
+    ASSERT_TRUE(writeNative(chinese, walls));
+    ASSERT_TRUE(writeNative(latin1, walls));
+    const QStringList namesBefore = bytesNamesIn(folder);
+
+    ASSERT_TRUE(program.start()) << program.error().toStdString();
+    const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
+    ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
+
+    // Ctrl+O: the dialog shows the template folder with both designs.
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
+    const QString dialog = program.waitForWindow(QStringLiteral("^打开XML户型$"), 30000);
+    ASSERT_FALSE(dialog.isEmpty()) << "no open dialog";
+    QThread::msleep(800);
+    program.screenshot(QStringLiteral("e2e-non-utf8-open-dialog"));
+    // The GB18030 design, the last of the list ("café.xml" comes first): Tab into the list,
+    // End, Enter.
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("End")});
+    QThread::msleep(500);
+    program.screenshot(QStringLiteral("e2e-non-utf8-open-dialog-gb18030-picked"));
+    program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(waitForHouseName(program, window, QStringLiteral("旧户型"), 120000))
+        << "the design did not open; the window says " << program.windowTitle(window).toStdString();
+    QThread::sleep(2);
+    program.screenshot(QStringLiteral("e2e-non-utf8-opened-from-dialog"));
+
+    // Saved back: the GB18030 file holds the program's save, and no file was added.
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    ASSERT_TRUE(program.acknowledge(QStringLiteral("保存成功")));
+    EXPECT_NE(readNative(chinese), walls);
+    EXPECT_EQ(readNative(chinese).count("<Wall>"), 4);
+    EXPECT_EQ(bytesNamesIn(folder), namesBefore);
+
+    // The Latin-1 design, picked from the list: Tab into it, Home, Enter opens.
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
+    // The design on screen has walls: the save prompt comes first; it is given up.
+    for (int waited = 0; waited < 30000; waited += 200) {
+        const QString focus = program.xdotool({QStringLiteral("getwindowfocus")});
+        if (!focus.isEmpty() && focus != window)
+            break;
+        QThread::msleep(200);
+    }
+    QThread::msleep(300);
+    program.xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("space")});
+    const QString again = program.waitForWindow(QStringLiteral("^打开XML户型$"), 30000);
+    ASSERT_FALSE(again.isEmpty()) << "no open dialog the second time";
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), again});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("Home")});
+    QThread::msleep(500);
+    program.screenshot(QStringLiteral("e2e-non-utf8-open-dialog-latin1-picked"));
+    program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(waitForHouseName(program, window, QStringLiteral("café"), 120000))
+        << "the design did not open; the window says " << program.windowTitle(window).toStdString();
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    ASSERT_TRUE(program.acknowledge(QStringLiteral("保存成功")));
+    EXPECT_NE(readNative(latin1), walls);
+    EXPECT_EQ(readNative(latin1).count("<Wall>"), 4);
+    EXPECT_EQ(bytesNamesIn(folder), namesBefore);
+    EXPECT_EQ(program.sanitizerReport(), QString());
+}

@@ -55,6 +55,8 @@ public:
     ChildProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
     // Everything the program printed on standard error so far.
     QString errorOutput();
+    // The running program's process (its limits can be changed while it runs).
+    pid_t processId() const { return m_process.processId(); }
     // Lines of a sanitizer's report in the error output, empty when there are none.
     QString sanitizerReport();
 

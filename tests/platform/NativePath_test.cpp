@@ -252,3 +252,21 @@ TEST_F(NativePathTest, FilesBelowAFolderOfAnyBytesAreFoundByTheirNamesIgnoringCa
 }
 
 } // namespace
+
+// A name in neither UTF-8 nor GB18030 (Latin-1, from a European machine) keeps every byte:
+// it is listed as its Latin-1 text, that text names the same file, and a save replaces it.
+TEST_F(NativePathTest, ALatin1NameKeepsItsBytesFromListingToSaving)
+{
+    const QByteArray bytes("caf\xe9.xml");
+    const QByteArray onDisk = makeFile(bytes, "old");
+    const QString text = dir.path() + QStringLiteral("/café.xml");
+    EXPECT_EQ(NativePath::decode(onDisk), text);
+    EXPECT_EQ(NativePath::fileNames(dir.path(), {QStringLiteral(".xml")}), QStringList{QStringLiteral("café.xml")});
+    EXPECT_EQ(NativePath::encode(text), onDisk);
+    EXPECT_TRUE(NativePath::isFile(text));
+
+    const QStringList before = bytesNamesIn(root);
+    ASSERT_TRUE(AtomicFileWriter::write(text, "new"));
+    EXPECT_EQ(contentsAt(onDisk), QByteArray("new"));
+    EXPECT_EQ(bytesNamesIn(root), before);
+}

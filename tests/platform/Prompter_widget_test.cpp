@@ -1,9 +1,9 @@
+#include "platform/NativeFileDialog.h"
 #include "platform/Prompter.h"
 #include "platform/RecordingPrompter.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -115,7 +115,7 @@ TEST(Prompter, FileRequestsGoToTheFileDialogOrToTheInstalledPrompter)
     const QString typed = folder.filePath(QStringLiteral("家.xml"));
     QString caption;
     whenModalShows([&](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        auto* dialog = dynamic_cast<NativeFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         caption = dialog->windowTitle();
         dialog->selectFile(typed);

@@ -168,9 +168,10 @@ TEST(XlsxSpreadsheet, WritesAWorkbookAnotherReaderReadsAndOpensIt)
     EXPECT_EQ(sheets[1].name, QStringLiteral("家具清单"));
     EXPECT_EQ(sheets[2].name, QStringLiteral("Sheet3"));
     EXPECT_EQ(sheets[0].value(1, 1), QVariant(QStringLiteral("名称")));
-    // A text that looks like a number stays text; numbers are numbers.
-    EXPECT_EQ(sheets[0].kind(2, 1), QStringLiteral("s"));
-    EXPECT_EQ(sheets[0].value(2, 1).toString(), QStringLiteral("12.50"));
+    // A text typed as a number is a number, shown as typed; numbers are numbers.
+    EXPECT_EQ(sheets[0].kind(2, 1), QStringLiteral("n"));
+    EXPECT_DOUBLE_EQ(sheets[0].value(2, 1).toDouble(), 12.5);
+    EXPECT_EQ(sheets[0].format(2, 1), QStringLiteral("0.00"));
     EXPECT_EQ(sheets[0].kind(2, 2), QStringLiteral("n"));
     EXPECT_EQ(sheets[0].value(2, 2).toInt(), 3);
     EXPECT_DOUBLE_EQ(sheets[0].value(40, 13).toDouble(), 0.25);
@@ -187,6 +188,58 @@ TEST(XlsxSpreadsheet, WritesAWorkbookAnotherReaderReadsAndOpensIt)
     EXPECT_NE(second.file, shown.file);
     EXPECT_FALSE(second.opened);
     EXPECT_TRUE(QFileInfo(shown.file).isFile());
+}
+
+// Prices, counts and totals arrive as texts ("2016.00"); in the workbook they are numbers a
+// person can sum, shown as they were written, while texts that only hold digits among other
+// things stay texts.
+TEST(XlsxSpreadsheet, TextsTypedAsNumbersAreNumbersShownAsTyped)
+{
+    struct Case
+    {
+        const char* text;
+        bool number;
+        double value;
+        const char* format;
+    };
+    const Case cases[] = {
+        {"2016.00", true, 2016.0, "0.00"},   {"8.43", true, 8.43, "0.00"},     {"0.00", true, 0.0, "0.00"},
+        {"-12.5", true, -12.5, "0.0"},       {"3", true, 3.0, "0"},            {"120", true, 120.0, "0"},
+        {"0", true, 0.0, "0"},               {"34 (块)", false, 0, ""},        {"平方米", false, 0, ""},
+        {"007", false, 0, ""},               {"1e5", false, 0, ""},            {"+3", false, 0, ""},
+        {" 3", false, 0, ""},                {"3.", false, 0, ""},             {".5", false, 0, ""},
+        {"1,234.00", false, 0, ""},          {"-0.00", false, 0, ""},          {"1234567890123456", false, 0, ""},
+        {"600*600", false, 0, ""},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SpreadsheetWorkbookData book;
+    book.title = QStringLiteral("报价清单");
+    SpreadsheetSheetData sheet;
+    sheet.caption = QStringLiteral("材料清单");
+    int row = 1;
+    for (const Case& c : cases)
+        sheet.cells.insert({row++, 1}, QString::fromUtf8(c.text));
+    book.sheets.append(sheet);
+    const QString file = dir.filePath(QStringLiteral("book.xlsx"));
+    QString error;
+    ASSERT_TRUE(XlsxSpreadsheet::write(book, file, &error)) << error.toStdString();
+
+    const QList<xlsxreader::Sheet> sheets = xlsxreader::read(file, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(sheets.size(), 1);
+    row = 1;
+    for (const Case& c : cases) {
+        const int r = row++;
+        if (c.number) {
+            EXPECT_EQ(sheets[0].kind(r, 1), QStringLiteral("n")) << c.text;
+            EXPECT_DOUBLE_EQ(sheets[0].value(r, 1).toDouble(), c.value) << c.text;
+            EXPECT_EQ(sheets[0].format(r, 1), QString::fromUtf8(c.format)) << c.text;
+        } else {
+            EXPECT_EQ(sheets[0].kind(r, 1), QStringLiteral("s")) << c.text;
+            EXPECT_EQ(sheets[0].value(r, 1).toString(), QString::fromUtf8(c.text)) << c.text;
+        }
+    }
 }
 
 TEST(XlsxSpreadsheet, AFolderThatCannotBeMadeMeansNoSpreadsheetProgram)

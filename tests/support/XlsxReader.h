@@ -3,7 +3,7 @@
 
 // Reads an .xlsx file back with an independent reader (python3-openpyxl), so tests see a
 // written workbook as an office program would: sheet names, cell values and cell kinds
-// ("s" text, "n" number).
+// ("s" text, "n" number) and the number format each is shown with.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +19,7 @@ struct Cell
     int column = 0;
     QString kind;
     QVariant value;
+    QString format;
 };
 
 struct Sheet
@@ -43,6 +44,11 @@ struct Sheet
     {
         const Cell* c = find(row, column);
         return c ? c->kind : QString();
+    }
+    QString format(int row, int column) const
+    {
+        const Cell* c = find(row, column);
+        return c ? c->format : QString();
     }
     int lastRow() const
     {
@@ -78,7 +84,7 @@ for sheet in book.worksheets:
         for c in row:
             if c.value is None:
                 continue
-            cells.append([c.row, c.column, c.data_type, c.value])
+            cells.append([c.row, c.column, c.data_type, c.value, c.number_format])
     out.append({"name": sheet.title, "cells": cells})
 sys.stdout.write(json.dumps(out, ensure_ascii=False))
 )";
@@ -99,7 +105,8 @@ sys.stdout.write(json.dumps(out, ensure_ascii=False))
         sheet.name = s.toObject().value(QStringLiteral("name")).toString();
         for (const QJsonValue& c : s.toObject().value(QStringLiteral("cells")).toArray()) {
             const QJsonArray a = c.toArray();
-            sheet.cells.append({a.at(0).toInt(), a.at(1).toInt(), a.at(2).toString(), a.at(3).toVariant()});
+            sheet.cells.append({a.at(0).toInt(), a.at(1).toInt(), a.at(2).toString(), a.at(3).toVariant(),
+                                a.at(4).toString()});
         }
         sheets.append(sheet);
     }

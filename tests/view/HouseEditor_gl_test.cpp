@@ -435,6 +435,51 @@ TEST_F(HouseEditorLabel, AFiveHundredMetreWallsLabelStaysWithinTheMaximumTexture
     EXPECT_LT(editor->labelTextureWidth(), 4096);
 }
 
+// The plan shows 2000 cm of height times its zoom, from 0.01 (closest) to 5 (smallest
+// picture); a wall 2.49 m long and 30 cm thick is a few pixels thick there. Its label must
+// still be text a person reads: glyphs at least 11 pixels high, not squeezed along the wall.
+TEST_F(HouseEditorLabel, TheSelectedWallsLabelReadsAtTheDefaultAndTheSmallestZoom)
+{
+    CWall* w = wall(0, 0, 249, 0, 15);
+    const struct
+    {
+        const char* what;
+        double zoom;
+    } cases[] = {{"default", 1.0}, {"smallest", 5.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double height = 2000.0 * c.zoom;
+        const double width = height * kWidth / kHeight;
+        view.lookDownOn(124.5 - width / 2, 124.5 + width / 2, -height / 2);
+        drawFrame();
+        view.loadMatrices();
+        editor->drawWallLabel(w);
+        saveImage(QStringLiteral("house-editor-label-zoom-%1").arg(QLatin1String(c.what)));
+        EXPECT_TRUE(drainErrors().empty());
+
+        // The text's rows and columns: its red pixels.
+        const QImage frame = image();
+        int top = frame.height(), bottom = -1, left = frame.width(), right = -1;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                const QRgb p = frame.pixel(x, y);
+                if (qRed(p) > 180 && qGreen(p) < 120 && qBlue(p) < 120) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        ASSERT_GE(bottom, 0) << "no label text on the screen";
+        EXPECT_GE(bottom - top + 1, 11) << "text rows " << top << ".." << bottom;
+        EXPECT_GE(right - left + 1, 150) << "text columns " << left << ".." << right;
+        // Centred on the wall.
+        const QPoint centre = view.toWidget(124.5, 0, 0);
+        EXPECT_NEAR((top + bottom) / 2.0, centre.y(), 4.0);
+        EXPECT_NEAR((left + right) / 2.0, centre.x(), 6.0);
+    }
+}
+
 TEST(HouseEditorLabelQuad, TheLabelRunsFromTheSmallerToTheLargerPlanX)
 {
     struct Case {

@@ -1,0 +1,108 @@
+// A person whose files may not grow past a limit (a quota, "ulimit -f") saves a design larger
+// than that: the save fails with its message, and the program and the design stay. The new
+// files that earlier saves left when they were killed half way are gone after a save.
+#include "ProgramRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString debugLog(const ProgramRun& program)
+{
+    return QString::fromUtf8(readAll(program.workDir() + QStringLiteral("/debug.log")));
+}
+
+// The files a save leaves beside the design: "." + name + "." + six letters or digits.
+QStringList temporaryFiles(const QString& folder, const QString& name)
+{
+    const QRegularExpression own(QStringLiteral("\\A\\.%1\\.[A-Za-z0-9]{6}\\z").arg(QRegularExpression::escape(name)));
+    QStringList found;
+    for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (own.match(entry).hasMatch())
+            found << entry;
+    return found;
+}
+
+} // namespace
+
+TEST(FileSizeLimit, ASaveBeyondTheLimitFailsAndTheDesignStays)
+{
+    ProgramRun program;
+    const QString house = installTestHouse(program, QStringLiteral("rectangle.xml"));
+    ASSERT_FALSE(house.isEmpty());
+    const QString folder = program.workDir() + QStringLiteral("/houses");
+    // What three saves killed half way left behind.
+    for (const char* stale : {".rectangle.xml.k1LLed", ".rectangle.xml.Q7x2Pa", ".rectangle.xml.000000"}) {
+        QFile file(folder + QLatin1Char('/') + QLatin1String(stale));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(512 * 1024, '<'));
+    }
+    ASSERT_EQ(temporaryFiles(folder, QStringLiteral("rectangle.xml")).size(), 3);
+    const QByteArray original = readAll(house);
+
+    ASSERT_TRUE(program.start()) << program.error().toStdString();
+    const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
+    ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
+    // The design is opened as a person opens it, so that Ctrl+S saves it into its file.
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
+    ASSERT_TRUE(program.answerFileDialog(QStringLiteral("打开XML户型"), house)) << "no open dialog";
+    bool opened = false;
+    for (int waited = 0; waited < 120000 && !opened; waited += 250) {
+        opened = program.windowTitle(window).endsWith(QStringLiteral(" rectangle"));
+        QThread::msleep(250);
+    }
+    ASSERT_TRUE(opened) << program.windowTitle(window).toStdString();
+    QThread::sleep(2);
+
+    // From now on no file of the program may grow past 1 kB; the saved design is larger.
+    rlimit unlimited{};
+    ASSERT_EQ(::prlimit(program.processId(), RLIMIT_FSIZE, nullptr, &unlimited), 0);
+    rlimit limited = unlimited;
+    limited.rlim_cur = 1024;
+    ASSERT_EQ(::prlimit(program.processId(), RLIMIT_FSIZE, &limited, nullptr), 0);
+
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    const QString failed = program.waitForWindow(QStringLiteral("^保存失败$"), 60000);
+    if (failed.isEmpty()) {
+        program.screenshot(QStringLiteral("e2e-file-size-limit-no-message"));
+        ::prlimit(program.processId(), RLIMIT_FSIZE, &unlimited, nullptr);
+        ASSERT_TRUE(program.waitForExit(1000))
+            << "no message about the failed save; the log ends:\n"
+            << debugLog(program).right(1500).toStdString() << "\nthe program said:\n"
+            << program.errorOutput().right(1500).toStdString();
+        FAIL() << "the program ended at the save (status " << int(program.exitStatus()) << ", code "
+               << program.exitCode() << ")";
+    }
+    QThread::msleep(500);
+    program.screenshot(QStringLiteral("e2e-file-size-limit-failed-save"));
+    ASSERT_TRUE(program.acknowledge(QStringLiteral("保存失败")));
+    ASSERT_EQ(::prlimit(program.processId(), RLIMIT_FSIZE, &unlimited, nullptr), 0);
+
+    // The file is as it was, and nothing is left beside it.
+    EXPECT_EQ(readAll(house), original);
+    EXPECT_EQ(temporaryFiles(folder, QStringLiteral("rectangle.xml")), QStringList());
+
+    // The design is still open: saved again without the limit, it is the whole house.
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    ASSERT_TRUE(program.acknowledge(QStringLiteral("保存成功"))) << "the second save did not succeed";
+    const QByteArray saved = readAll(house);
+    EXPECT_EQ(saved.count("<Wall>"), 4);
+    EXPECT_EQ(saved.count("<Furniture>"), 2);
+    EXPECT_EQ(temporaryFiles(folder, QStringLiteral("rectangle.xml")), QStringList());
+    EXPECT_EQ(program.sanitizerReport(), QString());
+}

@@ -1,0 +1,120 @@
+// Saves that end half way: killed by the file-size limit, or failing under it.
+#include "platform/AtomicFileWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QStringList namesIn(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+// Runs `save` in a child process whose files may grow to `limit` bytes, with the signal of
+// that limit as given; the child's wait status.
+int saveInChild(qint64 limit, bool ignoreSignal, const std::function<bool()>& save)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, ignoreSignal ? SIG_IGN : SIG_DFL);
+        rlimit rl{};
+        ::getrlimit(RLIMIT_FSIZE, &rl);
+        rl.rlim_cur = rlim_t(limit);
+        ::setrlimit(RLIMIT_FSIZE, &rl);
+        ::_exit(save() ? 0 : 3);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+} // namespace
+
+TEST(AtomicFileWriter, SavesKilledHalfWayLeaveNothingThatALaterSaveKeeps)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("design.xml"));
+    writeFile(target, "old design");
+    // Files of other names, or of the same name not made by a save, are not ours to remove.
+    const QStringList others = {QStringLiteral(".design.xml.bak"), QStringLiteral(".design.xml.AbC12"),
+                                QStringLiteral(".other.xml.AbC123"), QStringLiteral("design.xml.AbC123")};
+    for (const QString& other : others)
+        writeFile(dir.filePath(other), "keep");
+
+    // Three saves killed by the file-size limit, as a program that does not ignore it is.
+    const QByteArray large(64 * 1024, 'x');
+    for (int i = 0; i < 3; ++i) {
+        const int status = saveInChild(4096, false, [&] { return AtomicFileWriter::write(target, large); });
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the save was not killed";
+        EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    }
+    // Each left its new file half written (or the next killed save's took the place of those
+    // before it).
+    const QStringList left = namesIn(dir.path());
+    EXPECT_GE(left.size(), 1 + int(others.size()) + 1) << left.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(readAll(target), QByteArray("old design"));
+
+    // A save in progress elsewhere holds its new file locked: that one stays.
+    const QString inProgress = dir.filePath(QStringLiteral(".design.xml.Zz9Zz9"));
+    writeFile(inProgress, "being written");
+    const int held = ::open(QFile::encodeName(inProgress).constData(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    ASSERT_TRUE(AtomicFileWriter::write(target, "new design"));
+    EXPECT_EQ(readAll(target), QByteArray("new design"));
+    QStringList expected = others;
+    expected << QStringLiteral("design.xml") << QStringLiteral(".design.xml.Zz9Zz9");
+    expected.sort();
+    EXPECT_EQ(namesIn(dir.path()), expected);
+    ::close(held);
+
+    // Once that save has gone too, the next save takes its file away.
+    ASSERT_TRUE(AtomicFileWriter::write(target, "newer design"));
+    expected.removeOne(QStringLiteral(".design.xml.Zz9Zz9"));
+    EXPECT_EQ(namesIn(dir.path()), expected);
+}
+
+TEST(AtomicFileWriter, AWriteBeyondTheFileSizeLimitFailsAndRemovesItsNewFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("design.xml"));
+    writeFile(target, "old design");
+    const QByteArray large(64 * 1024, 'x');
+    // With the signal ignored, as the program does, the write fails and the process goes on.
+    const int status = saveInChild(4096, true, [&] { return AtomicFileWriter::write(target, large); });
+    ASSERT_TRUE(WIFEXITED(status)) << "the process did not go on";
+    EXPECT_EQ(WEXITSTATUS(status), 3) << "the save did not fail";
+    EXPECT_EQ(readAll(target), QByteArray("old design"));
+    EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("design.xml")});
+}
