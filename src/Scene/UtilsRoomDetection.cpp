@@ -3,6 +3,7 @@
 #include "Scene/Utils.h"
 
 #include "Scene/DocumentLock.h"
+#include "Scene/RoomDetectionSlices.h"
 #include "Scene/Furniture.h"
 #include "Scene/House.h"
 #include "Scene/ObjectType.h"
@@ -1219,23 +1220,26 @@ bool copyWalls(std::vector<WallShape>& shapes, WallFaces& faces)
     shapes.clear();
     faces.clear();
     for (size_t next = 0;;) {
-        DocumentLock lock;
-        if (!g_house)
-            return false;
-        const QVector<CWall*>& walls = g_house->walls;
-        const size_t total = size_t(walls.size());
-        if (next == 0) {
-            shapes.reserve(total);
-            faces.reserve(total);
+        {
+            DocumentLock lock;
+            if (!g_house)
+                return false;
+            const QVector<CWall*>& walls = g_house->walls;
+            const size_t total = size_t(walls.size());
+            if (next == 0) {
+                shapes.reserve(total);
+                faces.reserve(total);
+            }
+            for (const size_t end = std::min(total, next + kCopySlice); next < end; ++next) {
+                CWall* w = walls[int(next)];
+                shapes.push_back(WallShape::of(w));
+                if (w)
+                    faces.emplace(w, CHouse::faceOf(*w));
+            }
+            if (next >= total)
+                return true;
         }
-        for (const size_t end = std::min(total, next + kCopySlice); next < end; ++next) {
-            CWall* w = walls[int(next)];
-            shapes.push_back(WallShape::of(w));
-            if (w)
-                faces.emplace(w, CHouse::faceOf(*w));
-        }
-        if (next >= total)
-            return true;
+        RoomDetectionSlices::notifyBetweenSlices();
     }
 }
 
@@ -1244,11 +1248,14 @@ bool copyWalls(std::vector<WallShape>& shapes, WallFaces& faces)
 bool copyRooms(HouseRoomsState& rooms)
 {
     for (size_t next = 0;;) {
-        DocumentLock lock;
-        if (!g_house)
-            return false;
-        if (rooms.takeSlice(*g_house, next, kCopySlice))
-            return true;
+        {
+            DocumentLock lock;
+            if (!g_house)
+                return false;
+            if (rooms.takeSlice(*g_house, next, kCopySlice))
+                return true;
+        }
+        RoomDetectionSlices::notifyBetweenSlices();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "housefile/FurnitureLoaderThread.h"
 
 #include "housefile/FurnitureXMLStrategy.h"
+#include "housefile/HouseLoadSteps.h"
 
 #include <tinyxml2.h>
 
@@ -19,6 +20,7 @@ void FurnitureLoaderThread::loadFurniture(QString path)
                 return;
             }
         }
+        HouseLoadSteps::reach(HouseLoadStep::FurnitureBegins, *stopFlag());
         FurnitureXMLStrategy furniture;
         furniture.setStopFlag(stopFlag());
         const bool read = furniture.build(records);

@@ -2,6 +2,7 @@
 
 #include "Scene/DocumentLock.h"
 #include "Scene/House.h"
+#include "housefile/HouseLoadSteps.h"
 #include "housefile/HouseXml.h"
 
 #include <QFile>
@@ -34,6 +35,7 @@ void HouseLoaderThread::finishRun()
 void HouseLoaderThread::requestStop()
 {
     m_stop.store(true);
+    HouseLoadSteps::notifyStop();
     quit();
 }
 

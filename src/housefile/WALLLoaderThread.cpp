@@ -1,6 +1,7 @@
 #include "housefile/WALLLoaderThread.h"
 
 #include "housefile/HouseFileReader.h"
+#include "housefile/HouseLoadSteps.h"
 #include "housefile/RoomXMLStrategy.h"
 #include "housefile/WallXMLStrategy.h"
 
@@ -57,6 +58,7 @@ void WALLLoaderThread::loadWalls(QString path)
             failLoad(path, walls.errorString());
             return;
         }
+        HouseLoadSteps::reach(HouseLoadStep::WallsBuilt, *stopFlag());
         if (cancelIfStopped(path))
             return;
         // Walls and their openings are in the scene manager's list already (each wall with its

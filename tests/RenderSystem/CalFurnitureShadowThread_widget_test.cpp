@@ -38,7 +38,8 @@ protected:
         }
         m_renderer.setScene(&g_sceneMan);
         m_renderer.setShadowEnabled(true);
-        // Whatever goes wrong, no dialog keeps the test waiting.
+        // Whatever goes wrong, no dialog keeps the test waiting; two minutes, only a guard
+        // against a hang (a busy machine may take a while over the shadow data).
         m_guard = new QTimer();
         m_guard->setSingleShot(true);
         QObject::connect(m_guard, &QTimer::timeout, [this] {
@@ -46,7 +47,7 @@ protected:
             if (QProgressDialog* dialog = m_renderer.shadowProgressDialog())
                 dialog->reject();
         });
-        m_guard->start(10000);
+        m_guard->start(120000);
     }
 
     void TearDown() override

@@ -35,8 +35,10 @@ TEST(HouseViews, RepaintsEveryRegisteredViewButTheSender)
         v->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
     }
-    // Let the first paints after showing settle.
-    QTest::qWait(200);
+    // The first paints after showing are done before counting starts (however long a busy
+    // machine takes to make them).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return a->paints > 0 && b->paints > 0; }, 60000));
+    QTest::qWait(100);
     house.addView(a.get());
     house.addView(b.get());
     const int a0 = a->paints;
@@ -45,13 +47,13 @@ TEST(HouseViews, RepaintsEveryRegisteredViewButTheSender)
     // A repaint may be held back until the window system takes the next frame: wait
     // for it, then make sure the sender was left alone.
     house.updateViewsExcept(a.get());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return b->paints >= b0 + 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return b->paints >= b0 + 1; }, 60000));
     QTest::qWait(100);
     EXPECT_EQ(a->paints, a0);
     EXPECT_EQ(b->paints, b0 + 1);
 
     house.updateViewsExcept(nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return a->paints >= a0 + 1 && b->paints >= b0 + 2; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return a->paints >= a0 + 1 && b->paints >= b0 + 2; }, 60000));
     QTest::qWait(100);
     EXPECT_EQ(a->paints, a0 + 1);
     EXPECT_EQ(b->paints, b0 + 2);

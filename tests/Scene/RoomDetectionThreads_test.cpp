@@ -2,12 +2,12 @@
 
 #include "Scene/DocumentLock.h"
 #include "Scene/Floor.h"
+#include "Scene/RoomDetectionSlices.h"
 #include "Scene/Utils.h"
 
-#include <chrono>
+#include <functional>
 #include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
 using fixtures::HouseTest;
@@ -52,6 +52,18 @@ protected:
             out.push_back({room, room->nodes, room->relatedWalls, room->floor});
         return out;
     }
+
+    // Calls a function each time detection gives the lock back between two slices of a copy.
+    class CallsBetweenSlices : public RoomDetectionSlices
+    {
+    public:
+        explicit CallsBetweenSlices(std::function<void()> call) : m_call(std::move(call)) {}
+        void betweenSlices() override { m_call(); }
+
+    private:
+        std::function<void()> m_call;
+        Scope m_installed{this};
+    };
 
     // Whether another thread can take the document lock right now.
     static bool lockFreeForOthers()
@@ -152,10 +164,10 @@ TEST_F(RoomDetectionThreadsTest, WallsChangedDuringTheSearchAreSearchedAgain)
             EXPECT_TRUE(related == nullptr || house->walls.contains(related));
 }
 
-// Walls are copied a few at a time, with the lock given back between slices, and another
-// thread edits the house whenever it gets the lock, between slices or during the search.
-// Every removal made before the rooms are swapped in is in the rooms: each joins two rooms
-// of the first column pair, and no room keeps a deleted wall.
+// Walls are copied a slice at a time, with the lock given back between slices, and another
+// thread edits the house each time detection has given the lock back, between slices or
+// during the search. Every removal made before the rooms are swapped in is in the rooms: each
+// joins two rooms of the first column pair, and no room keeps a deleted wall.
 TEST_F(RoomDetectionThreadsTest, WallsRemovedWhileTheyAreCopiedAreSeenByTheRooms)
 {
     const int n = 20; // 840 walls: several slices
@@ -166,90 +178,70 @@ TEST_F(RoomDetectionThreadsTest, WallsRemovedWhileTheyAreCopiedAreSeenByTheRooms
             between.push_back(w);
     ASSERT_EQ(between.size(), size_t(n));
 
-    auto detection = std::async(std::launch::async, [] { return Utils::detectRooms(std::function<bool()>()); });
     size_t removed = 0;
-    while (removed < between.size() &&
-           detection.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-        {
+    int removedBetweenSlices = 0;
+    const auto removeOne = [&] {
+        if (removed == between.size())
+            return false;
+        std::async(std::launch::async, [&] {
             DocumentLock lock;
-            if (!house->rooms.isEmpty()) // swapped in: later removals are not its concern
-                break;
             CWall* w = between[removed++];
             house->walls.removeOne(w);
             delete w;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    ASSERT_TRUE(detection.get());
-    ASSERT_GT(removed, 0u);
-    EXPECT_EQ(house->rooms.size(), n * n - int(removed));
+        }).get();
+        return true;
+    };
+    CallsBetweenSlices slices([&] { removedBetweenSlices += removeOne(); });
+    EXPECT_TRUE(Utils::detectRooms([&] {
+        removeOne();
+        return false;
+    }));
+    EXPECT_GT(removedBetweenSlices, 0);
+    EXPECT_EQ(removed, between.size());
+    EXPECT_EQ(house->rooms.size(), n * n - n);
     for (const CRoom* room : house->rooms)
         for (CWall* related : room->relatedWalls)
             EXPECT_TRUE(related == nullptr || house->walls.contains(related));
 }
 
-// While a large grid is detected on another thread, the GUI thread (here: the test's own)
-// gets the document lock within a frame every time it asks: detection holds it only to copy
-// the walls and rooms a slice at a time and, at the end, to swap the finished rooms in. Both
-// on a house without rooms and again on unchanged walls, where every room is matched with
-// the one in place.
-TEST_F(RoomDetectionThreadsTest, PaintsWaitOnlyASmallShareOfALargeGridsDetectionForTheLock)
+// While a large grid is detected, a paint never waits for more than a slice of the copy:
+// detection holds the document lock only to copy the walls and the rooms 128 at a time and,
+// at the end, to swap the finished rooms in. Each time it has given the lock back, between
+// slices and at every look at the stop request during the search, another thread can take it.
+// Both on a house without rooms and again on unchanged walls, where the rooms are copied too
+// and every room is matched with the one in place. (How long a paint waits, as a share of the
+// detection, is measured by bench/RoomDetectionLockWait_bench.cpp.)
+TEST_F(RoomDetectionThreadsTest, TheLockIsGivenBackBetweenSlicesOfALargeGridsCopy)
 {
-    using Clock = std::chrono::steady_clock;
-    using ms = std::chrono::milliseconds;
-    // Holding the lock for the whole detection (as it once was) keeps a paint waiting for
-    // nearly all of it; holding it only to copy and to swap keeps every wait a small part of
-    // it. The share, not a number of milliseconds, is asserted, so a loaded machine that
-    // slows both alike does not fail the test. A busy machine may still take the processor
-    // from either thread for a while, the one holding the lock or the one asking for it, and
-    // make one wait long: a detection counts when one of three tries keeps every wait short.
-    // Holding the lock throughout fails all three.
-    // ThreadSanitizer slows the reads and compares made under the lock far more than the
-    // search made without it, so there the shares say nothing about the code; the paints
-    // still run against the detection, which is what that build checks.
-#if defined(__SANITIZE_THREAD__)
-    const bool sharesTell = false;
-#else
-    const bool sharesTell = true;
-#endif
-    const auto giveUp = std::chrono::seconds(30);
     const int n = 40;
-    const int tries = sharesTell ? 3 : 1;
-    struct Measured
-    {
-        Clock::duration longest{};
-        Clock::duration whole{};
-        int attempts = 0;
-        double share() const { return whole.count() > 0 ? double(longest.count()) / double(whole.count()) : 1.0; }
-        bool shortWaits() const { return share() < 0.25; }
-    };
-    // One detection on another thread, with paints asking for the lock all the while.
-    const auto detectWhilePainting = [&] {
-        Measured m;
-        const Clock::time_point started = Clock::now();
-        auto detection =
-            std::async(std::launch::async, [] { return Utils::detectRooms(std::function<bool()>()); });
-        while (detection.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-            const Clock::time_point asked = Clock::now();
-            bool got = false;
-            while (!(got = DocumentLock::mutex().try_lock()) && Clock::now() - asked < giveUp)
-                std::this_thread::yield();
-            m.longest = std::max(m.longest, Clock::now() - asked);
-            ++m.attempts;
-            EXPECT_TRUE(got) << "the lock stayed taken for 30 s";
-            if (!got)
-                break;
-            // A paint's worth of reading under the lock.
-            volatile int seen = house->walls.size() + house->rooms.size();
-            (void)seen;
-            DocumentLock::mutex().unlock();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int slice = 128;
+    grid(n);
+    const int walls = house->walls.size();
+    for (const char* run : {"new house", "unchanged walls"}) {
+        SCOPED_TRACE(run);
+        const bool newHouse = run == std::string("new house");
+        int gaps = 0;
+        int gapsFree = 0;
+        int looks = 0;
+        int looksFree = 0;
+        {
+            CallsBetweenSlices slices([&] {
+                ++gaps;
+                gapsFree += lockFreeForOthers();
+            });
+            EXPECT_TRUE(Utils::detectRooms([&] {
+                ++looks;
+                looksFree += lockFreeForOthers();
+                return false;
+            }));
         }
-        EXPECT_TRUE(detection.get());
-        m.whole = Clock::now() - started;
-        return m;
-    };
-    const auto expectCompleteRooms = [&] {
+        // The walls (and the rooms in place) were copied in slices of at most 128.
+        const int rooms = newHouse ? 0 : n * n;
+        EXPECT_GE(gaps, (walls - 1) / slice + (rooms > 0 ? (rooms - 1) / slice : 0));
+        EXPECT_EQ(gapsFree, gaps);
+        EXPECT_GT(looks, 2);
+        EXPECT_EQ(looksFree, looks);
+
         ASSERT_EQ(house->rooms.size(), n * n);
         // The rooms are complete: each has its four edges, its floor and its ceiling, drawn.
         for (const CRoom* room : house->rooms) {
@@ -259,26 +251,6 @@ TEST_F(RoomDetectionThreadsTest, PaintsWaitOnlyASmallShareOfALargeGridsDetection
         }
         EXPECT_EQ(house->roomFloors.size(), n * n);
         EXPECT_EQ(house->roomCeilings.size(), n * n);
-    };
-
-    for (const char* run : {"new house", "unchanged walls"}) {
-        SCOPED_TRACE(run);
-        const bool newHouse = run == std::string("new house");
-        Measured best;
-        for (int t = 0; t < tries && !best.shortWaits(); ++t) {
-            if (newHouse) {
-                SetUp();
-                grid(n);
-            }
-            const Measured m = detectWhilePainting();
-            EXPECT_GT(m.attempts, 0);
-            expectCompleteRooms();
-            if (t == 0 || m.share() < best.share())
-                best = m;
-        }
-        EXPECT_TRUE(best.shortWaits() || !sharesTell) << "longest wait " << std::chrono::duration_cast<ms>(best.longest).count()
-                                       << " ms of a detection of " << std::chrono::duration_cast<ms>(best.whole).count()
-                                       << " ms (" << best.attempts << " attempts), the best of " << tries;
     }
 }
 

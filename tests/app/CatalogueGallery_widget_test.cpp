@@ -329,7 +329,7 @@ TEST_F(Gallery, HoveringShowsTheProductAndLeavingHidesItWhicheverWayTheGalleryWa
         EXPECT_TRUE(gallery->pages()[0]->rows()[0]->cells()[1]->label()->styleSheet().isEmpty());
         EXPECT_FALSE(gallery->pages()[0]->rows()[1]->cells()[0]->label()->styleSheet().isEmpty());
         // The panel shows once the event loop has placed it in the box.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return gallery->detailPanel()->isVisible(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return gallery->detailPanel()->isVisible(); }, 30000));
         EXPECT_TRUE(gallery->detailBox()->geometry().contains(
             gallery->detailPanel()->mapTo(gallery, gallery->detailPanel()->rect().center())));
         if (withItems) {

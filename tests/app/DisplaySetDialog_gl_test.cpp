@@ -3,6 +3,7 @@
 #include "RenderSystem/ImidientlyRenderSystem.h"
 #include "Scene/SceneMan.h"
 #include "app/QDisplaySetDialog.h"
+#include "support/ViewFrames.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,9 +30,7 @@ protected:
         view->resize(320, 240);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        for (int i = 0; i < 300 && view->framesPainted() < 1; ++i)
-            QTest::qWait(20);
-        ASSERT_GE(view->framesPainted(), 1);
+        ASSERT_TRUE(viewframes::paint(*view, 1)) << "the view did not paint";
     }
     void TearDown() override
     {

@@ -68,9 +68,7 @@ protected:
             result = v;
             done = true;
         });
-        for (int i = 0; i < 1000 && !done; ++i)
-            QTest::qWait(10);
-        EXPECT_TRUE(done);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 60000)) << "the script gave no answer";
         return result;
     }
 
@@ -100,16 +98,21 @@ TEST_F(LeftFrameTest, ShowsTheServicesCataloguePageWithDraggableProducts)
     EXPECT_TRUE(numbers.contains(QStringLiteral("2200001"))) << numbers.toStdString();
     EXPECT_EQ(frame->webView()->size(), QSize(385, 880));
 
-    // Painted: a picture of the panel with the page on it, not one colour.
-    QTest::qWait(500);
-    const QImage shot = frame->grab().toImage();
+    // Painted: a picture of the panel with the page on it, not one colour (the web engine
+    // paints in its own time: waited for, the last picture kept).
+    QImage shot;
+    const auto colourCount = [&] {
+        shot = frame->grab().toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < shot.height(); y += 7)
+            for (int x = 0; x < shot.width(); x += 7)
+                colours.insert(shot.pixel(x, y));
+        return colours.size();
+    };
+    const bool painted = QTest::qWaitFor([&] { return colourCount() > 20; }, 60000);
     QDir().mkpath(QStringLiteral(TESSALY_BUILD_DIR "/test-images"));
     shot.save(QStringLiteral(TESSALY_BUILD_DIR "/test-images/catalogue-panel.png"));
-    QSet<QRgb> colours;
-    for (int y = 0; y < shot.height(); y += 7)
-        for (int x = 0; x < shot.width(); x += 7)
-            colours.insert(shot.pixel(x, y));
-    EXPECT_GT(colours.size(), 20) << "the page did not paint";
+    EXPECT_TRUE(painted) << "the page did not paint";
 }
 
 TEST_F(LeftFrameTest, OutsideLinksFromSubFramesGoToTheBrowserAndTheRestStayInThePage)

@@ -10,6 +10,7 @@
 #include "Scene/SceneMan.h"
 #include "Scene/Wall.h"
 #include "app/HouseSaver.h"
+#include "housefile/HeldHouseLoad.h"
 #include "housefile/HouseXml.h"
 #include "platform/Prompter.h"
 #include "platform/WarningBox.h"
@@ -250,6 +251,17 @@ protected:
         return int(g_house->rooms.size());
     }
 
+    // The busy dialog of a loading house while it is shown, else null.
+    QProgressDialog* busyDialog() const
+    {
+        for (QProgressDialog* d : window->findChildren<QProgressDialog*>()) {
+            if (d->labelText() == QStringLiteral("加载XML房型") && d->isVisible())
+                return d;
+        }
+        return nullptr;
+    }
+    bool busyDialogShown() const { return busyDialog() != nullptr; }
+
     bool titleEndsWith(const QString& name) const
     {
         return window->windowTitle().endsWith(QLatin1Char(' ') + name) && window->currentHouseName() == name;
@@ -355,7 +367,8 @@ TEST_F(DesignCommands, AnOpenedHouseSavedAndOpenedAgainComesBackTheSame)
     EXPECT_EQ(count("rooms"), 1);
     EXPECT_EQ(window->currentHousePath(), testpaths::testData(QStringLiteral("houses/rectangle.xml")));
     EXPECT_TRUE(titleEndsWith(QStringLiteral("rectangle"))) << window->windowTitle().toStdString();
-    EXPECT_GT(g_glWidget->framesPainted(), framesBefore);
+    // The opened house is painted (the view may paint only on change: wait for the frame).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return g_glWidget->framesPainted() > framesBefore; }, 60000));
     // The texture pass gave the furniture its picture in the view's context.
     {
         DocumentLock lock;
@@ -598,33 +611,46 @@ TEST_F(DesignCommands, ALargeHouseLoadsWhileTheViewKeepsPainting)
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        // Large enough that loading lasts several frames now that walls and pieces load fast.
         file.write(testhouses::largeHouse(4, 100, 200));
     }
-    // Frames painted while the busy dialog is up.
-    int framesAtShow = -1;
-    int framesAtHide = -1;
+    // The load stands still with its walls in and no piece yet until the view has painted
+    // twice: frames are asked for one at a time, so this holds whether the view paints on a
+    // cadence or only when something changes, and on a fast machine as on a slow one.
+    HeldHouseLoad hold({HouseLoadStep::WallsBuilt, HouseLoadStep::FurnitureBegins});
+    int framesAtHold = -1;
+    int framesWhileHeld = 0;
+    bool dialogWhileHeld = false;
+    int wallsWhileHeld = -1;
+    int furnitureWhileHeld = -1;
     QTimer watch;
-    watch.setInterval(5);
+    watch.setInterval(10);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QProgressDialog* d : window->findChildren<QProgressDialog*>()) {
-            if (d->labelText() != QStringLiteral("加载XML房型"))
-                continue;
-            if (d->isVisible() && framesAtShow < 0)
-                framesAtShow = g_glWidget->framesPainted();
-            if (d->isVisible())
-                framesAtHide = g_glWidget->framesPainted();
+        if (!hold.holding(HouseLoadStep::WallsBuilt) || !hold.holding(HouseLoadStep::FurnitureBegins))
+            return;
+        if (framesAtHold < 0) {
+            framesAtHold = g_glWidget->framesPainted();
+            dialogWhileHeld = busyDialogShown();
+            wallsWhileHeld = count("walls");
+            furnitureWhileHeld = count("furniture");
         }
+        framesWhileHeld = g_glWidget->framesPainted() - framesAtHold;
+        if (framesWhileHeld >= 2)
+            hold.releaseAll();
+        else
+            g_glWidget->update();
     });
     watch.start();
     open(path);
     watch.stop();
+    EXPECT_FALSE(hold.outlasted()) << "the load was held until the hold gave up";
+    ASSERT_GE(framesAtHold, 0) << "the load never reached its walls-built step";
+    EXPECT_TRUE(dialogWhileHeld) << "the busy dialog was not up while the house loaded";
+    EXPECT_EQ(wallsWhileHeld, 400);
+    EXPECT_EQ(furnitureWhileHeld, 0);
+    EXPECT_GE(framesWhileHeld, 2) << "the view did not paint while the house loaded";
     EXPECT_EQ(count("walls"), 400);
     EXPECT_EQ(count("furniture"), 200);
-    ASSERT_GE(framesAtShow, 0) << "the busy dialog never showed";
-    // At least two frames while the dialog was up: the view was not stopped by the load.
-    EXPECT_GE(framesAtHide, framesAtShow + 2) << "the view did not paint while the house loaded";
-    std::printf("frames painted during the load: %d\n", framesAtHide - framesAtShow);
+    EXPECT_EQ(window->currentHousePath(), path);
 }
 
 TEST_F(DesignCommands, ClosingTheBusyDialogStopsTheLoadAndKeepsWhatLoadedWhole)
@@ -634,32 +660,34 @@ TEST_F(DesignCommands, ClosingTheBusyDialogStopsTheLoadAndKeepsWhatLoadedWhole)
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(testhouses::largeHouse(20, 50, 500));
+        file.write(testhouses::largeHouse(2, 50, 100));
     }
+    // Closed while the load stands with its walls in and its pieces to come.
+    HeldHouseLoad hold({HouseLoadStep::WallsBuilt, HouseLoadStep::FurnitureBegins});
     QTimer closer;
-    closer.setInterval(5);
+    closer.setInterval(10);
     bool closed = false;
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        for (QProgressDialog* d : window->findChildren<QProgressDialog*>()) {
-            if (d->labelText() == QStringLiteral("加载XML房型") && d->isVisible() && !closed) {
-                QTest::qWait(50);
-                closed = d->close();
-            }
-        }
+        if (closed || !hold.holding(HouseLoadStep::WallsBuilt) || !hold.holding(HouseLoadStep::FurnitureBegins))
+            return;
+        if (QProgressDialog* dialog = busyDialog())
+            closed = dialog->close();
     });
     closer.start();
     open(path);
     closer.stop();
     ASSERT_TRUE(closed);
+    // The close let the held loads go on at once: nothing was held until the hold gave up.
+    EXPECT_FALSE(hold.outlasted());
     {
         DocumentLock lock;
-        EXPECT_LT(g_house->walls.size() + g_house->furniture.size(), 1500) << "the load was not stopped";
-        // Every wall and piece that came in is whole: in the house and in the drawing list.
+        // Stopped: the walls that had come in stay, no piece came after the stop.
+        EXPECT_EQ(g_house->walls.size(), 100);
+        EXPECT_EQ(g_house->furniture.size(), 0) << "the load was not stopped";
+        // Every wall that came in is whole: in the house and in the drawing list.
         const std::list<CObject*> listed = g_sceneMan.objects();
         for (CWall* w : g_house->walls)
             EXPECT_EQ(std::count(listed.begin(), listed.end(), w), 1);
-        for (CFurniture* f : g_house->furniture)
-            EXPECT_EQ(std::count(listed.begin(), listed.end(), f), 1);
     }
     // Part of a house: never saved over the file it came from.
     EXPECT_EQ(window->currentHousePath(), QString());

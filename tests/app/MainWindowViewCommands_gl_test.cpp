@@ -28,6 +28,7 @@
 
 #include "SampleModels.h"
 #include "support/TestPaths.h"
+#include "support/ViewFrames.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,6 +42,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPropertyAnimation>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -113,12 +115,20 @@ protected:
 
     GLWidget* view() const { return window->mainViewWidget()->glWidget(); }
 
+    // The length of the running geometry animation of w, 0 when none runs.
+    int slideMs(QWidget* w) const
+    {
+        for (QPropertyAnimation* a : window->findChildren<QPropertyAnimation*>()) {
+            if (a->targetObject() == w && a->propertyName() == "geometry" &&
+                a->state() == QAbstractAnimation::Running)
+                return a->duration();
+        }
+        return 0;
+    }
+
     void waitFrames(int frames)
     {
-        const int target = view()->framesPainted() + frames;
-        for (int i = 0; i < 1500 && view()->framesPainted() < target; ++i)
-            QTest::qWait(20);
-        ASSERT_GE(view()->framesPainted(), target) << "the view stopped painting";
+        ASSERT_TRUE(viewframes::paint(*view(), frames)) << "the view stopped painting";
     }
 
     // A cabinet from the sample catalogue, standing at the origin, in the house and the
@@ -567,18 +577,20 @@ TEST_F(ViewCommandsTest, TheCatalogueTabSlidesThePanelOutAndBackIn)
     ASSERT_GE(panelStart.x(), 0);
 
     QTest::mouseClick(tab, Qt::LeftButton);
-    // The slide takes 300 ms.
-    QTest::qWait(100);
-    EXPECT_GT(catalogue->x(), -panelStart.width()) << "the slide did not take its time";
-    QTRY_COMPARE_WITH_TIMEOUT(catalogue->x(), -panelStart.width(), 3000);
-    QTRY_COMPARE_WITH_TIMEOUT(tab->x(), 0, 3000);
+    // The panel and the tab slide (an animation of 300 ms each), they do not jump: seen on the
+    // running animations, not on the clock, which a busy machine may stop past their end.
+    EXPECT_EQ(slideMs(catalogue), 300) << "the panel did not slide";
+    EXPECT_EQ(slideMs(tab), 300) << "the tab did not slide";
+    QTRY_COMPARE_WITH_TIMEOUT(catalogue->x(), -panelStart.width(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(tab->x(), 0, 30000);
     EXPECT_EQ(catalogue->y(), panelStart.y());
     EXPECT_EQ(tab->y(), tabStart.y());
 
     QTest::mouseClick(tab, Qt::LeftButton);
+    EXPECT_EQ(slideMs(catalogue), 300) << "the panel did not slide back";
     QTRY_COMPARE_WITH_TIMEOUT(catalogue->geometry(), QRect(0, panelStart.y(), panelStart.width(), panelStart.height()),
-                              3000);
-    QTRY_COMPARE_WITH_TIMEOUT(tab->x(), panelStart.width(), 3000);
+                              30000);
+    QTRY_COMPARE_WITH_TIMEOUT(tab->x(), panelStart.width(), 30000);
 }
 
 TEST_F(ViewCommandsTest, HelpOpensTheHelpPageAsAFileUrlOrSaysItIsMissing)

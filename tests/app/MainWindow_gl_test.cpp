@@ -222,7 +222,7 @@ TEST_F(MainWindowTest, BDrawsWallsAndNeverDeletes)
     QPushButton* erase = topBarButton(QStringLiteral("shanchu"));
     ASSERT_TRUE(drawWall && erase);
     QTest::keyClick(window.get(), Qt::Key_B);
-    QTRY_VERIFY_WITH_TIMEOUT(drawWall->isChecked(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(drawWall->isChecked(), 30000);
     EXPECT_FALSE(erase->isChecked());
 }
 

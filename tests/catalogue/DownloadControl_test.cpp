@@ -377,7 +377,8 @@ TEST_F(DownloadControlTest, CancellingRemovesTheProductFolder)
     const QString id = QStringLiteral("3000031");
     serveProduct(id, description(id, QStringLiteral("家具")), zip({{QStringLiteral("a.3DS"), QByteArray(9000, 'x')}}));
     CatalogueService::Faults faults;
-    faults.getDelayMs = 3000;
+    // Every answer held (ten minutes): the download is under way when it is cancelled.
+    faults.getDelayMs = 600000;
     service->setFaults(faults);
 
     DownloadControl worker;
@@ -385,9 +386,9 @@ TEST_F(DownloadControlTest, CancellingRemovesTheProductFolder)
     worker.setModelDir(modelDir);
     worker.setProductId(id);
     worker.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(modelDir + id); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(modelDir + id); }, 60000));
     worker.cancelDownload(QFileInfo(modelDir + id));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return worker.isFinished(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return worker.isFinished(); }, 60000));
     EXPECT_FALSE(QFileInfo::exists(modelDir + id));
     EXPECT_EQ(finished.size(), 0);
 

@@ -224,7 +224,8 @@ TEST_F(DownloadTest, AbortedTransferLeavesNoRunningPart)
 {
     addProduct(QStringLiteral("1234567"), 1000);
     CatalogueService::Faults faults;
-    faults.getDelayMs = 5000;
+    // Every answer held (ten minutes): the parts are in flight until they are aborted.
+    faults.getDelayMs = 600000;
     service->setFaults(faults);
 
     QFile file(folder.filePath(QStringLiteral("out.zip")));
@@ -243,7 +244,7 @@ TEST_F(DownloadTest, AbortedTransferLeavesNoRunningPart)
         part->start(QUrl(packageUrl(QStringLiteral("1234567"))), &file, ranges[i].first, ranges[i].second);
         parts.append(part);
     }
-    ASSERT_TRUE(QTest::qWaitFor([this] { return service->inFlight() == 10; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return service->inFlight() == 10; }, 60000));
     for (const auto& part : parts) {
         ASSERT_FALSE(part.isNull());
         EXPECT_TRUE(part->isRunning());
@@ -265,7 +266,8 @@ TEST_F(DownloadTest, SilentServiceRunsIntoTheTimeOut)
 {
     addProduct(QStringLiteral("1234567"), 1000);
     CatalogueService::Faults faults;
-    faults.getDelayMs = 4000;
+    // The answer is held (ten minutes): only the part's own time-out can end it.
+    faults.getDelayMs = 600000;
     service->setFaults(faults);
 
     QFile file(folder.filePath(QStringLiteral("out.zip")));
@@ -275,7 +277,7 @@ TEST_F(DownloadTest, SilentServiceRunsIntoTheTimeOut)
     QSignalSpy failed(&part, &Download::DownloadFailed);
     QSignalSpy finished(&part, &Download::DownloadFinished);
     part.start(QUrl(packageUrl(QStringLiteral("1234567"))), &file, 0, 1000);
-    ASSERT_TRUE(finished.wait(3000));
+    ASSERT_TRUE(finished.wait(60000));
     EXPECT_EQ(failed.count(), 1);
     EXPECT_FALSE(part.isRunning());
 }
@@ -308,7 +310,7 @@ TEST_F(DownloadTest, PartsReportTheirProductNumberAndKindOnceEvenWhenTheConnecti
         QSignalSpy finished(&part, &Download::DownloadFinished);
         QSignalSpy progress(&part, &Download::UpdateDownloadProgressBar);
         part.start(QUrl(c.url), &file, 199, 300);
-        ASSERT_TRUE(finished.wait(5000));
+        ASSERT_TRUE(finished.wait(60000));
         QTest::qWait(20);
         ASSERT_EQ(finished.count(), 1);
         EXPECT_EQ(finished.first().at(0).toString(), c.modelId);

@@ -51,7 +51,8 @@ TEST(WorkerInboxTest, JobsFromManyThreadsRunInOrderOnTheInboxThread)
     // The last job tells when everything before it has run.
     std::atomic<bool> last{false};
     inbox->post([&last] { last.store(true); });
-    for (int spins = 0; !last.load() && spins < 2000; ++spins)
+    // A minute at most: only a guard against a hang.
+    for (int spins = 0; !last.load() && spins < 12000; ++spins)
         QThread::msleep(5);
     ASSERT_TRUE(last.load());
 

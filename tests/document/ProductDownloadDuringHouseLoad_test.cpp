@@ -177,8 +177,13 @@ TEST_F(ProductDownloadDuringHouseLoad, TheLoadersNeverReadTheProductTheDownloadW
     editor.start(1);
 
     walls->loadViewCenter(path);
+    // Until the editor has made a texture too (however quickly the rest ended); the loads are
+    // not held, which would order the threads' work for the race detector.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return wallsDone == 1 && furnitureDone == 1 && (downloadsFinished > 0 || !downloadError.isEmpty()); },
+        [&] {
+            return wallsDone == 1 && furnitureDone == 1 && (downloadsFinished > 0 || !downloadError.isEmpty()) &&
+                   texturesMade > 0;
+        },
         60000));
     editor.stop();
     EXPECT_GT(texturesMade, 0);

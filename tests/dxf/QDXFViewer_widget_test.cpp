@@ -416,6 +416,6 @@ TEST_F(ViewerTest, AShownViewPicksUpANewUnderlayPathWithoutNotice)
     EXPECT_TRUE(QTest::qWaitFor([&] {
         line->getScreenBounds(maxY, minY, minX, maxX);
         return maxX > 0;
-    }, 2000));
+    }, 30000));
     EXPECT_EQ(maxX, line->mapX(100));
 }

@@ -34,11 +34,7 @@ class DrawWallsRun
 public:
     explicit DrawWallsRun(ProgramRun& program) : m_program(program) {}
 
-    QString log() const
-    {
-        QFile file(m_program.workDir() + QStringLiteral("/debug.log"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
+    QString log() const { return m_program.debugLog(); }
 
     std::vector<AddedWall> addedWalls() const
     {
@@ -63,21 +59,24 @@ public:
     }
 
     // Waits until the log holds `count` lines with `text`.
-    bool waitForLog(const QString& text, int count, int timeoutMs = 20000) const
+    bool waitForLog(const QString& text, int count, int timeoutMs = 60000) const
     {
-        for (int waited = 0; waited < timeoutMs; waited += 200) {
-            if (log().count(text) >= count)
-                return true;
-            QThread::msleep(200);
-        }
-        return false;
+        return m_program.waitForLog(text, count, timeoutMs);
     }
 
-    void move(QPoint p) const { xdo({QStringLiteral("mousemove"), num(p.x()), num(p.y())}); }
+    // The program takes the pointer's moves, presses and releases in the order they happen,
+    // however busy it is: nothing waits for it between them. Only a press soon after a
+    // release in the same place would make a double click (the X server's times, not the
+    // program's, decide that), so each press comes a double-click interval after the last
+    // release: a part of the input, the same on any machine.
+    static constexpr int kPastDoubleClickMs = 600;
+
+    // Moves the pointer (returns once the X server has moved it).
+    void move(QPoint p) const { xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), num(p.x()), num(p.y())}); }
     void click(QPoint p) const
     {
         move(p);
-        QThread::msleep(300);
+        QThread::msleep(kPastDoubleClickMs);
         xdo({QStringLiteral("click"), QStringLiteral("1")});
     }
 
@@ -85,13 +84,10 @@ public:
     void pressAndDrag(QPoint from, QPoint to) const
     {
         move(from);
-        QThread::msleep(700);
+        QThread::msleep(kPastDoubleClickMs);
         xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
-        QThread::msleep(300);
         move((from + to) / 2);
-        QThread::msleep(300);
         move(to);
-        QThread::msleep(600);
     }
     void releaseButton() const { xdo({QStringLiteral("mouseup"), QStringLiteral("1")}); }
 
@@ -119,14 +115,12 @@ public:
         const QPoint h1 = origin + QPoint(600, 880), h2 = origin + QPoint(800, 880);
         if (!stroke(h1, h2))
             return fail(why, QStringLiteral("the horizontal probe made no wall"));
-        QThread::msleep(500);
         click(cancelButton(h2));
         if (!waitForLog(QStringLiteral("last wall removed; 0 walls"), removed + 1))
             return fail(why, QStringLiteral("the horizontal probe was not taken back"));
         const QPoint v1 = origin + QPoint(500, 300), v2 = origin + QPoint(500, 600);
         if (!stroke(v1, v2))
             return fail(why, QStringLiteral("the vertical probe made no wall"));
-        QThread::msleep(500);
         click(cancelButton(v2));
         if (!waitForLog(QStringLiteral("last wall removed; 0 walls"), removed + 2))
             return fail(why, QStringLiteral("the vertical probe was not taken back"));

@@ -16,17 +16,31 @@ TEST(DrawWalls, RectanglesDrawnWithTheMouseBecomeJoinedWallsAndRooms)
     ASSERT_TRUE(program.start()) << program.error().toStdString();
     const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
     ASSERT_FALSE(window.isEmpty()) << "no main window; the program said:\n" << program.errorOutput().toStdString();
-    QThread::sleep(3);
     const QRect frame = program.windowGeometry(window);
     ASSERT_GT(frame.width(), 1200);
     ASSERT_GT(frame.height(), 800);
+    // The 3D view: below the bars, right of the catalogue panel, left of the mini-map.
+    const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
+    // Laid out and painted (a loaded machine takes its time): sky and ground in the view,
+    // standing still.
+    const QImage opened = program.waitForPicture(
+        QStringLiteral("e2e-draw-walls-start"), view,
+        [&](const QImage& shot) {
+            const RegionStats stats = regionStats(shot, view);
+            return stats.mean > 25.0 && stats.spread > 8.0;
+        },
+        120000);
+    ASSERT_FALSE(opened.isNull()) << program.missedStep(QStringLiteral("the window painted"));
     DrawWallsRun run(program);
 
     // B: the plan view, drawing on.
     program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     program.xdotool({QStringLiteral("key"), QStringLiteral("b")});
-    ASSERT_TRUE(run.waitForLog(QStringLiteral("wall drawing: on"), 1)) << run.log().toStdString();
-    QThread::sleep(1);
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("wall drawing: on"), 1))
+        << program.missedStep(QStringLiteral("B turns wall drawing on")) << "\n" << run.log().toStdString();
+    // The plan view has come in place of the 3D view (its camera may move there) and stands still.
+    ASSERT_FALSE(program.waitForChange(QStringLiteral("e2e-draw-walls-plan-view"), view, opened).isNull())
+        << program.missedStep(QStringLiteral("the plan view shows"));
 
     // Two probe walls, each taken back with the panel's cancel, give the plan's scale.
     const QPoint o = frame.topLeft();
@@ -85,11 +99,11 @@ TEST(DrawWalls, RectanglesDrawnWithTheMouseBecomeJoinedWallsAndRooms)
     const QPoint top = map.toScreen(px + 200, py), bottom = map.toScreen(px + 200, py + 300);
     const int before = run.log().count(QStringLiteral("wall added"));
     run.pressAndDrag(top, bottom);
-    QThread::msleep(800);
-    const QImage dragging = program.screenshot(QStringLiteral("e2e-draw-walls-dragging"));
-    ASSERT_FALSE(dragging.isNull());
+    const QImage dragging = program.settledScreenshot(QStringLiteral("e2e-draw-walls-dragging"), view);
+    ASSERT_FALSE(dragging.isNull()) << program.missedStep(QStringLiteral("the dragged wall painted"));
     run.releaseButton();
-    ASSERT_TRUE(run.waitForLog(QStringLiteral("wall added"), before + 1));
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("wall added"), before + 1))
+        << program.missedStep(QStringLiteral("the wall across the room added"));
     added = run.addedWalls();
     // The top and bottom walls are split where the new wall meets them.
     EXPECT_EQ(added.back().walls, 10);
@@ -98,34 +112,30 @@ TEST(DrawWalls, RectanglesDrawnWithTheMouseBecomeJoinedWallsAndRooms)
     EXPECT_EQ(added.back().x1, added.back().x2);
 
     // The panel's finish ends drawing.
-    QThread::msleep(500);
     run.click(DrawWallsRun::finishButton(bottom));
-    ASSERT_TRUE(run.waitForLog(QStringLiteral("wall drawing: off"), 1)) << run.log().toStdString();
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("wall drawing: off"), 1))
+        << program.missedStep(QStringLiteral("finish ends drawing")) << "\n" << run.log().toStdString();
 
     // A double click on the right wall opens its property dialog; Escape closes it.
     const QPoint rightWall = map.toScreen(px + 700, py + 150);
     run.move(rightWall);
-    QThread::msleep(300);
+    QThread::msleep(DrawWallsRun::kPastDoubleClickMs);
     program.xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
                      QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
-    const QString dialog = program.waitForWindow(QString::fromUtf8("^墙体属性修改$"), 20000);
-    ASSERT_FALSE(dialog.isEmpty()) << "no wall property dialog";
-    QThread::sleep(1);
+    const QString dialog = program.waitForWindow(QString::fromUtf8("^墙体属性修改$"), 60000);
+    ASSERT_FALSE(dialog.isEmpty()) << program.missedStep(QStringLiteral("a double click opens the wall dialog"));
     const QRect dialogFrame = program.windowGeometry(dialog);
     EXPECT_GT(dialogFrame.width(), 100);
-    program.screenshot(QStringLiteral("e2e-draw-walls-dialog"));
+    program.settledScreenshot(QStringLiteral("e2e-draw-walls-dialog"), dialogFrame);
     program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
     program.xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    QThread::sleep(1);
-    EXPECT_TRUE(program.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                 QString::fromUtf8("^墙体属性修改$")})
-                    .isEmpty());
+    EXPECT_TRUE(program.waitForWindowGone(QString::fromUtf8("^墙体属性修改$")))
+        << program.missedStep(QStringLiteral("Escape closes the wall dialog"));
 
     // A click on the right wall selects it: outlined with its label.
     run.click(rightWall);
-    QThread::sleep(2);
-    const QImage plan = program.screenshot(QStringLiteral("e2e-draw-walls-plan"));
-    ASSERT_FALSE(plan.isNull());
+    const QImage plan = program.settledScreenshot(QStringLiteral("e2e-draw-walls-plan"), view);
+    ASSERT_FALSE(plan.isNull()) << program.missedStep(QStringLiteral("the selected wall painted"));
     // The walls are white on the grey grid: the rectangles' area is brighter and more varied
     // than an empty stretch of the plan of the same size.
     const QPoint tl = map.toScreen(px - 20, py - 20), br = map.toScreen(px + 720, py + 320);
@@ -138,8 +148,11 @@ TEST(DrawWalls, RectanglesDrawnWithTheMouseBecomeJoinedWallsAndRooms)
 
     // Closing: the design is not empty, so the program asks; "放弃保存" (the second
     // button, two tabs from the default "取消") closes without saving.
+    const QStringList shown = program.visibleWindows();
     ASSERT_TRUE(program.requestClose(window));
-    QThread::sleep(2);
+    const QString question = program.waitForNewWindow(shown);
+    ASSERT_FALSE(question.isEmpty()) << program.missedStep(QStringLiteral("closing asks to save"));
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), question});
     program.xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
     program.xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
     program.xdotool({QStringLiteral("key"), QStringLiteral("space")});

@@ -1,6 +1,7 @@
 // Designs copied from older Windows systems keep their GB18030 file names, and so do their
 // model folders. A person starts the program with such a design; it opens with its furniture.
 #include "ProgramRun.h"
+#include "ScreenPictures.h"
 
 #include "support/TestPaths.h"
 
@@ -108,18 +109,23 @@ TEST(NonUtf8Names, ADesignWhoseFileAndModelsHaveGb18030NamesOpensWithItsFurnitur
                                         QStringLiteral(": 4 walls, 1 rooms, 2 pieces of furniture"), 180000))
         << debugLog(program).toStdString();
     EXPECT_FALSE(debugLog(program).contains(QStringLiteral("left out an object"))) << debugLog(program).toStdString();
-    QThread::sleep(3);
     const QRect frame = program.windowGeometry(window);
     const QRect viewArea(frame.x() + 400, frame.y() + 300, frame.width() - 460, frame.height() - 360);
-    const QImage opened = program.screenshot(QStringLiteral("e2e-non-utf8-names-opened"));
-    // The white walls of the room stand in the orbit view.
-    EXPECT_GT(brightPixels(opened, viewArea), 500) << "no house in the view";
+    // The white walls of the room stand in the orbit view, once it has painted them.
+    QImage opened;
+    const bool houseShown = e2e::waitUntil(
+        [&] {
+            opened = program.screenshot(QStringLiteral("e2e-non-utf8-names-opened"));
+            return brightPixels(opened, viewArea) > 500;
+        },
+        60000);
+    EXPECT_TRUE(houseShown) << "no house in the view: " << program.missedStep(QStringLiteral("the opened house painted"));
 
     // Closing asks whether to save the design; the person answers "放弃保存" (the middle one
     // of the question's three buttons) and the program ends.
     ASSERT_TRUE(program.requestClose(window));
     QRect question;
-    for (int waited = 0; waited < 20000 && !question.isValid(); waited += 500) {
+    for (int waited = 0; waited < 60000 && !question.isValid(); waited += 500) {
         QThread::msleep(500);
         const QStringList shown = program.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                    QStringLiteral("--name"), QStringLiteral(".*")})
@@ -130,7 +136,7 @@ TEST(NonUtf8Names, ADesignWhoseFileAndModelsHaveGb18030NamesOpensWithItsFurnitur
                 question = r;
         }
     }
-    ASSERT_TRUE(question.isValid()) << "no question about saving the design";
+    ASSERT_TRUE(question.isValid()) << program.missedStep(QStringLiteral("closing asks to save"));
     program.xdotool({QStringLiteral("mousemove"), QString::number(question.center().x()),
                      QString::number(question.bottom() - 21)});
     program.xdotool({QStringLiteral("click"), QStringLiteral("1")});

@@ -1,5 +1,6 @@
 #include "ProgramRun.h"
 
+#include "ScreenPictures.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -7,6 +8,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
@@ -203,15 +206,103 @@ bool ProgramRun::acknowledge(const QString& title)
         return false;
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    // Gone, and its modal loop over, before the next key.
-    for (int waited = 0; waited < 10000; waited += 200) {
-        if (xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), exactTitle(title)})
-                .isEmpty())
-            break;
+    // Gone before the next key: the program takes the keys after it in order, once its
+    // modal loop has ended.
+    return waitForWindowGone(exactTitle(title), 60000);
+}
+
+QStringList ProgramRun::visibleWindows() const
+{
+    return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QString()})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString ProgramRun::waitForNewWindow(const QStringList& known, int timeoutMs) const
+{
+    for (int waited = 0;; waited += 200) {
+        for (const QString& id : visibleWindows()) {
+            if (!known.contains(id.trimmed()))
+                return id.trimmed();
+        }
+        if (waited >= timeoutMs)
+            return QString();
         QThread::msleep(200);
     }
-    QThread::msleep(500);
-    return true;
+}
+
+bool ProgramRun::waitForWindowGone(const QString& titleRegex, int timeoutMs) const
+{
+    for (int waited = 0;; waited += 200) {
+        if (xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titleRegex})
+                .isEmpty())
+            return true;
+        if (waited >= timeoutMs)
+            return false;
+        QThread::msleep(200);
+    }
+}
+
+QString ProgramRun::debugLog() const
+{
+    QFile file(workDir() + QStringLiteral("/debug.log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool ProgramRun::waitForLog(const QString& text, int count, int timeoutMs) const
+{
+    for (int waited = 0;; waited += 200) {
+        if (debugLog().count(text) >= count)
+            return true;
+        if (waited >= timeoutMs)
+            return false;
+        QThread::msleep(200);
+    }
+}
+
+QImage ProgramRun::waitForPicture(const QString& name, const QRect& region,
+                                  const std::function<bool(const QImage&)>& shows, int timeoutMs) const
+{
+    QImage last;
+    bool lastShows = false;
+    for (int waited = 0;; waited += 300) {
+        const QImage now = screenshot(name);
+        const QRect r = region.intersected(now.rect());
+        if (!now.isNull() && lastShows && !last.isNull() && e2e::difference(last, now, r) < 0.5 && shows(now))
+            return now;
+        lastShows = !now.isNull() && shows(now);
+        last = now;
+        if (waited >= timeoutMs)
+            return QImage();
+        QThread::msleep(300);
+    }
+}
+
+QImage ProgramRun::settledScreenshot(const QString& name, const QRect& region, int timeoutMs) const
+{
+    return waitForPicture(name, region, [](const QImage&) { return true; }, timeoutMs);
+}
+
+QImage ProgramRun::waitForChange(const QString& name, const QRect& region, const QImage& before, double threshold,
+                                 int timeoutMs) const
+{
+    return waitForPicture(
+        name, region,
+        [&](const QImage& now) { return !before.isNull() && e2e::difference(before, now, region.intersected(now.rect())) > threshold; },
+        timeoutMs);
+}
+
+std::string ProgramRun::missedStep(const QString& step) const
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QString name = test ? QStringLiteral("%1.%2").arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))
+                        : QStringLiteral("e2e");
+    name += QLatin1Char('-') + QString(step).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]+")),
+                                                     QStringLiteral("-")) +
+            QStringLiteral("-did-not-take");
+    screenshot(name);
+    return QStringLiteral("the step \"%1\" did not take hold; the screen is in %2/test-images/%3.png")
+        .arg(step, QStringLiteral(TESSALY_BUILD_DIR), name)
+        .toStdString();
 }
 
 bool ProgramRun::waitForExit(int timeoutMs)

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 // One run of the built program as a person starts it: in a fresh working folder (a copy
 // of the assembled one, "work" inside a temporary folder, so that the folders one level
@@ -42,6 +44,38 @@ public:
     bool requestClose(const QString& window) const;
     // Runs xdotool with the arguments; its standard output.
     QString xdotool(const QStringList& arguments) const;
+
+    // The ids of the visible windows on the display.
+    QStringList visibleWindows() const;
+    // Waits for a visible window that is not among `known` (a box whose title is empty, say);
+    // its id, empty when none came within `timeoutMs`.
+    QString waitForNewWindow(const QStringList& known, int timeoutMs = 60000) const;
+    // Waits until no visible window's title matches `titleRegex`; false when one still shows
+    // after `timeoutMs`.
+    bool waitForWindowGone(const QString& titleRegex, int timeoutMs = 30000) const;
+    // The program's debug log (debug.log in its working folder) as it stands.
+    QString debugLog() const;
+    // Waits until the debug log holds at least `count` occurrences of `text`; false when it
+    // does not after `timeoutMs`.
+    bool waitForLog(const QString& text, int count, int timeoutMs = 60000) const;
+    // Waits until the screen shows what `shows` looks for and `region` stands still there:
+    // a screenshot that `shows` accepts and the next one agreeing with it over the region (a
+    // mean luminance difference under 0.5). Returns that screenshot, saved as
+    // <build>/test-images/<name>.png; a null picture when it did not come within `timeoutMs`
+    // (the last screenshot stays saved, to look at). A step's picture is waited for by what
+    // it must show (changed from before the step, say), never by a fixed time.
+    QImage waitForPicture(const QString& name, const QRect& region, const std::function<bool(const QImage&)>& shows,
+                          int timeoutMs = 60000) const;
+    // The same for any picture that stands still (one already there, as after startup).
+    QImage settledScreenshot(const QString& name, const QRect& region, int timeoutMs = 60000) const;
+    // Waits for a picture of `region` that differs from `before` there (a mean luminance
+    // difference over `threshold`) and then stands still.
+    QImage waitForChange(const QString& name, const QRect& region, const QImage& before, double threshold = 1.0,
+                         int timeoutMs = 60000) const;
+    // A step of the road that did not take hold: saves the screen as
+    // <build>/test-images/<test>-<step>-did-not-take.png and returns a line for the failure
+    // message naming the step and the picture.
+    std::string missedStep(const QString& step) const;
 
     // Types a path into the file dialog of that title and presses Enter; false when no such
     // dialog showed.

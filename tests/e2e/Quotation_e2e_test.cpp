@@ -19,32 +19,41 @@ TEST(QuotationRun, TheQuotationButtonOpensTheReportAndItsExportIsOpened)
     ASSERT_TRUE(program.start()) << program.error().toStdString();
     const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
     ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
-    QThread::sleep(2);
     const QRect frame = program.windowGeometry(window);
+    // The top bar laid out and painted: its pictures show and stand still.
+    const QRect topBar(frame.x() + 4, frame.y() + 32, 560, 50);
+    ASSERT_FALSE(program
+                     .waitForPicture(QStringLiteral("e2e-quotation-start"), topBar,
+                                     [&](const QImage& shot) { return regionStats(shot, topBar).spread > 8.0; }, 120000)
+                     .isNull())
+        << program.missedStep(QStringLiteral("the top bar painted"));
 
     // The quotation button: the tenth picture of the top bar.
     const QPoint button(frame.x() + 575, frame.y() + 61);
     program.xdotool({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y()),
                      QStringLiteral("click"), QStringLiteral("1")});
-    const QString report = program.waitForWindow(QStringLiteral("^报价清单$"), 30000);
-    ASSERT_FALSE(report.isEmpty()) << "no quotation window; the program said:\n" << program.errorOutput().toStdString();
-    QThread::sleep(1);
+    const QString report = program.waitForWindow(QStringLiteral("^报价清单$"), 60000);
+    ASSERT_FALSE(report.isEmpty()) << program.missedStep(QStringLiteral("the quotation button opens the report"))
+                                   << "\nthe program said:\n" << program.errorOutput().toStdString();
     const QRect box = program.windowGeometry(report);
     EXPECT_EQ(box.size(), QSize(800, 600));
-    const QImage shot = program.screenshot(QStringLiteral("e2e-quotation"));
-    ASSERT_FALSE(shot.isNull());
-    // Tabs and header row at the top of the window: not one colour.
-    EXPECT_GT(regionStats(shot, QRect(box.x() + 10, box.y() + 10, box.width() - 20, 60)).spread, 8.0);
+    // Tabs and header row at the top of the window: not one colour, once painted.
+    const QRect header(box.x() + 10, box.y() + 10, box.width() - 20, 60);
+    const QImage shot = program.waitForPicture(QStringLiteral("e2e-quotation"), box, [&](const QImage& now) {
+        return regionStats(now, header).spread > 8.0;
+    });
+    ASSERT_FALSE(shot.isNull()) << program.missedStep(QStringLiteral("the report painted its tabs and header"));
 
     // "导出EXCEL": the button in the lower right corner.
     program.xdotool({QStringLiteral("mousemove"), QString::number(box.x() + box.width() - 60),
                      QString::number(box.y() + box.height() - 35), QStringLiteral("click"), QStringLiteral("1")});
     QStringList opened;
-    for (int waited = 0; waited < 30000 && opened.isEmpty(); waited += 250) {
+    for (int waited = 0; waited < 60000 && opened.isEmpty(); waited += 250) {
         QThread::msleep(250);
         opened = opener.opened();
     }
-    ASSERT_EQ(opened.size(), 1) << "the opener was not asked; the program said:\n"
+    ASSERT_EQ(opened.size(), 1) << program.missedStep(QStringLiteral("the export opens the workbook"))
+                                << "\nthe program said:\n"
                                 << program.errorOutput().toStdString();
     const QUrl url = QUrl::fromEncoded(opened.first().toUtf8());
     ASSERT_TRUE(url.isLocalFile()) << opened.first().toStdString();

@@ -42,28 +42,35 @@ TEST(ViewCommands, TheViewButtonGoesThroughThreeViewsAndTheRenderButtonToTheEffe
     }
     ASSERT_FALSE(viewButton.isNull()) << "the change-view button is not on the screen: " << why.toStdString();
     ASSERT_FALSE(renderButton.isNull()) << "the render-mode button is not on the screen: " << why.toStdString();
-    QThread::sleep(2);
-    start = program.screenshot(QStringLiteral("e2e-view-start-orbit"));
 
     // The 3D view: below the bars, right of the catalogue panel, left of the mini-map.
     const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
+    start = program.settledScreenshot(QStringLiteral("e2e-view-start-orbit"), view);
+    ASSERT_FALSE(start.isNull()) << program.missedStep(QStringLiteral("the orbit view painted"));
 
     // Clicks a button and waits (a loaded machine may take its time) until the button's
-    // picture and the view have changed, then lets the view paint a little longer.
+    // picture and the view have changed and the view's picture stands still again; a click
+    // that changes nothing fails with the screen as it was.
     QImage last = start;
     auto clickAndWait = [&](QPoint topLeft, QSize size, const QString& name) {
         program.xdotool({QStringLiteral("mousemove"), QString::number(topLeft.x() + 30), QString::number(topLeft.y() + 25)});
         program.xdotool({QStringLiteral("click"), QStringLiteral("1")});
         // Off the button again, so that its hover picture goes.
         program.xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
-        for (int waited = 0; waited < 60; ++waited) {
-            QThread::sleep(1);
-            const QImage now = program.screenshot(name);
-            if (difference(last, now, QRect(topLeft, size)) > 2.0 && difference(last, now, view) > 1.0)
-                break;
+        const QImage before = last;
+        const bool changed = e2e::waitUntil(
+            [&] {
+                const QImage now = program.screenshot(name);
+                return difference(before, now, QRect(topLeft, size)) > 2.0 && difference(before, now, view) > 1.0;
+            },
+            60000);
+        if (!changed) {
+            ADD_FAILURE() << program.missedStep(name);
+            return QImage();
         }
-        QThread::sleep(2);
-        last = program.screenshot(name);
+        last = program.settledScreenshot(name, view);
+        if (last.isNull())
+            ADD_FAILURE() << program.missedStep(name + QStringLiteral(" settles"));
         return last;
     };
 
@@ -233,14 +240,20 @@ TEST(ViewCommands, InTheEveningEffectFrameAPieceOfFurnitureCastsAShadowOnTheSlab
         program.xdotool({QStringLiteral("mousemove"), QString::number(button.x() + 30), QString::number(button.y() + 25)});
         program.xdotool({QStringLiteral("click"), QStringLiteral("1")});
         program.xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
-        for (int waited = 0; waited < 120; ++waited) {
-            QThread::sleep(1);
-            const QImage now = program.screenshot(name);
-            if (difference(before, now, QRect(button, QSize(60, 53))) > 2.0 && shown(now))
-                break;
+        const bool changed = e2e::waitUntil(
+            [&] {
+                const QImage now = program.screenshot(name);
+                return difference(before, now, QRect(button, QSize(60, 53))) > 2.0 && shown(now);
+            },
+            120000);
+        if (!changed) {
+            ADD_FAILURE() << program.missedStep(name);
+            return QImage();
         }
-        QThread::sleep(5);
-        return program.screenshot(name);
+        const QImage settled = program.settledScreenshot(name, view, 120000);
+        if (settled.isNull())
+            ADD_FAILURE() << program.missedStep(name + QStringLiteral(" settles"));
+        return settled;
     };
     // The evening sun stands low, so shadows are long; first the fast frame of the evening
     // (the sky changes colour), then the effect frame, where the cube's shadow falls.
@@ -275,8 +288,7 @@ TEST(ViewCommands, InTheEveningEffectFrameAPieceOfFurnitureCastsAShadowOnTheSlab
         asked = !focus.isEmpty() && focus != window;
         QThread::msleep(200);
     }
-    ASSERT_TRUE(asked) << "no question about saving the design";
-    QThread::msleep(300);
+    ASSERT_TRUE(asked) << program.missedStep(QStringLiteral("closing asks to save"));
     program.xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")});
     program.xdotool({QStringLiteral("key"), QStringLiteral("space")});
     ASSERT_TRUE(program.waitForExit(120000)) << "the program did not end after the close request";

@@ -88,7 +88,7 @@ void closeProgram(ProgramRun& program, const QString& window)
     ASSERT_TRUE(program.requestClose(window));
     // The question is the one small visible window besides the main window.
     QRect question;
-    for (int waited = 0; waited < 20000 && !question.isValid(); waited += 500) {
+    for (int waited = 0; waited < 60000 && !question.isValid(); waited += 500) {
         QThread::msleep(500);
         const QStringList shown = program.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                    QStringLiteral("--name"), QStringLiteral(".*")})
@@ -100,7 +100,7 @@ void closeProgram(ProgramRun& program, const QString& window)
         }
     }
     program.screenshot(QStringLiteral("e2e-view-save-question"));
-    ASSERT_TRUE(question.isValid()) << "no question about saving the design";
+    ASSERT_TRUE(question.isValid()) << program.missedStep(QStringLiteral("closing asks to save"));
     program.xdotool({QStringLiteral("mousemove"), QString::number(question.center().x()),
                      QString::number(question.bottom() - 21)});
     program.xdotool({QStringLiteral("click"), QStringLiteral("1")});
@@ -123,15 +123,15 @@ TEST(ViewInput, AWallClickedInThePlanViewIsOutlinedAndDeleteRemovesIt)
     ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
     ASSERT_TRUE(waitForLog(program, QStringLiteral("Opened the house ") + house + QStringLiteral(": 5 walls, 2 rooms"), 120000))
         << debugLog(program).toStdString();
-    // A few frames of the plan view.
-    QThread::sleep(3);
-
     const QRect frame = program.windowGeometry(window);
     // The view below its header and the mini-map, right of the catalogue panel.
     const QRect freeArea(frame.x() + 400, frame.y() + 300, frame.width() - 460, frame.height() - 360);
-    const QImage opened = program.screenshot(QStringLiteral("e2e-view-plan-opened"));
+    // The plan view painted with the house's walls.
+    const QImage opened = program.waitForPicture(QStringLiteral("e2e-view-plan-opened"), freeArea, [&](const QImage& shot) {
+        return wallBox(shot, freeArea).isValid();
+    });
+    ASSERT_FALSE(opened.isNull()) << "no walls in the plan view: " << program.missedStep(QStringLiteral("the plan painted"));
     const QRect walls = wallBox(opened, freeArea);
-    ASSERT_TRUE(walls.isValid()) << "no walls in the plan view";
     // Twice as wide as tall, as the house.
     EXPECT_NEAR(double(walls.width()) / walls.height(), 2.0, 0.25);
     const QPoint middle = walls.center();
@@ -148,19 +148,23 @@ TEST(ViewInput, AWallClickedInThePlanViewIsOutlinedAndDeleteRemovesIt)
 
     program.xdotool({QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y() + walls.height() / 4)});
     program.xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    QThread::sleep(2);
-    const QImage selected = program.screenshot(QStringLiteral("e2e-view-plan-wall-selected"));
     // The outline and the label's red text along the middle wall.
-    EXPECT_GT(redAlongMiddle(selected), 60) << "the clicked wall is not outlined";
+    const QImage selected = program.waitForPicture(QStringLiteral("e2e-view-plan-wall-selected"), freeArea,
+                                                   [&](const QImage& shot) { return redAlongMiddle(shot) > 60; });
+    ASSERT_FALSE(selected.isNull()) << "the clicked wall is not outlined: "
+                                    << program.missedStep(QStringLiteral("a click outlines the wall"));
     EXPECT_EQ(countPixels(selected, QRect(walls.left() + 20, walls.top() + 20, walls.width() / 3, walls.height() - 40), isRed), 0)
         << "the rooms' inside is not outlined";
 
     program.xdotool({QStringLiteral("key"), QStringLiteral("Delete")});
     ASSERT_TRUE(waitForLog(program, QStringLiteral("Deleted a wall: 4 walls and 1 rooms remain"), 30000))
-        << debugLog(program).toStdString();
-    QThread::sleep(2);
-    const QImage deleted = program.screenshot(QStringLiteral("e2e-view-plan-wall-deleted"));
+        << program.missedStep(QStringLiteral("Delete removes the wall")) << "\n" << debugLog(program).toStdString();
     const QRect middleInside(middle.x() - 3, middle.y() - walls.height() / 4, 7, walls.height() / 2);
+    // Painted without it.
+    const QImage deleted = program.waitForPicture(QStringLiteral("e2e-view-plan-wall-deleted"), freeArea, [&](const QImage& shot) {
+        return countPixels(shot, middleInside, isWallWhite) == 0 && redAlongMiddle(shot) == 0;
+    });
+    ASSERT_FALSE(deleted.isNull()) << program.missedStep(QStringLiteral("the plan painted without the wall"));
     EXPECT_EQ(countPixels(deleted, middleInside, isWallWhite), 0) << "the middle wall is still drawn";
     EXPECT_EQ(redAlongMiddle(deleted), 0) << "the outline stayed after the delete";
     // The outer walls stay.
@@ -181,31 +185,8 @@ TEST(ViewInput, AnOrbitDragAndAWheelStepChangeTheThreeDPicture)
     const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
     ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
     ASSERT_TRUE(waitForLog(program, QStringLiteral("Opened the house "), 120000)) << debugLog(program).toStdString();
-    QThread::sleep(3);
     const QRect frame = program.windowGeometry(window);
     const QRect viewArea(frame.x() + 400, frame.y() + 300, frame.width() - 460, frame.height() - 360);
-
-    const QImage before = program.screenshot(QStringLiteral("e2e-view-orbit-before"));
-    // Drag on the ground near the view's lower left, away from the house.
-    const QPoint start(viewArea.left() + 60, viewArea.bottom() - 60);
-    program.xdotool({QStringLiteral("mousemove"), QString::number(start.x()), QString::number(start.y())});
-    program.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    for (int step = 1; step <= 10; ++step) {
-        program.xdotool({QStringLiteral("mousemove"), QString::number(start.x() + 25 * step), QString::number(start.y() - 4 * step)});
-        QThread::msleep(60);
-    }
-    program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-    QThread::sleep(2);
-    const QImage dragged = program.screenshot(QStringLiteral("e2e-view-orbit-dragged"));
-    QThread::sleep(1);
-    // Without input the picture stays as it is.
-    const QImage still = program.screenshot(QStringLiteral("e2e-view-orbit-still"));
-
-    program.xdotool({QStringLiteral("mousemove"), QString::number(viewArea.center().x()), QString::number(viewArea.center().y())});
-    program.xdotool({QStringLiteral("click"), QStringLiteral("4")});
-    QThread::sleep(2);
-    const QImage wheeled = program.screenshot(QStringLiteral("e2e-view-orbit-wheel"));
-
     const auto changed = [&viewArea](const QImage& a, const QImage& b) {
         int n = 0;
         for (int y = viewArea.top(); y <= viewArea.bottom(); y += 3)
@@ -215,7 +196,38 @@ TEST(ViewInput, AnOrbitDragAndAWheelStepChangeTheThreeDPicture)
             }
         return n;
     };
+
+    // The house painted in the orbit view: white wall faces, standing still.
+    const QImage before = program.waitForPicture(QStringLiteral("e2e-view-orbit-before"), viewArea, [&](const QImage& shot) {
+        return countPixels(shot, viewArea, isWallWhite) > 100;
+    });
+    ASSERT_FALSE(before.isNull()) << program.missedStep(QStringLiteral("the house painted in the orbit view"));
+    // Drag on the ground near the view's lower left, away from the house. The program takes
+    // the moves in order, however busy it is.
+    const QPoint start(viewArea.left() + 60, viewArea.bottom() - 60);
+    program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(start.x()), QString::number(start.y())});
+    program.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 10; ++step)
+        program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(start.x() + 25 * step),
+                         QString::number(start.y() - 4 * step)});
+    program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     const int samples = (viewArea.width() / 3) * (viewArea.height() / 3);
+    const QImage dragged = program.waitForPicture(QStringLiteral("e2e-view-orbit-dragged"), viewArea,
+                                                  [&](const QImage& shot) { return changed(before, shot) > samples / 20; });
+    ASSERT_FALSE(dragged.isNull()) << "the drag did not turn the view: "
+                                   << program.missedStep(QStringLiteral("the drag turns the view"));
+    // Without input the picture stays as it is (a moment without input, then another look).
+    QThread::sleep(1);
+    const QImage still = program.screenshot(QStringLiteral("e2e-view-orbit-still"));
+
+    program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(viewArea.center().x()),
+                     QString::number(viewArea.center().y())});
+    program.xdotool({QStringLiteral("click"), QStringLiteral("4")});
+    const QImage wheeled = program.waitForPicture(QStringLiteral("e2e-view-orbit-wheel"), viewArea,
+                                                  [&](const QImage& shot) { return changed(still, shot) > samples / 100; });
+    ASSERT_FALSE(wheeled.isNull()) << "the wheel did not move the camera: "
+                                   << program.missedStep(QStringLiteral("the wheel moves the camera"));
+
     const int noise = changed(dragged, still);
     EXPECT_LT(noise, samples / 200) << "the picture changes without input";
     EXPECT_GT(changed(before, dragged), noise + samples / 20) << "the drag did not turn the view";

@@ -4,6 +4,7 @@
 
 #include "RenderSystem/StdoutCapture.h"
 #include "housefile/FurnitureLoaderThread.h"
+#include "housefile/HeldHouseLoad.h"
 #include "housefile/WALLLoaderThread.h"
 #include "housefile/XMLLoaderThread.h"
 
@@ -179,9 +180,22 @@ TEST_F(HouseLoaderThreads, BothLoadersFillTheHouseWhileTheGuiThreadReadsIt)
     });
     painter.start(1);
 
+    // The furniture loader stands still before its first piece until the GUI thread has walked
+    // the document meanwhile; the wall loader is not held, so that its work and the walks are
+    // ordered by nothing but the document lock (as the race detector must see them).
+    HeldHouseLoad hold({HouseLoadStep::FurnitureBegins});
     walls->loadViewCenter(path);
     EXPECT_EQ(house->viewCentreX, 400.0);
+    ASSERT_TRUE(waitFor([&] { return hold.holding(HouseLoadStep::FurnitureBegins); }));
+    const int paintsAtHold = paints;
+    ASSERT_TRUE(waitFor([&] { return paints > paintsAtHold; }));
+    {
+        DocumentLock lock;
+        EXPECT_TRUE(house->furniture.isEmpty());
+    }
+    hold.releaseAll();
     ASSERT_TRUE(waitFor([&] { return reports.wallSuccess == 1 && reports.furnitureSuccess == 1; }));
+    EXPECT_FALSE(hold.outlasted());
     painter.stop();
     for (HouseLoaderThread* t : {static_cast<HouseLoaderThread*>(walls), static_cast<HouseLoaderThread*>(furniture)}) {
         t->quit();
@@ -191,7 +205,6 @@ TEST_F(HouseLoaderThreads, BothLoadersFillTheHouseWhileTheGuiThreadReadsIt)
     EXPECT_EQ(reports.started, 1);
     EXPECT_EQ(reports.wallFailed + reports.furnitureFailed, 0);
     EXPECT_EQ(facesSeen, 2);
-    EXPECT_GT(paints, 0);
 
     DocumentLock lock;
     EXPECT_EQ(house->filePath, path);
@@ -354,27 +367,36 @@ TEST_F(HouseLoaderThreads, AStopRequestEndsALoadWithoutTerminatingIt)
     const QString path = houseFile(60, 60);
     WALLLoaderThread* walls = wallLoader(path);
     FurnitureLoaderThread* furniture = furnitureLoader(path);
+    // Stopped in the middle: the walls are in, the pieces and the rooms are still to come.
+    HeldHouseLoad hold({HouseLoadStep::WallsBuilt, HouseLoadStep::FurnitureBegins});
     walls->start();
     furniture->start();
-    QTest::qWait(5);
+    ASSERT_TRUE(hold.waitUntilHeld(HouseLoadStep::WallsBuilt, std::chrono::minutes(1)));
+    ASSERT_TRUE(hold.waitUntilHeld(HouseLoadStep::FurnitureBegins, std::chrono::minutes(1)));
     walls->requestStop();
     furniture->requestStop();
-    // Without quit(): the stop request alone ends both threads.
+    // Without quit() and without a release: the stop request alone ends both threads.
     EXPECT_TRUE(walls->wait(30000));
     EXPECT_TRUE(furniture->wait(30000));
+    EXPECT_FALSE(hold.outlasted());
     deliverEvents();
-    EXPECT_LE(reports.wallSuccess + reports.wallFailed, 1);
-    EXPECT_LE(reports.furnitureSuccess + reports.furnitureFailed, 1);
+    EXPECT_EQ(reports.wallCancelled, 1);
+    EXPECT_EQ(reports.furnitureCancelled, 1);
+    EXPECT_EQ(reports.wallSuccess + reports.wallFailed + reports.furnitureSuccess + reports.furnitureFailed, 0);
+    EXPECT_TRUE(walls->wasCancelled());
+    EXPECT_TRUE(furniture->wasCancelled());
 
-    // Whatever was read before the stop is whole and listed once.
+    // What was read before the stop is whole and listed once; nothing came after it.
     DocumentLock lock;
-    EXPECT_LE(house->walls.size(), 60);
+    EXPECT_EQ(house->walls.size(), 60);
     for (const CWall* w : house->walls) {
         EXPECT_EQ(listedTimes(w), 1);
         EXPECT_EQ(w->openingCount(), 2);
     }
-    for (const CFurniture* f : house->furniture)
-        EXPECT_EQ(listedTimes(f), 1);
+    EXPECT_TRUE(house->furniture.isEmpty());
+    EXPECT_TRUE(house->rooms.isEmpty());
+    // Part of a house does not name the file.
+    EXPECT_NE(house->filePath, path);
 }
 
 TEST_F(HouseLoaderThreads, RoomsAreFoundOnTheWallThreadAndTheirFloorsSent)

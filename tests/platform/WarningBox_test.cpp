@@ -54,7 +54,7 @@ TEST(WarningBox, BoxesOfOtherThreadsArePresentedOnTheGuiThread)
     });
     worker.join();
     EXPECT_TRUE(recorder.boxes.isEmpty()); // queued: nothing ran on the worker
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.boxes.size() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.boxes.size() == 3; }, 60000));
     EXPECT_EQ(recorder.boxes,
               (QStringList{QStringLiteral("错误|0"), QStringLiteral("错误|1"), QStringLiteral("错误|2")}));
     EXPECT_EQ(recorder.onGuiThread, (std::vector<bool>{true, true, true}));

@@ -26,6 +26,7 @@
 #include "view/GLWidget.h"
 #include "view/GLWidgetBindings.h"
 #include "view/GroundSlabView.h"
+#include "support/ViewFrames.h"
 
 #include <GL/glu.h>
 
@@ -69,6 +70,30 @@ struct DialogWatch
     int packageMaximum = 0;
 };
 
+// Calls back with each download dialog as it shows, while it lives.
+class DialogShows : public QObject
+{
+public:
+    explicit DialogShows(std::function<void(QDownloadProgressDialog*)> shown) : m_shown(std::move(shown))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~DialogShows() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto* dialog = qobject_cast<QDownloadProgressDialog*>(watched))
+                m_shown(dialog);
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QDownloadProgressDialog*)> m_shown;
+};
+
 class CatalogueDropTest : public ::testing::Test
 {
 protected:
@@ -101,43 +126,31 @@ protected:
 
     void waitFrames(int frames)
     {
-        const int target = view->framesPainted() + frames;
-        for (int i = 0; i < 600 && view->framesPainted() < target; ++i)
-            QTest::qWait(20);
-        ASSERT_GE(view->framesPainted(), target) << "the view stopped painting";
+        ASSERT_TRUE(viewframes::paint(*view, frames)) << "the view stopped painting";
     }
 
     // Drops the text at pos as a drag from another program does; returns when the drop's
-    // modal dialog has closed. `whileModal` runs once on the dialog while it shows.
+    // modal dialog has closed. `whileModal` runs once on the dialog while it shows, inside
+    // its loop. The dialog is seen when it shows (an event filter, not a polling watch), so a
+    // download that ends between two frames does not escape the test.
     void dropText(const QString& text, QPoint pos, std::function<void(QDownloadProgressDialog*)> whileModal = {})
     {
-        QTimer watch;
-        watch.setInterval(5);
         bool ran = false;
-        QPointer<QDownloadProgressDialog> watched;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            QDownloadProgressDialog* dialog = view->catalogueDrop().progressDialog();
-            if (!dialog || !dialog->isVisible())
-                return;
+        DialogShows shows([&](QDownloadProgressDialog* dialog) {
             dialogWatch.seenVisible = true;
             dialogWatch.seenModal = dialog->isModal();
             dialogWatch.title = dialog->windowTitle();
-            dialogWatch.packageMaximum = std::max(dialogWatch.packageMaximum, dialog->progressBar->maximum());
-            // The package's reports can come and the dialog close between two ticks of the
-            // watch: the bar's own value changes give its range as it is set.
-            if (watched != dialog) {
-                watched = dialog;
-                QProgressBar* bar = dialog->progressBar;
-                QObject::connect(bar, &QProgressBar::valueChanged, bar, [this, bar] {
-                    dialogWatch.packageMaximum = std::max(dialogWatch.packageMaximum, bar->maximum());
-                });
-            }
+            QProgressBar* bar = dialog->progressBar;
+            dialogWatch.packageMaximum = std::max(dialogWatch.packageMaximum, bar->maximum());
+            // The bar's own changes give its range as it is set.
+            QObject::connect(bar, &QProgressBar::valueChanged, bar, [this, bar] {
+                dialogWatch.packageMaximum = std::max(dialogWatch.packageMaximum, bar->maximum());
+            });
             if (whileModal && !ran) {
                 ran = true;
-                whileModal(dialog);
+                QTimer::singleShot(0, dialog, [&whileModal, dialog] { whileModal(dialog); });
             }
         });
-        watch.start();
         QMimeData mime;
         mime.setText(text);
         // As a drag delivers it: entering the view makes it the drag's target, then the drop.
@@ -149,7 +162,6 @@ protected:
         QApplication::sendEvent(view.get(), &move);
         QDropEvent drop(QPointF(pos), actions, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view.get(), &drop);
-        watch.stop();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -242,8 +254,7 @@ protected:
 TEST_F(CatalogueDropTest, AProductDroppedOnTheFloorIsFetchedInTenPartsAndStandsWhereItWasDropped)
 {
     ASSERT_EQ(g_sceneMan.getViewMode(), 1) << "the orbit view over the ground slab";
-    // Each GET answers a little late, so that the package's parts take long enough for the
-    // dialog watch (every 5 ms, between the view's frames) to see the package bar's range.
+    // Each GET answers a little late, as a distant server does.
     CatalogueService::Faults paced;
     paced.getDelayMs = 60;
     service->setFaults(paced);
@@ -361,9 +372,11 @@ TEST_F(CatalogueDropTest, ADoorDroppedOnALoadBearingWallIsRefusedWithTheBox)
 
 TEST_F(CatalogueDropTest, CancellingASlowDownloadLeavesNoFolderAndNoThread)
 {
-    CatalogueService::Faults slow;
-    slow.getDelayMs = 4000;
-    service->setFaults(slow);
+    // The service holds every answer (for ten minutes): the download is under way until the
+    // test closes the dialog, on a fast machine as on a slow one.
+    CatalogueService::Faults held;
+    held.getDelayMs = 600000;
+    service->setFaults(held);
     QPointer<DownloadControl> worker;
     bool folderSeen = false;
     dropText(QStringLiteral("2000002"), QPoint(400, 300), [&](QDownloadProgressDialog* dialog) {
@@ -376,11 +389,12 @@ TEST_F(CatalogueDropTest, CancellingASlowDownloadLeavesNoFolderAndNoThread)
                     return true;
             return false;
         };
-        for (int i = 0; i < 300 && !(folderSeen && transferring()); ++i) {
-            QTest::qWait(10);
-            folderSeen = QFileInfo(modelDir + QStringLiteral("2000002")).isDir();
-        }
-        EXPECT_TRUE(transferring());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                folderSeen = QFileInfo(modelDir + QStringLiteral("2000002")).isDir();
+                return folderSeen && transferring();
+            },
+            60000));
         dialog->reject();   // the user closes the dialog
     });
     EXPECT_TRUE(folderSeen);

@@ -11,6 +11,7 @@
 #include "view/MyFloatUI.h"
 #include "view/ObjectPicker.h"
 #include "view/ViewFloatPanels.h"
+#include "support/ViewFrames.h"
 
 #include <GL/glu.h>
 
@@ -192,10 +193,7 @@ protected:
     }
     void waitFrames(int frames)
     {
-        const int target = view->framesPainted() + frames;
-        for (int i = 0; i < 600 && view->framesPainted() < target; ++i)
-            QTest::qWait(20);
-        ASSERT_GE(view->framesPainted(), target) << "the view stopped painting";
+        ASSERT_TRUE(viewframes::paint(*view, frames)) << "the view stopped painting";
     }
     // Where a scene point shows in the view.
     QPoint onScreen(double x, double y, double z) const

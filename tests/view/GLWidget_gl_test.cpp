@@ -9,6 +9,7 @@
 #include "Scene/Wall.h"
 #include "view/GLWidgetBindings.h"
 #include "view/GroundSlabView.h"
+#include "support/ViewFrames.h"
 
 #include <GL/glu.h>
 
@@ -70,10 +71,7 @@ protected:
 
     void waitFrames(int frames)
     {
-        const int target = view->framesPainted() + frames;
-        for (int i = 0; i < 600 && view->framesPainted() < target; ++i)
-            QTest::qWait(20);
-        ASSERT_GE(view->framesPainted(), target) << "the view stopped painting";
+        ASSERT_TRUE(viewframes::paint(*view, frames)) << "the view stopped painting";
     }
 
     CHouse house;

@@ -19,6 +19,7 @@
 #include "view/GLWidget.h"
 #include "view/GroundSlabView.h"
 #include "view/StoredMaterials.h"
+#include "support/ViewFrames.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,8 +81,7 @@ protected:
         view = std::make_unique<GLWidget>();
         view->resize(400, 300);
         view->show();
-        for (int i = 0; i < 100 && view->framesPainted() < 2; ++i)
-            QTest::qWait(20);
+        ASSERT_TRUE(viewframes::paint(*view, 2)) << "the view did not paint";
         view->makeCurrent();
         StoredMaterials::takeFailures();
     }

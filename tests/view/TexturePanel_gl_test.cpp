@@ -16,6 +16,7 @@
 #include "view/GLWidgetBindings.h"
 #include "view/GroundSlabView.h"
 #include "view/TextureFloatUI.h"
+#include "support/ViewFrames.h"
 
 #include <GL/glu.h>
 
@@ -106,10 +107,7 @@ protected:
 
     void waitFrames(int frames)
     {
-        const int target = view->framesPainted() + frames;
-        for (int i = 0; i < 600 && view->framesPainted() < target; ++i)
-            QTest::qWait(20);
-        ASSERT_GE(view->framesPainted(), target) << "the view stopped painting";
+        ASSERT_TRUE(viewframes::paint(*view, frames)) << "the view stopped painting";
     }
 
     // Where the current camera shows the 3D point (plan x, height, plan y).

@@ -342,9 +342,11 @@ TEST_F(TileLayingTest, HoldingAScrollButtonRepeatsUntilItIsReleased)
     QPushButton* next = dialog.scrollButton(false, true);
     QTest::mousePress(next, Qt::LeftButton);
     EXPECT_TRUE(dialog.autoRepeatTimer()->isActive());
-    QTest::qWait(450);
+    // The timer's steps come while the button stays down (however late a busy machine runs it).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.patternList()->scrollPosition() >= 50; }, 30000))
+        << "the timer scrolls while the button is held";
+    EXPECT_TRUE(dialog.autoRepeatTimer()->isActive());
     const int held = dialog.patternList()->scrollPosition();
-    EXPECT_GE(held, 50) << "the timer scrolls while the button is held";
     QTest::mouseRelease(next, Qt::LeftButton);
     EXPECT_FALSE(dialog.autoRepeatTimer()->isActive());
     const int released = dialog.patternList()->scrollPosition();
