@@ -1,5 +1,7 @@
 #include "platform/Prompter.h"
 
+#include "platform/NameFilter.h"
+
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -50,7 +52,15 @@ public:
         if (question.mode == FileQuestion::Save) {
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
-            dialog.setDefaultSuffix(question.defaultSuffix);
+            // As the desktop's own save dialogs do: a name typed without a suffix gets the
+            // selected filter's, following the filter while the person changes it.
+            const auto suffixOf = [fallback = question.defaultSuffix](const QString& filter) {
+                const QString suffix = NameFilter::firstSuffix(filter);
+                return suffix.isEmpty() ? fallback : suffix;
+            };
+            dialog.setDefaultSuffix(suffixOf(dialog.selectedNameFilter()));
+            QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                             [&dialog, suffixOf](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
         } else {
             dialog.setAcceptMode(QFileDialog::AcceptOpen);
             dialog.setFileMode(QFileDialog::ExistingFile);
