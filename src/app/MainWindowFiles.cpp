@@ -32,6 +32,7 @@
 #include "platform/Prompter.h"
 #include "view/GLWidget.h"
 #include "view/GroundSlabView.h"
+#include "view/HouseEditor.h"
 #include "view/MainViewWidget3.h"
 #include "view/TextureFloatUI.h"
 
@@ -117,6 +118,9 @@ void MainWindow::clearDesign()
         if (g_house)
             g_house->clear();
     }
+    // The drawing or picture under the plan was traced for the old design: it goes too
+    // (the underlay imports lay theirs after this).
+    g_houseEditor.setUnderlayPath(QString());
     // Clearing takes the ground slab out of the drawing list; the current mode puts it back.
     GroundSlabView::switchTo(g_sceneMan.getViewMode());
 }

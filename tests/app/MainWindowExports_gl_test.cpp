@@ -556,6 +556,41 @@ TEST_F(WindowExports, UnderlaysClearTheHouseAndShowTheDrawingOrPicture)
     }
 }
 
+// A drawing or picture laid under one design is not laid under the next: a new design and
+// an opened one start without it.
+TEST_F(WindowExports, AnUnderlayGoesWithItsDesignOnNewAndOpen)
+{
+    QImage plan(200, 150, QImage::Format_RGB32);
+    plan.fill(Qt::white);
+    const QString picture = work(QStringLiteral("plan.png"));
+    ASSERT_TRUE(plan.save(picture));
+    const struct
+    {
+        const char* action;
+        QString file;
+    } underlays[] = {
+        {"导入DXF户型", testpaths::testData(QStringLiteral("dxf/hand_plan.dxf"))},
+        {"导入图片户型", picture},
+    };
+    for (const auto& u : underlays) {
+        for (const char* road : {"&新建", "打开XML户型"}) {
+            SCOPED_TRACE(std::string(u.action) + " then " + road);
+            prompter.answer = QStringLiteral("放弃保存");
+            prompter.files = {u.file};
+            trigger(QString::fromUtf8(u.action));
+            ASSERT_EQ(g_houseEditor.getUnderlayPath(), u.file);
+
+            prompter.files = {testpaths::testData(QStringLiteral("houses/rectangle.xml"))};
+            trigger(QString::fromUtf8(road));
+            EXPECT_EQ(PlanUnderlay::kindOf(g_houseEditor.getUnderlayPath()), PlanUnderlay::Kind::None)
+                << g_houseEditor.getUnderlayPath().toStdString();
+        }
+    }
+    // The opened house is there, without the drawing.
+    DocumentLock lock;
+    EXPECT_EQ(g_house->walls.size(), 4);
+}
+
 TEST_F(WindowExports, ADxfFileThatCannotBeReadSaysSoAndLeavesNoUnderlay)
 {
     const QString broken = work(QStringLiteral("broken.DXF"));
