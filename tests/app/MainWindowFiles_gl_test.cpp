@@ -10,6 +10,7 @@
 #include "Scene/SceneMan.h"
 #include "Scene/Wall.h"
 #include "app/HouseSaver.h"
+#include "housefile/HouseLimits.h"
 #include "housefile/HouseXml.h"
 #include "platform/Prompter.h"
 #include "platform/WarningBox.h"
@@ -440,16 +441,25 @@ TEST_F(DesignCommands, ABadFileIsReportedAndTheOpenDesignStays)
 
     const QByteArray whole = readAll(house);
     // The box gives the reason in Chinese; the reader's own (English) words go to the log.
+    // A house beyond the bounds is refused with the bound it passes, which the reader gives
+    // in Chinese already.
+    QByteArray oversized = whole;
+    oversized.insert(oversized.indexOf("<TessalyProject"),
+                     "<!-- " + QByteArray(int(HouseLimits::maxFileBytes), ' ') + " -->\n");
     struct
     {
         const char* what;
         QByteArray bytes;
         const char* reason;
+        bool englishInLog;   // the reader's own words in the log are English
     } bad[] = {
-        {"cut in the middle", whole.left(whole.size() / 2), "不是完整的XML文档（第 "},
+        {"cut in the middle", whole.left(whole.size() / 2), "不是完整的XML文档（第 ", true},
         {"a word where a coordinate belongs", QByteArray(whole).replace("x=\"600\"", "x=\"six hundred\""),
-         "户型数据有误"},
-        {"empty", QByteArray(), "不是完整的XML文档，"},
+         "户型数据有误", true},
+        {"empty", QByteArray(), "不是完整的XML文档，", true},
+        {"more walls than a house may have", testhouses::largeHouse(1, int(HouseLimits::maxWalls) + 1, 0),
+         "房型过大：有 20001 面墙，最多可有 20000 面。", false},
+        {"a file larger than a house file may be", oversized, "房型文件过大：32.0 MB，最大可为 32 MB。", false},
     };
     MessageCapture capture;
     QStringList& logged = capture.messages;
@@ -473,8 +483,10 @@ TEST_F(DesignCommands, ABadFileIsReportedAndTheOpenDesignStays)
         const QStringList lines = logged.filter(QStringLiteral("could not be"));
         EXPECT_FALSE(lines.isEmpty()) << b.what;
         EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(path)) << b.what;
-        EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(QRegularExpression(QStringLiteral(": .*[A-Za-z]{3}"))))
-            << b.what;
+        if (b.englishInLog) {
+            EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(QRegularExpression(QStringLiteral(": .*[A-Za-z]{3}"))))
+                << b.what;
+        }
         logged.clear();
         EXPECT_EQ(wallEnds(), walls) << b.what;
         EXPECT_EQ(count("furniture"), 2) << b.what;
