@@ -31,7 +31,7 @@ TEST(LoadFailureReason, TheBoxGivesTheRealReasonInChinese)
         {"nothing said", QString(), QStringLiteral("文件中的户型数据有误。")},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(loadFailureReason(c.logged), c.shown) << c.what << ": " << c.logged.toStdString();
+        EXPECT_EQ(loadFailureReason(c.logged).toStdString(), c.shown.toStdString()) << c.what;
     // The bounds' messages name the bound.
     EXPECT_TRUE(tooManyWalls.startsWith(QStringLiteral("房型过大：")));
     EXPECT_TRUE(tooLargeFile.startsWith(QStringLiteral("房型文件过大：")));

@@ -339,17 +339,20 @@ TEST_F(WindowExports, ModelExportGoesByTheTypedSuffixAndReadsBackInAssimp)
         EXPECT_EQ(prompter.questions[0].folder, QStringLiteral("./Export/"));
         EXPECT_EQ(prompter.questions[0].mode, FileQuestion::Save);
         EXPECT_TRUE(prompter.questions[0].filter.contains(QStringLiteral("*.OBJ")));
-        if (c.written.isEmpty())
+        if (c.written.isEmpty()) {
             EXPECT_EQ(QDir(work(QStringLiteral("Export"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        }
         if (c.boxTitle.isEmpty()) {
             EXPECT_TRUE(prompter.boxes.empty()) << boxTitles().join(',').toStdString();
         } else {
             ASSERT_EQ(prompter.boxes.size(), 1u);
             EXPECT_EQ(prompter.boxes[0].title, c.boxTitle);
-            if (c.written.isEmpty())
-                EXPECT_TRUE(prompter.boxes[0].text.contains(QStringLiteral(".obj 或 .3ds"))) << prompter.boxes[0].text.toStdString();
-            else
+            if (c.written.isEmpty()) {
+                EXPECT_TRUE(prompter.boxes[0].text.contains(QStringLiteral(".obj 或 .3ds")))
+                    << prompter.boxes[0].text.toStdString();
+            } else {
                 EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("保存成功"));
+            }
         }
         for (const QString& file : c.written)
             EXPECT_GT(QFileInfo(work(file)).size(), 0) << file.toStdString();

@@ -170,6 +170,6 @@ TEST(Prompter, TheSaveDialogAddsTheChosenFiltersSuffixToABareName)
         });
         const QString answer = Prompter::current().askFile(request);
         ASSERT_TRUE(found) << "no file dialog with its file-type box and name field";
-        EXPECT_EQ(answer, folder.filePath(QString::fromUtf8(c.answer)));
+        EXPECT_EQ(answer.toStdString(), folder.filePath(QString::fromUtf8(c.answer)).toStdString());
     }
 }
