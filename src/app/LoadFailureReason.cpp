@@ -14,6 +14,13 @@ QString tr(const char* text)
 
 QString loadFailureReason(const QString& loggedReason)
 {
+    // The readers' messages for the person (a house beyond the bounds, memory running out)
+    // are Chinese sentences already: shown as they are, up to the first full stop; what may
+    // follow (an exception's own words) is for the log.
+    if (!loggedReason.isEmpty() && loggedReason.at(0).script() == QChar::Script_Han) {
+        const int stop = loggedReason.indexOf(QChar(0x3002));
+        return stop < 0 ? loggedReason : loggedReason.left(stop + 1);
+    }
     if (loggedReason.contains(QLatin1String("cannot open")))
         return tr("文件不存在或无法打开。");
     if (loggedReason.contains(QLatin1String("cannot read")))

@@ -39,6 +39,9 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
 
     mainView = new MainViewWidget3(this, categories.names, categories.subNames, categories.subTexts,
                                    categories.items, categories.itemsAgain);
+    // The window opens in the plan view, the picture its change-view button starts with.
+    if (GLWidget* view = mainView->glWidget())
+        view->setStartViewMode(0);
     catalogPanel = new LeftFrame(mainView);
     viewHints = new ViewDirectionsFrame(mainView);
     rightPanel = new RightWidget(mainView);

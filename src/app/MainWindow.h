@@ -24,6 +24,7 @@ class QSplitter;
 class QToolBar;
 class QToolButton;
 class RightWidget;
+struct StartupHouse;
 class ViewDirectionsFrame;
 
 // The program's one top-level window. Its constructor creates the document's managers
@@ -56,6 +57,10 @@ public:
     bool askToSave();
     // Switches the 3D view to the plan view (the underlay imports call it).
     void switchToTopView();
+    // Opens the house named on the command line as one opened from the menu shows: the file
+    // names the design and the title, the view looks at its view centre, a file that does
+    // not open says why in the failure box. Then switches to its view mode, if it names one.
+    void openStartupHouse(const StartupHouse& startup);
 
     // ---- For the window's tests ----
     MainViewWidget3* mainViewWidget() const { return mainView; }
@@ -192,6 +197,14 @@ private:
     // Whether the drawing list holds anything besides the ground slab.
     static bool sceneHasObjects();
     void clearDesign();
+    // The cameras look at the house's view centre (before its objects are read).
+    void aimCamerasAtViewCentre();
+    // The editor's state of the current mode, the ground slab fitted to the walls among it,
+    // made anew for an opened house.
+    void refitViewToHouse();
+    // "失败!": the file could not be opened, with the reason in Chinese; the reader's own
+    // words go to the log.
+    void showLoadFailure(const QString& fileName, const QString& reason, const char* stage);
     void showInformation(const QString& title, const QString& text, const QString& button);
     void stopLoaders();
     void runTexturePass();

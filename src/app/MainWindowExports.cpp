@@ -88,9 +88,14 @@ void MainWindow::ExportModels()
     question.caption = tr("Export Models");
     question.folder = QStringLiteral("./Export/");
     question.filter = tr("obj File (*.obj *.OBJ);; 3ds File (*.3ds *.3DS)");
+    // The dialog adds the selected filter's suffix to a name typed without one.
     const QString fileName = Prompter::current().askFile(question);
+    if (fileName.isEmpty())
+        return;   // cancelled
 
-    if (fileName.endsWith(QLatin1String(".obj"))) {
+    // Either case of each suffix, as the filters offer them.
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("obj")) {
         bool saved = false;
         {
             DocumentLock lock;
@@ -98,7 +103,7 @@ void MainWindow::ExportModels()
             saved = exporter.exportScene(g_sceneMan.objects()) && exporter.writeMtl(g_sceneMan.objects());
         }
         informSaved(saved);
-    } else if (fileName.endsWith(QLatin1String(".3ds"))) {
+    } else if (suffix == QLatin1String("3ds")) {
         bool saved = false;
         {
             DocumentLock lock;
@@ -106,8 +111,12 @@ void MainWindow::ExportModels()
             saved = exporter.exportScene(g_sceneMan.objects(), g_sceneMan.getLights());
         }
         informSaved(saved);
+    } else {
+        // Never silently nothing: the person is told which names export.
+        Prompter::inform(this, tr("导出失败"),
+                         tr("无法导出 %1：模型文件名须以 .obj 或 .3ds 结尾。").arg(QFileInfo(fileName).fileName()),
+                         tr("确定"));
     }
-    // Any other name, a cancelled dialog included, does nothing.
 }
 
 // ---- Underlays ----

@@ -23,6 +23,7 @@
 #include "app/HouseSaver.h"
 #include "app/LoadFailureReason.h"
 #include "app/RightWidget.h"
+#include "app/StartupHouse.h"
 #include "app/UnrestoredMaterials.h"
 #include "catalogue/ModelFolder.h"
 #include "housefile/FurnitureLoaderThread.h"
@@ -32,6 +33,7 @@
 #include "platform/Prompter.h"
 #include "view/GLWidget.h"
 #include "view/GroundSlabView.h"
+#include "view/HouseEditor.h"
 #include "view/MainViewWidget3.h"
 #include "view/TextureFloatUI.h"
 
@@ -117,6 +119,9 @@ void MainWindow::clearDesign()
         if (g_house)
             g_house->clear();
     }
+    // The drawing or picture under the plan was traced for the old design: it goes too
+    // (the underlay imports lay theirs after this).
+    g_houseEditor.setUnderlayPath(QString());
     // Clearing takes the ground slab out of the drawing list; the current mode puts it back.
     GroundSlabView::switchTo(g_sceneMan.getViewMode());
 }
@@ -341,15 +346,7 @@ bool MainWindow::checkXML(QString fileName)
     if (!scan.parsed) {
         std::printf("Could not load test file '*.xml'. Error='%s'. Exiting.\n", scan.error.toUtf8().constData());
         std::fflush(stdout);
-        PromptBox box;
-        box.title = tr("失败!");
-        box.text = fileName + tr(" 无法成功加载.");
-        qWarning("the house file %s could not be parsed: %s", qUtf8Printable(fileName), qUtf8Printable(scan.error));
-        box.informativeText = loadFailureReason(scan.error);
-        box.buttons = {{QStringLiteral("Yes"), PromptBox::AcceptRole}};
-        box.defaultButton = 0;
-        box.escapeButton = 0;
-        Prompter::current().ask(box);
+        showLoadFailure(fileName, scan.error, "parsed");
         return false;
     }
     missingFiles = scan.missingFiles;
@@ -381,26 +378,7 @@ void MainWindow::OnStartLoadThread()
     // The pre-pass has checked the whole file: only now does the open design go.
     clearDesign();
 
-    double cx = 0.0;
-    double cz = 0.0;
-    {
-        DocumentLock lock;
-        if (g_house) {
-            cx = g_house->viewCentreX;
-            cz = g_house->viewCentreY;
-        }
-        if (CCamera* camera = g_sceneMan.getCurrentCamera()) {
-            const VECTOR3D eye = camera->getEye();
-            camera->setEye(VECTOR3D(float(cx), eye.y, float(cz)));
-            camera->updateViewMatrix();
-        }
-        if (CCamera* orbit = g_sceneMan.camera(1))
-            orbit->setLookAt(OpenedHouseView::orbitEye(cx, cz), OpenedHouseView::orbitTarget(cx, cz));
-        if (CCamera* walk = g_sceneMan.camera(2))
-            walk->setLookAt(OpenedHouseView::walkEye(cx, cz), OpenedHouseView::walkTarget(cx, cz));
-    }
-    if (g_glWidget)
-        g_glWidget->update();
+    aimCamerasAtViewCentre();
 
     loadingDialog = new QProgressDialog(tr("加载XML房型"), QString(), 0, 0, this, kDialogFlags);
     loadingDialog->setCancelButton(nullptr);
@@ -426,10 +404,55 @@ void MainWindow::OnStartLoadThread()
     loadingDialog->deleteLater();
     loadingDialog = nullptr;
 
-    // The editor's state of the current mode is rebuilt for the new house.
+    refitViewToHouse();
+}
+
+void MainWindow::aimCamerasAtViewCentre()
+{
+    {
+        DocumentLock lock;
+        const double cx = g_house ? g_house->viewCentreX : 0.0;
+        const double cz = g_house ? g_house->viewCentreY : 0.0;
+        // The plan camera above the centre, whichever view is on show.
+        for (CCamera* camera : {g_sceneMan.camera(0), g_sceneMan.getCurrentCamera()}) {
+            if (!camera)
+                continue;
+            const VECTOR3D eye = camera->getEye();
+            camera->setEye(VECTOR3D(float(cx), eye.y, float(cz)));
+            camera->updateViewMatrix();
+        }
+        if (CCamera* orbit = g_sceneMan.camera(1))
+            orbit->setLookAt(OpenedHouseView::orbitEye(cx, cz), OpenedHouseView::orbitTarget(cx, cz));
+        if (CCamera* walk = g_sceneMan.camera(2))
+            walk->setLookAt(OpenedHouseView::walkEye(cx, cz), OpenedHouseView::walkTarget(cx, cz));
+    }
+    if (g_glWidget)
+        g_glWidget->update();
+}
+
+void MainWindow::refitViewToHouse()
+{
     const int mode = g_sceneMan.getViewMode();
     GroundSlabView::switchTo(0);
     GroundSlabView::switchTo(mode);
+}
+
+void MainWindow::openStartupHouse(const StartupHouse& startup)
+{
+    if (!startup.path.isEmpty()) {
+        QString reason;
+        if (startup.readHouse(&reason)) {
+            currentPath = startup.path;
+            setHouseName(HouseFileNames::houseNameOfFile(startup.path));
+            updateWindowTitle();
+            aimCamerasAtViewCentre();
+            refitViewToHouse();
+        } else {
+            showLoadFailure(startup.path, reason, "opened");
+        }
+    }
+    if (startup.viewMode >= 0)
+        GroundSlabView::switchTo(startup.viewMode);
 }
 
 void MainWindow::OnWallLoaded()
@@ -521,10 +544,15 @@ void MainWindow::showError(QString fileName)
     if (loadErrorShown)
         return;
     loadErrorShown = true;
+    showLoadFailure(fileName, reason, "loaded");
+}
+
+void MainWindow::showLoadFailure(const QString& fileName, const QString& reason, const char* stage)
+{
+    qWarning("the house file %s could not be %s: %s", qUtf8Printable(fileName), stage, qUtf8Printable(reason));
     PromptBox box;
     box.title = tr("失败!");
     box.text = fileName + tr(" 无法成功加载.");
-    qWarning("the house file %s could not be loaded: %s", qUtf8Printable(fileName), qUtf8Printable(reason));
     box.informativeText = loadFailureReason(reason);
     box.buttons = {{QStringLiteral("Yes"), PromptBox::AcceptRole}};
     box.defaultButton = 0;

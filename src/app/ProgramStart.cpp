@@ -18,6 +18,7 @@
 #include <QIcon>
 #include <QScreen>
 #include <QSurfaceFormat>
+#include <QTimer>
 
 #include <csignal>
 #include <memory>
@@ -87,10 +88,14 @@ int runProgram(int& argc, char** argv)
         if (!startupHouse.path.isEmpty() || startupHouse.viewMode >= 0) {
             if (g_glWidget) {
                 auto once = std::make_shared<QMetaObject::Connection>();
-                *once = QObject::connect(g_glWidget, &QOpenGLWidget::frameSwapped, g_glWidget, [once, startupHouse] {
-                    QObject::disconnect(*once);
-                    startupHouse.open();
-                });
+                *once = QObject::connect(g_glWidget, &QOpenGLWidget::frameSwapped, &window,
+                                         [once, startupHouse, &window] {
+                                             QObject::disconnect(*once);
+                                             // Outside the paint: a failure shows a modal box.
+                                             QTimer::singleShot(0, &window, [startupHouse, &window] {
+                                                 window.openStartupHouse(startupHouse);
+                                             });
+                                         });
             }
         }
         exitCode = app.exec();

@@ -3,7 +3,6 @@
 #include "Scene/DocumentLock.h"
 #include "Scene/House.h"
 #include "housefile/XMLLoaderThread.h"
-#include "view/GroundSlabView.h"
 
 #include <QDebug>
 
@@ -23,25 +22,27 @@ StartupHouse StartupHouse::fromArguments(const QStringList& arguments)
     return result;
 }
 
-bool StartupHouse::open() const
+bool StartupHouse::readHouse(QString* failure) const
 {
+    if (path.isEmpty())
+        return false;
     bool loaded = false;
-    if (!path.isEmpty()) {
-        // The loader's reading runs here, on the GUI thread; its thread is not started.
-        XMLLoaderThread loader(path, 0);
-        QObject::connect(&loader, &XMLLoaderThread::xmlLoadSuccess, [&loaded] { loaded = true; });
-        loader.loadHouse(path);
+    // The loader's reading runs here, on the GUI thread; its thread is not started.
+    XMLLoaderThread loader(path, 0);
+    QObject::connect(&loader, &XMLLoaderThread::xmlLoadSuccess, [&loaded] { loaded = true; });
+    loader.loadHouse(path);
+    {
         DocumentLock lock;
         if (loaded && g_house)
             qInfo("Opened the house %s: %d walls, %d rooms, %d pieces of furniture", qPrintable(path),
                   int(g_house->walls.size()), int(g_house->rooms.size()), int(g_house->furniture.size()));
         else
             qWarning("The house %s did not open", qPrintable(path));
-        for (const QString& skipped : loader.skippedModels())
-            qWarning("The house %s: left out an object whose model did not load: %s", qPrintable(path),
-                     qPrintable(skipped));
     }
-    if (viewMode >= 0)
-        GroundSlabView::switchTo(viewMode);
+    for (const QString& skipped : loader.skippedModels())
+        qWarning("The house %s: left out an object whose model did not load: %s", qPrintable(path),
+                 qPrintable(skipped));
+    if (!loaded && failure)
+        *failure = loader.errorString();
     return loaded;
 }

@@ -7,11 +7,10 @@
 //   tessaly --open-house <file.xml> [--view-mode 0|1|2]
 //
 // The file is read (as a house import: the open design gives way only to a sound file) once
-// the 3D view has painted its first frame, and the view then switches to the mode given
-// (0 plan, 1 orbit, 2 walk-through; the view's own start mode without one). A file that
-// does not read leaves the new design and says why in the debug log. For running the
-// program on a design directly, and for the end-to-end tests, until opening a house from
-// the window exists.
+// the 3D view has painted its first frame (MainWindow::openStartupHouse, which shows it as a
+// house opened from the menu), and the view then switches to the mode given (0 plan, 1
+// orbit, 2 walk-through; the view's own start mode without one). A file that does not read
+// leaves the new design and says why in the failure box and the debug log.
 struct StartupHouse
 {
     QString path;
@@ -20,7 +19,7 @@ struct StartupHouse
     // From the program's arguments; an empty path when none was given. A view mode that is
     // not 0, 1 or 2 is ignored.
     static StartupHouse fromArguments(const QStringList& arguments);
-    // Opens the house (the GUI thread, the view made) and switches the view mode. False when
-    // the file did not read.
-    bool open() const;
+    // Reads the house file into the design (the GUI thread, the view made). False when there
+    // is none or it did not read, with the reader's reason in *failure.
+    bool readHouse(QString* failure = nullptr) const;
 };

@@ -28,6 +28,8 @@ void XMLLoaderThread::loadWhole(const QString& path)
     if (g_house)
         g_house->clear();
     WallXMLStrategy walls;
+    // The place the views look at (checked above).
+    walls.readViewCenter(root);
     FurnitureXMLStrategy furniture;
     RoomXMLStrategy rooms;
     XMLStrategy* passes[3] = {&walls, &furniture, &rooms};

@@ -1,5 +1,6 @@
 #include "platform/NativeFileDialog.h"
 
+#include "platform/NameFilter.h"
 #include "platform/NativePath.h"
 
 #include <QApplication>
@@ -265,8 +266,12 @@ bool NativeFileDialog::answerWith(QString path)
         return true;
     }
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    if (!m_question.defaultSuffix.isEmpty() && !name.contains(QLatin1Char('.')))
-        path += QLatin1Char('.') + m_question.defaultSuffix;
+    // As the desktop's own save dialogs do: a name typed without a suffix gets the selected
+    // file type's (the question's own default where that type names none).
+    const QString typeSuffix = NameFilter::firstSuffix(m_types->currentText());
+    const QString suffix = typeSuffix.isEmpty() ? m_question.defaultSuffix : typeSuffix;
+    if (!suffix.isEmpty() && !name.contains(QLatin1Char('.')))
+        path += QLatin1Char('.') + suffix;
     const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')));
     if (!NativePath::isDir(folder.isEmpty() ? QStringLiteral("/") : folder)) {
         QMessageBox::warning(this, windowTitle(),

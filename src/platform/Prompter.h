@@ -36,7 +36,8 @@ struct FileQuestion
     QString caption;
     QString folder;
     QString filter;
-    // Added by a save dialog to a name typed without one.
+    // A save dialog adds the selected filter's suffix to a name typed without one; this one
+    // when the filter names none.
     QString defaultSuffix;
 };
 

@@ -181,9 +181,9 @@ void GLWidget::initializeGL()
         picker->setViewport(width(), height(), kPickNear, kPickFar);
     ++m_rendererSetUps;
 
-    // Until the house editor switches views, the view opens on the ground slab, seen
-    // from the south low enough that the horizon and the sky show above it.
-    GroundSlabView::switchTo(kStartViewMode);
+    // The view opens in its start mode; the orbit camera looks at the ground slab from the
+    // south, low enough that the horizon and the sky show above it.
+    GroundSlabView::switchTo(m_startViewMode);
     if (CCamera* orbit = g_sceneMan.camera(1))
         orbit->setLookAt(VECTOR3D(0.0f, 600.0f, 2400.0f), VECTOR3D(0.0f, 0.0f, 0.0f));
     lastViewMode = g_sceneMan.getViewMode();

@@ -43,8 +43,12 @@ class GLWidget : public QOpenGLWidget
     Q_OBJECT
 
 public:
-    // The view mode the view opens in: the 3D orbit view over the ground slab.
+    // The view mode a bare view opens in: the 3D orbit view over the ground slab.
     static constexpr int kStartViewMode = 1;
+    // The view mode the view opens in, set before its GL set-up (the main window opens in the
+    // plan view).
+    void setStartViewMode(int mode) { m_startViewMode = mode; }
+    int startViewMode() const { return m_startViewMode; }
 
     explicit GLWidget(QWidget* parent = nullptr);
     GLWidget(QWidget* parent, const QSurfaceFormat& format);
@@ -156,6 +160,7 @@ private:
     void releaseSurfacePanel();
 
     int lastViewMode = 0;
+    int m_startViewMode = kStartViewMode;
     CRenderSystem* sceneRenderer = nullptr;
     int m_framesPainted = 0;
     int m_rendererSetUps = 0;

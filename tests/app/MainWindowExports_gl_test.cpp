@@ -318,8 +318,12 @@ TEST_F(WindowExports, ModelExportGoesByTheTypedSuffixAndReadsBackInAssimp)
         {"obj", QStringLiteral("Export/room.obj"), {QStringLiteral("Export/room/room.obj"), QStringLiteral("Export/room/room.mtl")},
          QStringLiteral("保存完成")},
         {"3ds", QStringLiteral("Export/hall.3ds"), {QStringLiteral("Export/hall/hall.3ds")}, QStringLiteral("保存完成")},
-        {"upper-case OBJ", QStringLiteral("Export/loud.OBJ"), {}, QString()},
-        {"no suffix", QStringLiteral("Export/plain"), {}, QString()},
+        // The filters offer both cases.
+        {"upper-case OBJ", QStringLiteral("Export/loud.OBJ"), {QStringLiteral("Export/loud/loud.obj")},
+         QStringLiteral("保存完成")},
+        // A name no filter would give (the dialog adds the filter's suffix to a bare name) is
+        // refused aloud, never silently.
+        {"another suffix", QStringLiteral("Export/plain.txt"), {}, QStringLiteral("导出失败")},
         {"cancelled", QString(), {}, QString()},
     };
     for (const Case& c : cases) {
@@ -335,13 +339,20 @@ TEST_F(WindowExports, ModelExportGoesByTheTypedSuffixAndReadsBackInAssimp)
         EXPECT_EQ(prompter.questions[0].folder, QStringLiteral("./Export/"));
         EXPECT_EQ(prompter.questions[0].mode, FileQuestion::Save);
         EXPECT_TRUE(prompter.questions[0].filter.contains(QStringLiteral("*.OBJ")));
+        if (c.written.isEmpty()) {
+            EXPECT_EQ(QDir(work(QStringLiteral("Export"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        }
         if (c.boxTitle.isEmpty()) {
             EXPECT_TRUE(prompter.boxes.empty()) << boxTitles().join(',').toStdString();
-            EXPECT_EQ(QDir(work(QStringLiteral("Export"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         } else {
             ASSERT_EQ(prompter.boxes.size(), 1u);
             EXPECT_EQ(prompter.boxes[0].title, c.boxTitle);
-            EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("保存成功"));
+            if (c.written.isEmpty()) {
+                EXPECT_TRUE(prompter.boxes[0].text.contains(QStringLiteral(".obj 或 .3ds")))
+                    << prompter.boxes[0].text.toStdString();
+            } else {
+                EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("保存成功"));
+            }
         }
         for (const QString& file : c.written)
             EXPECT_GT(QFileInfo(work(file)).size(), 0) << file.toStdString();
@@ -546,6 +557,41 @@ TEST_F(WindowExports, UnderlaysClearTheHouseAndShowTheDrawingOrPicture)
         QTest::qWait(300);
         window->grab().save(imagesDir() + QStringLiteral("/window-underlay-%1.png").arg(QLatin1String(c.what)));
     }
+}
+
+// A drawing or picture laid under one design is not laid under the next: a new design and
+// an opened one start without it.
+TEST_F(WindowExports, AnUnderlayGoesWithItsDesignOnNewAndOpen)
+{
+    QImage plan(200, 150, QImage::Format_RGB32);
+    plan.fill(Qt::white);
+    const QString picture = work(QStringLiteral("plan.png"));
+    ASSERT_TRUE(plan.save(picture));
+    const struct
+    {
+        const char* action;
+        QString file;
+    } underlays[] = {
+        {"导入DXF户型", testpaths::testData(QStringLiteral("dxf/hand_plan.dxf"))},
+        {"导入图片户型", picture},
+    };
+    for (const auto& u : underlays) {
+        for (const char* road : {"&新建", "打开XML户型"}) {
+            SCOPED_TRACE(std::string(u.action) + " then " + road);
+            prompter.answer = QStringLiteral("放弃保存");
+            prompter.files = {u.file};
+            trigger(QString::fromUtf8(u.action));
+            ASSERT_EQ(g_houseEditor.getUnderlayPath(), u.file);
+
+            prompter.files = {testpaths::testData(QStringLiteral("houses/rectangle.xml"))};
+            trigger(QString::fromUtf8(road));
+            EXPECT_EQ(PlanUnderlay::kindOf(g_houseEditor.getUnderlayPath()), PlanUnderlay::Kind::None)
+                << g_houseEditor.getUnderlayPath().toStdString();
+        }
+    }
+    // The opened house is there, without the drawing.
+    DocumentLock lock;
+    EXPECT_EQ(g_house->walls.size(), 4);
 }
 
 TEST_F(WindowExports, ADxfFileThatCannotBeReadSaysSoAndLeavesNoUnderlay)

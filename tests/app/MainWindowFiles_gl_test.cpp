@@ -10,7 +10,9 @@
 #include "Scene/SceneMan.h"
 #include "Scene/Wall.h"
 #include "app/HouseSaver.h"
+#include "app/StartupHouse.h"
 #include "housefile/HeldHouseLoad.h"
+#include "housefile/HouseLimits.h"
 #include "housefile/HouseXml.h"
 #include "platform/Prompter.h"
 #include "platform/WarningBox.h"
@@ -453,16 +455,25 @@ TEST_F(DesignCommands, ABadFileIsReportedAndTheOpenDesignStays)
 
     const QByteArray whole = readAll(house);
     // The box gives the reason in Chinese; the reader's own (English) words go to the log.
+    // A house beyond the bounds is refused with the bound it passes, which the reader gives
+    // in Chinese already.
+    QByteArray oversized = whole;
+    oversized.insert(oversized.indexOf("<TessalyProject"),
+                     "<!-- " + QByteArray(int(HouseLimits::maxFileBytes), ' ') + " -->\n");
     struct
     {
         const char* what;
         QByteArray bytes;
         const char* reason;
+        bool englishInLog;   // the reader's own words in the log are English
     } bad[] = {
-        {"cut in the middle", whole.left(whole.size() / 2), "不是完整的XML文档（第 "},
+        {"cut in the middle", whole.left(whole.size() / 2), "不是完整的XML文档（第 ", true},
         {"a word where a coordinate belongs", QByteArray(whole).replace("x=\"600\"", "x=\"six hundred\""),
-         "户型数据有误"},
-        {"empty", QByteArray(), "不是完整的XML文档，"},
+         "户型数据有误", true},
+        {"empty", QByteArray(), "不是完整的XML文档，", true},
+        {"more walls than a house may have", testhouses::largeHouse(1, int(HouseLimits::maxWalls) + 1, 0),
+         "房型过大：有 20001 面墙，最多可有 20000 面。", false},
+        {"a file larger than a house file may be", oversized, "房型文件过大：32.0 MB，最大可为 32 MB。", false},
     };
     MessageCapture capture;
     QStringList& logged = capture.messages;
@@ -486,8 +497,10 @@ TEST_F(DesignCommands, ABadFileIsReportedAndTheOpenDesignStays)
         const QStringList lines = logged.filter(QStringLiteral("could not be"));
         EXPECT_FALSE(lines.isEmpty()) << b.what;
         EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(path)) << b.what;
-        EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(QRegularExpression(QStringLiteral(": .*[A-Za-z]{3}"))))
-            << b.what;
+        if (b.englishInLog) {
+            EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(QRegularExpression(QStringLiteral(": .*[A-Za-z]{3}"))))
+                << b.what;
+        }
         logged.clear();
         EXPECT_EQ(wallEnds(), walls) << b.what;
         EXPECT_EQ(count("furniture"), 2) << b.what;
@@ -710,4 +723,72 @@ TEST_F(DesignCommands, ADeliveredTemplateOpensByItsName)
     EXPECT_EQ(count("walls"), 4);
     EXPECT_TRUE(titleEndsWith(QStringLiteral("abc")));
     EXPECT_EQ(window->currentHousePath(), QDir::currentPath() + QStringLiteral("/HouseTmpl/abc.def.xml"));
+}
+
+// A house named on the command line shows as one opened from the menu: its file names the
+// design and the title, and every camera looks at its view centre, far from the origin here;
+// a file that does not open says why in the same box, and the design on show stays.
+TEST_F(DesignCommands, AHouseNamedAtStartShowsAsOneOpenedFromTheMenu)
+{
+    installModels();
+    const QString far = work(QStringLiteral("far away.xml"));
+    {
+        QByteArray bytes = readAll(testpaths::testData(QStringLiteral("houses/rectangle.xml")));
+        bytes.replace("viewCenterX=\"300\" viewCenterY=\"200\"", "viewCenterX=\"5300\" viewCenterY=\"-4200\"");
+        QFile file(far);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const auto aimedAtCentre = [](const char* road) {
+        SCOPED_TRACE(road);
+        DocumentLock lock;
+        const VECTOR3D plan = g_sceneMan.camera(0)->getEye();
+        EXPECT_FLOAT_EQ(plan.x, 5300.0f);
+        EXPECT_FLOAT_EQ(plan.z, -4200.0f);
+        const VECTOR3D orbit = g_sceneMan.camera(1)->getTarget();
+        EXPECT_FLOAT_EQ(orbit.x, 5300.0f);
+        EXPECT_FLOAT_EQ(orbit.z, -4200.0f);
+    };
+    const auto lookAtTheOrigin = [] {
+        DocumentLock lock;
+        CCamera* plan = g_sceneMan.camera(0);
+        plan->setEye(VECTOR3D(0.0f, plan->getEye().y, 0.0f));
+        plan->updateViewMatrix();
+        g_sceneMan.camera(1)->setLookAt(VECTOR3D(0.0f, 600.0f, 2400.0f), VECTOR3D(0.0f, 0.0f, 0.0f));
+    };
+
+    open(far);
+    ASSERT_EQ(count("walls"), 4);
+    aimedAtCentre("menu");
+
+    prompter.answers = {QStringLiteral("放弃保存")};
+    trigger(QStringLiteral("&新建"));
+    prompter.boxes.clear();
+    lookAtTheOrigin();
+    ASSERT_TRUE(titleEndsWith(QStringLiteral("新户型")));
+    window->openStartupHouse(StartupHouse{far, -1});
+    EXPECT_EQ(count("walls"), 4);
+    EXPECT_EQ(count("furniture"), 2);
+    EXPECT_TRUE(titleEndsWith(QStringLiteral("far away"))) << window->windowTitle().toStdString();
+    EXPECT_EQ(window->currentHousePath(), far);
+    aimedAtCentre("command line");
+    EXPECT_TRUE(prompter.boxes.empty()) << prompter.titles().join(',').toStdString();
+
+    // Refused for its size: the box gives the bound, the design on show stays.
+    const QString huge = work(QStringLiteral("huge.xml"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(testhouses::largeHouse(1, int(HouseLimits::maxWalls) + 1, 0));
+    }
+    window->openStartupHouse(StartupHouse{huge, 1});
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("失败!"));
+    EXPECT_EQ(prompter.boxes[0].text, huge + QStringLiteral(" 无法成功加载."));
+    EXPECT_EQ(prompter.boxes[0].informativeText, QStringLiteral("房型过大：有 20001 面墙，最多可有 20000 面。"));
+    EXPECT_EQ(count("walls"), 4);
+    EXPECT_TRUE(titleEndsWith(QStringLiteral("far away")));
+    EXPECT_EQ(window->currentHousePath(), far);
+    // The view mode named with it is still taken.
+    EXPECT_EQ(g_sceneMan.getViewMode(), 1);
 }

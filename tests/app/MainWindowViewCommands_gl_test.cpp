@@ -191,10 +191,14 @@ TEST_F(ViewCommandsTest, TheViewButtonCyclesPlanOrbitWalkThroughWithPicturesSlab
     QTest::mousePress(window->viewHintsFrame()->textBrowser()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     ASSERT_TRUE(window->viewHintsFrame()->isExpanded());
 
+    // The window opens in the plan view, the picture its button shows.
     waitFrames(2);
-    const QImage orbitBefore = view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-    GroundSlabView::switchTo(0);
-    waitFrames(2);
+    EXPECT_EQ(g_sceneMan.getViewMode(), 0);
+    EXPECT_EQ(g_house->viewMode, 0);
+    EXPECT_TRUE(showsPicture(sheet(window->changeViewButton()), "shitu/ding"))
+        << sheet(window->changeViewButton()).toStdString();
+    EXPECT_FALSE(GroundSlabView::isSlabShown());
+    QImage orbitBefore;
     const struct
     {
         int mode;
@@ -218,6 +222,10 @@ TEST_F(ViewCommandsTest, TheViewButtonCyclesPlanOrbitWalkThroughWithPicturesSlab
         EXPECT_TRUE(window->viewHintsFrame()->textBrowser()->toPlainText().contains(QString::fromUtf8(step.hint)))
             << step.mode;
         waitFrames(1);
+        if (orbitBefore.isNull()) {
+            waitFrames(2);
+            orbitBefore = view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        }
     }
 
     // Back in the orbit view after the plan view the frame looks as before: nothing the
@@ -312,6 +320,9 @@ TEST_F(ViewCommandsTest, TheTimeButtonSwapsNoonAndEveningAndLeavesMorning)
 
 TEST_F(ViewCommandsTest, TheRenderModeButtonAlternatesEffectWithShadowsAndSpeed)
 {
+    // The effect frame is the 3D views': from the plan view the window opens in to the orbit view.
+    QTest::mouseClick(window->changeViewButton(), Qt::LeftButton);
+    ASSERT_EQ(g_sceneMan.getViewMode(), 1);
     const struct
     {
         int mode;
@@ -343,6 +354,9 @@ TEST_F(ViewCommandsTest, TheEffectModeDrawsASoftShadowBesideTheFurniture)
     ASSERT_TRUE(view()->effectFrameProblem().isEmpty()) << view()->effectFrameProblem().toStdString();
     CFurniture* cabinet = addCabinet();
     ASSERT_NE(cabinet, nullptr);
+    // From the plan view the window opens in to the orbit view.
+    QTest::mouseClick(window->changeViewButton(), Qt::LeftButton);
+    ASSERT_EQ(g_sceneMan.getViewMode(), 1);
     if (CCamera* orbit = g_sceneMan.camera(1))
         orbit->setLookAt(VECTOR3D(0.0f, 450.0f, 700.0f), VECTOR3D(0.0f, 40.0f, 0.0f));
     waitFrames(3);

@@ -1,6 +1,7 @@
 #include "ProgramRun.h"
 #include "ScreenPictures.h"
 #include "ServiceRun.h"
+#include "ViewButton.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,8 @@ TEST(CatalogueDrag, TheCataloguePageShowsAndASofaDraggedFromItLandsInTheView)
     // The panel at the left below the bars shows the page: cards, pictures and text.
     const QRect panel(frame.x() + 4, frame.y() + 140, 360, 700);
     EXPECT_GT(regionStats(before, panel).spread, 12.0) << "the catalogue panel shows no page";
+    // The window opens in the plan view: the floor is seen in the orbit view.
+    ASSERT_TRUE(e2e::clickIntoOrbitView(program, frame, QStringLiteral("e2e-catalogue-orbit"))) << "no orbit view";
     QThread::sleep(3);
 
     // The drag, as a hand makes it: press, a few moves, a moment over the floor, release.

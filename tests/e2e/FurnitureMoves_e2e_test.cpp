@@ -6,6 +6,7 @@
 #include "ProgramRun.h"
 #include "ScreenPictures.h"
 #include "ServiceRun.h"
+#include "ViewButton.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -87,6 +88,8 @@ TEST(FurnitureMoves, ADroppedSofaIsMovedTurnedCopiedTheCopyDeletedAndTheDesignSa
         << "the catalogue page was not loaded; the service saw:\n" << service.log().toStdString();
     const QRect frame = program.windowGeometry(window);
     const QPoint floor(frame.x() + 800, frame.y() + 560);
+    // The window opens in the plan view: the floor is seen in the orbit view.
+    ASSERT_TRUE(e2e::clickIntoOrbitView(program, frame, QStringLiteral("e2e-furniture-orbit"))) << "no orbit view";
     CatalogueHand hand(program, service, frame);
     const QImage sofaCard = CatalogueHand::cardPicture(QStringLiteral("2000001"));
     ASSERT_FALSE(sofaCard.isNull());

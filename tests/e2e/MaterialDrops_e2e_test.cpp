@@ -1,6 +1,7 @@
 #include "ProgramRun.h"
 #include "ScreenPictures.h"
 #include "ServiceRun.h"
+#include "ViewButton.h"
 #include "FakeOpener.h"
 #include "support/XlsxReader.h"
 
@@ -97,6 +98,8 @@ TEST(MaterialDrops, ATileOnTheFloorAndWallpaperOnAWallAreLaidAndBilled)
     ASSERT_TRUE(program.answerFileDialog(QStringLiteral("打开XML户型"), house));
     ASSERT_TRUE(waitUntil([&] { return program.windowTitle(window).endsWith(QStringLiteral("rectangle")); }, 120000))
         << program.windowTitle(window).toStdString();
+    // The window opens in the plan view: the room's surfaces are seen in the orbit view.
+    ASSERT_TRUE(e2e::clickIntoOrbitView(program, frame, QStringLiteral("e2e-materials-1-opened"))) << "no orbit view";
     QThread::sleep(3);
     const QImage opened = program.screenshot(QStringLiteral("e2e-materials-1-opened"));
     ASSERT_FALSE(opened.isNull());
@@ -129,7 +132,7 @@ TEST(MaterialDrops, ATileOnTheFloorAndWallpaperOnAWallAreLaidAndBilled)
     const QPoint tileCard = prices[prices.size() - 2] - QPoint(0, 70);
     const QPoint paperCard = prices[prices.size() - 1] - QPoint(0, 70);
 
-    // Targets in the 3D view (opened in the orbit view): the room's floor in the middle of
+    // Targets in the 3D view (in the orbit view): the room's floor in the middle of
     // the view, and the inner side of the far wall above it.
     const QPoint floor(frame.x() + 806, frame.y() + 516);
     const QPoint wall(frame.x() + 887, frame.y() + 449);
@@ -317,9 +320,12 @@ TEST(MaterialDrops, MaterialsThatCannotBeRestoredAreListedInOneBoxAndTheRestOpen
     EXPECT_TRUE(log.contains(QStringLiteral("material not restored: 墙 1 第 1 面：图片无法读取：") + empty)) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("material not restored: 墙 3 第 1 面：图片无法读取：") + broken)) << log.toStdString();
 
-    // The design is open, its title names it, and the view shows the papered walls.
+    // The design is open, its title names it, and the orbit view shows the papered walls.
     EXPECT_TRUE(waitUntil([&] { return program.windowTitle(window).endsWith(QStringLiteral("unrestored")); }, 30000))
         << program.windowTitle(window).toStdString();
+    ASSERT_TRUE(e2e::clickIntoOrbitView(program, program.windowGeometry(window),
+                                        QStringLiteral("e2e-materials-unrestored-open")))
+        << "no orbit view";
     QThread::sleep(2);
     const QImage opened = program.screenshot(QStringLiteral("e2e-materials-unrestored-open"));
     ASSERT_FALSE(opened.isNull());

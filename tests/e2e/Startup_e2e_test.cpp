@@ -22,8 +22,8 @@ TEST(Startup, TheWindowShowsTheLiveThreeDViewAndClosesCleanly)
     ASSERT_GT(frame.width(), 900);
     ASSERT_GT(frame.height(), 600);
     // The 3D view lies below the tool bar, top bar and view header, right of the
-    // catalogue panel and left of the mini-map; sky and ground make it neither black
-    // nor one colour. The top bar's pictures are there too. A loaded machine can take
+    // catalogue panel and left of the mini-map; it opens in the plan view, whose grid makes
+    // it neither black nor one colour. The top bar's pictures are there too. A loaded machine can take
     // many seconds for the first frames after the window is mapped: look again until
     // both show or a minute has passed.
     const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);

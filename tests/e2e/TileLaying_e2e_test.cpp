@@ -369,13 +369,13 @@ TEST(TileLaying, APatternOfTwoTilesIsLaidOnATiledFloorAndSaved)
     EXPECT_LT(countPixels(laid, inside, [](QRgb p) { return qGray(p) < 60; }), floorPixels / 50)
         << "the stripes are still there";
 
-    // Saved, the house file keeps the pattern: kind 1, the red tile of the first region and
-    // the blue tile of the second.
-    const QString saved = work + QStringLiteral("/tiled-room-laid.xml");
+    // Saved with Ctrl+S into the file it was opened from (as a house opened from the menu),
+    // the house file keeps the pattern: kind 1, the red tile of the first region and the blue
+    // tile of the second.
+    const QString saved = house;
     program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
-    ASSERT_TRUE(program.answerFileDialog(QStringLiteral("保存项目文档"), saved)) << "no file dialog after Ctrl+S";
-    ASSERT_TRUE(program.acknowledge(QStringLiteral("保存成功")));
+    ASSERT_TRUE(program.acknowledge(QStringLiteral("保存成功"))) << "no word that Ctrl+S saved the design";
     const QString text = readText(saved);
     static const QRegularExpression floor(QStringLiteral("<Floor matPath=\"([^\"]*)\" Type=\"(-?\\d+)\""));
     const QRegularExpressionMatch m = floor.match(text);

@@ -323,3 +323,64 @@ TEST_F(UnderlayRun, ADxfPlanIsTracedWithWallsAndAPlanPictureIsLaidUnder)
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(program.sanitizerReport(), QString());
 }
+
+// A person who traced a plan picture starts another design, new or opened from a file: its
+// plan shows no picture under it.
+TEST_F(UnderlayRun, ANewOrOpenedDesignHasNoPictureUnderItsPlan)
+{
+    QImage plan(800, 600, QImage::Format_RGB32);
+    plan.fill(Qt::white);
+    {
+        QPainter p(&plan);
+        p.setPen(QPen(Qt::black, 12));
+        p.drawRect(60, 60, 680, 480);
+    }
+    ASSERT_TRUE(plan.save(work(QStringLiteral("HouseImg/flat.png"))));
+    const QString bare = work(QStringLiteral("bare.xml"));
+    {
+        QFile file(bare);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<TessalyProject>\n"
+                   "<ViewCenter viewCenterX=\"0\" viewCenterY=\"0\"/>\n</TessalyProject>\n");
+    }
+
+    for (const char* road : {"new", "open"}) {
+        SCOPED_TRACE(road);
+        fileMenu(2);
+        ASSERT_TRUE(answerFileDialog(QStringLiteral("导入图片户型"), work(QStringLiteral("HouseImg/flat.png"))));
+        const QRect dialogPlace = lastDialog.adjusted(-4, -30, 4, 40);
+        QImage page;
+        int pictureBlack = 0;
+        for (int attempt = 0; attempt < 30 && pictureBlack <= 2000; ++attempt) {
+            QThread::sleep(1);
+            page = program.screenshot(QStringLiteral("e2e-underlay-then-%1-picture").arg(QLatin1String(road)));
+            pictureBlack = blackPixelsOutside(page, viewRegion(), dialogPlace);
+        }
+        ASSERT_GT(pictureBlack, 2000) << "no picture on the plan page";
+        const QPoint button3D = inactiveHeaderButton(page);
+        ASSERT_FALSE(button3D.isNull()) << "no header button on the screen";
+
+        if (!qstrcmp(road, "new")) {
+            fileMenu(0);
+        } else {
+            fileMenu(1);
+            ASSERT_TRUE(answerFileDialog(QStringLiteral("打开XML户型"), bare));
+        }
+        // Both show the 3D page, still in the plan view: a grey grid without the black walls.
+        int planBlack = -1;
+        for (int attempt = 0; attempt < 40 && (planBlack < 0 || planBlack > 100); ++attempt) {
+            QThread::sleep(1);
+            const QImage shot = program.screenshot(QStringLiteral("e2e-underlay-then-%1").arg(QLatin1String(road)));
+            if (threeDPageShown(shot, button3D))
+                planBlack = blackPixels(shot, viewRegion());
+        }
+        EXPECT_GE(planBlack, 0) << "the 3D page did not show";
+        EXPECT_LE(planBlack, 100) << "the picture is still under the plan of the " << road << " design";
+    }
+
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    ASSERT_TRUE(program.requestClose(window));
+    ASSERT_TRUE(program.waitForExit(60000)) << "the program did not end after the close request";
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.sanitizerReport(), QString());
+}

@@ -35,7 +35,7 @@ TEST(ViewCommands, TheViewButtonGoesThroughThreeViewsAndTheRenderButtonToTheEffe
     QString why;
     for (int waited = 0; waited < 60 && (viewButton.isNull() || renderButton.isNull()); ++waited) {
         QThread::sleep(1);
-        start = program.screenshot(QStringLiteral("e2e-view-start-orbit"));
+        start = program.screenshot(QStringLiteral("e2e-view-start-plan"));
         ASSERT_FALSE(start.isNull());
         viewButton = findPicture(start, viewPicture, topBar, &why);
         renderButton = findPicture(start, renderPicture, topBar, &why);
@@ -45,8 +45,8 @@ TEST(ViewCommands, TheViewButtonGoesThroughThreeViewsAndTheRenderButtonToTheEffe
 
     // The 3D view: below the bars, right of the catalogue panel, left of the mini-map.
     const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
-    start = program.settledScreenshot(QStringLiteral("e2e-view-start-orbit"), view);
-    ASSERT_FALSE(start.isNull()) << program.missedStep(QStringLiteral("the orbit view painted"));
+    start = program.settledScreenshot(QStringLiteral("e2e-view-start-plan"), view);
+    ASSERT_FALSE(start.isNull()) << program.missedStep(QStringLiteral("the plan view painted"));
 
     // Clicks a button and waits (a loaded machine may take its time) until the button's
     // picture and the view have changed and the view's picture stands still again; a click
@@ -74,22 +74,23 @@ TEST(ViewCommands, TheViewButtonGoesThroughThreeViewsAndTheRenderButtonToTheEffe
         return last;
     };
 
-    // The view opens in the orbit view; the cycle goes on to the walk-through, the plan
-    // view and the orbit view again.
-    const char* names[] = {"e2e-view-1-walk-through", "e2e-view-2-plan", "e2e-view-3-orbit"};
+    // The view opens in the plan view, as the button's picture says; the cycle goes on to the
+    // orbit view, the walk-through and the plan view again.
+    const char* names[] = {"e2e-view-1-orbit", "e2e-view-2-walk-through", "e2e-view-3-plan"};
     QList<QImage> views;
     for (const char* name : names) {
         views << clickAndWait(viewButton, QSize(60, 60), QString::fromLatin1(name));
         ASSERT_FALSE(views.last().isNull());
     }
-    const double walkVsPlan = difference(views[0], views[1], view);
-    const double planVsOrbit = difference(views[1], views[2], view);
-    const double walkVsOrbit = difference(views[0], views[2], view);
+    const double orbitVsWalk = difference(views[0], views[1], view);
+    const double walkVsPlan = difference(views[1], views[2], view);
+    const double orbitVsPlan = difference(views[0], views[2], view);
+    EXPECT_GT(orbitVsWalk, 4.0);
     EXPECT_GT(walkVsPlan, 4.0);
-    EXPECT_GT(planVsOrbit, 4.0);
-    EXPECT_GT(walkVsOrbit, 4.0);
-    // Back where it started: the orbit view again.
-    EXPECT_LT(difference(start, views[2], view), walkVsOrbit);
+    EXPECT_GT(orbitVsPlan, 4.0);
+    // Back where it started: the plan view again, and its picture on the button.
+    EXPECT_LT(difference(start, views[2], view), orbitVsPlan);
+    EXPECT_LT(difference(start, views[2], QRect(viewButton, QSize(60, 60))), 2.0);
     // The change-view button shows each mode's picture: three different buttons.
     const QRect button(viewButton, QSize(60, 60));
     EXPECT_GT(difference(views[0], views[1], button), 2.0);

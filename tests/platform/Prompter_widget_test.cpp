@@ -3,11 +3,13 @@
 #include "platform/RecordingPrompter.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -123,4 +125,51 @@ TEST(Prompter, FileRequestsGoToTheFileDialogOrToTheInstalledPrompter)
     });
     EXPECT_EQ(Prompter::current().askFile(request), typed);
     EXPECT_EQ(caption, request.caption);
+}
+
+// A name typed without a suffix in the program's save dialog gets the suffix of the filter
+// chosen in the dialog, as the desktop's own dialogs give it; a typed suffix stays.
+TEST(Prompter, TheSaveDialogAddsTheChosenFiltersSuffixToABareName)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    FileQuestion request;
+    request.mode = FileQuestion::Save;
+    request.caption = QStringLiteral("Export Models");
+    request.folder = folder.path();
+    request.filter = QStringLiteral("obj File (*.obj *.OBJ);; 3ds File (*.3ds *.3DS)");
+
+    const struct
+    {
+        const char* typed;
+        int filterSteps;   // presses of Down in the file-type box
+        const char* answer;
+    } cases[] = {
+        {"house", 0, "house.obj"},
+        {"hall", 1, "hall.3ds"},
+        {"kept.3ds", 0, "kept.3ds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        bool found = false;
+        whenModalShows([&](QWidget* modal) {
+            auto* dialog = dynamic_cast<NativeFileDialog*>(modal);
+            auto* types = modal->findChild<QComboBox*>(QStringLiteral("fileType"));
+            auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileName"));
+            found = dialog && types && name;
+            if (!found) {
+                modal->close();
+                return;
+            }
+            // Chosen as a person chooses it: the keyboard in the file-type box.
+            for (int i = 0; i < c.filterSteps; ++i)
+                QTest::keyClick(types, Qt::Key_Down);
+            name->setFocus();
+            QTest::keyClicks(name, QString::fromUtf8(c.typed));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        const QString answer = Prompter::current().askFile(request);
+        ASSERT_TRUE(found) << "no file dialog with its file-type box and name field";
+        EXPECT_EQ(answer.toStdString(), folder.filePath(QString::fromUtf8(c.answer)).toStdString());
+    }
 }

@@ -1,0 +1,258 @@
+// A person exports the design as a model, naming the file without a suffix, and opens houses
+// from the command line as well as from the menu: what the window then shows and says.
+#include "ProgramRun.h"
+#include "ScreenPictures.h"
+#include "support/LargeHouse.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using e2e::difference;
+using e2e::findPicture;
+using e2e::readText;
+using e2e::waitUntil;
+
+namespace {
+
+class OpenAndExport : public ::testing::Test
+{
+protected:
+    // Starts the program with `arguments` and waits for its window and its top bar.
+    void startWith(const QStringList& arguments)
+    {
+        ASSERT_TRUE(program.start(arguments)) << program.error().toStdString();
+        window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
+        ASSERT_FALSE(window.isEmpty()) << "no main window; the program said:\n" << program.errorOutput().toStdString();
+        frame = program.windowGeometry(window);
+        view = QRect(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
+    }
+
+    QString work(const QString& name) const { return program.workDir() + QLatin1Char('/') + name; }
+    QString log() const { return readText(work(QStringLiteral("debug.log"))); }
+    void key(const QString& keys) { program.xdotool({QStringLiteral("key"), keys}); }
+    void click(QPoint p)
+    {
+        program.xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+        QThread::msleep(300);
+        program.xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    // The top-bar button showing the style's picture `stem`, as a person finds it.
+    QPoint topBarButton(const QString& stem)
+    {
+        const QRect topBar(frame.x(), frame.y() + 20, std::min(frame.width(), 900), 80);
+        const QImage picture(work(QStringLiteral("style/Corvida/") + stem + QStringLiteral(".png")));
+        QPoint at;
+        waitUntil([&] { return !(at = findPicture(program.screenshot(QStringLiteral("e2e-open-export-bar")), picture, topBar)).isNull(); },
+                  60000);
+        return at;
+    }
+
+    // The file menu's entry `index` (0 is "新建").
+    void fileMenu(int index)
+    {
+        program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        click(frame.topLeft() + QPoint(27, 14));
+        QThread::msleep(800);
+        for (int i = 0; i <= index; ++i)
+            key(QStringLiteral("Down"));
+        key(QStringLiteral("Return"));
+    }
+
+    // The save prompt ("取消" has the focus): gives the design up. False when none came.
+    bool discardInSavePrompt(int timeoutMs)
+    {
+        QThread::sleep(1);   // the menu that led here has closed
+        if (!waitUntil([&] {
+                const QString focus = program.xdotool({QStringLiteral("getwindowfocus")});
+                return !focus.isEmpty() && focus != window;
+            }, timeoutMs))
+            return false;
+        QThread::msleep(300);
+        key(QStringLiteral("shift+Tab"));
+        key(QStringLiteral("space"));
+        return true;
+    }
+
+    // Picks the file type `typeSteps` entries down the file-type box of the save dialog of that
+    // title, types `name` into its name field and saves; with the mouse and the keyboard.
+    bool saveAs(const QString& title, const QString& name, int typeSteps, const QString& screenshotName)
+    {
+        const QString dialog = program.waitForWindow(QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$'), 30000);
+        if (dialog.isEmpty())
+            return false;
+        QThread::sleep(1);
+        const QRect place = program.windowGeometry(dialog);
+        program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+        // The file-type box runs along the foot of the dialog, the name field above it.
+        const int middle = place.x() + place.width() / 2;
+        if (typeSteps > 0) {
+            click(QPoint(middle, place.bottom() - 23));
+            QThread::msleep(1000);
+            for (int i = 0; i < typeSteps; ++i)
+                key(QStringLiteral("Down"));
+            key(QStringLiteral("Return"));
+            QThread::msleep(1000);
+            click(QPoint(middle, place.bottom() - 53));
+            QThread::msleep(500);
+        }
+        key(QStringLiteral("ctrl+a"));
+        program.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), name});
+        QThread::sleep(2);
+        program.screenshot(screenshotName);
+        key(QStringLiteral("Return"));
+        return waitUntil([&] {
+            return program.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                    QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')})
+                .trimmed()
+                .isEmpty();
+        }, 10000);
+    }
+
+    void closeWithoutSaving()
+    {
+        program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        ASSERT_TRUE(program.requestClose(window));
+        if (!program.waitForExit(8000))
+            discardInSavePrompt(20000);
+        ASSERT_TRUE(program.waitForExit(120000)) << "the program did not end after the close request";
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_EQ(program.sanitizerReport(), QString());
+    }
+
+    ProgramRun program;
+    QString window;
+    QRect frame;
+    QRect view;
+};
+
+// Four walls of 6 x 4 m far from the origin, the view centre in their middle.
+QByteArray farRoom()
+{
+    QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<TessalyProject>\n";
+    const int x0 = 8000, y0 = -6000, x1 = 8600, y1 = -5600;
+    const int corners[5][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+    for (int i = 0; i < 4; ++i)
+        body += "<Wall><startPoint x=\"" + QByteArray::number(corners[i][0]) + "\" y=\"" + QByteArray::number(corners[i][1]) +
+                "\"/><endPoint x=\"" + QByteArray::number(corners[i + 1][0]) + "\" y=\"" +
+                QByteArray::number(corners[i + 1][1]) + "\"/><thickness>24</thickness></Wall>\n";
+    body += "<ViewCenter viewCenterX=\"8300\" viewCenterY=\"-5800\"/>\n";
+    return body + "</TessalyProject>\n";
+}
+
+} // namespace
+
+// The model export, named without a suffix: the file type chosen in the dialog gives it.
+TEST_F(OpenAndExport, AModelNamedWithoutASuffixIsExportedInTheChosenType)
+{
+    const QString house = installTestHouse(program, QStringLiteral("rectangle.xml"));
+    ASSERT_FALSE(house.isEmpty()) << program.error().toStdString();
+    startWith({QStringLiteral("--open-house"), house});
+    ASSERT_TRUE(waitUntil([&] { return log().contains(QStringLiteral("Opened the house ")); }, 240000)) << log().toStdString();
+    const QPoint exportButton = topBarButton(QStringLiteral("daochumoxing"));
+    ASSERT_FALSE(exportButton.isNull()) << "no export-model button";
+
+    const struct
+    {
+        const char* typed;
+        int typeSteps;
+        const char* written;
+    } cases[] = {
+        {"bare", 0, "bare/bare.obj"},
+        {"hall", 1, "hall/hall.3ds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        click(exportButton + QPoint(30, 25));
+        ASSERT_TRUE(saveAs(QStringLiteral("Export Models"), program.rootDir() + QLatin1Char('/') + QLatin1String(c.typed),
+                           c.typeSteps, QStringLiteral("e2e-export-dialog-%1").arg(QLatin1String(c.typed))))
+            << "no file dialog for the export";
+        ASSERT_TRUE(program.acknowledge(QStringLiteral("保存完成"))) << "no word that the export was saved";
+        const QString written = program.rootDir() + QLatin1Char('/') + QLatin1String(c.written);
+        EXPECT_GT(QFileInfo(written).size(), 0) << written.toStdString();
+    }
+    EXPECT_GT(QFileInfo(program.rootDir() + QStringLiteral("/bare/bare.mtl")).size(), 0);
+    closeWithoutSaving();
+}
+
+// A house named on the command line: the title names it and the view shows it as when it is
+// opened from the menu, centred on it although it lies far from the origin.
+TEST_F(OpenAndExport, AHouseNamedAtStartIsShownAsOneOpenedFromTheMenu)
+{
+    ASSERT_TRUE(program.prepare()) << program.error().toStdString();
+    const QString house = work(QStringLiteral("far room.xml"));
+    {
+        QFile file(house);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(farRoom());
+    }
+    startWith({QStringLiteral("--open-house"), house});
+    ASSERT_TRUE(waitUntil([&] { return log().contains(QStringLiteral("Opened the house ")); }, 240000)) << log().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return program.windowTitle(window).endsWith(QStringLiteral(" far room")); }, 20000))
+        << program.windowTitle(window).toStdString();
+    QThread::sleep(3);
+    const QImage atStart = program.screenshot(QStringLiteral("e2e-startup-house"));
+
+    // The same file from the menu.
+    fileMenu(1);
+    ASSERT_TRUE(discardInSavePrompt(20000)) << "no question about the design on show";
+    ASSERT_TRUE(program.answerFileDialog(QStringLiteral("打开XML户型"), house));
+    ASSERT_TRUE(waitUntil([&] { return log().contains(QStringLiteral("frames painted while the house loaded")); }, 240000))
+        << log().toStdString();
+    EXPECT_TRUE(program.windowTitle(window).endsWith(QStringLiteral(" far room"))) << program.windowTitle(window).toStdString();
+    QImage fromMenu;
+    double apart = 0.0;
+    // A busy machine repaints late: look until the view has settled on the opened house.
+    waitUntil([&] {
+        fromMenu = program.screenshot(QStringLiteral("e2e-startup-house-from-menu"));
+        apart = difference(atStart, fromMenu, view);
+        return apart < 1.0;
+    }, 30000);
+    EXPECT_LT(apart, 1.0) << "the house named at start is not shown as the one opened from the menu";
+
+    // And the house is on show, not an empty view: a new design looks different.
+    fileMenu(0);
+    ASSERT_TRUE(discardInSavePrompt(20000)) << "no question about the design on show";
+    double fromEmpty = 0.0;
+    waitUntil([&] {
+        fromEmpty = difference(fromMenu, program.screenshot(QStringLiteral("e2e-startup-house-new-design")), view);
+        return fromEmpty > 0.3;
+    }, 30000);
+    EXPECT_GT(fromEmpty, 0.3) << "the opened house did not show in the view";
+    closeWithoutSaving();
+}
+
+// A house refused for its size, named on the command line and then opened from the menu: the
+// box says so each time, and the new design stays.
+TEST_F(OpenAndExport, AHouseRefusedForItsSizeSaysWhyOnEitherRoad)
+{
+    ASSERT_TRUE(program.prepare()) << program.error().toStdString();
+    const QString huge = work(QStringLiteral("huge.xml"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(testhouses::largeHouse(1, 20001, 0));
+    }
+    startWith({QStringLiteral("--open-house"), huge});
+    const QString box = program.waitForWindow(QStringLiteral("^失败!$"), 240000);
+    ASSERT_FALSE(box.isEmpty()) << "no failure box for the house named at start; the log:\n" << log().toStdString();
+    QThread::sleep(1);
+    program.screenshot(QStringLiteral("e2e-startup-house-refused"));
+    EXPECT_TRUE(log().contains(QStringLiteral("could not be opened: 房型过大：有 20001 面墙")) ) << log().toStdString();
+    ASSERT_TRUE(program.acknowledge(QStringLiteral("失败!")));
+    EXPECT_TRUE(program.windowTitle(window).endsWith(QStringLiteral(" 新户型"))) << program.windowTitle(window).toStdString();
+
+    fileMenu(1);
+    ASSERT_TRUE(program.answerFileDialog(QStringLiteral("打开XML户型"), huge));
+    ASSERT_FALSE(program.waitForWindow(QStringLiteral("^失败!$"), 60000).isEmpty()) << "no failure box from the menu";
+    QThread::sleep(1);
+    program.screenshot(QStringLiteral("e2e-menu-house-refused"));
+    EXPECT_TRUE(log().contains(QStringLiteral("could not be parsed: 房型过大：有 20001 面墙"))) << log().toStdString();
+    ASSERT_TRUE(program.acknowledge(QStringLiteral("失败!")));
+    EXPECT_TRUE(program.windowTitle(window).endsWith(QStringLiteral(" 新户型"))) << program.windowTitle(window).toStdString();
+    closeWithoutSaving();
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The top bar's change-view button as a person uses it: the window opens in the plan view,
+// and one click takes it to the orbit view over the ground slab.
+#include "ProgramRun.h"
+#include "ScreenPictures.h"
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <algorithm>
+
+namespace e2e {
+
+// Finds the change-view button showing the plan picture, clicks it and waits until it shows
+// the orbit picture. False when the button never showed or never changed.
+inline bool clickIntoOrbitView(ProgramRun& program, const QRect& frame, const QString& screenshotName)
+{
+    const QRect topBar(frame.x(), frame.y() + 20, std::min(frame.width(), 900), 80);
+    const QString style = program.workDir() + QStringLiteral("/style/Corvida/");
+    const QImage plan(style + QStringLiteral("shitu/ding.png"));
+    const QImage orbit(style + QStringLiteral("shitu/sanwei.png"));
+    QPoint button;
+    if (!waitUntil([&] { return !(button = findPicture(program.screenshot(screenshotName), plan, topBar)).isNull(); },
+                   60000))
+        return false;
+    program.xdotool({QStringLiteral("mousemove"), QString::number(button.x() + 30), QString::number(button.y() + 25)});
+    program.xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    // Off the button again, so that its hover picture goes.
+    program.xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
+    return waitUntil([&] { return !findPicture(program.screenshot(screenshotName), orbit, topBar).isNull(); }, 60000);
+}
+
+} // namespace e2e
