@@ -28,6 +28,7 @@
 #include "housefile/FurnitureLoaderThread.h"
 #include "housefile/WALLLoaderThread.h"
 #include "models/C3DSLoader.h"
+#include "platform/FrameRequests.h"
 #include "platform/NativePath.h"
 #include "platform/Prompter.h"
 #include "view/GLWidget.h"
@@ -611,6 +612,8 @@ void MainWindow::runTexturePass()
         obj->modelReader->loadTextures();
         obj->textureIds = obj->modelReader->getTextureIds();
         obj->textureCount = obj->modelReader->getTextureIdCount();
+        // The piece shows its pictures from the next frame on.
+        FrameRequests::request();
     }
     if (current && g_glWidget)
         g_glWidget->doneCurrent();
