@@ -1,4 +1,5 @@
 #include "view/GLWidget.h"
+#include "view/ViewFrames.h"
 
 #include "RenderSystem/ImidientlyRenderSystem.h"
 #include "Scene/Camera.h"
@@ -113,13 +114,8 @@ protected:
 
     GLWidget* view() const { return window->mainViewWidget()->glWidget(); }
 
-    void waitFrames(int frames)
-    {
-        const int target = view()->framesPainted() + frames;
-        for (int i = 0; i < 1500 && view()->framesPainted() < target; ++i)
-            QTest::qWait(20);
-        ASSERT_GE(view()->framesPainted(), target) << "the view stopped painting";
-    }
+    // The view has painted what changed: nothing more is due, or `frames` frames came.
+    void waitFrames(int frames) { ASSERT_TRUE(viewtest::paintsWhatIsDue(*view(), frames)); }
 
     // A cabinet from the sample catalogue, standing at the origin, in the house and the
     // drawing list.

@@ -1,6 +1,7 @@
 // Catalogue drops on the live 3D view against the local catalogue service: the product is
 // fetched (its package in ten ranged parts) while the progress dialog runs, then placed.
 #include "view/CatalogueDrop.h"
+#include "ViewFrames.h"
 
 #include "CatalogueService.h"
 #include "SampleCatalogue.h"
@@ -96,13 +97,8 @@ protected:
         session.reset();
     }
 
-    void waitFrames(int frames)
-    {
-        const int target = view->framesPainted() + frames;
-        for (int i = 0; i < 600 && view->framesPainted() < target; ++i)
-            QTest::qWait(20);
-        ASSERT_GE(view->framesPainted(), target) << "the view stopped painting";
-    }
+    // The view has painted what changed: nothing more is due, or `frames` frames came.
+    void waitFrames(int frames) { ASSERT_TRUE(viewtest::paintsWhatIsDue(*view, frames)); }
 
     // Drops the text at pos as a drag from another program does; returns when the drop's
     // modal dialog has closed. `whileModal` runs once on the dialog while it shows.

@@ -1,4 +1,5 @@
 #include "FurniturePieces.h"
+#include "ViewFrames.h"
 #include "HouseEditorFixture.h"
 
 #include "Scene/Camera.h"
@@ -190,13 +191,8 @@ protected:
         GroundSlabView::switchTo(0);
         g_sceneMan.getLights().clear();
     }
-    void waitFrames(int frames)
-    {
-        const int target = view->framesPainted() + frames;
-        for (int i = 0; i < 600 && view->framesPainted() < target; ++i)
-            QTest::qWait(20);
-        ASSERT_GE(view->framesPainted(), target) << "the view stopped painting";
-    }
+    // The view has painted what changed: nothing more is due, or `frames` frames came.
+    void waitFrames(int frames) { ASSERT_TRUE(viewtest::paintsWhatIsDue(*view, frames)); }
     // Where a scene point shows in the view.
     QPoint onScreen(double x, double y, double z) const
     {

@@ -1,4 +1,5 @@
 #include "view/GLWidget.h"
+#include "ViewFrames.h"
 
 #include "RenderSystem/AutoMapRenderSystem.h"
 #include "Scene/Camera.h"
@@ -68,13 +69,8 @@ protected:
         g_house = nullptr;
     }
 
-    void waitFrames(int frames)
-    {
-        const int target = view->framesPainted() + frames;
-        for (int i = 0; i < 600 && view->framesPainted() < target; ++i)
-            QTest::qWait(20);
-        ASSERT_GE(view->framesPainted(), target) << "the view stopped painting";
-    }
+    // The view has painted what changed: nothing more is due, or `frames` frames came.
+    void waitFrames(int frames) { ASSERT_TRUE(viewtest::paintsWhatIsDue(*view, frames)); }
 
     CHouse house;
     std::unique_ptr<GLWidget> view;
@@ -82,10 +78,13 @@ protected:
 
 } // namespace
 
-TEST_F(GLWidgetTest, PaintsContinuouslyWithTheRenderersSetUpOnce)
+TEST_F(GLWidgetTest, PaintsWithTheRenderersSetUpOnce)
 {
     EXPECT_EQ(g_glWidget, view.get());
-    waitFrames(5);
+    for (int i = 0; i < 5; ++i) {
+        view->requestFrame();
+        waitFrames(1);
+    }
     EXPECT_EQ(view->rendererSetUps(), 1);
     EXPECT_EQ(CImidientlyRS::instance()->lastFrame(), CImidientlyRS::Frame::Fast);
     EXPECT_TRUE(CImidientlyRS::instance()->hasGLResources());

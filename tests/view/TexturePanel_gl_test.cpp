@@ -1,6 +1,7 @@
 // The texture panel in the real view: double clicks on a tiled floor and on papered wall
 // sides of a two-room house, its buttons clicked as a person clicks them.
 #include "view/GLWidget.h"
+#include "ViewFrames.h"
 
 #include "Scene/DocumentLock.h"
 #include "Scene/Floor.h"
@@ -104,13 +105,8 @@ protected:
         return nullptr;
     }
 
-    void waitFrames(int frames)
-    {
-        const int target = view->framesPainted() + frames;
-        for (int i = 0; i < 600 && view->framesPainted() < target; ++i)
-            QTest::qWait(20);
-        ASSERT_GE(view->framesPainted(), target) << "the view stopped painting";
-    }
+    // The view has painted what changed: nothing more is due, or `frames` frames came.
+    void waitFrames(int frames) { ASSERT_TRUE(viewtest::paintsWhatIsDue(*view, frames)); }
 
     // Where the current camera shows the 3D point (plan x, height, plan y).
     QPoint onScreen(double x, double height, double y)
