@@ -1,7 +1,9 @@
 #include "app/StartupHouse.h"
 
+#include "RenderSystem/ImidientlyRenderSystem.h"
 #include "Scene/DocumentLock.h"
 #include "Scene/House.h"
+#include "app/RenderSettings.h"
 #include "housefile/XMLLoaderThread.h"
 #include "view/GroundSlabView.h"
 
@@ -18,6 +20,11 @@ StartupHouse StartupHouse::fromArguments(const QStringList& arguments)
             const int mode = arguments[++i].toInt(&ok);
             if (ok && mode >= 0 && mode <= 2)
                 result.viewMode = mode;
+        } else if (arguments[i] == QLatin1String("--render-mode")) {
+            bool ok = false;
+            const int mode = arguments[++i].toInt(&ok);
+            if (ok && (mode == RENDER_SPEED_PRIORITY || mode == RENDER_EFFECT_PRIORITY))
+                result.renderMode = mode;
         }
     }
     return result;
@@ -43,5 +50,7 @@ bool StartupHouse::open() const
     }
     if (viewMode >= 0)
         GroundSlabView::switchTo(viewMode);
+    if (renderMode >= 0)
+        RenderSettings::setRenderMode(renderMode);
     return loaded;
 }
