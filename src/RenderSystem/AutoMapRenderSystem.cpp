@@ -8,6 +8,7 @@
 #include "Scene/ObjectType.h"
 #include "Scene/SceneMan.h"
 #include "platform/Clock.h"
+#include "platform/FrameRequests.h"
 
 #include <GL/glu.h>
 
@@ -22,12 +23,29 @@ float MiniMapPulse::advance(std::uint32_t nowMs)
     if (!m_started) {
         m_started = true;
         m_previous = nowMs;
+        stir(nowMs);
+    }
+    if (!m_running) {
+        m_previous = nowMs;
+        return m_phase;
     }
     m_phase += float(std::uint32_t(nowMs - m_previous)) / 1000.0f;
     m_previous = nowMs;
-    if (m_phase > 1.0f)
+    if (m_phase > 1.0f) {
         m_phase = 0.0f;
+        // A cycle has ended: the pulse rests here once its time is up.
+        if (std::uint32_t(nowMs - m_stirred) >= kRunMs)
+            m_running = false;
+    }
     return m_phase;
+}
+
+void MiniMapPulse::stir(std::uint32_t nowMs)
+{
+    if (!m_running)
+        m_previous = nowMs;
+    m_stirred = nowMs;
+    m_running = true;
 }
 
 float MiniMapPulse::strength() const
@@ -85,6 +103,14 @@ MiniMapRect CAutoMapRenderSystem::rectFor(int width, int height, bool sidePanelS
     r.width = int((1.0f - p) * float(width) - 8.0f);
     r.height = int((1.0f - p) * float(height) - 4.0f);
     return r;
+}
+
+void CAutoMapRenderSystem::setSidePanelShown(bool on)
+{
+    if (sidePanelShown == on)
+        return;
+    sidePanelShown = on;
+    FrameRequests::request();
 }
 
 void CAutoMapRenderSystem::render(CSceneMan* s)
@@ -233,13 +259,17 @@ void CAutoMapRenderSystem::renderScene()
 
     if (scene->getViewMode() == 2)
         drawWalkIndicator();
+    else
+        m_indicatorDrawn = false;
 }
 
 void CAutoMapRenderSystem::drawWalkIndicator()
 {
     const CCamera* current = scene->getCurrentCamera();
-    if (!current)
+    if (!current) {
+        m_indicatorDrawn = false;
         return;
+    }
     GLfloat colour[4];
     glGetFloatv(GL_CURRENT_COLOR, colour);
     glDisable(GL_DEPTH_TEST);
@@ -266,7 +296,14 @@ void CAutoMapRenderSystem::drawWalkIndicator()
     glTranslatef(eye.x, 300.0f, eye.z);
     glRotatef(angle * 57.29578f, 0.0f, 1.0f, 0.0f);
 
-    m_pulse.advance(Clock::now());
+    // The walker moved, turned or just came in: the disc pulses for a while.
+    const std::uint32_t now = Clock::now();
+    if (!m_indicatorDrawn || eye != m_indicatorEye || direction != m_indicatorDirection)
+        m_pulse.stir(now);
+    m_indicatorDrawn = true;
+    m_indicatorEye = eye;
+    m_indicatorDirection = direction;
+    m_pulse.advance(now);
     const float t = m_pulse.strength();
 
     glColor4f(1.0f, 0.0f, 0.0f, 1.0f);

@@ -2,6 +2,7 @@
 #include <GL/glew.h>
 
 #include "RenderSystem/RenderSystem.h"
+#include "math/VECTOR3D.h"
 #include "platform/Singleton.h"
 
 #include <cstdint>
@@ -17,20 +18,31 @@ struct MiniMapRect
 };
 
 // The pulse of the walk-through indicator: a phase that grows by the seconds between
-// indicator frames and starts again at 0 once it passes 1.
+// indicator frames and starts again at 0 once it passes 1. It runs for kRunMs after it was
+// last stirred (the walker moved or turned, or the walk-through was entered), then rests at
+// the end of its cycle with the disc gone, so a walker standing still asks for no frames.
 class MiniMapPulse
 {
 public:
-    // Advances to `nowMs` (the first call only takes the time) and gives the phase.
+    // How long the pulse keeps running after the last stir.
+    static constexpr std::uint32_t kRunMs = 3000;
+
+    // Advances to `nowMs` (the first call only takes the time, and stirs) and gives the phase.
     float advance(std::uint32_t nowMs);
+    // Keeps the pulse running for kRunMs from nowMs.
+    void stir(std::uint32_t nowMs);
     float phase() const { return m_phase; }
     // The disc's size and opacity factor: phase squared, at most 1.
     float strength() const;
+    // Whether the next indicator frame moves the pulse on.
+    bool running() const { return m_running; }
 
 private:
     float m_phase = 0.0f;
     std::uint32_t m_previous = 0;
+    std::uint32_t m_stirred = 0;
     bool m_started = false;
+    bool m_running = false;
 };
 
 // The corner mini-map: a small top view of the scene drawn into the top-right corner of
@@ -63,8 +75,9 @@ public:
     // The caller's matrices back, the blue frame, the caller's attributes back.
     void postRender() override;
 
-    // The right-hand panel is pinned open: the map moves 220 pixels to the left.
-    void setSidePanelShown(bool on) { sidePanelShown = on; }
+    // The right-hand panel is pinned open: the map moves 220 pixels to the left (in the next
+    // frame, which a change asks for).
+    void setSidePanelShown(bool on);
     bool isSidePanelShown() const { return sidePanelShown; }
 
     // The rectangle of the last frame (GL window coordinates).
@@ -79,6 +92,9 @@ public:
     static MiniMapRect rectFor(int width, int height, bool sidePanelShown);
 
     const MiniMapPulse& pulse() const { return m_pulse; }
+    // Whether the map changes in the next frame without anything else changing: the last
+    // frame drew the walk-through indicator and its pulse runs.
+    bool animating() const { return m_indicatorDrawn && m_pulse.running(); }
     GLuint getWhiteTexture() const { return whiteTexture; }
 
     // Deletes the white texture; the view's context must be current. Called when the
@@ -98,6 +114,10 @@ private:
     int m_viewportHeight = 0;
     bool m_placed = false;
     MiniMapPulse m_pulse;
+    // The indicator of the last frame (whether drawn, and where, looking where).
+    bool m_indicatorDrawn = false;
+    VECTOR3D m_indicatorEye;
+    VECTOR3D m_indicatorDirection;
 };
 
 // The one mini-map renderer, constructed before main().

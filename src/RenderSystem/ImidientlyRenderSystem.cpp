@@ -12,6 +12,7 @@
 #include "Scene/House.h"
 #include "Scene/ObjectTriangles.h"
 #include "Scene/SceneMan.h"
+#include "platform/FrameRequests.h"
 
 #include <cstdio>
 #include <list>
@@ -218,6 +219,32 @@ void CImidientlyRS::setTimeOfDay(int code)
 {
     m_timeOfDay = code;
     loadSkyBox();
+    FrameRequests::request();
+}
+
+void CImidientlyRS::storeTimeOfDay(int code)
+{
+    if (m_timeOfDay == code)
+        return;
+    m_timeOfDay = code;
+    FrameRequests::request();
+}
+
+void CImidientlyRS::setRenderMode(int code)
+{
+    if (m_renderMode == code)
+        return;
+    m_renderMode = code;
+    FrameRequests::request();
+}
+
+void CImidientlyRS::setShadowEnabled(bool on)
+{
+    const int flag = on ? 1 : 0;
+    if (shadowsEnabled == flag)
+        return;
+    shadowsEnabled = flag;
+    FrameRequests::request();
 }
 
 bool CImidientlyRS::usesEffectFrame(int sceneViewMode) const

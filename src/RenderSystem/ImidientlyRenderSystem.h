@@ -106,14 +106,15 @@ public:
     // diffuse and specular colours (alphas kept) of a time of day.
     static void applyTimeOfDayLight(int code, CLight& light);
 
-    void setRenderMode(int code) { m_renderMode = code; }
+    // The settings below ask the view for a frame when they change (FrameRequests).
+    void setRenderMode(int code);
     int renderMode() const { return m_renderMode; }
     // Stores the code and reloads the sky box at once (a context must be current).
     void setTimeOfDay(int code);
     // Stores the code only; the sky box follows at the next loadSkyBox (the view's set-up).
-    void storeTimeOfDay(int code) { m_timeOfDay = code; }
+    void storeTimeOfDay(int code);
     int timeOfDay() const { return m_timeOfDay; }
-    void setShadowEnabled(bool on) { shadowsEnabled = on ? 1 : 0; }
+    void setShadowEnabled(bool on);
     int isShadowEnabled() const { return shadowsEnabled; }
     void setScene(CSceneMan* s) { scene = s; }
     int reservedCode() const { return m_reservedCode; }

@@ -21,6 +21,7 @@
 #include "Scene/Wall.h"
 #include "Scene/WallDoor.h"
 #include "mesh/tModel.h"
+#include "platform/FrameRequests.h"
 
 #include <QProgressDialog>
 
@@ -546,6 +547,8 @@ void CImidientlyRS::finishCalShadow(CFurniture* pFur)
             ++it;
     }
     pendingShadowThreads -= 1;
+    // The piece's shadow is drawn from the next frame on.
+    FrameRequests::request();
     if (pendingShadowThreads > 0 || !progressDialog)
         return;
     QProgressDialog* dialog = progressDialog;

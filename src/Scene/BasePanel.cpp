@@ -5,6 +5,7 @@
 #include "texture/GLContextGuard.h"
 #include "Scene/ObjectType.h"
 #include "platform/PlanUnderlay.h"
+#include "platform/FrameRequests.h"
 
 #include <GL/glu.h>
 
@@ -74,6 +75,8 @@ void CBasePanel::loadBackgroundTexture()
     m_pendingImage = converted;
     if (CGLContextGuard::current())
         uploadPendingTexture();
+    // Without a context the picture is uploaded by the next frame that draws the underlay.
+    FrameRequests::request();
 }
 
 void CBasePanel::uploadPendingTexture()

@@ -86,6 +86,9 @@ public:
     // frameTime = now - the clock's start time; the start time becomes now.
     virtual void updateFrameTime(CSceneMan* clock);
     virtual void afterUpdate(CSceneMan* clock);
+    // Whether the next update() moves the camera without new input (the walk camera with a
+    // movement key held): the view keeps painting while the current camera does.
+    virtual bool movesOnItsOwn() const { return false; }
 
     // acceptedButtons from the three buttons, and the three flags.
     void setInputOptions(bool left, bool middle, bool right, bool spare, bool warp, bool vertical);

@@ -1,5 +1,7 @@
 #include "Scene/FirstPersonCamera.h"
 
+#include "platform/Clock.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -55,6 +57,34 @@ void CFirstPersonCamera::reset()
 void CFirstPersonCamera::handleHomeKey()
 {
     homeKeyWithFrustum(left, right, top, bottom);
+}
+
+bool CFirstPersonCamera::handleKey(int key, int eventType, QKeyEvent* event)
+{
+    const bool walking = movesOnItsOwn();
+    const bool taken = CCamera::handleKey(key, eventType, event);
+    if (!walking && movesOnItsOwn()) {
+        m_walkStart = Clock::now();
+        m_walkStartPending = true;
+    }
+    return taken;
+}
+
+bool CFirstPersonCamera::movesOnItsOwn() const
+{
+    const bool ground = isKeyDown(keys[KeyForward]) || isKeyDown(keys[KeyBack]) || isKeyDown(keys[KeyLeft]) ||
+                        isKeyDown(keys[KeyRight]);
+    return ground || (verticalMoves && (isKeyDown(keys[KeyUp]) || isKeyDown(keys[KeyDown])));
+}
+
+int CFirstPersonCamera::walkMilliseconds()
+{
+    if (!m_walkStartPending)
+        return frameTime;
+    m_walkStartPending = false;
+    // Unsigned: the tick counter wraps.
+    const std::uint32_t sinceStart = Clock::now() - m_walkStart;
+    return sinceStart < std::uint32_t(frameTime) ? int(sinceStart) : frameTime;
 }
 
 void CFirstPersonCamera::updateMouse()
@@ -129,6 +159,6 @@ void CFirstPersonCamera::updateKeyboard()
 
     // The same speed in every direction, diagonals included, whatever the frame rate.
     moveVector.normalize();
-    moveVector *= static_cast<float>(frameTime) * moveSpeed;
+    moveVector *= static_cast<float>(walkMilliseconds()) * moveSpeed;
     eye += moveVector;
 }

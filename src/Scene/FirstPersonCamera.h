@@ -21,6 +21,10 @@ public:
     void updateMouse() override;
     void updateKeyboard() override;
     void handleHomeKey() override;
+    // A movement key pressed while none was held starts the walk at that moment.
+    bool handleKey(int key, int eventType, QKeyEvent* event) override;
+    // A movement key is held (up and down count only with vertical moves).
+    bool movesOnItsOwn() const override;
 
     // Highest pitch up or down, degrees.
     static constexpr float maxPitch = 85.0f;
@@ -36,4 +40,11 @@ public:
 
 private:
     void updatePitchFromDirection();
+    // Milliseconds to walk this frame: the frame time, or only the time since the walk began
+    // when it began after the previous frame. The view paints no frames while nothing moves,
+    // so the first step after a pause must not cover the pause.
+    int walkMilliseconds();
+
+    std::uint32_t m_walkStart = 0;
+    bool m_walkStartPending = false;
 };

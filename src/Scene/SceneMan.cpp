@@ -9,6 +9,7 @@
 #include "Scene/Furniture.h"
 #include "Scene/ObjectType.h"
 #include "platform/Clock.h"
+#include "platform/FrameRequests.h"
 
 #include <QOpenGLWidget>
 
@@ -67,8 +68,11 @@ std::list<CObject*> CSceneMan::objects() const
 
 void CSceneMan::addObject(CObject* obj)
 {
-    DocumentLock lock;
-    objectList.push_back(obj);
+    {
+        DocumentLock lock;
+        objectList.push_back(obj);
+    }
+    FrameRequests::request();
 }
 
 void CSceneMan::removeObject(CObject* obj, bool deleteIt)
@@ -82,6 +86,7 @@ void CSceneMan::removeObject(CObject* obj, bool deleteIt)
     if (obj == selectedObject)
         selectedObject = nullptr;
     objectList.erase(entry);
+    FrameRequests::request();
     if (!deleteIt)
         return;
     // An object listed twice must not stay listed once it is destroyed.
@@ -120,6 +125,8 @@ void CSceneMan::removeObjects(const std::unordered_set<const CObject*>& objs)
         else
             ++it;
     }
+    if (!unlinked.empty())
+        FrameRequests::request();
 }
 
 CObject* CSceneMan::getSelectedObject() const
@@ -130,8 +137,14 @@ CObject* CSceneMan::getSelectedObject() const
 
 void CSceneMan::setSelectedObject(CObject* obj)
 {
-    DocumentLock lock;
-    selectedObject = obj;
+    {
+        DocumentLock lock;
+        if (selectedObject == obj)
+            return;
+        selectedObject = obj;
+    }
+    // The selected object carries a red box.
+    FrameRequests::request();
 }
 
 // ---- Picking ----
@@ -190,6 +203,7 @@ void CSceneMan::setViewMode(int mode)
         walkCamera = currentCamera;
     viewMode = mode;
     currentCamera = mode == 2 ? walkCamera : camera(mode);
+    FrameRequests::request();
 }
 
 CCamera* CSceneMan::camera(int mode) const

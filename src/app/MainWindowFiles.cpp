@@ -22,6 +22,7 @@
 #include "app/HousePrescan.h"
 #include "app/HouseSaver.h"
 #include "app/LoadFailureReason.h"
+#include "app/RenderSettings.h"
 #include "app/RightWidget.h"
 #include "app/StartupHouse.h"
 #include "app/UnrestoredMaterials.h"
@@ -29,6 +30,7 @@
 #include "housefile/FurnitureLoaderThread.h"
 #include "housefile/WALLLoaderThread.h"
 #include "models/C3DSLoader.h"
+#include "platform/FrameRequests.h"
 #include "platform/NativePath.h"
 #include "platform/Prompter.h"
 #include "view/GLWidget.h"
@@ -453,6 +455,8 @@ void MainWindow::openStartupHouse(const StartupHouse& startup)
     }
     if (startup.viewMode >= 0)
         GroundSlabView::switchTo(startup.viewMode);
+    if (startup.renderMode >= 0)
+        RenderSettings::setRenderMode(startup.renderMode);
 }
 
 void MainWindow::OnWallLoaded()
@@ -639,6 +643,8 @@ void MainWindow::runTexturePass()
         obj->modelReader->loadTextures();
         obj->textureIds = obj->modelReader->getTextureIds();
         obj->textureCount = obj->modelReader->getTextureIdCount();
+        // The piece shows its pictures from the next frame on.
+        FrameRequests::request();
     }
     if (current && g_glWidget)
         g_glWidget->doneCurrent();

@@ -85,7 +85,7 @@ int runProgram(int& argc, char** argv)
         delete splash;
         // A house named on the command line opens once the view has painted.
         const StartupHouse startupHouse = StartupHouse::fromArguments(NativePath::arguments(argc, argv));
-        if (!startupHouse.path.isEmpty() || startupHouse.viewMode >= 0) {
+        if (startupHouse.any()) {
             if (g_glWidget) {
                 auto once = std::make_shared<QMetaObject::Connection>();
                 *once = QObject::connect(g_glWidget, &QOpenGLWidget::frameSwapped, &window,

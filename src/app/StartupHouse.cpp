@@ -1,5 +1,6 @@
 #include "app/StartupHouse.h"
 
+#include "RenderSystem/ImidientlyRenderSystem.h"
 #include "Scene/DocumentLock.h"
 #include "Scene/House.h"
 #include "housefile/XMLLoaderThread.h"
@@ -17,6 +18,11 @@ StartupHouse StartupHouse::fromArguments(const QStringList& arguments)
             const int mode = arguments[++i].toInt(&ok);
             if (ok && mode >= 0 && mode <= 2)
                 result.viewMode = mode;
+        } else if (arguments[i] == QLatin1String("--render-mode")) {
+            bool ok = false;
+            const int mode = arguments[++i].toInt(&ok);
+            if (ok && (mode == RENDER_SPEED_PRIORITY || mode == RENDER_EFFECT_PRIORITY))
+                result.renderMode = mode;
         }
     }
     return result;

@@ -1,5 +1,7 @@
 #include "housefile/MaterialEventRelay.h"
 
+#include "platform/FrameRequests.h"
+
 #include <QCoreApplication>
 
 MaterialEventRelay* MaterialEventRelay::instance()
@@ -88,10 +90,13 @@ void MaterialEventRelay::OnWallPaperLoadFinished(WallEventPtr* pair)
         std::lock_guard<std::mutex> lock(m_mutex);
         receiver = m_wall;
     }
-    if (receiver)
+    if (receiver) {
         receiver(pair);
-    else
+        // The surface shows its material from the next frame on.
+        FrameRequests::request();
+    } else {
         WallEvent::release(pair);
+    }
 }
 
 void MaterialEventRelay::OnFloorLoadFinished(RoomEvent* event)
@@ -101,10 +106,13 @@ void MaterialEventRelay::OnFloorLoadFinished(RoomEvent* event)
         std::lock_guard<std::mutex> lock(m_mutex);
         receiver = m_floor;
     }
-    if (receiver)
+    if (receiver) {
         receiver(event);
-    else
+        // The surface shows its material from the next frame on.
+        FrameRequests::request();
+    } else {
         delete event;
+    }
 }
 
 void MaterialEventRelay::OnRoomWallPaperLoadFinished(RoomEvent* event)
@@ -114,8 +122,11 @@ void MaterialEventRelay::OnRoomWallPaperLoadFinished(RoomEvent* event)
         std::lock_guard<std::mutex> lock(m_mutex);
         receiver = m_roomWall;
     }
-    if (receiver)
+    if (receiver) {
         receiver(event);
-    else
+        // The surface shows its material from the next frame on.
+        FrameRequests::request();
+    } else {
         delete event;
+    }
 }

@@ -330,7 +330,8 @@ void CatalogueDrop::addDroppedItem(const QString& category, const QString& path)
     } else {
         qDebug("this type doesn't exist\n");
     }
-    m_view.update();
+    // The download ended without input: what it placed shows in the next frame.
+    m_view.requestFrame();
 }
 
 void CatalogueDrop::placeOpening(const QString& category, const QString& path)

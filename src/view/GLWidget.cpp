@@ -74,7 +74,13 @@ void GLWidget::construct()
         m_tools = std::make_unique<EditorTools>(*editor);
     }
     m_drop = std::make_unique<CatalogueDrop>(*this);
-    m_paintTimer = std::make_unique<ViewPaintTimer>(this);
+    // Frames follow changes; between them only a camera moving on its own (a walk with a key
+    // held) and the mini-map's pulse keep the view painting.
+    m_paintTimer = std::make_unique<ViewPaintTimer>(this, [] {
+        const CCamera* camera = g_sceneMan.getCurrentCamera();
+        const CAutoMapRenderSystem* miniMap = CAutoMapRenderSystem::instance();
+        return (camera && camera->movesOnItsOwn()) || (miniMap && miniMap->animating());
+    });
     // Stored materials of an opened design arrive through the relay.
     StoredMaterials::install(this);
     connect(m_drop.get(), &CatalogueDrop::openHouseTmp, this, &GLWidget::openHouseTmp);
@@ -254,6 +260,16 @@ QImage GLWidget::presentedFrame()
 void GLWidget::setBusy(bool busy)
 {
     m_paintTimer->setBusy(busy);
+}
+
+void GLWidget::requestFrame()
+{
+    m_paintTimer->requestFrame();
+}
+
+bool GLWidget::frameScheduled() const
+{
+    return m_paintTimer->frameScheduled();
 }
 
 void GLWidget::renderScene()

@@ -29,9 +29,10 @@ class TextureFloatUI;
 
 // The 3D view of the design. It owns the GL context that every renderer draws in: it sets
 // the renderers up once per context, draws a frame of the scene on every paint (the scene
-// manager's cameras, the 3D renderer, then the corner mini-map) and has the next frame
-// come at the pace of a ViewPaintTimer: smoothly while a person works, a few times a second
-// otherwise, so that changes without input still show. Mouse, wheel and keys are offered in a
+// manager's cameras, the 3D renderer, then the corner mini-map) and has the next frame come
+// when a ViewPaintTimer says one is due: smoothly while a person works or something moves,
+// once after a change that comes without input (FrameRequests), never for a picture that
+// stands still. Mouse, wheel and keys are offered in a
 // fixed order to the mini-map camera, the house editor, the furniture picker and the
 // current camera (ViewInputRouter); the house editor draws its overlay after the scene.
 //
@@ -87,6 +88,10 @@ public:
     // While busy (a design loading), the view paints at its quick pace, so the design is
     // seen arriving.
     void setBusy(bool busy);
+    // Something shown changed: one frame more (GUI thread; other threads use FrameRequests).
+    void requestFrame();
+    // Whether a frame is on its way (false: the view paints nothing until something changes).
+    bool frameScheduled() const;
 
     // Frames painted so far.
     int framesPainted() const { return m_framesPainted; }

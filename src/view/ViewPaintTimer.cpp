@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QThread>
 #include <QWidget>
 
 namespace {
@@ -29,11 +30,20 @@ bool isInput(QEvent::Type type)
 
 } // namespace
 
-ViewPaintTimer::ViewPaintTimer(QWidget* view) : m_view(view)
+ViewPaintTimer::ViewPaintTimer(QWidget* view, MovingQuery moving)
+    : m_view(view), m_moving(std::move(moving)), m_requests([this] {
+          if (QThread::currentThread() == thread()) {
+              requestFrame();
+              return;
+          }
+          // Many requests from a loader thread make one queued call.
+          if (!m_requestQueued.exchange(true))
+              QMetaObject::invokeMethod(this, "takeQueuedRequest", Qt::QueuedConnection);
+      })
 {
     m_next.setSingleShot(true);
     m_next.setTimerType(Qt::PreciseTimer);
-    connect(&m_next, &QTimer::timeout, m_view, qOverload<>(&QWidget::update));
+    connect(&m_next, &QTimer::timeout, this, &ViewPaintTimer::askForFrame);
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
 }
@@ -46,20 +56,25 @@ ViewPaintTimer::~ViewPaintTimer()
 
 void ViewPaintTimer::frameBegins()
 {
-    m_frameStart = Clock::now();
+    m_updateAsked = false;
+    m_cadence.frameBegins(Clock::now());
+}
+
+void ViewPaintTimer::askForFrame()
+{
+    m_updateAsked = true;
+    m_view->update();
 }
 
 void ViewPaintTimer::frameEnds()
 {
-    m_next.start(m_cadence.delayAfterFrame(m_frameStart, Clock::now()));
+    schedule();
 }
 
 void ViewPaintTimer::keepUp()
 {
     m_cadence.noteActivity(Clock::now());
-    // A frame waiting at the idle pace comes now.
-    if (m_next.isActive() && m_next.remainingTime() > int(PaintCadence::kActiveIntervalMs))
-        m_next.start(0);
+    schedule();
 }
 
 void ViewPaintTimer::setBusy(bool busy)
@@ -67,6 +82,38 @@ void ViewPaintTimer::setBusy(bool busy)
     m_cadence.setBusy(busy);
     if (busy)
         keepUp();
+}
+
+void ViewPaintTimer::requestFrame()
+{
+    m_cadence.requestFrame();
+    schedule();
+}
+
+bool ViewPaintTimer::frameScheduled() const
+{
+    return m_next.isActive() || m_updateAsked || m_requestQueued.load();
+}
+
+void ViewPaintTimer::takeQueuedRequest()
+{
+    m_requestQueued.store(false);
+    requestFrame();
+}
+
+bool ViewPaintTimer::moving() const
+{
+    return m_moving && m_moving();
+}
+
+void ViewPaintTimer::schedule()
+{
+    const int delay = m_cadence.nextFrameDelay(Clock::now(), moving());
+    if (delay == PaintCadence::kNoFrame)
+        return;
+    if (m_next.isActive() && m_next.remainingTime() <= delay)
+        return;
+    m_next.start(delay);
 }
 
 bool ViewPaintTimer::eventFilter(QObject* watched, QEvent* event)

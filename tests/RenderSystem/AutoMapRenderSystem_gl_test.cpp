@@ -185,5 +185,22 @@ TEST_F(MiniMapTest, WalkIndicatorPulsesOnTheInjectedClock)
     paint();
     EXPECT_NEAR(m_map.pulse().phase(), 0.8f, 1e-6f);
     saveImage("minimap-walk");
+    EXPECT_TRUE(m_map.animating());
+
+    // The walker stands still: once the pulse's time is up it rests with the disc gone, and the
+    // map no longer changes from frame to frame.
+    clock.advance(MiniMapPulse::kRunMs);
+    paint();
+    EXPECT_FALSE(m_map.animating());
+    EXPECT_EQ(m_map.pulse().strength(), 0.0f);
+    EXPECT_GT(countInMap(reddish), 3) << "the arrow stays";
+    // A step or a turn starts it again; another view stops it.
+    CCamera* walker = g_sceneMan.getCurrentCamera();
+    walker->setEye(walker->getEye() + VECTOR3D(0, 0, -10));
+    paint();
+    EXPECT_TRUE(m_map.animating());
+    setViewMode(1);
+    paint();
+    EXPECT_FALSE(m_map.animating());
     EXPECT_TRUE(drainErrors().empty());
 }

@@ -47,6 +47,45 @@ TEST(AutoMapRenderSystemTest, PulseGrowsBySecondsAndRestartsAfterOne)
     EXPECT_NEAR(wrapped.advance(0x000000F0u), 0.496f, 1e-6f);
 }
 
+// A walker standing still asks for no frames: the pulse runs for a while after it was last
+// stirred and rests at the end of a cycle, with the disc gone; a stir starts it again from there.
+TEST(AutoMapRenderSystemTest, PulseRestsAtTheEndOfACycleOnceItsTimeIsUp)
+{
+    // Frames every 100 ms from `from` until the pulse rests (a stir at `stirAt`, if any);
+    // gives the time it rested, or 0.
+    const auto restTime = [](MiniMapPulse& pulse, std::uint32_t from, std::uint32_t stirAt) {
+        for (std::uint32_t now = from + 100; now < from + 20000; now += 100) {
+            if (now == stirAt)
+                pulse.stir(now);
+            pulse.advance(now);
+            if (!pulse.running())
+                return now;
+        }
+        return 0u;
+    };
+    MiniMapPulse pulse;
+    pulse.advance(10000);
+    EXPECT_TRUE(pulse.running());
+    // It runs its time, then to the end of the cycle under way.
+    const std::uint32_t rested = restTime(pulse, 10000, 0);
+    EXPECT_GE(rested, 10000 + MiniMapPulse::kRunMs);
+    EXPECT_LE(rested, 10000 + MiniMapPulse::kRunMs + 1100);
+    EXPECT_EQ(pulse.phase(), 0.0f);
+    EXPECT_EQ(pulse.strength(), 0.0f);
+    // Resting, time passes without moving it.
+    EXPECT_EQ(pulse.advance(rested + 400), 0.0f);
+    EXPECT_EQ(pulse.advance(rested + 90000), 0.0f);
+    // Stirred long after, it grows from 0 by the time since the stir, not since the last frame.
+    const std::uint32_t later = rested + 200000;
+    pulse.stir(later);
+    EXPECT_TRUE(pulse.running());
+    EXPECT_NEAR(pulse.advance(later + 300), 0.3f, 1e-5f);
+    // A stir while it runs keeps it running its whole time from that stir.
+    const std::uint32_t again = restTime(pulse, later + 300, later + 2900);
+    EXPECT_GE(again, later + 2900 + MiniMapPulse::kRunMs);
+    EXPECT_LE(again, later + 2900 + MiniMapPulse::kRunMs + 1100);
+}
+
 TEST(AutoMapRenderSystemTest, CamerasSeeTheRectangleOnlyAfterAFrame)
 {
     CAutoMapRenderSystem map;

@@ -6,6 +6,7 @@
 #include "Scene/SceneMan.h"
 #include "Scene/MeshFixtures.h"
 #include "mesh/tModel.h"
+#include "platform/FrameRequests.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -92,6 +93,9 @@ TEST_F(ShadowThreadTest, PiecesWithTheirFlagStartNoThread)
 
 TEST_F(ShadowThreadTest, TheLastThreadClosesTheDialog)
 {
+    // Each report asks the view for a frame: the piece's shadow is drawn from then on.
+    int frameRequests = 0;
+    FrameRequests::Scope receiver([&] { ++frameRequests; });
     m_renderer.StartFurnitureShadowThreads();
     EXPECT_TRUE(m_renderer.isComputingShadows());
     EXPECT_EQ(m_renderer.pendingShadowThreadCount(), 2);
@@ -123,6 +127,7 @@ TEST_F(ShadowThreadTest, TheLastThreadClosesTheDialog)
     EXPECT_EQ(reports, 2);
     EXPECT_TRUE(openAfterFirst);
     EXPECT_EQ(pendingAfterFirst, 1);
+    EXPECT_EQ(frameRequests, 2);
     EXPECT_EQ(m_renderer.shadowProgressDialog(), nullptr);
     EXPECT_FALSE(m_renderer.isComputingShadows());
     EXPECT_EQ(m_renderer.pendingShadowThreadCount(), 0);

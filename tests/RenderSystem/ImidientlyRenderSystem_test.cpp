@@ -1,8 +1,10 @@
 // The 3D renderer's static object and settings, without any GL.
 #include "RenderSystem/ImidientlyRenderSystem.h"
 #include "Scene/Light.h"
+#include "platform/FrameRequests.h"
 
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 TEST(ImidientlyRS, StaticRendererStartsWithItsSettingsAndNoGLObject)
@@ -33,6 +35,34 @@ TEST(ImidientlyRS, SettingsAreStoredAsGiven)
     EXPECT_EQ(rs.renderMode(), 11118);
     rs.setReservedCode(7);
     EXPECT_EQ(rs.reservedCode(), 7);
+}
+
+// A new setting changes the picture: the view is asked for a frame. The same value again
+// changes nothing and asks for none.
+TEST(ImidientlyRS, ChangedSettingsAskForAFrame)
+{
+    CImidientlyRS rs;
+    int requests = 0;
+    FrameRequests::Scope receiver([&] { ++requests; });
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        int requests;
+    };
+    const Step steps[] = {
+        {"effect mode", [&] { rs.setRenderMode(11118); }, 1},
+        {"effect mode again", [&] { rs.setRenderMode(11118); }, 0},
+        {"shadows on", [&] { rs.setShadowEnabled(true); }, 1},
+        {"shadows on again", [&] { rs.setShadowEnabled(true); }, 0},
+        {"evening, stored for the view's set-up", [&] { rs.storeTimeOfDay(11122); }, 1},
+        {"evening again", [&] { rs.storeTimeOfDay(11122); }, 0},
+    };
+    for (const Step& step : steps) {
+        const int before = requests;
+        step.change();
+        EXPECT_EQ(requests - before, step.requests) << step.what;
+    }
 }
 
 TEST(ImidientlyRS, TimesOfDaySetLightZeroAndNameTheirFaces)

@@ -210,3 +210,51 @@ TEST_F(WalkCameraTest, PerspectiveFrustumGivesAspectAndFieldOfView)
     frustum.setFrustum(-2, 2, -1, 1, 1, 1000);
     EXPECT_EQ(walker.projectionMatrix, frustum);
 }
+
+// The view paints nothing while nothing moves, so the frame after a pause measures the pause:
+// a walk begun in it covers only the time since its key went down, and once walking every
+// frame's whole time counts again.
+TEST_F(WalkCameraTest, AWalkBegunAfterAPauseCoversOnlyTheTimeSinceThePress)
+{
+    frame(16);
+    clock.advance(60000); // nothing moved: no frames
+    hold({Qt::Key_W});
+    const VECTOR3D start = walker.getEye();
+    frame(30);
+    EXPECT_EQ(walker.frameTime, 60030);
+    EXPECT_NEAR(start.z - walker.getEye().z, 15.0f, 1e-3f);
+    frame(16);
+    EXPECT_NEAR(start.z - walker.getEye().z, 23.0f, 1e-2f);
+    // A second key while walking does not restart the walk's clock.
+    const VECTOR3D beforeTurn = walker.getEye();
+    clock.advance(10);
+    hold({Qt::Key_D});
+    frame(10);
+    EXPECT_NEAR((walker.getEye() - beforeTurn).length(), 10.0f, 1e-2f);
+}
+
+TEST_F(WalkCameraTest, MovesOnItsOwnWhileAMovementKeyIsHeld)
+{
+    struct Case
+    {
+        int key;
+        bool vertical;
+        bool moves;
+    };
+    const Case cases[] = {
+        {Qt::Key_W, false, true},     {Qt::Key_S, false, true},      {Qt::Key_A, false, true},
+        {Qt::Key_Right, false, true}, {Qt::Key_E, false, false},     {Qt::Key_E, true, true},
+        {Qt::Key_PageDown, true, true}, {Qt::Key_Home, false, false}, {Qt::Key_Control, false, false},
+        {Qt::Key_Delete, false, false},
+    };
+    for (const Case& c : cases) {
+        for (std::uint8_t& key : walker.keys)
+            key = 0;
+        walker.setInputOptions(false, false, true, false, false, c.vertical);
+        EXPECT_FALSE(walker.movesOnItsOwn());
+        walker.handleKey(c.key, CCamera::KeyPress, nullptr);
+        EXPECT_EQ(walker.movesOnItsOwn(), c.moves) << c.key;
+        walker.handleKey(c.key, CCamera::KeyRelease, nullptr);
+        EXPECT_FALSE(walker.movesOnItsOwn()) << c.key;
+    }
+}

@@ -6,12 +6,14 @@
 #include "Scene/DocumentLock.h"
 #include "Scene/Furniture.h"
 #include "Scene/SceneMan.h"
+#include "platform/FrameRequests.h"
 #include "platform/ManualClock.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -141,19 +143,45 @@ TEST_F(SceneManTest, WalkCameraKeepsItsPlaceWhileAnotherModeIsShown)
     EXPECT_EQ(scene().getCurrentCamera(), scene().camera(0));
 }
 
+// The walk camera's clock runs only in the walk-through, so its first frame there measures the
+// whole time spent in the other views. A key held since before that time walks all of it; a key
+// pressed after it walks only from the press (the view paints nothing while nothing moves, so
+// the time since the last frame may be a long pause).
 TEST_F(SceneManTest, FirstWalkFrameMeasuresTheTimeSpentInOtherViews)
 {
-    ManualClock clock(1000);
-    setUpScene(800, 600);
-    clock.advance(3000); // in the plan view
-    scene().setViewMode(2);
-    CCamera* walker = scene().getCurrentCamera();
-    walker->handleKey(Qt::Key_W, CCamera::KeyPress, nullptr);
-    walker->updateFrameTime(&scene());
-    walker->updateKeyboard();
-    EXPECT_EQ(walker->frameTime, 3000);
-    EXPECT_EQ(scene().getStartTime(), 4000u);
-    EXPECT_NEAR(walker->getEye().z, 1.0f - 1500.0f, 1e-2f);
+    struct Case
+    {
+        const char* what;
+        bool heldBeforeLeaving;
+        float walked;
+    };
+    const Case cases[] = {
+        {"W held since before the other views", true, 1540.0f * 0.5f + 3040.0f * 0.5f},
+        {"W pressed on coming back", false, 40.0f * 0.5f},
+    };
+    for (const Case& c : cases) {
+        ManualClock clock(1000);
+        setUpScene(800, 600);
+        scene().setViewMode(2);
+        CCamera* walker = scene().getCurrentCamera();
+        const float startZ = walker->getEye().z;
+        if (c.heldBeforeLeaving)
+            walker->handleKey(Qt::Key_W, CCamera::KeyPress, nullptr);
+        clock.advance(1540);
+        walker->updateFrameTime(&scene());
+        walker->updateKeyboard();
+        scene().setViewMode(0);
+        clock.advance(3000); // in the plan view
+        scene().setViewMode(2);
+        if (!c.heldBeforeLeaving)
+            walker->handleKey(Qt::Key_W, CCamera::KeyPress, nullptr);
+        clock.advance(40);
+        walker->updateFrameTime(&scene());
+        walker->updateKeyboard();
+        EXPECT_EQ(walker->frameTime, 3040) << c.what;
+        EXPECT_EQ(scene().getStartTime(), 5580u) << c.what;
+        EXPECT_NEAR(startZ - walker->getEye().z, c.walked, 0.05f) << c.what;
+    }
 }
 
 TEST_F(SceneManTest, ResizeGivesPlanBoundsAndAspect)
@@ -391,4 +419,40 @@ TEST(SceneManLifetime, DestroysListedObjectsAndCamerasAndGivesTheInstanceBack)
             std::exit(wasInstance && destroyed == 2 && CSceneMan::instance() == &g_sceneMan ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// What the view shows changes with the drawing list, the selection and the view mode: each
+// change asks for a frame, from whichever thread makes it; what changes nothing asks for none.
+TEST_F(SceneManTest, ChangesOfWhatIsShownAskForAFrame)
+{
+    int destroyed = 0;
+    auto* a = new CountedObject(&destroyed);
+    auto* b = new CountedObject(&destroyed);
+    std::atomic<int> requests{0};
+    FrameRequests::Scope receiver([&] { ++requests; });
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        int requests;
+    };
+    const Step steps[] = {
+        {"an object listed", [&] { g_sceneMan.addObject(a); }, 1},
+        {"an object listed by a loader thread", [&] { std::thread([&] { g_sceneMan.addObject(b); }).join(); }, 1},
+        {"a selection", [&] { g_sceneMan.setSelectedObject(a); }, 1},
+        {"the same selection again", [&] { g_sceneMan.setSelectedObject(a); }, 0},
+        {"another view mode", [&] { g_sceneMan.setViewMode(2); }, 1},
+        {"the same view mode", [&] { g_sceneMan.setViewMode(2); }, 0},
+        {"an object unlinked", [&] { g_sceneMan.removeObject(a, false); }, 1},
+        {"an object that is not listed", [&] { g_sceneMan.removeObject(a, false); }, 0},
+        {"objects unlinked together", [&] { g_sceneMan.removeObjects({b}); }, 1},
+        {"none of them listed", [&] { g_sceneMan.removeObjects({a, b}); }, 0},
+    };
+    for (const Step& step : steps) {
+        const int before = requests.load();
+        step.change();
+        EXPECT_EQ(requests.load() - before, step.requests) << step.what;
+    }
+    delete a;
+    delete b;
 }

@@ -1,4 +1,5 @@
 #include "view/GLWidget.h"
+#include "view/ViewFrames.h"
 
 #include "RenderSystem/ImidientlyRenderSystem.h"
 #include "Scene/Camera.h"
@@ -126,9 +127,11 @@ protected:
         return 0;
     }
 
+    // Frames asked for and painted, then what they queued (panels closed after a paint).
     void waitFrames(int frames)
     {
         ASSERT_TRUE(viewframes::paint(*view(), frames)) << "the view stopped painting";
+        viewtest::handleWhatFramesQueued();
     }
 
     // A cabinet from the sample catalogue, standing at the origin, in the house and the

@@ -1,6 +1,7 @@
 // Catalogue drops on the live 3D view against the local catalogue service: the product is
 // fetched (its package in ten ranged parts) while the progress dialog runs, then placed.
 #include "view/CatalogueDrop.h"
+#include "ViewFrames.h"
 
 #include "CatalogueService.h"
 #include "SampleCatalogue.h"
@@ -124,9 +125,11 @@ protected:
         session.reset();
     }
 
+    // Frames asked for and painted, then what they queued (panels closed after a paint).
     void waitFrames(int frames)
     {
         ASSERT_TRUE(viewframes::paint(*view, frames)) << "the view stopped painting";
+        viewtest::handleWhatFramesQueued();
     }
 
     // Drops the text at pos as a drag from another program does; returns when the drop's

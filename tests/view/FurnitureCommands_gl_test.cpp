@@ -1,4 +1,5 @@
 #include "FurniturePieces.h"
+#include "ViewFrames.h"
 #include "HouseEditorFixture.h"
 
 #include "Scene/Camera.h"
@@ -191,9 +192,11 @@ protected:
         GroundSlabView::switchTo(0);
         g_sceneMan.getLights().clear();
     }
+    // Frames asked for and painted, then what they queued (panels closed after a paint).
     void waitFrames(int frames)
     {
         ASSERT_TRUE(viewframes::paint(*view, frames)) << "the view stopped painting";
+        viewtest::handleWhatFramesQueued();
     }
     // Where a scene point shows in the view.
     QPoint onScreen(double x, double y, double z) const

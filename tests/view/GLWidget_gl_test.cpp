@@ -1,4 +1,5 @@
 #include "view/GLWidget.h"
+#include "ViewFrames.h"
 
 #include "RenderSystem/AutoMapRenderSystem.h"
 #include "Scene/Camera.h"
@@ -69,9 +70,11 @@ protected:
         g_house = nullptr;
     }
 
+    // Frames asked for and painted, then what they queued (panels closed after a paint).
     void waitFrames(int frames)
     {
         ASSERT_TRUE(viewframes::paint(*view, frames)) << "the view stopped painting";
+        viewtest::handleWhatFramesQueued();
     }
 
     CHouse house;
@@ -80,10 +83,13 @@ protected:
 
 } // namespace
 
-TEST_F(GLWidgetTest, PaintsContinuouslyWithTheRenderersSetUpOnce)
+TEST_F(GLWidgetTest, PaintsWithTheRenderersSetUpOnce)
 {
     EXPECT_EQ(g_glWidget, view.get());
-    waitFrames(5);
+    for (int i = 0; i < 5; ++i) {
+        view->requestFrame();
+        waitFrames(1);
+    }
     EXPECT_EQ(view->rendererSetUps(), 1);
     EXPECT_EQ(CImidientlyRS::instance()->lastFrame(), CImidientlyRS::Frame::Fast);
     EXPECT_TRUE(CImidientlyRS::instance()->hasGLResources());

@@ -1,6 +1,7 @@
 // The texture panel in the real view: double clicks on a tiled floor and on papered wall
 // sides of a two-room house, its buttons clicked as a person clicks them.
 #include "view/GLWidget.h"
+#include "ViewFrames.h"
 
 #include "Scene/DocumentLock.h"
 #include "Scene/Floor.h"
@@ -105,9 +106,11 @@ protected:
         return nullptr;
     }
 
+    // Frames asked for and painted, then what they queued (panels closed after a paint).
     void waitFrames(int frames)
     {
         ASSERT_TRUE(viewframes::paint(*view, frames)) << "the view stopped painting";
+        viewtest::handleWhatFramesQueued();
     }
 
     // Where the current camera shows the 3D point (plan x, height, plan y).
