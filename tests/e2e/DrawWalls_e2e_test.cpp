@@ -21,8 +21,7 @@ TEST(DrawWalls, RectanglesDrawnWithTheMouseBecomeJoinedWallsAndRooms)
     ASSERT_GT(frame.height(), 800);
     // The 3D view: below the bars, right of the catalogue panel, left of the mini-map.
     const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
-    // Laid out and painted (a loaded machine takes its time): sky and ground in the view,
-    // standing still.
+    // Laid out and painted (a loaded machine takes its time): the plan's grid in the view.
     const QImage opened = program.waitForPicture(
         QStringLiteral("e2e-draw-walls-start"), view,
         [&](const QImage& shot) {
@@ -38,9 +37,9 @@ TEST(DrawWalls, RectanglesDrawnWithTheMouseBecomeJoinedWallsAndRooms)
     program.xdotool({QStringLiteral("key"), QStringLiteral("b")});
     ASSERT_TRUE(run.waitForLog(QStringLiteral("wall drawing: on"), 1))
         << program.missedStep(QStringLiteral("B turns wall drawing on")) << "\n" << run.log().toStdString();
-    // The plan view has come in place of the 3D view (its camera may move there) and stands still.
-    ASSERT_FALSE(program.waitForChange(QStringLiteral("e2e-draw-walls-plan-view"), view, opened).isNull())
-        << program.missedStep(QStringLiteral("the plan view shows"));
+    // The window opens in the plan view, which B keeps; it stands still before the strokes.
+    ASSERT_FALSE(program.settledScreenshot(QStringLiteral("e2e-draw-walls-plan-view"), view).isNull())
+        << program.missedStep(QStringLiteral("the plan view stands still"));
 
     // Two probe walls, each taken back with the panel's cancel, give the plan's scale.
     const QPoint o = frame.topLeft();

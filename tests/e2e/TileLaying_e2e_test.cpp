@@ -476,12 +476,12 @@ TEST(TexturePanel, ACopiedFloorIsLaidByTheNextPressAndDeleteTakesTheFirstAway)
     EXPECT_LT(countPixels(deleted, leftFloor, isStripe), floorPixels / 50) << "the deleted floor is still striped";
     EXPECT_GT(countPixels(deleted, rightFloor, isStripe), floorPixels / 5) << "the delete took the right floor too";
 
-    // Saved, the right room keeps the stripes and the left room has no material.
-    const QString saved = program.workDir() + QStringLiteral("/two-rooms-brushed.xml");
+    // Saved with Ctrl+S into the file it was opened from (as a house opened from the menu),
+    // the right room keeps the stripes and the left room has no material.
+    const QString saved = house;
     program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
-    ASSERT_TRUE(program.answerFileDialog(QStringLiteral("保存项目文档"), saved)) << "no file dialog after Ctrl+S";
-    ASSERT_TRUE(program.acknowledge(QStringLiteral("保存成功")));
+    ASSERT_TRUE(program.acknowledge(QStringLiteral("保存成功"))) << "no word that Ctrl+S saved the design";
     const QString text = readText(saved);
     static const QRegularExpression roomFloor(
         QStringLiteral("<RelatedWallIds ids=\"([^\"]*)\"/>\\s*<Floor matPath=\"([^\"]*)\""));
