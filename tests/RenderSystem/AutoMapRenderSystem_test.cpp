@@ -51,8 +51,10 @@ TEST(AutoMapRenderSystemTest, PulseGrowsBySecondsAndRestartsAfterOne)
 // stirred and rests at the end of a cycle, with the disc gone; a stir starts it again from there.
 TEST(AutoMapRenderSystemTest, PulseRestsAtTheEndOfACycleOnceItsTimeIsUp)
 {
-    // Frames every 100 ms from `from` until the pulse rests (a stir at `stirAt`, if any);
-    // gives the time it rested, or 0.
+    // Frames every 100 ms of the test's own tick count (the pulse is handed its time; no clock
+    // runs) from `from` until the pulse rests (a stir at `stirAt`, if any); gives the tick it
+    // rested at, or 0. It rests at the first frame that ends a one-second cycle after its run
+    // time, so within a cycle and a frame of that time, on any machine.
     const auto restTime = [](MiniMapPulse& pulse, std::uint32_t from, std::uint32_t stirAt) {
         for (std::uint32_t now = from + 100; now < from + 20000; now += 100) {
             if (now == stirAt)
