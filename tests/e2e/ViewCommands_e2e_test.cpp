@@ -49,10 +49,11 @@ TEST(ViewCommands, TheViewButtonGoesThroughThreeViewsAndTheRenderButtonToTheEffe
     ASSERT_FALSE(start.isNull()) << program.missedStep(QStringLiteral("the plan view painted"));
 
     // Clicks a button and waits (a loaded machine may take its time) until the button's
-    // picture and the view have changed and the view's picture stands still again; a click
-    // that changes nothing fails with the screen as it was.
+    // picture (and, when asked, the view) has changed and the view's picture stands still
+    // again; a click that changes nothing fails with the screen as it was.
     QImage last = start;
-    auto clickAndWait = [&](QPoint topLeft, QSize size, const QString& name) {
+    enum class ViewChanges { Yes, MayNot };
+    auto clickAndWait = [&](QPoint topLeft, QSize size, const QString& name, ViewChanges viewChanges) {
         program.xdotool({QStringLiteral("mousemove"), QString::number(topLeft.x() + 30), QString::number(topLeft.y() + 25)});
         program.xdotool({QStringLiteral("click"), QStringLiteral("1")});
         // Off the button again, so that its hover picture goes.
@@ -61,7 +62,8 @@ TEST(ViewCommands, TheViewButtonGoesThroughThreeViewsAndTheRenderButtonToTheEffe
         const bool changed = e2e::waitUntil(
             [&] {
                 const QImage now = program.screenshot(name);
-                return difference(before, now, QRect(topLeft, size)) > 2.0 && difference(before, now, view) > 1.0;
+                return difference(before, now, QRect(topLeft, size)) > 2.0
+                       && (viewChanges == ViewChanges::MayNot || difference(before, now, view) > 1.0);
             },
             60000);
         if (!changed) {
@@ -79,7 +81,7 @@ TEST(ViewCommands, TheViewButtonGoesThroughThreeViewsAndTheRenderButtonToTheEffe
     const char* names[] = {"e2e-view-1-orbit", "e2e-view-2-walk-through", "e2e-view-3-plan"};
     QList<QImage> views;
     for (const char* name : names) {
-        views << clickAndWait(viewButton, QSize(60, 60), QString::fromLatin1(name));
+        views << clickAndWait(viewButton, QSize(60, 60), QString::fromLatin1(name), ViewChanges::Yes);
         ASSERT_FALSE(views.last().isNull());
     }
     const double orbitVsWalk = difference(views[0], views[1], view);
@@ -96,9 +98,11 @@ TEST(ViewCommands, TheViewButtonGoesThroughThreeViewsAndTheRenderButtonToTheEffe
     EXPECT_GT(difference(views[0], views[1], button), 2.0);
     EXPECT_GT(difference(views[1], views[2], button), 2.0);
 
-    // Effect priority with shadows. An empty design's effect ground matches the fast frame's,
-    // so what the effect frame draws is checked on a furnished design (the shadow test below).
-    const QImage effect = clickAndWait(renderButton, QSize(60, 53), QStringLiteral("e2e-view-4-effect-mode"));
+    // Effect priority with shadows. The plan view of an empty design looks the same in either
+    // mode, so only the button is watched here; what the effect frame draws is checked on a
+    // furnished design (the shadow test below).
+    const QImage effect
+        = clickAndWait(renderButton, QSize(60, 53), QStringLiteral("e2e-view-4-effect-mode"), ViewChanges::MayNot);
     ASSERT_FALSE(effect.isNull());
     EXPECT_GT(difference(views[2], effect, QRect(renderButton, QSize(60, 53))), 2.0) << "the render button kept its picture";
 
