@@ -9,7 +9,7 @@
 #include "Scene/Room.h"
 #include "Scene/SceneMan.h"
 #include "Scene/Wall.h"
-#include "app/HouseSaver.h"
+#include "housefile/HouseSaver.h"
 #include "app/StartupHouse.h"
 #include "housefile/HeldHouseLoad.h"
 #include "housefile/HouseLimits.h"

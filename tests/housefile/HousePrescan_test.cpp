@@ -1,4 +1,4 @@
-#include "app/HousePrescan.h"
+#include "housefile/HousePrescan.h"
 
 #include <QFile>
 #include <QTemporaryDir>

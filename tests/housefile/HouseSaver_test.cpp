@@ -5,7 +5,7 @@
 // The limits are real: a file-size limit (RLIMIT_FSIZE) and, where the system lets a process
 // have mounts of its own, a small tmpfs and a read-only bind mount, each made in a child
 // process in a mount namespace of its own (permission bits do not stop root).
-#include "app/HouseSaver.h"
+#include "housefile/HouseSaver.h"
 
 #include "housefile/HouseFileFixtures.h"
 #include "housefile/HouseFileReader.h"

@@ -1,4 +1,4 @@
-#include "app/HouseSaver.h"
+#include "housefile/HouseSaver.h"
 
 #include "housefile/FurnitureXMLStrategy.h"
 #include "housefile/HouseLimits.h"
