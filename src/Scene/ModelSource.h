@@ -4,6 +4,8 @@
 #include <QString>
 
 class CHomeObject;
+class CObject;
+class CTextureIdTable;
 
 // A model of the shared model cache as furniture draws it.
 class CDrawableModel
@@ -30,4 +32,13 @@ public:
     // The cached model of path (relative to the working folder), read on first use; null
     // when it cannot be read.
     virtual CDrawableModel* cachedModel(const QString& path) = 0;
+    // Makes the GL textures of the pictures obj's model reader decoded (a GL context must be
+    // current) and gives their names and count. False when obj has no reader.
+    virtual bool modelTextures(const CObject& obj, CTextureIdTable* ids, int* count)
+    {
+        (void)obj;
+        (void)ids;
+        (void)count;
+        return false;
+    }
 };

@@ -16,8 +16,8 @@
 #include "Scene/DocumentLock.h"
 #include "Scene/Floor.h"
 #include "Scene/House.h"
-#include "Scene/ObjectType.h"
 #include "Scene/SceneMan.h"
+#include "Scene/TexturePass.h"
 #include "app/HouseFileNames.h"
 #include "app/LoadFailureReason.h"
 #include "app/RenderSettings.h"
@@ -29,8 +29,6 @@
 #include "housefile/HousePrescan.h"
 #include "housefile/HouseSaver.h"
 #include "housefile/WALLLoaderThread.h"
-#include "models/C3DSLoader.h"
-#include "platform/FrameRequests.h"
 #include "platform/NativePath.h"
 #include "platform/Prompter.h"
 #include "view/GLWidget.h"
@@ -51,7 +49,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -68,14 +65,6 @@ QString xmlFilter(const QString& label)
 {
     // Both cases: files from older systems carry upper-case suffixes.
     return label + QStringLiteral("(*.xml *.XML)");
-}
-
-// Textures are made for furniture, doors and windows.
-bool needsTexturePass(const CObject* obj)
-{
-    return obj->getCategory() == CategoryFurniture
-           || (obj->getCategory() == CategoryBuildingElement && obj->getKind() == KindDoor)
-           || obj->getKind() == KindWindow;
 }
 
 } // namespace
@@ -586,13 +575,8 @@ void MainWindow::setExportCommandsEnabled(bool enabled)
 
 void MainWindow::runTexturePass()
 {
-    std::vector<CObject*> objects;
-    {
-        DocumentLock lock;
-        const auto& list = g_sceneMan.objectListRef();
-        objects.assign(list.begin(), list.end());
-    }
-    const int count = int(objects.size());
+    TexturePass pass;
+    const int count = pass.count();
 
     setExportCommandsEnabled(false);
     if (textureDialog) {
@@ -604,19 +588,18 @@ void MainWindow::runTexturePass()
     textureDialog->setRange(0, count);
     textureDialog->setWindowTitle(tr("正在处理纹理，请稍后..."));
 
-    // The loader threads only decoded the pictures; they are uploaded here, in the view's
-    // context. Events (the dialog's cancel, the view's frames) are let in between objects at
-    // most every few milliseconds, with the context released: a frame of a large house costs
-    // more than a model's textures.
-    // The pass works at least as long as the last look at the events took (a frame of a large
-    // house under a slow driver), so painting never takes more than half of the pass.
+    // Events (the dialog's cancel, the view's frames) are let in between objects at most every
+    // few milliseconds, with the context released: a frame of a large house costs more than a
+    // model's textures. The pass works at least as long as the last look at the events took (a
+    // frame of a large house under a slow driver), so painting never takes more than half of it.
     QElapsedTimer sinceEvents;
     qint64 workSlice = kEventInterval;
     bool current = false;
+    GLWidget* view = g_glWidget;
     for (int i = 1; i <= count; ++i) {
         if (i == 1 || sinceEvents.elapsed() >= workSlice || i == count) {
-            if (current && g_glWidget)
-                g_glWidget->doneCurrent();
+            if (current && view)
+                view->doneCurrent();
             current = false;
             QElapsedTimer events;
             events.start();
@@ -628,25 +611,14 @@ void MainWindow::runTexturePass()
             if (!textureDialog || textureDialog->wasCanceled())
                 break;
         }
-        CObject* obj = objects[size_t(i - 1)];
-        DocumentLock lock;
-        // Events may have removed it from the design meanwhile.
-        const auto& list = g_sceneMan.objectListRef();
-        if (std::find(list.begin(), list.end(), obj) == list.end())
-            continue;
-        if (!needsTexturePass(obj) || !obj->modelReader)
-            continue;
-        if (!current && g_glWidget) {
-            g_glWidget->makeCurrent();
-            current = true;
-        }
-        obj->modelReader->loadTextures();
-        obj->textureIds = obj->modelReader->getTextureIds();
-        obj->textureCount = obj->modelReader->getTextureIdCount();
-        // The piece shows its pictures from the next frame on.
-        FrameRequests::request();
+        pass.upload(i - 1, [&] {
+            if (!current && view) {
+                view->makeCurrent();
+                current = true;
+            }
+        });
     }
-    if (current && g_glWidget)
-        g_glWidget->doneCurrent();
+    if (current && view)
+        view->doneCurrent();
     setExportCommandsEnabled(true);
 }

@@ -9,4 +9,5 @@ public:
     bool read3DS(CHomeObject* obj, const char* path) override;
     // Null while there is no model cache.
     CDrawableModel* cachedModel(const QString& path) override;
+    bool modelTextures(const CObject& obj, CTextureIdTable* ids, int* count) override;
 };
