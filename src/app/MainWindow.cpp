@@ -6,6 +6,7 @@
 #include "platform/WorkingFolder.h"
 #include "app/CategoryConfig.h"
 #include "app/DataFolders.h"
+#include "app/HouseOpening.h"
 #include "app/LeftFrame.h"
 #include "app/RightWidget.h"
 #include "app/WindowTitle.h"
@@ -197,8 +198,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (textureDialog)
-        textureDialog->close();
+    if (opening)
+        opening->stopTexturePass();
     closeQuotation();
     event->accept();
 }

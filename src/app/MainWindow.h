@@ -34,8 +34,9 @@ class ViewDirectionsFrame;
 // wires them; its destructor removes the managers in reverse and leaves their globals
 // null.
 class DocumentSession;
-class FurnitureLoaderThread;
-class WALLLoaderThread;
+class HouseOpening;
+struct HouseOpeningResult;
+struct HousePrescan;
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -152,11 +153,6 @@ private slots:
 
     // ---- Designs are kept (MainWindowFiles.cpp) ----
     bool saveToFile(QString fileName);
-    void OnStartLoadThread();
-    void OnWallLoaded();
-    void OnFurnitureLoaded();
-    void OnXMLLoadedExit();
-    void showError(QString fileName);
 
     // ---- Catalogue commands (MainWindowCatalogue.cpp) ----
     void OnOneModelDownloadSuccess();
@@ -182,10 +178,13 @@ public:
 
 private:
     // ---- Designs are kept (MainWindowFiles.cpp) ----
-    // Loads a house file, from the pre-scan to the texture pass; true when it loaded whole.
-    bool loadXML(QString& fileName);
-    bool checkXML(QString fileName);
-    void onHouseLoaded();
+    // Opens a house file from the menu's road (HouseOpening); the design takes `name` when
+    // the file opened whole.
+    void openHouseFile(const QString& path, const QString& name);
+    void houseOpeningEnded(const HouseOpeningResult& result, const QString& name);
+    // The missing-model question after the pre-scan; true when the opening goes on.
+    bool askAboutMissingModels(const HousePrescan& scan);
+    void showSkippedModels(const QStringList& skipped);
     bool reserveHouseName(const QString& name);
     // The missing models of the last pre-scan; true when loading goes on.
     bool downloadMissingModel();
@@ -202,23 +201,16 @@ private:
     // The editor's state of the current mode, the ground slab fitted to the walls among it,
     // made anew for an opened house.
     void refitViewToHouse();
-    // "失败!": the file could not be opened, with the reason in Chinese; the reader's own
-    // words go to the log.
-    void showLoadFailure(const QString& fileName, const QString& reason, const char* stage);
+    // "失败!": the file could not be opened, with the reason in Chinese (the opening logged the
+    // reader's own words).
+    void showLoadFailure(const QString& fileName, const QString& reason);
     void showInformation(const QString& title, const QString& text, const QString& button);
-    void stopLoaders();
-    void runTexturePass();
     void setExportCommandsEnabled(bool enabled);
     // The underlay commands' shared start (MainWindowExports.cpp): save question, emptied design
     // on the plan page, the file; empty when the person stops.
     QString askUnderlayFile(const QString& caption, const QString& folder, const QString& filter);
 
-    enum class LoadState { Idle, Loading, Loaded, Cancelled, Failed };
-    WALLLoaderThread* wallLoaderThread = nullptr;
-    FurnitureLoaderThread* furnitureLoaderThread = nullptr;
-    LoadState loadState = LoadState::Idle;
-    bool loadStarted = false;
-    bool loadErrorShown = false;
+    QPointer<HouseOpening> opening;  // the house being opened, while it is
 
 private:
     void createManagers();
@@ -246,10 +238,6 @@ private:
 
     DXFReader dxfReader;
     double dxfExtents[4] = {0.0, 0.0, 0.0, 0.0};
-    QProgressDialog* loadingDialog = nullptr;
-    QProgressDialog* textureDialog = nullptr;
-    bool wallsLoaded = false;
-    bool furnitureLoaded = false;
 
     QMenu* fileMenu = nullptr;
     QMenu* viewMenu = nullptr;

@@ -1,6 +1,6 @@
 // The main window's document commands: new, new named house, save, save as, and opening a
-// house file or a delivered template on the two loader threads under the busy dialog,
-// followed by the texture pass.
+// house file or a delivered template (HouseOpening runs the opening; the window answers its
+// questions and takes the result).
 //
 // What a design is kept by:
 //   - the design on screen is discarded only once the user has agreed (a save that fails or
@@ -17,18 +17,16 @@
 #include "Scene/Floor.h"
 #include "Scene/House.h"
 #include "Scene/SceneMan.h"
-#include "Scene/TexturePass.h"
 #include "app/HouseFileNames.h"
+#include "app/HouseOpening.h"
 #include "app/LoadFailureReason.h"
 #include "app/RenderSettings.h"
 #include "app/RightWidget.h"
 #include "app/StartupHouse.h"
 #include "app/UnrestoredMaterials.h"
 #include "catalogue/ModelFolder.h"
-#include "housefile/FurnitureLoaderThread.h"
 #include "housefile/HousePrescan.h"
 #include "housefile/HouseSaver.h"
-#include "housefile/WALLLoaderThread.h"
 #include "platform/NativePath.h"
 #include "platform/Prompter.h"
 #include "view/GLWidget.h"
@@ -38,23 +36,15 @@
 #include "view/TextureFloatUI.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProgressDialog>
 #include <QToolButton>
 #include <QtDebug>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
-
-constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::WindowCloseButtonHint;
-// Milliseconds between two looks at the events during the texture pass.
-constexpr qint64 kEventInterval = 40;
 
 QString houseTemplateDir()
 {
@@ -88,11 +78,8 @@ bool MainWindow::promptToSaveBeforeDiscarding()
 {
     if (!sceneHasObjects())
         return true;
-    if (textureDialog && !textureDialog->wasCanceled()) {
-        textureDialog->close();
-        delete textureDialog;
-        textureDialog = nullptr;
-    }
+    if (opening)
+        opening->stopTexturePass();
     // A save that failed or was cancelled keeps the design.
     return askSaveChoice();
 }
@@ -253,10 +240,7 @@ void MainWindow::openXML()
     if (fileName.isEmpty())
         return;
     mainView->selectTab(QStringLiteral("3D"));
-    if (loadXML(fileName)) {
-        setHouseName(HouseFileNames::houseNameOfFile(fileName));
-        updateWindowTitle();
-    }
+    openHouseFile(fileName, HouseFileNames::houseNameOfFile(fileName));
 }
 
 void MainWindow::OnOpenHouseTmp(QString fileName)
@@ -271,75 +255,58 @@ void MainWindow::OnOpenHouseTmp(QString fileName)
     emit loadXMLtoScreen(false);
     if (!promptToSaveBeforeDiscarding())
         return;
-    if (loadXML(path)) {
-        setHouseName(HouseFileNames::houseNameOfTemplate(fileName));
-        updateWindowTitle();
-    }
+    openHouseFile(path, HouseFileNames::houseNameOfTemplate(fileName));
 }
 
-bool MainWindow::loadXML(QString& fileName)
+void MainWindow::openHouseFile(const QString& path, const QString& name)
 {
-    // One load at a time (the texture pass lets events in while it runs).
-    if (loadState != LoadState::Idle)
-        return false;
-    wallsLoaded = false;
-    furnitureLoaded = false;
+    // One opening at a time (the texture pass lets events in while it runs).
+    if (opening)
+        return;
     emit loadXMLtoScreen(false);
     view3DAct->setChecked(true);
-    const QString previousPath = currentPath;
-    currentPath = fileName;
-
-    if (!checkXML(fileName)) {
-        // Nothing was loaded: the open design keeps its file.
-        currentPath = previousPath;
-        return false;
-    }
-
-    loadState = LoadState::Loading;
-    UnrestoredMaterials::forget();
-    loadStarted = false;
-    loadErrorShown = false;
-    wallLoaderThread = new WALLLoaderThread(fileName, 1);
-    furnitureLoaderThread = new FurnitureLoaderThread(fileName, 1);
-    connect(wallLoaderThread, &WALLLoaderThread::startLoadThread, this, &MainWindow::OnStartLoadThread);
-    connect(wallLoaderThread, &WALLLoaderThread::WallLoadSuccess, this, &MainWindow::OnWallLoaded);
-    connect(wallLoaderThread, &WALLLoaderThread::WallLoadFailed, this, &MainWindow::showError);
-    connect(furnitureLoaderThread, &FurnitureLoaderThread::FurnitureLoadSuccess, this,
-            &MainWindow::OnFurnitureLoaded);
-    connect(furnitureLoaderThread, &FurnitureLoaderThread::FurnitureLoadFailed, this, &MainWindow::showError);
-
-    // Checks the whole file; when it is sound, OnStartLoadThread runs the load inside this
-    // call, under the modal busy dialog.
-    wallLoaderThread->loadViewCenter(fileName);
-
-    // The threads have been stopped and awaited by now (or never started); they are deleted
-    // here, outside the nested event loops that ran while loadViewCenter was on the stack.
-    stopLoaders();
-    disconnect(wallLoaderThread, nullptr, this, nullptr);
-    disconnect(furnitureLoaderThread, nullptr, this, nullptr);
-    delete wallLoaderThread;
-    delete furnitureLoaderThread;
-    wallLoaderThread = nullptr;
-    furnitureLoaderThread = nullptr;
-
-    const bool loaded = loadState == LoadState::Loaded;
-    if (!loadStarted)
-        currentPath = previousPath;  // the pre-pass refused the file: the design is untouched
-    else if (!loaded)
-        currentPath.clear();  // part of a house is on screen: never save it over the file
-    loadState = LoadState::Idle;
-    return loaded;
+    auto* run = new HouseOpening(path, HouseOpening::Road::Menu, mainView->glWidget(), this);
+    opening = run;
+    run->afterPrescan = [this](const HousePrescan& scan) { return askAboutMissingModels(scan); };
+    connect(run, &HouseOpening::designGivesWay, this, [this] {
+        clearDesign();
+        aimCamerasAtViewCentre();
+    });
+    connect(run, &HouseOpening::finished, this,
+            [this, name](const HouseOpeningResult& result) { houseOpeningEnded(result, name); });
+    setExportCommandsEnabled(false);
+    run->run();
+    // Deleted here, outside the nested event loops that ran while it was on the stack.
+    delete run;
 }
 
-bool MainWindow::checkXML(QString fileName)
+void MainWindow::houseOpeningEnded(const HouseOpeningResult& result, const QString& name)
 {
-    const HousePrescan scan = HousePrescan::scan(fileName);
-    if (!scan.parsed) {
-        std::printf("Could not load test file '*.xml'. Error='%s'. Exiting.\n", scan.error.toUtf8().constData());
-        std::fflush(stdout);
-        showLoadFailure(fileName, scan.error, "parsed");
-        return false;
+    setExportCommandsEnabled(true);
+    if (result.designReplaced)
+        refitViewToHouse();
+    switch (result.outcome) {
+    case HouseOpeningResult::Outcome::Opened:
+        showSkippedModels(result.skippedModels);
+        UnrestoredMaterials::report(this);
+        currentPath = result.path;
+        setHouseName(name);
+        updateWindowTitle();
+        return;
+    case HouseOpeningResult::Outcome::Failed:
+        showLoadFailure(result.path, result.failure);
+        break;
+    case HouseOpeningResult::Outcome::Cancelled:
+        break;
     }
+    // Part of a house is on screen: never save it over the file. A design that did not give
+    // way keeps its file.
+    if (result.designReplaced)
+        currentPath.clear();
+}
+
+bool MainWindow::askAboutMissingModels(const HousePrescan& scan)
+{
     missingFiles = scan.missingFiles;
     idsToDownload = scan.productIds;
     if (missingFiles.isEmpty())
@@ -363,39 +330,20 @@ bool MainWindow::checkXML(QString fileName)
     }
 }
 
-void MainWindow::OnStartLoadThread()
+void MainWindow::showSkippedModels(const QStringList& skipped)
 {
-    loadStarted = true;
-    // The pre-pass has checked the whole file: only now does the open design go.
-    clearDesign();
-
-    aimCamerasAtViewCentre();
-
-    loadingDialog = new QProgressDialog(tr("加载XML房型"), QString(), 0, 0, this, kDialogFlags);
-    loadingDialog->setCancelButton(nullptr);
-    loadingDialog->setMinimumDuration(0);
-    connect(loadingDialog, &QProgressDialog::canceled, this, &MainWindow::OnXMLLoadedExit);
-
-    wallLoaderThread->start(QThread::HighestPriority);
-    furnitureLoaderThread->start(QThread::HighestPriority);
-    // The view keeps painting while the dialog's loop runs; the loaders' reports arrive here.
-    const int framesBefore = g_glWidget ? g_glWidget->framesPainted() : 0;
-    if (g_glWidget)
-        g_glWidget->setBusy(true);
-    if (loadState == LoadState::Loading)
-        loadingDialog->exec();
-    if (g_glWidget) {
-        g_glWidget->setBusy(false);
-        qDebug() << "frames painted while the house loaded:" << g_glWidget->framesPainted() - framesBefore;
-    }
-
-    // Closed by the user (the close button or Escape) before both loaders reported.
-    if (loadState == LoadState::Loading)
-        OnXMLLoadedExit();
-    loadingDialog->deleteLater();
-    loadingDialog = nullptr;
-
-    refitViewToHouse();
+    // Objects left out because their model did not load. Those whose files were missing the
+    // user has been told of (and chose to go on without) before the load.
+    if (skipped.isEmpty())
+        return;
+    constexpr int shown = 10;
+    QStringList lines;
+    for (const QString& path : skipped.mid(0, shown))
+        lines << (path.isEmpty() ? tr("（未指定模型文件）") : path);
+    if (skipped.size() > shown)
+        lines << tr("……共 %1 个").arg(skipped.size());
+    showInformation(tr("部分模型无法加载"),
+                    tr("以下模型无法加载，相应的物体未放入房型：\n") + lines.join(QLatin1Char('\n')), tr("确定"));
 }
 
 void MainWindow::aimCamerasAtViewCentre()
@@ -417,8 +365,8 @@ void MainWindow::aimCamerasAtViewCentre()
         if (CCamera* walk = g_sceneMan.camera(2))
             walk->setLookAt(OpenedHouseView::walkEye(cx, cz), OpenedHouseView::walkTarget(cx, cz));
     }
-    if (g_glWidget)
-        g_glWidget->update();
+    if (GLWidget* view = mainView->glWidget())
+        view->update();
 }
 
 void MainWindow::refitViewToHouse()
@@ -430,17 +378,21 @@ void MainWindow::refitViewToHouse()
 
 void MainWindow::openStartupHouse(const StartupHouse& startup)
 {
-    if (!startup.path.isEmpty()) {
-        QString reason;
-        if (startup.readHouse(&reason)) {
-            currentPath = startup.path;
-            setHouseName(HouseFileNames::houseNameOfFile(startup.path));
+    if (!startup.path.isEmpty() && !opening) {
+        HouseOpening run(startup.path, HouseOpening::Road::Start, mainView->glWidget(), this);
+        opening = &run;
+        connect(&run, &HouseOpening::finished, this, [this](const HouseOpeningResult& result) {
+            if (result.outcome != HouseOpeningResult::Outcome::Opened) {
+                showLoadFailure(result.path, result.failure);
+                return;
+            }
+            currentPath = result.path;
+            setHouseName(HouseFileNames::houseNameOfFile(result.path));
             updateWindowTitle();
             aimCamerasAtViewCentre();
             refitViewToHouse();
-        } else {
-            showLoadFailure(startup.path, reason, "opened");
-        }
+        });
+        run.run();
     }
     if (startup.viewMode >= 0)
         GroundSlabView::switchTo(startup.viewMode);
@@ -448,101 +400,8 @@ void MainWindow::openStartupHouse(const StartupHouse& startup)
         RenderSettings::setRenderMode(startup.renderMode);
 }
 
-void MainWindow::OnWallLoaded()
+void MainWindow::showLoadFailure(const QString& fileName, const QString& reason)
 {
-    wallsLoaded = true;
-    if (wallsLoaded && furnitureLoaded && loadState == LoadState::Loading)
-        onHouseLoaded();
-}
-
-void MainWindow::OnFurnitureLoaded()
-{
-    furnitureLoaded = true;
-    if (wallsLoaded && furnitureLoaded && loadState == LoadState::Loading)
-        onHouseLoaded();
-}
-
-void MainWindow::stopLoaders()
-{
-    for (HouseLoaderThread* thread : {static_cast<HouseLoaderThread*>(wallLoaderThread),
-                                      static_cast<HouseLoaderThread*>(furnitureLoaderThread)}) {
-        if (!thread)
-            continue;
-        const bool ran = thread->isRunning();
-        thread->requestStop();
-        thread->wait();
-        if (ran)
-            qDebug() << "delete thread...";
-    }
-}
-
-void MainWindow::onHouseLoaded()
-{
-    loadState = LoadState::Loaded;
-    if (loadingDialog)
-        loadingDialog->hide();
-    // Both loaders have finished their work: end their event loops and wait for them.
-    stopLoaders();
-    // Objects left out because their model did not load. Those whose files were missing the
-    // user has been told of (and chose to go on without) before the load.
-    QStringList skipped;
-    for (HouseLoaderThread* thread : {static_cast<HouseLoaderThread*>(wallLoaderThread),
-                                      static_cast<HouseLoaderThread*>(furnitureLoaderThread)}) {
-        for (const QString& path : thread ? thread->skippedModels() : QStringList()) {
-            if (!missingFiles.contains(path) && !skipped.contains(path))
-                skipped << path;
-        }
-    }
-    runTexturePass();
-    if (!skipped.isEmpty()) {
-        constexpr int shown = 10;
-        QStringList lines;
-        for (const QString& path : skipped.mid(0, shown))
-            lines << (path.isEmpty() ? tr("（未指定模型文件）") : path);
-        if (skipped.size() > shown)
-            lines << tr("……共 %1 个").arg(skipped.size());
-        showInformation(tr("部分模型无法加载"),
-                        tr("以下模型无法加载，相应的物体未放入房型：\n") + lines.join(QLatin1Char('\n')), tr("确定"));
-    }
-    UnrestoredMaterials::report(this);
-}
-
-void MainWindow::OnXMLLoadedExit()
-{
-    if (loadState != LoadState::Loading)
-        return;
-    // Each loader stops at the next object; what it has put in the house stays, whole.
-    loadState = LoadState::Cancelled;
-    stopLoaders();
-    if (loadingDialog)
-        loadingDialog->hide();
-}
-
-void MainWindow::showError(QString fileName)
-{
-    // A report from a load that has already ended (queued before its threads stopped).
-    if (loadState != LoadState::Loading)
-        return;
-    loadState = LoadState::Failed;
-    QString reason;
-    for (HouseLoaderThread* thread : {static_cast<HouseLoaderThread*>(wallLoaderThread),
-                                      static_cast<HouseLoaderThread*>(furnitureLoaderThread)}) {
-        if (thread && reason.isEmpty())
-            reason = thread->errorString();
-    }
-    // The other loader stops too, and the busy dialog goes.
-    stopLoaders();
-    if (loadingDialog)
-        loadingDialog->hide();
-    if (loadErrorShown)
-        return;
-    loadErrorShown = true;
-    showLoadFailure(fileName, reason, "loaded");
-}
-
-void MainWindow::showLoadFailure(const QString& fileName, const QString& reason, const char* stage)
-{
-    qWarning("the house file %s could not be %s: %s", qUtf8Printable(fileName), stage, qUtf8Printable(reason));
     PromptBox box;
     box.title = tr("失败!");
     box.text = fileName + tr(" 无法成功加载.");
@@ -571,54 +430,4 @@ void MainWindow::setExportCommandsEnabled(bool enabled)
         fileToolButton->setEnabled(enabled);
     if (helpToolButton)
         helpToolButton->setEnabled(enabled);
-}
-
-void MainWindow::runTexturePass()
-{
-    TexturePass pass;
-    const int count = pass.count();
-
-    setExportCommandsEnabled(false);
-    if (textureDialog) {
-        textureDialog->close();
-        delete textureDialog;
-    }
-    textureDialog = new QProgressDialog(this, kDialogFlags);
-    textureDialog->setCancelButtonText(tr("&取消"));
-    textureDialog->setRange(0, count);
-    textureDialog->setWindowTitle(tr("正在处理纹理，请稍后..."));
-
-    // Events (the dialog's cancel, the view's frames) are let in between objects at most every
-    // few milliseconds, with the context released: a frame of a large house costs more than a
-    // model's textures. The pass works at least as long as the last look at the events took (a
-    // frame of a large house under a slow driver), so painting never takes more than half of it.
-    QElapsedTimer sinceEvents;
-    qint64 workSlice = kEventInterval;
-    bool current = false;
-    GLWidget* view = g_glWidget;
-    for (int i = 1; i <= count; ++i) {
-        if (i == 1 || sinceEvents.elapsed() >= workSlice || i == count) {
-            if (current && view)
-                view->doneCurrent();
-            current = false;
-            QElapsedTimer events;
-            events.start();
-            textureDialog->setValue(i);
-            textureDialog->setLabelText(tr("处理模型 %1 of %2...").arg(i).arg(count));
-            QApplication::processEvents();
-            workSlice = std::max(kEventInterval, events.elapsed());
-            sinceEvents.start();
-            if (!textureDialog || textureDialog->wasCanceled())
-                break;
-        }
-        pass.upload(i - 1, [&] {
-            if (!current && view) {
-                view->makeCurrent();
-                current = true;
-            }
-        });
-    }
-    if (current && view)
-        view->doneCurrent();
-    setExportCommandsEnabled(true);
 }

@@ -101,7 +101,9 @@ void HouseLoaderThread::failLoad(const QString& path, const QString& reason)
 bool HouseLoaderThread::openHouseFile(const QString& path, tinyxml2::XMLDocument& doc)
 {
     QString reason;
-    if (HouseXml::loadDocument(path, doc, &reason))
+    const bool parsed = !m_haveBytes ? HouseXml::loadDocument(path, doc, &reason)
+                                         : HouseXml::parseDocument(m_bytes, doc, &reason);
+    if (parsed)
         return true;
     failLoad(path, reason);
     return false;

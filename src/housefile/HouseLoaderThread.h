@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -21,7 +22,7 @@ class XMLDocument;
 //      emits the success, the failure or the cancellation signal (exactly one of them);
 //   3. the thread's event loop until the owner calls quit() (or requestStop()).
 //
-// The load opens and parses the file anew; a file that cannot be opened or parsed prints
+// The load opens and parses the file anew (or parses the bytes its owner handed it); a file that cannot be opened or parsed prints
 // "Could not load house file '<path>'. Error='<reason>'.\n" on standard output
 // and emits the failure signal with the path. A file that opens but does not read (see
 // HouseFileReader) fails the same way before anything of the house changes.
@@ -44,6 +45,13 @@ public:
     ~HouseLoaderThread() override;
 
     QString path() const { return m_path; }
+    // The file's bytes, read once by the owner: every load of this loader parses them instead
+    // of reading the file again (the path still names the file). Set before the thread starts.
+    void setFileBytes(const QByteArray& bytes)
+    {
+        m_bytes = bytes;
+        m_haveBytes = true;
+    }
     int mode() const { return m_mode; }
     // Any thread.
     void requestStop();
@@ -92,6 +100,8 @@ private:
     void forgetFile();
 
     const QString m_path;
+    QByteArray m_bytes;
+    bool m_haveBytes = false;
     const int m_mode;
     std::atomic<bool> m_stop{false};
     // Set last by run(). QThread::wait synchronises inside Qt, where ThreadSanitizer cannot see

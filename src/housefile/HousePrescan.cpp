@@ -55,6 +55,15 @@ HousePrescan HousePrescan::scan(const QString& path)
     return scanRoot(doc.RootElement());
 }
 
+HousePrescan HousePrescan::scanBytes(const QByteArray& bytes)
+{
+    tinyxml2::XMLDocument doc;
+    HousePrescan result;
+    if (!HouseXml::parseDocument(bytes, doc, &result.error))
+        return result;
+    return scanRoot(doc.RootElement());
+}
+
 HousePrescan HousePrescan::scanRoot(const XMLElement* root)
 {
     HousePrescan result;

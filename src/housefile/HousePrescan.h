@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,8 @@ struct HousePrescan
     QStringList productIds;
 
     static HousePrescan scan(const QString& path);
+    // The same for the bytes of a house file already read.
+    static HousePrescan scanBytes(const QByteArray& bytes);
     static HousePrescan scanRoot(const tinyxml2::XMLElement* root);
 
     // The missing-file box's informative text: at most ten paths, the note when there are

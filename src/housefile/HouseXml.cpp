@@ -260,18 +260,23 @@ bool HouseXml::parseDocument(const QByteArray& bytes, tinyxml2::XMLDocument& doc
     return true;
 }
 
-bool HouseXml::loadDocument(const QString& path, tinyxml2::XMLDocument& doc, QString* error)
+bool HouseXml::readFile(const QString& path, QByteArray* bytes, QString* error)
 {
     // By the file system's own bytes: a name that is not UTF-8 opens too.
-    QByteArray bytes;
     QString reason;
     qint64 size = 0;
-    if (!NativePath::readFile(path, maxFileBytes, &bytes, &reason, &size)) {
+    if (!NativePath::readFile(path, maxFileBytes, bytes, &reason, &size)) {
         if (error)
             *error = reason.isEmpty() ? HouseLimits::fileRefusal(size) : reason;
         return false;
     }
-    return parseDocument(bytes, doc, error);
+    return true;
+}
+
+bool HouseXml::loadDocument(const QString& path, tinyxml2::XMLDocument& doc, QString* error)
+{
+    QByteArray bytes;
+    return readFile(path, &bytes, error) && parseDocument(bytes, doc, error);
 }
 
 QByteArray HouseXml::printDocument(const tinyxml2::XMLDocument& doc)

@@ -58,6 +58,8 @@ public:
     // maxFileBytes (the user's message of HouseLimits::fileRefusal) or not well-formed XML;
     // *error is then tinyxml2's description or ours.
     static bool loadDocument(const QString& path, tinyxml2::XMLDocument& doc, QString* error);
+    // The bytes of the file at path, as loadDocument reads them (the same refusals), unparsed.
+    static bool readFile(const QString& path, QByteArray* bytes, QString* error);
     // Parses bytes of a house file; values that are not valid UTF-8 are read as GB18030.
     static bool parseDocument(const QByteArray& bytes, tinyxml2::XMLDocument& doc, QString* error);
     // Prints doc with tinyxml2's layout and writes it to path. False when the file cannot be
