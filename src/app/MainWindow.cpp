@@ -118,7 +118,7 @@ void MainWindow::createManagers()
 void MainWindow::destroyManagers()
 {
     // Textures and models give their GL names back in the view's context.
-    GLWidget* view = g_glWidget;
+    GLWidget* view = mainView ? mainView->glWidget() : nullptr;
     if (view && view->context())
         view->makeCurrent();
     // The house first, then the model cache, contexts and textures; the globals end null.

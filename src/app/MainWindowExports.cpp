@@ -182,7 +182,7 @@ void MainWindow::openBgPic()
 
     g_houseEditor.setUnderlayPath(fileName);
     {
-        ViewContextScope context;
+        ViewContextScope context(mainView->glWidget());
         g_houseEditor.reloadUnderlayTexture();
     }
     update();
@@ -205,7 +205,7 @@ void MainWindow::onUserModelsButtonClicked()
         return;
     clearDesign();
 
-    ViewContextScope context;
+    ViewContextScope context(mainView->glWidget());
     // A user's model stands at the plan's origin, scaled and booked as any piece of its
     // product would be (a model without a description beside it is no product: scale 100).
     FurniturePlacement::Request request;

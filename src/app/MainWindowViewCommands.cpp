@@ -94,7 +94,7 @@ void MainWindow::show3DViewSLOT()
     clearUnderlayPath();
     emit change3DView(true);
     {
-        ViewContextScope context;
+        ViewContextScope context(mainView->glWidget());
         if (g_house)
             g_house->clear();
     }
@@ -116,7 +116,7 @@ void MainWindow::updateCheckedState(int index)
     if (!askToSave())
         return;
     {
-        ViewContextScope context;
+        ViewContextScope context(mainView->glWidget());
         if (g_house)
             g_house->clear();
     }
@@ -201,10 +201,10 @@ void MainWindow::onClickTimeFrameBtn()
 {
     const int time = RenderSettings::timeOfDay();
     if (time == TIME_EVENING) {
-        RenderSettings::setTimeOfDay(TIME_NOON);
+        RenderSettings::setTimeOfDay(TIME_NOON, mainView->glWidget());
         setButtonPicture(timeOfDayBtn, QStringLiteral("shiduan/shiduan"), "pressed");
     } else if (time == TIME_NOON) {
-        RenderSettings::setTimeOfDay(TIME_EVENING);
+        RenderSettings::setTimeOfDay(TIME_EVENING, mainView->glWidget());
         setButtonPicture(timeOfDayBtn, QStringLiteral("shiduan/shiduan1"), "pressed");
     }
     // Morning comes only from the display settings: the button leaves it alone.
@@ -240,7 +240,7 @@ void MainWindow::onClickTimeFirstBtn()
 
 void MainWindow::showSettingDialog()
 {
-    QDisplaySetDialog dialog(this);
+    QDisplaySetDialog dialog(this, mainView->glWidget());
     dialog.resize(300, 200);
     dialog.setWindowTitle(tr("设置"));
     dialog.exec();
@@ -257,7 +257,7 @@ void MainWindow::onClickDeleteBtn()
     // selected room floor (the brush) is let go and stays.
     if ((g_house && g_house->selection) || (editor && editor->hasSelection())) {
         // Deleting gives GL names back.
-        ViewContextScope context;
+        ViewContextScope context(mainView->glWidget());
         DocumentLock lock;
         if (editor)
             editor->deleteSelection();

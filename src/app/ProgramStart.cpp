@@ -11,6 +11,7 @@
 #include "app/WebEngineSetup.h"
 #include "platform/NativePath.h"
 #include "view/GLWidget.h"
+#include "view/MainViewWidget3.h"
 #include "view/ViewSurfaceFormat.h"
 
 #include <QApplication>
@@ -86,9 +87,9 @@ int runProgram(int& argc, char** argv)
         // A house named on the command line opens once the view has painted.
         const StartupHouse startupHouse = StartupHouse::fromArguments(NativePath::arguments(argc, argv));
         if (startupHouse.any()) {
-            if (g_glWidget) {
+            if (GLWidget* view = window.mainViewWidget()->glWidget()) {
                 auto once = std::make_shared<QMetaObject::Connection>();
-                *once = QObject::connect(g_glWidget, &QOpenGLWidget::frameSwapped, &window,
+                *once = QObject::connect(view, &QOpenGLWidget::frameSwapped, &window,
                                          [once, startupHouse, &window] {
                                              QObject::disconnect(*once);
                                              // Outside the paint: a failure shows a modal box.

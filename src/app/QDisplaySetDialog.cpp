@@ -43,7 +43,7 @@ int QDisplaySetDialog::indexOfTimeOfDay(int code)
     return 1;
 }
 
-QDisplaySetDialog::QDisplaySetDialog(QWidget* parent) : QDialog(parent)
+QDisplaySetDialog::QDisplaySetDialog(QWidget* parent, GLWidget* view) : QDialog(parent), m_view(view)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
 
@@ -116,7 +116,7 @@ void QDisplaySetDialog::HitOk()
     RenderSettings::setShadowEnabled(shadowCheckBox->isChecked());
     RenderSettings::setRenderMode(renderModeOfIndex(renderModeComboBox->currentIndex()));
     // Applied even when unchanged: the sky box is made again.
-    RenderSettings::setTimeOfDay(timeOfDayOfIndex(timeComboBox->currentIndex()));
+    RenderSettings::setTimeOfDay(timeOfDayOfIndex(timeComboBox->currentIndex()), m_view);
     g_antiAliasSamples = antiAliasSpinBox->value();
     accept();
 }

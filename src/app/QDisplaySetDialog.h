@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 
+class GLWidget;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -8,7 +9,8 @@ class QPushButton;
 class QSpinBox;
 
 // The display settings: anti-aliasing samples, render mode (speed or effect priority),
-// time of day and, in speed priority, shadows. It reads the current values from the 3D
+// time of day and, in speed priority, shadows (the sky box loads in the given 3D view's
+// context). It reads the current values from the 3D
 // renderer and g_antiAliasSamples when it is made and writes them back on OK only.
 // Cancel is the default button, so Enter right after opening leaves everything as it was.
 class QDisplaySetDialog : public QDialog
@@ -16,7 +18,7 @@ class QDisplaySetDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit QDisplaySetDialog(QWidget* parent);
+    QDisplaySetDialog(QWidget* parent, GLWidget* view);
 
     // Combo-box codes, by index.
     static int renderModeOfIndex(int index);
@@ -48,4 +50,5 @@ private:
     QComboBox* timeComboBox = nullptr;
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;
+    GLWidget* m_view = nullptr;  // the window's 3D view, which outlives the dialog
 };

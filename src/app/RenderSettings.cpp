@@ -7,12 +7,11 @@
 namespace RenderSettings
 {
 
-void setTimeOfDay(int code)
+void setTimeOfDay(int code, GLWidget* view)
 {
     CImidientlyRS* renderer = CImidientlyRS::instance();
     if (!renderer)
         return;
-    GLWidget* view = g_glWidget;
     if (!view || !view->context()) {
         renderer->storeTimeOfDay(code);
         return;

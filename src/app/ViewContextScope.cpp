@@ -2,9 +2,8 @@
 
 #include "view/GLWidget.h"
 
-ViewContextScope::ViewContextScope()
+ViewContextScope::ViewContextScope(GLWidget* view)
 {
-    GLWidget* view = g_glWidget;
     if (view && view->context()) {
         view->makeCurrent();
         m_view = view;

@@ -89,7 +89,7 @@ TEST_F(DisplaySetDialogTest, OpensWithTheRenderersValuesAndClampedSamples)
     for (const Case& c : cases) {
         g_antiAliasSamples = c.samples;
         setRenderer(c.mode, c.time, c.shadows);
-        QDisplaySetDialog dialog(nullptr);
+        QDisplaySetDialog dialog(nullptr, view.get());
         dialog.show();
         EXPECT_EQ(dialog.antiAliasBox()->value(), c.shownSamples) << c.samples;
         EXPECT_EQ(dialog.renderModeBox()->currentIndex(), c.modeIndex) << c.mode;
@@ -107,7 +107,7 @@ TEST_F(DisplaySetDialogTest, OpensWithTheRenderersValuesAndClampedSamples)
 TEST_F(DisplaySetDialogTest, SwitchingRenderModeLocksOrFreesTheShadowBox)
 {
     setRenderer(RENDER_EFFECT_PRIORITY, TIME_NOON, false);
-    QDisplaySetDialog dialog(nullptr);
+    QDisplaySetDialog dialog(nullptr, view.get());
     dialog.show();
     QCheckBox* shadow = dialog.shadowBox();
     dialog.renderModeBox()->setCurrentIndex(0);
@@ -142,7 +142,7 @@ TEST_F(DisplaySetDialogTest, OkWritesEverySettingAndLoadsTheSkyAgain)
     for (const Case& c : cases) {
         setRenderer(RENDER_SPEED_PRIORITY, TIME_NOON, false);
         g_antiAliasSamples = 5;
-        QDisplaySetDialog dialog(nullptr);
+        QDisplaySetDialog dialog(nullptr, view.get());
         dialog.show();
         dialog.renderModeBox()->setCurrentIndex(c.modeIndex);
         dialog.timeBox()->setCurrentIndex(c.timeIndex);
@@ -162,7 +162,7 @@ TEST_F(DisplaySetDialogTest, OkWritesEverySettingAndLoadsTheSkyAgain)
     // Unchanged values are written all the same; an unknown time of day becomes noon.
     setRenderer(RENDER_SPEED_PRIORITY, 11199, true);
     g_antiAliasSamples = 9;
-    QDisplaySetDialog dialog(nullptr);
+    QDisplaySetDialog dialog(nullptr, view.get());
     dialog.show();
     spoilSun();
     QTest::mouseClick(dialog.okBtn(), Qt::LeftButton);
@@ -176,7 +176,7 @@ TEST_F(DisplaySetDialogTest, EnterRightAfterOpeningCancelsAndWritesNothing)
 {
     setRenderer(RENDER_EFFECT_PRIORITY, TIME_EVENING, false);
     g_antiAliasSamples = 9;
-    QDisplaySetDialog dialog(nullptr);
+    QDisplaySetDialog dialog(nullptr, view.get());
     EXPECT_TRUE(dialog.cancelBtn()->isDefault());
     EXPECT_FALSE(dialog.okBtn()->isDefault());
     QTimer::singleShot(50, [&dialog]() {
@@ -191,10 +191,10 @@ TEST_F(DisplaySetDialogTest, EnterRightAfterOpeningCancelsAndWritesNothing)
     EXPECT_EQ(renderer->isShadowEnabled(), 0);
 
     // Escape and the cancel button as well.
-    QDisplaySetDialog again(nullptr);
+    QDisplaySetDialog again(nullptr, view.get());
     QTimer::singleShot(50, [&again]() { QTest::keyClick(&again, Qt::Key_Escape); });
     EXPECT_EQ(again.exec(), int(QDialog::Rejected));
-    QDisplaySetDialog third(nullptr);
+    QDisplaySetDialog third(nullptr, view.get());
     QTimer::singleShot(50, [&third]() { QTest::mouseClick(third.cancelBtn(), Qt::LeftButton); });
     EXPECT_EQ(third.exec(), int(QDialog::Rejected));
     EXPECT_EQ(g_antiAliasSamples, 9);
