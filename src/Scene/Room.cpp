@@ -10,7 +10,7 @@
 #include "Scene/Floor.h"
 #include "Scene/House.h"
 #include "Scene/MaterialCounter.h"
-#include "Scene/Plan.h"
+#include "plan/Plan.h"
 #include "Scene/SceneMan.h"
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "Scene/PlanPoint.h"
-#include "Scene/PlanSegment.h"
+#include "plan/PlanPoint.h"
+#include "plan/PlanSegment.h"
 #include "platform/Singleton.h"
 #include "platform/UtilsPaths.h"
 
