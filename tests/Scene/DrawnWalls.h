@@ -4,6 +4,7 @@
 #include "Scene/Room.h"
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"
+#include "rooms/RoomDetection.h"
 
 #include <cmath>
 
@@ -32,7 +33,7 @@ inline CWall* drawWall(CHouse& house, CPlanPoint a, CPlanPoint b, int halfThickn
     }
     house.walls.append(copy);
     Utils::updateWallJoints(copy);
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     for (CWall* w : house.walls)
         w->buildMesh(0, 0.0, 0.0);
     return copy;
