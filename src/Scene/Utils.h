@@ -83,7 +83,7 @@ public:
     static bool triangulate(const CPlanPoint* pts, int n, std::vector<int>& ring,
                             std::vector<int>& triangles);
 
-    // --- Wall trimming, joints and splitting (UtilsWallEdit.cpp) ----------------------
+    // --- Wall trimming, joints and splitting (UtilsWallEdit, UtilsWallJoints, UtilsWallSplit.cpp)
     // These work on the house's wall list in list order (nothing without a house) and
     // take the document lock. "o contains P" is CWall::containsPoint (the footprint with
     // its half-centimetre tolerance, doors not excluded). End flags: 0 a wall's start,
