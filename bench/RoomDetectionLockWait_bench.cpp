@@ -5,7 +5,7 @@
 // detection, and the number of paints. Goal: the longest wait under a quarter of the
 // detection (holding the lock for the whole detection keeps a paint waiting for nearly all of
 // it). The tests check only what makes this hold: the lock is given back between the copy's
-// slices and during the search (tests/Scene/RoomDetectionThreads_test.cpp).
+// slices and during the search (tests/rooms/RoomDetectionThreads_test.cpp).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
