@@ -37,6 +37,7 @@
 #include "view/HouseEditor.h"
 #include "view/ObjectPicker.h"
 #include "view/WallDrawingTool.h"
+#include "rooms/RoomDetection.h"
 
 #include <QApplication>
 #include <QDir>
@@ -213,7 +214,7 @@ bool open(Stage& s)
     }
     {
         DocumentLock lock;
-        Utils::detectRooms();
+        RoomDetection::detectRooms();
         for (CRoom* room : g_house->rooms)
             room->buildMesh(-1, 0, CWall::untiled, 1000.0);
     }

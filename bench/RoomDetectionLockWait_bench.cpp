@@ -5,7 +5,7 @@
 // detection, and the number of paints. Goal: the longest wait under a quarter of the
 // detection (holding the lock for the whole detection keeps a paint waiting for nearly all of
 // it). The tests check only what makes this hold: the lock is given back between the copy's
-// slices and during the search (tests/Scene/RoomDetectionThreads_test.cpp).
+// slices and during the search (tests/rooms/RoomDetectionThreads_test.cpp).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"
 #include "document/DocumentSession.h"
+#include "rooms/RoomDetection.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ Waits detectWhilePainting(const CHouse& house)
 {
     Waits waits;
     const SteadyClock::time_point started = SteadyClock::now();
-    auto detection = std::async(std::launch::async, [] { return Utils::detectRooms(std::function<bool()>()); });
+    auto detection = std::async(std::launch::async, [] { return RoomDetection::detectRooms(std::function<bool()>()); });
     while (detection.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
         const SteadyClock::time_point asked = SteadyClock::now();
         {
@@ -109,7 +110,7 @@ void BM_PaintWaitsDuringDetectionOfANewHouse(benchmark::State& state)
 void BM_PaintWaitsDuringDetectionAgain(benchmark::State& state)
 {
     const std::unique_ptr<DocumentSession> session = gridHouse(kGrid);
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     Waits worst;
     for (auto _ : state) {
         const Waits w = detectWhilePainting(session->house());

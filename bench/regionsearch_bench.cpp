@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "Scene/RegionSearch.h"
-#include "../tests/Scene/LiteralRegionSearch.h"
+#include "plan/RegionSearch.h"
+#include "../tests/plan/LiteralRegionSearch.h"
 
 namespace {
 

@@ -37,6 +37,7 @@
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"
 #include "document/DocumentSession.h"
+#include "rooms/RoomDetection.h"
 
 namespace {
 
@@ -259,7 +260,7 @@ void BM_DetectRoomsNew(benchmark::State& state)
         plan = familyPlan(family, walls);
         PaintLockProbe probe;
         state.ResumeTiming();
-        Utils::detectRooms();
+        RoomDetection::detectRooms();
         state.PauseTiming();
         probe.stop();
         paintWait = std::max(paintWait, probe.longestMs());
@@ -274,12 +275,12 @@ void BM_DetectRoomsAgain(benchmark::State& state)
     const Family family = Family(state.range(0));
     const int walls = int(state.range(1));
     const Plan plan = familyPlan(family, walls);
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     double paintWait = 0.0;
     {
         PaintLockProbe probe;
         for (auto _ : state)
-            Utils::detectRooms();
+            RoomDetection::detectRooms();
         probe.stop();
         paintWait = probe.longestMs();
     }

@@ -1,8 +1,8 @@
 #pragma once
 #include "Scene/HomeObject.h"
 #include "Scene/Material.h"
-#include "Scene/PlanPoint.h"
-#include "Scene/Rgn.h"
+#include "plan/PlanPoint.h"
+#include "plan/Rgn.h"
 #include "records/MaterialInfo.h"
 #include "texture/TextureHandle.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "Scene/Object.h"
-#include "Scene/Rgn.h"
+#include "plan/Rgn.h"
 
 // Base of everything placed in the house: walls, doors, windows, rooms, floors,
 // ceilings, furniture, the selection box, the ground panel and the carpet.

@@ -276,6 +276,9 @@ public:
     double frenchWindowHeight = 0.0;
 
 private:
+    // One rebuild of the rooms' floors and ceilings, step by step (HouseSurfaceRebuild.cpp).
+    class SurfaceRebuild;
+
     void destroyElements();
     // Takes a floor or ceiling out of the house's lists, the drawing list and the
     // selection and destroys it; texture names that another surface of the house still

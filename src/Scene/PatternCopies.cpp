@@ -1,6 +1,6 @@
 #include "Scene/PatternCopies.h"
 
-#include "Scene/Rgn.h"
+#include "plan/Rgn.h"
 
 #include <algorithm>
 #include <cmath>

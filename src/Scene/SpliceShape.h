@@ -1,6 +1,6 @@
 #pragma once
 #include "Scene/PictureInfo.h"
-#include "Scene/PlanPoint.h"
+#include "plan/PlanPoint.h"
 
 #include <QList>
 #include <QRect>

@@ -3,7 +3,7 @@
 #include "Scene/Floor.h"
 #include "Scene/House.h"
 #include "Scene/MaterialCounter.h"
-#include "Scene/PlanPoint.h"
+#include "plan/PlanPoint.h"
 #include "Scene/Room.h"
 #include "Scene/SceneMan.h"
 #include "Scene/SpliceShape.h"

@@ -1,6 +1,6 @@
 #include "Scene/Utils.h"
 
-#include "Scene/Plan.h"
+#include "plan/Plan.h"
 #include "Scene/ModelSource.h"
 #include "platform/NativePath.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "Scene/PlanPoint.h"
-#include "Scene/PlanSegment.h"
+#include "plan/PlanPoint.h"
+#include "plan/PlanSegment.h"
 #include "platform/Singleton.h"
 #include "platform/UtilsPaths.h"
 
@@ -83,7 +83,7 @@ public:
     static bool triangulate(const CPlanPoint* pts, int n, std::vector<int>& ring,
                             std::vector<int>& triangles);
 
-    // --- Wall trimming, joints and splitting (UtilsWallEdit.cpp) ----------------------
+    // --- Wall trimming, joints and splitting (UtilsWallEdit, UtilsWallJoints, UtilsWallSplit.cpp)
     // These work on the house's wall list in list order (nothing without a house) and
     // take the document lock. "o contains P" is CWall::containsPoint (the footprint with
     // its half-centimetre tolerance, doors not excluded). End flags: 0 a wall's start,
@@ -138,26 +138,6 @@ public:
     // cut, the parts rebuilt and drawn, and old is deleted. A house selection naming old
     // or one of its openings is cleared.
     static void moveOpeningsToSplitWalls(CWall* old, CWall* first, CWall* second);
-
-    // --- Rooms (UtilsRoomDetection.cpp) ----------------------------------------------
-
-    // Rebuilds the house's rooms (g_house) from its walls: the closed regions of the
-    // wall graph become rooms; a room whose region did not change keeps its identity
-    // (name, materials, floor and ceiling) and takes the new nodes, walls, inner outline
-    // and floor area; rooms that vanished are deleted. Free-standing and dangling walls
-    // take no part, a wall that runs past its last junction counts only up to it, and a
-    // wall that ends inside another wall off its axis (at its face) counts as meeting
-    // that axis along its own line; the walls are not changed. Ends with
-    // CHouse::updateRooms.
-    //
-    // Threads: the search runs on a copy of the walls' geometry without the document
-    // lock, which it takes only to copy the walls and to put the new rooms in place (when
-    // the walls changed meanwhile it searches again). A caller that holds the lock keeps
-    // it throughout, of course. stopRequested is asked, only while the lock is not held
-    // by detection, every few hundred walls or rooms; when it answers true, detection ends
-    // at once, returns false and leaves the house's rooms as they were.
-    static void detectRooms();
-    static bool detectRooms(const std::function<bool()>& stopRequested);
 
     // --- Collinear wall chains (UtilsWallChains.cpp) ----------------------------------
     // Sides: 1 is face 1 of a wall, 0 face 2. The chains hold pointers into the house's

@@ -3,7 +3,7 @@
 
 #include "Scene/HomeObject.h"
 #include "Scene/Material.h"
-#include "Scene/PlanPoint.h"
+#include "plan/PlanPoint.h"
 #include "records/MaterialInfo.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 #include "Scene/HomeObject.h"
-#include "Scene/PlanPoint.h"
-#include "Scene/Rgn.h"
+#include "plan/PlanPoint.h"
+#include "plan/Rgn.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scene/PlanPoint.h"
+#include "plan/PlanPoint.h"
 
 #include <QString>
 

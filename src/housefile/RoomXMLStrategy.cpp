@@ -9,6 +9,7 @@
 #include "housefile/HouseFileReader.h"
 #include "housefile/HouseXml.h"
 #include "housefile/MaterialEventRelay.h"
+#include "rooms/RoomDetection.h"
 
 #include <tinyxml2.h>
 
@@ -104,7 +105,7 @@ bool RoomXMLStrategy::build(const std::vector<HouseFileReader::Room>& records)
     }
     // Detection takes the lock only to copy the walls and to put the rooms in place, so
     // the window stays responsive on a large house; a stop request ends it at once.
-    if (stopRequested() || !Utils::detectRooms([this] { return stopRequested(); }))
+    if (stopRequested() || !RoomDetection::detectRooms([this] { return stopRequested(); }))
         return true;
     DocumentLock lock;
     if (!houseIsOpen())

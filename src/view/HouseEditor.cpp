@@ -19,6 +19,7 @@
 #include "view/ObjectPicker.h"
 #include "view/PickVolume.h"
 #include "view/PlanTool.h"
+#include "rooms/RoomDetection.h"
 
 #include <GL/glu.h>
 
@@ -621,7 +622,7 @@ bool CHouseEditor::deleteSelection()
             const bool wall = isWall(house->selection);
             house->deleteSelection();
             house->selection = nullptr;
-            Utils::detectRooms();
+            RoomDetection::detectRooms();
             removeEmptyLists();
             qInfo("Deleted a %s: %d walls and %d rooms remain", wall ? "wall" : "door or window",
                   int(house->walls.size()), int(house->rooms.size()));

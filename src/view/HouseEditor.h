@@ -3,7 +3,7 @@
 
 #include "Scene/BasePanel.h"
 #include "Scene/BoundingBox1.h"
-#include "Scene/PlanPoint.h"
+#include "plan/PlanPoint.h"
 #include "Scene/Wall.h"
 #include "Scene/WallDoor.h"
 #include "Scene/WallWindow.h"

@@ -3,7 +3,7 @@
 #include "Scene/DocumentLock.h"
 #include "Scene/House.h"
 #include "Scene/ObjectType.h"
-#include "Scene/PlanSegment.h"
+#include "plan/PlanSegment.h"
 #include "Scene/Room.h"
 #include "Scene/SceneMan.h"
 #include "Scene/Utils.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "Scene/PlanPoint.h"
+#include "plan/PlanPoint.h"
 #include "math/CVector3.h"
 #include "view/PlanTool.h"
 

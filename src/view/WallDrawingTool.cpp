@@ -8,6 +8,7 @@
 #include "Scene/Utils.h"
 #include "view/EditorView.h"
 #include "view/HouseEditor.h"
+#include "rooms/RoomDetection.h"
 
 #include <QGuiApplication>
 #include <QtDebug>
@@ -172,7 +173,7 @@ void CWallDrawingTool::cancelDrawWall()
     g_house->selection = nullptr;
     // Whatever snapped to a wall that is gone must not point at it.
     m_snapWall = nullptr;
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     for (CRoom* room : g_house->rooms)
         room->buildMesh(-1, 0, CWall::untiled, 1000.0);
     qInfo("wall drawing: last wall removed; %d walls, %d rooms", int(g_house->walls.size()),
@@ -363,7 +364,7 @@ void CWallDrawingTool::addCommittedWall()
     g_house->walls.append(wall);
     wall->createModel();
     Utils::updateWallJoints(wall);
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     for (CWall* w : g_house->walls)
         w->buildMesh(0, CWall::untiled, 1000.0);
     for (CRoom* room : g_house->rooms)

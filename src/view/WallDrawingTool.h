@@ -1,7 +1,7 @@
 #pragma once
 #include <GL/glew.h>
 
-#include "Scene/PlanPoint.h"
+#include "plan/PlanPoint.h"
 #include "Scene/Wall.h"
 #include "math/CVector3.h"
 #include "view/PlanTool.h"

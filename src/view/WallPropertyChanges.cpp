@@ -5,6 +5,7 @@
 #include "Scene/Room.h"
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"
+#include "rooms/RoomDetection.h"
 
 #include <utility>
 
@@ -85,7 +86,7 @@ void WallPropertyChanges::changeWallLength(CWall* wall, int length)
     Utils::trimWallEnd(wall);
     Utils::trimWallsAtWall(wall);
     Utils::splitWallsAtEnds(wall, false);
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     rebuildAllWalls();
     rebuildAllRooms();
     if (m_refitPickBox)
@@ -121,7 +122,7 @@ void WallPropertyChanges::changeWallHeight(CWall* wall, int height, bool allWall
             w->setHeight(height);
             w->buildMesh(0, CWall::untiled, 1000.0);
         }
-        Utils::detectRooms();
+        RoomDetection::detectRooms();
         refitIfSelected(wall);
         return;
     }
@@ -130,7 +131,7 @@ void WallPropertyChanges::changeWallHeight(CWall* wall, int height, bool allWall
     wall->setHeight(height);
     wall->buildMesh(0, CWall::untiled, 1000.0);
     refitIfSelected(wall);
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
 }
 
 void WallPropertyChanges::changeWallFlag(CWall* wall, bool loadBearing)
@@ -144,5 +145,5 @@ void WallPropertyChanges::changeWallFlag(CWall* wall, bool loadBearing)
     if (turnsOn)
         wall->removeAllOpenings();
     wall->buildMesh(0, CWall::untiled, 1000.0);
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
 }

@@ -1,9 +1,10 @@
 #pragma once
 #include "Scene/House.h"
-#include "Scene/PlanPoint.h"
+#include "plan/PlanPoint.h"
 #include "Scene/Room.h"
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"
+#include "rooms/RoomDetection.h"
 
 #include <cmath>
 
@@ -32,7 +33,7 @@ inline CWall* drawWall(CHouse& house, CPlanPoint a, CPlanPoint b, int halfThickn
     }
     house.walls.append(copy);
     Utils::updateWallJoints(copy);
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     for (CWall* w : house.walls)
         w->buildMesh(0, 0.0, 0.0);
     return copy;

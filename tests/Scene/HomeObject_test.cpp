@@ -1,5 +1,5 @@
 #include "MeshFixtures.h"
-#include "Scene/PlanPoint.h"
+#include "plan/PlanPoint.h"
 
 #include <gtest/gtest.h>
 

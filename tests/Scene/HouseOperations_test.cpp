@@ -5,6 +5,7 @@
 #include "Scene/Furniture.h"
 #include "Scene/Utils.h"
 #include "records/ModelInfoList.h"
+#include "rooms/RoomDetection.h"
 
 using fixtures::HouseTest;
 using fixtures::inDrawingList;
@@ -33,7 +34,7 @@ protected:
         wall(400, 400, 0, 400);
         wall(0, 400, 0, 0);
         wall(200, 0, 200, 400);
-        Utils::detectRooms();
+        RoomDetection::detectRooms();
         ASSERT_EQ(house->rooms.size(), 2);
     }
 
@@ -86,7 +87,7 @@ TEST_F(HouseOperationsTest, DeletingAWallTakesItsDoorsEverywhere)
     CSceneMan::instance()->addObject(door);
     middle->faceProducts[0] = {fixtures::product("paint", 3)};
     house->surfaceBill.add(middle->faceProducts[0]);
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     ASSERT_TRUE(listedInAnyRoom(door));
     CSceneMan::instance()->setSelectedObject(middle);
 
@@ -107,7 +108,7 @@ TEST_F(HouseOperationsTest, DeletingAWallTakesItsDoorsEverywhere)
         EXPECT_FALSE(room->relatedWalls.contains(middle));
 
     // The caller runs detection: one room again.
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     ASSERT_EQ(house->rooms.size(), 1);
     EXPECT_EQ(house->rooms[0]->getAxisArea(), 160000.0);
     EXPECT_EQ(house->rooms[0]->getArea(), 368.0 * 368.0);
@@ -158,7 +159,7 @@ TEST_F(HouseOperationsTest, DeletingADoorOrAWindow)
     house->modelBill.add(window->usageItems);
     CSceneMan::instance()->addObject(door);
     CSceneMan::instance()->addObject(window);
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     ASSERT_TRUE(house->openingsOutside.contains(window));
 
     house->selection = door;
@@ -223,7 +224,7 @@ TEST_F(HouseOperationsTest, RemovingAWallDestroysItsOpeningsOnce)
     door->usageItems = {fixtures::product("door-1", 1)};
     house->modelBill.add(door->usageItems);
     CSceneMan::instance()->addObject(door);
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
 
     house->removeWall(middle);
     EXPECT_EQ(house->walls.size(), 4);

@@ -1,5 +1,5 @@
 #include "Scene/PatternCopies.h"
-#include "Scene/Rgn.h"
+#include "plan/Rgn.h"
 
 #include <gtest/gtest.h>
 

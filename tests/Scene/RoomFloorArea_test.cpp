@@ -7,6 +7,7 @@
 #include "Scene/Ceiling.h"
 #include "Scene/Floor.h"
 #include "Scene/Utils.h"
+#include "rooms/RoomDetection.h"
 
 #include <algorithm>
 #include <vector>
@@ -121,7 +122,7 @@ TEST_F(RoomFloorTest, PartitionsEndingAtTheHostsFaceMeetItsAxis)
         box(0, 0, 600, 400, 12);
         joinAll();
         CWall* partition = wall(row.from, row.to, 12);
-        Utils::detectRooms();
+        RoomDetection::detectRooms();
         ASSERT_EQ(house->rooms.size(), 2);
         CRoom* left = roomAt(100, 200);
         CRoom* right = roomAt(500, 200);
@@ -149,7 +150,7 @@ TEST_F(RoomFloorTest, ASlantedPartitionEndingInsideAWallMeetsTheAxisAlongItsOwnL
     joinAll();
     // From the top wall's axis down to 8 cm into the bottom wall, running 1 in 4.
     wall({300, 400}, {400, 8}, 12);
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     ASSERT_EQ(house->rooms.size(), 2);
     CRoom* left = roomAt(100, 200);
     ASSERT_NE(left, nullptr);
@@ -194,7 +195,7 @@ TEST_F(RoomFloorTest, ANarrowShaftTakesTheFacesThatFaceIt)
         SetUp();
         box(0, 0, 31, 38, 5, clockwise);
         joinAll();
-        Utils::detectRooms();
+        RoomDetection::detectRooms();
         ASSERT_EQ(house->rooms.size(), 1);
         CRoom* shaft = house->rooms[0];
         for (int i = 0; i < shaft->nodeCount; ++i) {
@@ -218,7 +219,7 @@ TEST_F(RoomFloorTest, AShaftInTheCornerOfARoomTakesTheFacesThatFaceIt)
     joinAll();
     wall({30, 36}, {30, 0}, 5);
     wall({0, 36}, {30, 36}, 5);
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     ASSERT_EQ(house->rooms.size(), 2);
     CRoom* shaft = roomAt(15, 18);
     CRoom* flat = roomAt(250, 200);
@@ -235,7 +236,7 @@ TEST_F(RoomFloorTest, RoomFloorAndCeilingAreasAreTheFloorBetweenTheWallFaces)
 {
     box(0, 0, 400, 400, 15);
     joinAll();
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     ASSERT_EQ(house->rooms.size(), 1);
     CRoom* room = house->rooms[0];
     // Inside the inner outline, 1 cm off each face: 368 x 368.
@@ -258,7 +259,7 @@ TEST_F(RoomFloorTest, ThickerWallsShrinkTheFloorOfTheRoomTheyKeep)
 {
     box(0, 0, 400, 400, 15);
     joinAll();
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     CRoom* room = house->rooms[0];
     tileFloor(room);
     ASSERT_EQ(billedTiles(), 38);
@@ -266,7 +267,7 @@ TEST_F(RoomFloorTest, ThickerWallsShrinkTheFloorOfTheRoomTheyKeep)
     for (CWall* w : house->walls)
         w->setHalfThickness(25);
     joinAll();
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     // Same axes: the room and its floor stay, measured anew.
     ASSERT_EQ(house->rooms.size(), 1);
     EXPECT_EQ(house->rooms[0], room);
@@ -284,10 +285,10 @@ TEST_F(RoomFloorTest, ASplitRoomIsBilledByTheFloorsOfItsParts)
 {
     box(0, 0, 400, 400, 15);
     joinAll();
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     tileFloor(house->rooms[0]);
     wall({200, 0}, {200, 400}, 15);
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     ASSERT_EQ(house->rooms.size(), 2);
     for (const CRoom* half : house->rooms) {
         // 168 x 368 between the faces: 17.2 tiles, 18.

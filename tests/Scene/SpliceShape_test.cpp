@@ -1,4 +1,4 @@
-#include "Scene/Rgn.h"
+#include "plan/Rgn.h"
 #include "Scene/SpliceShape.h"
 #include "records/MaterialInfo.h"
 

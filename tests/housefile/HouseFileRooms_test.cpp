@@ -6,6 +6,7 @@
 #include "housefile/HouseXml.h"
 #include "housefile/RoomXMLStrategy.h"
 #include "housefile/WallXMLStrategy.h"
+#include "rooms/RoomDetection.h"
 
 #include <tinyxml2.h>
 
@@ -27,7 +28,7 @@ protected:
             w->createModel();
             house->walls.append(w);
         }
-        Utils::detectRooms();
+        RoomDetection::detectRooms();
     }
 
     QString save()

@@ -6,6 +6,7 @@
 #include "Scene/ObjectType.h"
 #include "mesh/tModel.h"
 #include "platform/PlanUnderlay.h"
+#include "rooms/RoomDetection.h"
 
 #include <QImage>
 
@@ -48,7 +49,7 @@ protected:
         frontDoor = door(front, 150, 45);
         ASSERT_NE(frontDoor, nullptr);
         frontDoor->setPosition(float(frontDoor->centre[0]), float(frontDoor->centre[1]), float(frontDoor->centre[2]));
-        Utils::detectRooms();
+        RoomDetection::detectRooms();
         ASSERT_EQ(house->rooms.size(), 1);
         view.lookFrom(VECTOR3D(300.0f, 250.0f, 1400.0f), VECTOR3D(300.0f, 100.0f, 200.0f));
         drawFrame();
@@ -148,7 +149,7 @@ protected:
     {
         HouseEditorFixture::SetUp();
         box(0, 0, 600, 400);
-        Utils::detectRooms();
+        RoomDetection::detectRooms();
         ASSERT_EQ(house->rooms.size(), 1);
         ASSERT_EQ(house->roomFloors.size(), 1);
         view.lookDownOn(-100.0, 700.0, -100.0);
@@ -223,7 +224,7 @@ TEST_F(HouseEditorLargeHouse, ThreeHundredWallsAndAHundredRoomsStillHitInTheOrbi
     for (int i = 0; i < 80; ++i)
         wall(100, -60 - 40 * i, 200, -60 - 40 * i, 5);
     ASSERT_EQ(house->walls.size(), 300);
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     ASSERT_EQ(house->rooms.size(), 100);
 
     // Low, along the first column of rooms: the ray crosses every wall and room face of it.
@@ -250,7 +251,7 @@ class HouseEditorDelete : public HouseEditorFixture
 TEST_F(HouseEditorDelete, DeletingTheLastWallEmptiesWallsFloorsCeilingsAndTheSurfaceBill)
 {
     box(0, 0, 600, 400);
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     ASSERT_EQ(house->rooms.size(), 1);
     ASSERT_EQ(house->roomFloors.size(), 1);
     ASSERT_EQ(house->roomCeilings.size(), 1);
@@ -287,7 +288,7 @@ TEST_F(HouseEditorDelete, DeletingOneWallOfTwoRoomsFindsTheRoomsAgain)
 {
     box(0, 0, 800, 400);
     CWall* middle = wall(400, 0, 400, 400);
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     ASSERT_EQ(house->rooms.size(), 2);
     house->selection = middle;
     EXPECT_TRUE(editor->deleteSelection());

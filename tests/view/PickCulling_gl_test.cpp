@@ -12,6 +12,7 @@
 #include "Scene/WallWindow.h"
 #include "view/ObjectPicker.h"
 #include "view/PickVolume.h"
+#include "rooms/RoomDetection.h"
 
 #include <functional>
 #include <string>
@@ -36,7 +37,7 @@ protected:
         ASSERT_NE(door(house->walls[4], 150, 45), nullptr);
         ASSERT_NE(house->walls[0]->addWindow(150, 60, false), nullptr);
         ASSERT_NE(house->walls[5]->addWindow(180, 50, true), nullptr);
-        Utils::detectRooms();
+        RoomDetection::detectRooms();
         ASSERT_EQ(house->rooms.size(), 3);
         furniture_fixtures::block(house, 80, 90, 60, 150, 200);
         furniture_fixtures::block(house, 200, 40, 90, 450, 150);

@@ -11,6 +11,7 @@
 #include "view/GroundSlabView.h"
 #include "view/StoredMaterials.h"
 #include "support/ViewFrames.h"
+#include "rooms/RoomDetection.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -155,7 +156,7 @@ TEST_F(StoredMaterialsTest, APatternFloorIsRenderedAndCountedByItsShares)
     placeWall({0, 400}, {0, 0});
     for (CWall* w : house->walls)
         Utils::updateWallJoints(w);
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     ASSERT_EQ(house->rooms.size(), 1);
     const QString a = product("3100001", "墙地砖", Qt::white, ",\"spec\":\"600*600\"");
     const QString b = product("3100002", "墙地砖", Qt::black, ",\"spec\":\"300*300\"");

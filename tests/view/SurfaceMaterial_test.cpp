@@ -8,6 +8,7 @@
 #include "Scene/SceneMan.h"
 #include "Scene/Utils.h"
 #include "view/SurfaceMaterial.h"
+#include "rooms/RoomDetection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +56,7 @@ protected:
         placeWall({0, 400}, {0, 0});
         placeWall({400, 0}, {400, 400});
         DocumentLock lock;
-        Utils::detectRooms();
+        RoomDetection::detectRooms();
         ASSERT_EQ(house->rooms.size(), 2);
         for (int i = 0; i < 2; ++i) {
             CRoom* room = house->rooms[i];

@@ -18,6 +18,7 @@
 #include "view/GroundSlabView.h"
 #include "view/TextureFloatUI.h"
 #include "support/ViewFrames.h"
+#include "rooms/RoomDetection.h"
 
 #include <GL/glu.h>
 
@@ -64,7 +65,7 @@ protected:
         wall(400, 200, -400, 200);
         wall(-400, 200, -400, -200);
         wall(0, -200, 0, 200);
-        Utils::detectRooms();
+        RoomDetection::detectRooms();
         ASSERT_EQ(house->rooms.size(), 2);
     }
     void TearDown() override

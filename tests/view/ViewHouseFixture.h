@@ -1,6 +1,6 @@
 #pragma once
 #include "Scene/House.h"
-#include "Scene/PlanPoint.h"
+#include "plan/PlanPoint.h"
 #include "Scene/Wall.h"
 #include "document/DocumentSession.h"
 

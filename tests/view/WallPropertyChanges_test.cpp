@@ -3,6 +3,7 @@
 #include "Scene/Room.h"
 #include "Scene/Utils.h"
 #include "view/WallPropertyChanges.h"
+#include "rooms/RoomDetection.h"
 
 #include <vector>
 
@@ -57,7 +58,7 @@ TEST_F(WallPropertyChangesTest, ALengthChangeFindsTheRoomsAgain)
     placeWall({400, 0}, {400, 300});
     placeWall({400, 300}, {0, 300});
     CWall* open = placeWall({0, 0}, {0, 200});
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     ASSERT_TRUE(house->rooms.isEmpty());
     WallPropertyChanges().changeWallLength(open, 300);
     EXPECT_EQ(open->endPoint, CPlanPoint(0, 300));

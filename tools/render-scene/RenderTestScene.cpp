@@ -20,6 +20,7 @@
 #include "Scene/WallWindow.h"
 #include "mesh/tModel.h"
 #include "platform/RegionHandle.h"
+#include "rooms/RoomDetection.h"
 
 #include <GL/glu.h>
 
@@ -245,7 +246,7 @@ void RenderTestScene::buildRoomSurfaces()
     DocumentLock lock;
     // The room with its floor and ceiling comes from room detection, as after the walls
     // are drawn in the editor; the floor is then tiled as the 3D view applies a material.
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     if (m_house->rooms.size() != 1)
         return;
     CRoom* room = m_house->rooms[0];

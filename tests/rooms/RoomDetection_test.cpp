@@ -1,8 +1,9 @@
-#include "WallFixtures.h"
+#include "Scene/WallFixtures.h"
 
 #include "Scene/Ceiling.h"
 #include "Scene/Floor.h"
 #include "Scene/Utils.h"
+#include "rooms/RoomDetection.h"
 
 #include <QVector>
 
@@ -64,7 +65,7 @@ protected:
         for (CWall* w : before)
             ends.emplace_back(w->startPoint, w->endPoint);
         const int counter = house->wallIdCounter;
-        Utils::detectRooms();
+        RoomDetection::detectRooms();
         ASSERT_EQ(house->walls, before);
         for (int i = 0; i < before.size(); ++i) {
             EXPECT_EQ(before[i]->startPoint, ends[size_t(i)].first);
@@ -506,10 +507,10 @@ TEST_F(RoomDetectionTest, DetectionFromTwoThreadsAtOnce)
     wall(200, 0, 200, 400);
     std::thread loader([] {
         for (int i = 0; i < 20; ++i)
-            Utils::detectRooms();
+            RoomDetection::detectRooms();
     });
     for (int i = 0; i < 20; ++i)
-        Utils::detectRooms();
+        RoomDetection::detectRooms();
     loader.join();
     EXPECT_EQ(axisAreas(), (std::vector<double>{80000.0, 80000.0}));
     EXPECT_EQ(areas(), (std::vector<double>{168.0 * 368.0, 168.0 * 368.0}));
@@ -522,7 +523,7 @@ TEST(RoomDetectionWithoutHouse, DoesNothing)
 {
     CHouse* previous = g_house;
     g_house = nullptr;
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     g_house = previous;
     SUCCEED();
 }

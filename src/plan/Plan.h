@@ -1,8 +1,8 @@
 #pragma once
 // The plan header: plan points, segments and regions, and the small plan helpers.
-#include "Scene/PlanPoint.h"
-#include "Scene/PlanSegment.h"
-#include "Scene/Rgn.h"
+#include "plan/PlanPoint.h"
+#include "plan/PlanSegment.h"
+#include "plan/Rgn.h"
 
 #include <string>
 

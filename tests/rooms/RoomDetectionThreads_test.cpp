@@ -1,9 +1,10 @@
-#include "WallFixtures.h"
+#include "Scene/WallFixtures.h"
 
 #include "Scene/DocumentLock.h"
 #include "Scene/Floor.h"
-#include "Scene/RoomDetectionSlices.h"
+#include "rooms/RoomDetectionSlices.h"
 #include "Scene/Utils.h"
+#include "rooms/RoomDetection.h"
 
 #include <functional>
 #include <future>
@@ -93,7 +94,7 @@ TEST_F(RoomDetectionThreadsTest, StopLeavesTheRoomsAsTheyWere)
     grid(3);
     removeBetween();
     int looksInAFullRun = 0;
-    EXPECT_TRUE(Utils::detectRooms([&looksInAFullRun] {
+    EXPECT_TRUE(RoomDetection::detectRooms([&looksInAFullRun] {
         ++looksInAFullRun;
         return false;
     }));
@@ -104,18 +105,18 @@ TEST_F(RoomDetectionThreadsTest, StopLeavesTheRoomsAsTheyWere)
     session = std::make_unique<DocumentSession>();
     house = &session->house();
     grid(3);
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     ASSERT_EQ(house->rooms.size(), 9);
     removeBetween();
     const std::vector<RoomState> before = rooms();
     for (const int stopAt : {1, 2, looksInAFullRun / 2, looksInAFullRun - 1}) {
         SCOPED_TRACE(stopAt);
         int looks = 0;
-        EXPECT_FALSE(Utils::detectRooms([&looks, stopAt] { return ++looks >= stopAt; }));
+        EXPECT_FALSE(RoomDetection::detectRooms([&looks, stopAt] { return ++looks >= stopAt; }));
         EXPECT_EQ(looks, stopAt); // not asked again once it said stop
         EXPECT_TRUE(rooms() == before);
     }
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     EXPECT_EQ(house->rooms.size(), 8);
 }
 
@@ -126,7 +127,7 @@ TEST_F(RoomDetectionThreadsTest, SearchRunsWithoutTheLock)
     grid(8);
     int looks = 0;
     int lockFree = 0;
-    EXPECT_TRUE(Utils::detectRooms([&] {
+    EXPECT_TRUE(RoomDetection::detectRooms([&] {
         ++looks;
         lockFree += lockFreeForOthers();
         return false;
@@ -142,13 +143,13 @@ TEST_F(RoomDetectionThreadsTest, SearchRunsWithoutTheLock)
 TEST_F(RoomDetectionThreadsTest, WallsChangedDuringTheSearchAreSearchedAgain)
 {
     grid(2);
-    Utils::detectRooms();
+    RoomDetection::detectRooms();
     ASSERT_EQ(house->rooms.size(), 4);
     CWall* old = house->walls[0];
     house->walls.remove(0);
     delete old;
     int looks = 0;
-    EXPECT_TRUE(Utils::detectRooms([&] {
+    EXPECT_TRUE(RoomDetection::detectRooms([&] {
         if (++looks == 2) {
             std::async(std::launch::async, [this] {
                 DocumentLock lock;
@@ -192,7 +193,7 @@ TEST_F(RoomDetectionThreadsTest, WallsRemovedWhileTheyAreCopiedAreSeenByTheRooms
         return true;
     };
     CallsBetweenSlices slices([&] { removedBetweenSlices += removeOne(); });
-    EXPECT_TRUE(Utils::detectRooms([&] {
+    EXPECT_TRUE(RoomDetection::detectRooms([&] {
         removeOne();
         return false;
     }));
@@ -229,7 +230,7 @@ TEST_F(RoomDetectionThreadsTest, TheLockIsGivenBackBetweenSlicesOfALargeGridsCop
                 ++gaps;
                 gapsFree += lockFreeForOthers();
             });
-            EXPECT_TRUE(Utils::detectRooms([&] {
+            EXPECT_TRUE(RoomDetection::detectRooms([&] {
                 ++looks;
                 looksFree += lockFreeForOthers();
                 return false;

@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Scene/PlanPoint.h"
+#include "plan/PlanPoint.h"
 
 // Finds the closed regions (rooms) of a plan graph. Points lie on the integer
 // grid; edges join two points. Every edge is walked in both directions, always

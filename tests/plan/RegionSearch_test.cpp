@@ -1,4 +1,4 @@
-#include "Scene/RegionSearch.h"
+#include "plan/RegionSearch.h"
 
 #include <gtest/gtest.h>
 

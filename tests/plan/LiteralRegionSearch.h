@@ -3,7 +3,7 @@
 // A word-for-word version of the closed-region search over fixed tables, as the
 // search was first written: every step scans the whole edge table, every point
 // lookup scans the point table. It serves as the oracle that the adjacency
-// search in Scene/RegionSearch must match exactly. Where the fixed tables would
+// search in plan/RegionSearch must match exactly. Where the fixed tables would
 // overflow, it sets `overflow` and stops instead of writing past them; such
 // plans lie outside what this version supports and are not compared.
 

@@ -1,6 +1,6 @@
-#include "Scene/Rgn.h"
+#include "plan/Rgn.h"
 
-#include "Scene/PlanPoint.h"
+#include "plan/PlanPoint.h"
 
 CRgn::~CRgn() = default;
 

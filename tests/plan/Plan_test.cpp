@@ -1,5 +1,4 @@
-#include "Scene/Plan.h"
-#include "Scene/Utils.h"
+#include "plan/Plan.h"
 
 #include <QPoint>
 #include <gtest/gtest.h>
@@ -45,7 +44,7 @@ TEST_P(PointInPolygonTable, Classifies)
     const PointCase& c = GetParam();
     const int n = static_cast<int>(c.polygon.size());
     EXPECT_EQ(pointInPolygon(c.x, c.y, c.polygon.data(), n), c.expected);
-    EXPECT_EQ(Utils::pointInPolygon(c.x, c.y, c.polygon.data(), n), c.expected);
+    EXPECT_EQ(pointInPolygon(c.x, c.y, c.polygon.data(), n), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

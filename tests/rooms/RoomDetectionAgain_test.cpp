@@ -1,9 +1,10 @@
-#include "WallFixtures.h"
+#include "Scene/WallFixtures.h"
 
 #include "Scene/Ceiling.h"
 #include "Scene/DocumentLock.h"
 #include "Scene/Floor.h"
 #include "Scene/Utils.h"
+#include "rooms/RoomDetection.h"
 
 #include <QRegion>
 
@@ -143,7 +144,7 @@ protected:
         SetUp();
         grid();
         edit(*house);
-        Utils::detectRooms();
+        RoomDetection::detectRooms();
         return picture();
     }
 };
@@ -193,13 +194,13 @@ TEST_F(RoomDetectionAgainTest, DetectingAgainAfterAnEditGivesTheRoomsOfAFirstDet
 
         SetUp();
         grid();
-        Utils::detectRooms();
+        RoomDetection::detectRooms();
         ASSERT_EQ(house->rooms.size(), 4);
         edit.apply(*house);
-        Utils::detectRooms();
+        RoomDetection::detectRooms();
         expectSame(picture(), want);
         // And once more on the same walls.
-        Utils::detectRooms();
+        RoomDetection::detectRooms();
         expectSame(picture(), want);
     }
 }
@@ -231,11 +232,11 @@ TEST_F(RoomDetectionAgainTest, RoomsChangedDuringTheSearchAreComparedAgain)
 
         SetUp();
         grid();
-        Utils::detectRooms();
+        RoomDetection::detectRooms();
         ASSERT_EQ(house->rooms.size(), 4);
         std::unique_ptr<CRoom> taken;
         int looks = 0;
-        EXPECT_TRUE(Utils::detectRooms([&] {
+        EXPECT_TRUE(RoomDetection::detectRooms([&] {
             // The second look comes after the walls and rooms were copied.
             if (++looks == 2) {
                 std::async(std::launch::async, [&] {

@@ -1,0 +1,354 @@
+#include <GL/glew.h>
+
+#include "Scene/House.h"
+
+#include "Scene/Ceiling.h"
+#include "Scene/DocumentLock.h"
+#include "Scene/Floor.h"
+#include "Scene/Room.h"
+#include "Scene/SceneMan.h"
+#include "Scene/SurfaceRegions.h"
+
+#include <memory>
+#include <unordered_set>
+#include <utility>
+
+// The rebuilding of the rooms' floors and ceilings: each room's new surfaces take over the
+// look and products of an old surface that holds them, or leave an old surface of the same
+// region in place, and the old surfaces that no room keeps are destroyed.
+
+using HouseSurfaces::OldSurfaces;
+
+namespace {
+
+// The first texture name, copied into the new surface's own table.
+void takeFirstTexture(CObject& to, const CObject& from)
+{
+    if (to.textureIds.size() > 0)
+        to.textureIds[0] = from.textureIds.at(0);
+    to.textureCount = from.textureCount;
+}
+
+void rebuildSurface(CFloor& floor)
+{
+    floor.buildTiledMesh();
+}
+
+void rebuildSurface(CCeiling& ceiling)
+{
+    ceiling.buildMesh();
+}
+
+// A floor or ceiling that a room keeps while its walls changed thickness takes the room's
+// new floor area: its tiles are counted again, and so are its products in the bill.
+template <class Surface>
+void remeasure(CMaterialUsageList& bill, Surface* surface, double area)
+{
+    if (!surface || surface->area == area)
+        return;
+    bill.subtract(surface->products);
+    surface->area = area;
+    rebuildSurface(*surface);
+    CHouse::recountProducts(surface->products, surface->tileCount);
+    bill.add(surface->products);
+}
+
+} // namespace
+
+// One rebuild, step by step: each room's surfaces (made beforehand or now), its floor and its
+// ceiling placed against the old ones, then the house's lists of room surfaces and the old
+// surfaces that no room keeps. Under the document lock.
+class CHouse::SurfaceRebuild
+{
+public:
+    using FreshMap = std::unordered_map<const CRoom*, FreshSurfaces>;
+
+    SurfaceRebuild(CHouse& house, FreshMap* fresh, const SurfaceSnapshot* compared,
+                   std::vector<CObject*>* discarded)
+        : m_house(house), m_fresh(fresh), m_discarded(discarded), m_scene(CSceneMan::instance()),
+          m_oldFloors(house.roomFloors), m_oldCeilings(house.roomCeilings),
+          // Comparisons made beforehand hold while the surfaces they were made with are those in place.
+          m_comparedBefore(compared && compared->floors == m_oldFloors && compared->ceilings == m_oldCeilings)
+    {
+        m_kept.reserve(size_t(2 * house.rooms.size()));
+    }
+
+    void placeSurfaces(CRoom& room)
+    {
+        FreshSurfaces made = surfacesFor(room);
+        const bool useCompared = m_comparedBefore && made.compared;
+        room.floor = placeFloor(room, made, useCompared);
+        room.ceiling = placeCeiling(room, made, useCompared);
+    }
+
+    // The house's lists of room surfaces, in the rooms' order.
+    void listRoomSurfaces()
+    {
+        m_house.roomFloors.clear();
+        m_house.roomCeilings.clear();
+        for (CRoom* room : m_house.rooms) {
+            if (!room)
+                continue;
+            if (room->floor)
+                m_house.roomFloors.append(room->floor);
+            if (room->ceiling)
+                m_house.roomCeilings.append(room->ceiling);
+        }
+    }
+
+    // Old surfaces that no room keeps: those taken over and those whose room went, grew
+    // or merged leave the drawing list and the bill and are destroyed.
+    void destroyUnkept()
+    {
+        for (CFloor* o : m_oldFloors) {
+            if (!o || m_kept.count(o))
+                continue;
+            m_house.surfaceBill.subtract(o->products);
+            m_house.destroySurface(o);
+        }
+        for (CCeiling* o : m_oldCeilings) {
+            if (!o || m_kept.count(o))
+                continue;
+            m_house.surfaceBill.subtract(o->products);
+            m_house.destroySurface(o);
+        }
+    }
+
+private:
+    // The room's new surfaces: made beforehand (room detection) or now. Those not made
+    // beforehand because the old ones stay are made now if that no longer holds.
+    FreshSurfaces surfacesFor(CRoom& room)
+    {
+        FreshSurfaces made;
+        const auto prepared = m_fresh ? m_fresh->find(&room) : FreshMap::iterator();
+        if (m_fresh && prepared != m_fresh->end()) {
+            made = std::move(prepared->second);
+            m_fresh->erase(prepared);
+        } else {
+            made = makeSurfaces(room);
+        }
+        if (!made.floor || !made.ceiling) {
+            if (!m_comparedBefore || !made.compared ||
+                !keepsOldSurfaces(made, oldCeilingHeights(), room.getCeilingHeight())) {
+                const FreshSurfaces now = makeSurfaces(room);
+                delete made.floor;
+                delete made.ceiling;
+                made.floor = now.floor;
+                made.ceiling = now.ceiling;
+            }
+        }
+        return made;
+    }
+
+    // The room's floor: the old floor of the same region stays (the new one goes), or the new
+    // one takes over the look of the old floor that holds it, or it is simply new.
+    CFloor* placeFloor(CRoom& room, FreshSurfaces& made, bool useCompared)
+    {
+        CFloor* f = made.floor;
+        // In the old surfaces' order, as far as their bounds meet the new one's.
+        const std::vector<std::pair<int, int>> codes =
+            useCompared ? std::move(made.floorCodes) : oldFloorShapes().codes(f->region.handle().region());
+        for (const auto& [i, code] : codes) {
+            CFloor* o = m_oldFloors[i];
+            if (!o)
+                continue;
+            if (code == 0) {
+                takeOverFloor(*f, *o);
+                return f;
+            }
+            if (code == 1) {
+                keepOld(f, o, room);
+                return o;
+            }
+        }
+        if (f->materialApplied)
+            showFloor(f);
+        return f;
+    }
+
+    // The room's ceiling, as the floor; an old ceiling of the same region but another height
+    // is taken over rather than kept.
+    CCeiling* placeCeiling(CRoom& room, FreshSurfaces& made, bool useCompared)
+    {
+        CCeiling* c = made.ceiling;
+        // The new ceiling's height (without a new ceiling, the room's, as it would be made).
+        const int newCeilingHeight = c ? c->height : room.getCeilingHeight();
+        const std::vector<std::pair<int, int>> codes =
+            useCompared ? std::move(made.ceilingCodes) : oldCeilingShapes().codes(c->region.handle().region());
+        for (const auto& [i, code] : codes) {
+            CCeiling* o = m_oldCeilings[i];
+            if (!o)
+                continue;
+            if (code == 0 || (code == 1 && o->height != newCeilingHeight)) {
+                takeOverCeiling(*c, *o);
+                break;
+            }
+            if (code == 1) {
+                keepOld(c, o, room);
+                return o;
+            }
+        }
+        // Ceilings are always drawn.
+        showCeiling(c);
+        return c;
+    }
+
+    // The new floor takes the old one's look and products, recounted for its tiles.
+    void takeOverFloor(CFloor& f, CFloor& o)
+    {
+        o.unclaimed = false;
+        takeFirstTexture(f, o);
+        f.floorMaterial = o.floorMaterial;
+        f.tileWidth = o.tileWidth;
+        f.tileHeight = o.tileHeight;
+        f.setTileAngle(o.tileAngle());
+        f.materialApplied = o.materialApplied;
+        f.products = o.products;
+        f.buildTiledMesh();
+        CHouse::recountProducts(f.products, f.tileCount);
+        m_house.surfaceBill.add(f.products);
+        if (f.materialApplied)
+            showFloor(&f);
+    }
+
+    void takeOverCeiling(CCeiling& c, CCeiling& o)
+    {
+        o.unclaimed = false;
+        takeFirstTexture(c, o);
+        c.ceilingMaterial = o.ceilingMaterial;
+        c.tileWidth = o.tileWidth;
+        c.tileHeight = o.tileHeight;
+        c.materialApplied = o.materialApplied;
+        c.products = o.products;
+        c.buildMesh();
+        CHouse::recountProducts(c.products, c.tileCount);
+        m_house.surfaceBill.add(c.products);
+    }
+
+    // The old surface stays, measured by the room's floor area; the new one is not needed.
+    template <class Surface>
+    void keepOld(CObject* made, Surface* old, const CRoom& room)
+    {
+        discard(made);
+        m_kept.insert(old);
+        remeasure(m_house.surfaceBill, old, room.getArea());
+    }
+
+    void showFloor(CFloor* f)
+    {
+        show(f);
+        m_house.shownFloors.append(f);
+    }
+
+    void showCeiling(CCeiling* c)
+    {
+        show(c);
+        m_house.shownCeilings.append(c);
+    }
+
+    void show(CObject* obj)
+    {
+        if (m_scene)
+            m_scene->addObject(obj);
+    }
+
+    // A new surface not needed goes now or, for the caller to delete after the lock, into discarded.
+    void discard(CObject* surface)
+    {
+        if (!surface)
+            return;
+        if (m_discarded)
+            m_discarded->push_back(surface);
+        else
+            delete surface;
+    }
+
+    // Surfaces not compared beforehand are compared here, with the old ones indexed once.
+    const OldSurfaces& oldFloorShapes()
+    {
+        if (!m_oldFloorIndex)
+            m_oldFloorIndex = std::make_unique<OldSurfaces>(OldSurfaces::of(m_oldFloors));
+        return *m_oldFloorIndex;
+    }
+
+    const OldSurfaces& oldCeilingShapes()
+    {
+        if (!m_oldCeilingIndex)
+            m_oldCeilingIndex = std::make_unique<OldSurfaces>(OldSurfaces::of(m_oldCeilings));
+        return *m_oldCeilingIndex;
+    }
+
+    const std::vector<int>& oldCeilingHeights()
+    {
+        if (m_oldCeilingHeights.empty())
+            for (const CCeiling* o : m_oldCeilings)
+                m_oldCeilingHeights.push_back(o ? o->height : 0);
+        return m_oldCeilingHeights;
+    }
+
+    CHouse& m_house;
+    FreshMap* m_fresh;
+    std::vector<CObject*>* m_discarded;
+    CSceneMan* m_scene;
+    const QList<CFloor*> m_oldFloors;
+    const QList<CCeiling*> m_oldCeilings;
+    const bool m_comparedBefore;
+    std::unique_ptr<OldSurfaces> m_oldFloorIndex;
+    std::unique_ptr<OldSurfaces> m_oldCeilingIndex;
+    std::vector<int> m_oldCeilingHeights;
+    // Old surfaces that some room keeps as its own.
+    std::unordered_set<CObject*> m_kept;
+};
+
+void CHouse::rebuildFloorsAndCeilings(std::unordered_map<const CRoom*, FreshSurfaces>* fresh,
+                                      const SurfaceSnapshot* compared, std::vector<CObject*>* discarded)
+{
+    DocumentLock lock;
+    SurfaceRebuild rebuild(*this, fresh, compared, discarded);
+    for (CRoom* room : rooms)
+        if (room)
+            rebuild.placeSurfaces(*room);
+    rebuild.listRoomSurfaces();
+    rebuild.destroyUnkept();
+}
+
+void CHouse::destroySurface(CObject* surface)
+{
+    if (!surface || surface == groundFloor)
+        return;
+    const auto same = [surface](const CObject* listed) { return listed == surface; };
+    shownFloors.removeIf(same);
+    shownCeilings.removeIf(same);
+    roomFloors.removeIf(same);
+    roomCeilings.removeIf(same);
+    for (CRoom* room : rooms) {
+        if (room && room->floor == surface)
+            room->floor = nullptr;
+        if (room && room->ceiling == surface)
+            room->ceiling = nullptr;
+    }
+    deselect(surface);
+    // Every entry, should it have been listed twice.
+    if (CSceneMan* scene = CSceneMan::instance())
+        scene->objectListRef().remove(surface);
+    // A surface that took over this one's look draws with the same texture name: the
+    // name stays with it.
+    const GLuint first = surface->textureIds.at(0);
+    if (first != 0) {
+        const auto sharesName = [first, surface](const CObject* other) {
+            return other && other != surface && other->textureIds.at(0) == first;
+        };
+        bool shared = false;
+        for (const CFloor* f : roomFloors)
+            shared = shared || sharesName(f);
+        for (const CFloor* f : shownFloors)
+            shared = shared || sharesName(f);
+        for (const CCeiling* c : roomCeilings)
+            shared = shared || sharesName(c);
+        for (const CCeiling* c : shownCeilings)
+            shared = shared || sharesName(c);
+        if (shared)
+            surface->textureCount = 0;
+    }
+    delete surface;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The region comparisons of the house's floors and ceilings, shared by the comparison made
+// during room detection (HouseRooms.cpp) and the rebuild of the rooms' surfaces
+// (HouseSurfaceRebuild.cpp).
+#include "plan/PlanBoxGrid.h"
+#include "plan/Rgn.h"
+
+#include <QList>
+#include <QRect>
+#include <QRegion>
+
+#include <utility>
+#include <vector>
+
+namespace HouseSurfaces {
+
+// The cells' bounding rectangle of a region (empty for none).
+QRect boundsOf(const CRgn& region);
+
+// The comparison codes of two regions, a the old surface's and b the new one's.
+int compareRegions(const QRegion& a, const QRegion& b, const QRect& boundsA, const QRect& boundsB);
+int compareRegions(const CRgn& a, const CRgn& b, const QRect& boundsA, const QRect& boundsB);
+
+// Old surfaces' regions (copies: a copy may be read without the document lock) with a grid of
+// their bounds, to compare new surfaces with.
+class OldSurfaces
+{
+public:
+    explicit OldSurfaces(std::vector<QRegion> regions, std::vector<bool> present);
+
+    template <class Surface>
+    static OldSurfaces of(const QList<Surface*>& list)
+    {
+        std::vector<QRegion> regions;
+        std::vector<bool> present;
+        for (const Surface* o : list) {
+            regions.push_back(o ? o->region.handle().region() : QRegion());
+            present.push_back(o != nullptr);
+        }
+        return OldSurfaces(std::move(regions), std::move(present));
+    }
+
+    // (old index, comparison code) in the old surfaces' order, as far as their bounds meet the
+    // new region's, up to the first that is the same region (1) or holds it (0).
+    std::vector<std::pair<int, int>> codes(const QRegion& fresh) const;
+
+private:
+    std::vector<QRegion> m_regions;
+    std::vector<bool> m_present;
+    std::vector<QRect> m_bounds;
+    PlanBoxGrid m_grid;
+};
+
+} // namespace HouseSurfaces

@@ -1,0 +1,202 @@
+#pragma once
+// A step of room detection, for rooms/RoomDetection.cpp only.
+#include "rooms/DetectionKeys.h"
+#include "rooms/HouseRoomsState.h"
+
+#include "Scene/Furniture.h"
+#include "Scene/House.h"
+#include "Scene/ObjectType.h"
+#include "Scene/Room.h"
+#include "Scene/SceneMan.h"
+#include "Scene/Wall.h"
+#include "Scene/WallOpening.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace RoomDetection::detail {
+
+// The rooms found take the place of the house's rooms (under the document lock).
+class RoomReplacement
+{
+public:
+    explicit RoomReplacement(CHouse& house) : m_house(house) {}
+
+    // The found rooms' edges are measured and fresh holds their surfaces: all that is left
+    // here is swapping them in.
+    // New objects that are not needed go into discarded, to be deleted after the lock.
+    // The kept rooms stay as they are, with their floors and ceilings.
+    void run(std::vector<CRoom*> found, std::vector<KeptRoom> kept, FreshSurfaceMap& fresh,
+             const CHouse::SurfaceSnapshot& compared, std::vector<CObject*>& discarded)
+    {
+        m_discarded = &discarded;
+        // Each found room may go, with a floor and a ceiling.
+        discarded.reserve(discarded.size() + 3 * found.size());
+        deselectRoom();
+        dropVanishedRooms(found, kept);
+        if (!found.empty())
+            reconcile(found, fresh);
+        for (KeptRoom& room : kept)
+            fresh.emplace(room.room, std::move(room.codes));
+        m_house.placeDetectedRooms(fresh, &compared, &discarded);
+    }
+
+private:
+    // A selected room may be replaced.
+    void deselectRoom()
+    {
+        CObject* selected = m_house.selection;
+        if (selected && selected->getKind() == KindRoom) {
+            m_house.selection = nullptr;
+            if (CSceneMan* scene = CSceneMan::instance())
+                if (scene->getSelectedObject() == selected)
+                    scene->setSelectedObject(nullptr);
+        }
+    }
+
+    // House rooms whose region no region found has are deleted, all together.
+    void dropVanishedRooms(const std::vector<CRoom*>& found, const std::vector<KeptRoom>& keptRooms)
+    {
+        // A room left as it is has its region found (it was matched on that region, and the
+        // rooms are still those compared): it survives without comparing regions again.
+        std::vector<const CRoom*> leftAsItIs;
+        leftAsItIs.reserve(keptRooms.size());
+        for (const KeptRoom& room : keptRooms)
+            leftAsItIs.push_back(room.room);
+        std::sort(leftAsItIs.begin(), leftAsItIs.end());
+        std::vector<std::pair<RectKey, const CRgn*>> byBounds;
+        byBounds.reserve(found.size() + keptRooms.size());
+        for (const CRoom* room : found)
+            byBounds.emplace_back(keyOf(room->region), &room->region);
+        for (const KeptRoom& room : keptRooms)
+            byBounds.emplace_back(keyOf(room.region), &room.region);
+        const auto byKey = [](const std::pair<RectKey, const CRgn*>& a, const std::pair<RectKey, const CRgn*>& b) {
+            return a.first < b.first;
+        };
+        std::sort(byBounds.begin(), byBounds.end(), byKey);
+        QVector<CRoom*>& rooms = m_house.rooms;
+        QVector<CRoom*> kept;
+        kept.reserve(rooms.size());
+        std::vector<CRoom*> gone;
+        for (CRoom* room : rooms) {
+            bool survives = room && std::binary_search(leftAsItIs.begin(), leftAsItIs.end(), room);
+            if (room && !survives) {
+                const auto range =
+                    std::equal_range(byBounds.begin(), byBounds.end(), std::make_pair(keyOf(room->region), nullptr), byKey);
+                for (auto it = range.first; it != range.second && !survives; ++it)
+                    survives = room->region.equalRgn(it->second);
+            }
+            if (survives)
+                kept.append(room);
+            else
+                gone.push_back(room);
+        }
+        if (gone.empty())
+            return;
+        rooms = kept;
+        deleteRooms(gone);
+    }
+
+    void deleteRooms(const std::vector<CRoom*>& gone)
+    {
+        std::unordered_set<const CObject*> doomed;
+        for (CRoom* room : gone)
+            if (room)
+                doomed.insert(room);
+        if (doomed.empty())
+            return;
+        // Nothing may keep pointing at them.
+        for (CWall* wall : m_house.walls) {
+            if (!wall)
+                continue;
+            for (CHomeObject* op : wall->openings) {
+                if (!op || op->getCategory() != CategoryBuildingElement ||
+                    (op->getKind() != KindDoor && op->getKind() != KindWindow))
+                    continue;
+                for (CRoom*& side : static_cast<CWallOpening*>(op)->rooms)
+                    if (side && doomed.count(side))
+                        side = nullptr;
+            }
+        }
+        for (CFurniture* piece : m_house.furniture)
+            if (piece && piece->room && doomed.count(piece->room))
+                piece->room = nullptr;
+        if (m_house.selection && doomed.count(m_house.selection))
+            m_house.selection = nullptr;
+        if (CSceneMan* scene = CSceneMan::instance())
+            scene->removeObjects(doomed);
+        for (CRoom* room : gone)
+            delete room;
+    }
+
+    // A new room whose region a house room has gives that room its nodes, walls, inner
+    // outline and floor area and goes; the others join the house.
+    void reconcile(const std::vector<CRoom*>& found, FreshSurfaceMap& fresh)
+    {
+        QVector<CRoom*>& rooms = m_house.rooms;
+        std::multimap<RectKey, int> byBounds;
+        for (int i = 0; i < rooms.size(); ++i)
+            if (rooms[i])
+                byBounds.emplace(keyOf(rooms[i]->region), i);
+        for (CRoom* room : found) {
+            const RectKey key = keyOf(room->region);
+            CRoom* match = nullptr;
+            int firstIndex = rooms.size();
+            const auto range = byBounds.equal_range(key);
+            for (auto it = range.first; it != range.second; ++it) {
+                if (it->second < firstIndex && rooms[it->second]->hasSameRegion(room)) {
+                    firstIndex = it->second;
+                    match = rooms[it->second];
+                }
+            }
+            if (!match) {
+                byBounds.emplace(key, rooms.size());
+                rooms.append(room);
+                continue;
+            }
+            match->relatedWalls = room->relatedWalls;
+            for (CRgn& edgeRegion : match->edgeRegions)
+                edgeRegion.deleteObject();
+            match->edgeRegions = room->edgeRegions;
+            match->edgeFrom = room->edgeFrom;
+            match->edgeTo = room->edgeTo;
+            match->edgeCorners.swap(room->edgeCorners);
+            match->nodeCount = room->nodeCount;
+            match->nodes.assign(room->nodes.begin(),
+                                room->nodes.begin() + std::min<size_t>(room->nodes.size(), size_t(room->nodeCount) + 1));
+            match->sideFlags.assign(room->sideFlags.begin(),
+                                    room->sideFlags.begin() +
+                                        std::min<size_t>(room->sideFlags.size(), size_t(room->nodeCount)));
+            // The walls along the same axes may have changed thickness: the floor between
+            // their faces is the new room's.
+            match->innerOutline = room->innerOutline;
+            match->innerRegion.deleteObject();
+            match->innerRegion = room->innerRegion;
+            match->area = room->area;
+            match->setCeilingHeight(room->getCeilingHeight());
+            // The new room's edge regions now belong to the house room.
+            room->edgeRegions.clear();
+            // So do the surfaces made for it, when they were made from the same outline.
+            const auto made = fresh.find(room);
+            if (made != fresh.end()) {
+                CHouse::FreshSurfaces surfaces = made->second;
+                fresh.erase(made);
+                // Two found rooms of one region (walls listed twice) match the same house
+                // room: it keeps the first one's surfaces.
+                const bool sameOutline =
+                    match->outline == room->outline && match->outlineCount == room->outlineCount;
+                if (!sameOutline || !fresh.emplace(match, surfaces).second)
+                    CHouse::destroyFresh(surfaces);
+            }
+            m_discarded->push_back(room);
+        }
+    }
+
+    CHouse& m_house;
+    std::vector<CObject*>* m_discarded = nullptr;
+};
+
+} // namespace RoomDetection::detail
