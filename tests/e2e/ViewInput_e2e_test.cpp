@@ -176,14 +176,25 @@ TEST(ViewInput, AnOrbitDragAndAWheelStepChangeTheThreeDPicture)
         return countPixels(shot, viewArea, isWallWhite) > 100;
     });
     ASSERT_FALSE(before.isNull()) << program.missedStep(QStringLiteral("the house painted in the orbit view"));
-    // Drag on the ground near the view's lower left, away from the house. The program takes
-    // the moves in order, however busy it is.
+    // Drag on the ground near the view's lower left, away from the house, as a hand slow
+    // enough for the view: past the press's dead zone, then each stretch of the way painted
+    // before the next (a busy program would otherwise take a run of moves as one).
     const QPoint start(viewArea.left() + 60, viewArea.bottom() - 60);
-    program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(start.x()), QString::number(start.y())});
+    const auto moveTo = [&](QPoint p) {
+        program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()), QString::number(p.y())});
+    };
+    moveTo(start);
     program.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    for (int step = 1; step <= 10; ++step)
-        program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(start.x() + 25 * step),
-                         QString::number(start.y() - 4 * step)});
+    moveTo(start + QPoint(10, -2));
+    QImage dragging = before;
+    for (int step = 1; step <= 5; ++step) {
+        moveTo(start + QPoint(10 + 48 * step, -2 - 8 * step));
+        dragging = program.waitForChange(QStringLiteral("e2e-view-orbit-dragging"), viewArea, dragging);
+        if (dragging.isNull()) {
+            program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+            FAIL() << program.missedStep(QStringLiteral("drag stretch %1 turns the view").arg(step));
+        }
+    }
     program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     const int samples = (viewArea.width() / 3) * (viewArea.height() / 3);
     const QImage dragged = program.waitForPicture(QStringLiteral("e2e-view-orbit-dragged"), viewArea,
