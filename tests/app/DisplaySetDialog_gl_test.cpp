@@ -3,7 +3,7 @@
 #include "RenderSystem/ImidientlyRenderSystem.h"
 #include "Scene/SceneMan.h"
 #include "app/QDisplaySetDialog.h"
-#include "support/ViewFrames.h"
+#include "support/RequestedFrames.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,7 +30,7 @@ protected:
         view->resize(320, 240);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        ASSERT_TRUE(viewframes::paint(*view, 1)) << "the view did not paint";
+        ASSERT_TRUE(requestedframes::paint(*view, 1)) << "the view did not paint";
     }
     void TearDown() override
     {

@@ -1,5 +1,4 @@
 #include "view/GLWidget.h"
-#include "view/ViewFrames.h"
 
 #include "RenderSystem/ImidientlyRenderSystem.h"
 #include "Scene/Camera.h"
@@ -29,7 +28,7 @@
 
 #include "SampleModels.h"
 #include "support/TestPaths.h"
-#include "support/ViewFrames.h"
+#include "support/RequestedFrames.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,7 +86,7 @@ protected:
         window->updateWindowTitle();
         window->showMaximized();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        waitFrames(2);
+        ASSERT_TRUE(requestedframes::paint(*view(), 2)) << "the view stopped painting";
     }
     void TearDown() override
     {
@@ -127,12 +126,6 @@ protected:
         return 0;
     }
 
-    // Frames asked for and painted, then what they queued (panels closed after a paint).
-    void waitFrames(int frames)
-    {
-        ASSERT_TRUE(viewframes::paint(*view(), frames)) << "the view stopped painting";
-        viewtest::handleWhatFramesQueued();
-    }
 
     // A cabinet from the sample catalogue, standing at the origin, in the house and the
     // drawing list.
@@ -195,7 +188,7 @@ TEST_F(ViewCommandsTest, TheViewButtonCyclesPlanOrbitWalkThroughWithPicturesSlab
     ASSERT_TRUE(window->viewHintsFrame()->isExpanded());
 
     // The window opens in the plan view, the picture its button shows.
-    waitFrames(2);
+    ASSERT_TRUE(requestedframes::paint(*view(), 2)) << "the view stopped painting";
     EXPECT_EQ(g_sceneMan.getViewMode(), 0);
     EXPECT_EQ(g_house->viewMode, 0);
     EXPECT_TRUE(showsPicture(sheet(window->changeViewButton()), "shitu/ding"))
@@ -224,16 +217,16 @@ TEST_F(ViewCommandsTest, TheViewButtonCyclesPlanOrbitWalkThroughWithPicturesSlab
         EXPECT_EQ(GroundSlabView::isSlabShown(), step.slab) << step.mode;
         EXPECT_TRUE(window->viewHintsFrame()->textBrowser()->toPlainText().contains(QString::fromUtf8(step.hint)))
             << step.mode;
-        waitFrames(1);
+        ASSERT_TRUE(requestedframes::paint(*view(), 1)) << "the view stopped painting";
         if (orbitBefore.isNull()) {
-            waitFrames(2);
+            ASSERT_TRUE(requestedframes::paint(*view(), 2)) << "the view stopped painting";
             orbitBefore = view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
         }
     }
 
     // Back in the orbit view after the plan view the frame looks as before: nothing the
     // plan view drew stays in the GL state (a leaked colour tints the sky).
-    waitFrames(2);
+    ASSERT_TRUE(requestedframes::paint(*view(), 2)) << "the view stopped painting";
     const QImage orbitAfter = view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(orbitBefore.size(), orbitAfter.size());
     for (int y = 10; y < orbitAfter.height(); y += 97) {
@@ -277,7 +270,7 @@ TEST_F(ViewCommandsTest, AChangeOfViewClosesThePanelsBesideTheOldPicture)
         const int before = g_sceneMan.getViewMode();
         c.change();
         ASSERT_NE(g_sceneMan.getViewMode(), before);
-        waitFrames(2);
+        ASSERT_TRUE(requestedframes::paint(*view(), 2)) << "the view stopped painting";
         QCoreApplication::processEvents();
         EXPECT_FALSE(panels.furniturePanel()->isVisible());
         EXPECT_FALSE(view()->texturePanel()->isVisible());
@@ -285,7 +278,7 @@ TEST_F(ViewCommandsTest, AChangeOfViewClosesThePanelsBesideTheOldPicture)
 
     // Without a change of view the panels stay.
     showAll();
-    waitFrames(2);
+    ASSERT_TRUE(requestedframes::paint(*view(), 2)) << "the view stopped painting";
     QCoreApplication::processEvents();
     EXPECT_TRUE(panels.furniturePanel()->isVisible());
     EXPECT_TRUE(view()->texturePanel()->isVisible());
@@ -317,7 +310,7 @@ TEST_F(ViewCommandsTest, TheTimeButtonSwapsNoonAndEveningAndLeavesMorning)
             EXPECT_EQ(sheet(window->timeOfDayButton()), before);
             EXPECT_EQ(g_sceneMan.getLights().front().position[1], -999.0f);
         }
-        waitFrames(1);
+        ASSERT_TRUE(requestedframes::paint(*view(), 1)) << "the view stopped painting";
     }
 }
 
@@ -344,7 +337,7 @@ TEST_F(ViewCommandsTest, TheRenderModeButtonAlternatesEffectWithShadowsAndSpeed)
         EXPECT_EQ(renderer->renderMode(), c.mode) << "click " << click;
         EXPECT_EQ(renderer->isShadowEnabled() != 0, c.shadows) << "click " << click;
         EXPECT_TRUE(showsPicture(sheet(window->renderModeButton()), c.picture)) << "click " << click;
-        waitFrames(1);
+        ASSERT_TRUE(requestedframes::paint(*view(), 1)) << "the view stopped painting";
         EXPECT_EQ(renderer->lastFrame(), c.mode == RENDER_EFFECT_PRIORITY && view()->effectFrameProblem().isEmpty()
                                              ? CImidientlyRS::Frame::Effect
                                              : CImidientlyRS::Frame::Fast)
@@ -362,7 +355,7 @@ TEST_F(ViewCommandsTest, TheEffectModeDrawsASoftShadowBesideTheFurniture)
     ASSERT_EQ(g_sceneMan.getViewMode(), 1);
     if (CCamera* orbit = g_sceneMan.camera(1))
         orbit->setLookAt(VECTOR3D(0.0f, 450.0f, 700.0f), VECTOR3D(0.0f, 40.0f, 0.0f));
-    waitFrames(3);
+    ASSERT_TRUE(requestedframes::paint(*view(), 3)) << "the view stopped painting";
     saveImage(view()->grabFramebuffer(), QStringLiteral("view-commands-speed-mode"));
 
     // The evening sun stands low in -z: the cabinet's shadow falls towards the camera.
@@ -370,14 +363,14 @@ TEST_F(ViewCommandsTest, TheEffectModeDrawsASoftShadowBesideTheFurniture)
     ASSERT_EQ(renderer->timeOfDay(), TIME_EVENING);
     QTest::mouseClick(window->renderModeButton(), Qt::LeftButton);
     ASSERT_EQ(renderer->renderMode(), RENDER_EFFECT_PRIORITY);
-    waitFrames(3);
+    ASSERT_TRUE(requestedframes::paint(*view(), 3)) << "the view stopped painting";
     const QImage with = view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     saveImage(with, QStringLiteral("view-commands-effect-mode"));
     {
         DocumentLock lock;
         g_sceneMan.removeObject(cabinet, false);
     }
-    waitFrames(3);
+    ASSERT_TRUE(requestedframes::paint(*view(), 3)) << "the view stopped painting";
     const QImage without = view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     saveImage(without, QStringLiteral("view-commands-effect-mode-no-cabinet"));
     {
@@ -451,7 +444,7 @@ TEST_F(ViewCommandsTest, DeleteRemovesTheSelectionOrSaysThatNothingIsSelected)
     EXPECT_EQ(g_sceneMan.getSelectedObject(), nullptr);
     // The right panel forgot the piece with it.
     EXPECT_EQ(g_currentFurniture, nullptr);
-    waitFrames(2);
+    ASSERT_TRUE(requestedframes::paint(*view(), 2)) << "the view stopped painting";
 
     // A wall selected in the house goes too.
     auto* wall = new CWall();
@@ -468,7 +461,7 @@ TEST_F(ViewCommandsTest, DeleteRemovesTheSelectionOrSaysThatNothingIsSelected)
     EXPECT_EQ(prompter.boxes.size(), 1);
     EXPECT_TRUE(g_house->walls.isEmpty());
     EXPECT_EQ(g_house->selection, nullptr);
-    waitFrames(2);
+    ASSERT_TRUE(requestedframes::paint(*view(), 2)) << "the view stopped painting";
 }
 
 TEST_F(ViewCommandsTest, ClearingTheHouseForgetsTheFurnitureOnShow)

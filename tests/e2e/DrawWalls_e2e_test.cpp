@@ -1,3 +1,4 @@
+#include "DialogSteps.h"
 #include "DrawWallsRun.h"
 
 #include <QFile>
@@ -117,6 +118,8 @@ TEST(DrawWalls, RectanglesDrawnWithTheMouseBecomeJoinedWallsAndRooms)
 
     // A double click on the right wall opens its property dialog; Escape closes it.
     const QPoint rightWall = map.toScreen(px + 700, py + 150);
+    // After the last click's release a double-click interval passes first, as DrawWallsRun's
+    // clicks do: this pair, not the finish click before it, is the double click.
     run.move(rightWall);
     QThread::msleep(DrawWallsRun::kPastDoubleClickMs);
     program.xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
@@ -126,9 +129,7 @@ TEST(DrawWalls, RectanglesDrawnWithTheMouseBecomeJoinedWallsAndRooms)
     const QRect dialogFrame = program.windowGeometry(dialog);
     EXPECT_GT(dialogFrame.width(), 100);
     program.settledScreenshot(QStringLiteral("e2e-draw-walls-dialog"), dialogFrame);
-    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
-    program.xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    EXPECT_TRUE(program.waitForWindowGone(QString::fromUtf8("^墙体属性修改$")))
+    EXPECT_TRUE(e2e::closeWithEscape(program, dialog))
         << program.missedStep(QStringLiteral("Escape closes the wall dialog"));
 
     // A click on the right wall selects it: outlined with its label.
@@ -145,16 +146,10 @@ TEST(DrawWalls, RectanglesDrawnWithTheMouseBecomeJoinedWallsAndRooms)
     EXPECT_GT(walls.mean, none.mean + 5.0);
     EXPECT_GT(walls.spread, none.spread + 5.0);
 
-    // Closing: the design is not empty, so the program asks; "放弃保存" (the second
-    // button, two tabs from the default "取消") closes without saving.
+    // Closing: the design is not empty, so the program asks; "放弃保存" closes without saving.
     const QStringList shown = program.visibleWindows();
     ASSERT_TRUE(program.requestClose(window));
-    const QString question = program.waitForNewWindow(shown);
-    ASSERT_FALSE(question.isEmpty()) << program.missedStep(QStringLiteral("closing asks to save"));
-    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), question});
-    program.xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
-    program.xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
-    program.xdotool({QStringLiteral("key"), QStringLiteral("space")});
+    ASSERT_TRUE(e2e::discardInSaveQuestion(program, shown)) << program.missedStep(QStringLiteral("closing asks to save"));
     ASSERT_TRUE(program.waitForExit(60000)) << "the program did not end after the close request";
     EXPECT_EQ(program.exitStatus(), ChildProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);

@@ -2,11 +2,11 @@
 // than that: the save fails with its message, and the program and the design stay. The new
 // files that earlier saves left when they were killed half way are gone after a save.
 #include "ProgramRun.h"
+#include "ScreenPictures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -59,13 +59,11 @@ TEST(FileSizeLimit, ASaveBeyondTheLimitFailsAndTheDesignStays)
     program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
     ASSERT_TRUE(program.answerFileDialog(QStringLiteral("打开XML户型"), house)) << "no open dialog";
-    bool opened = false;
-    for (int waited = 0; waited < 120000 && !opened; waited += 250) {
-        opened = program.windowTitle(window).endsWith(QStringLiteral(" rectangle"));
-        QThread::msleep(250);
-    }
-    ASSERT_TRUE(opened) << program.windowTitle(window).toStdString();
-    QThread::sleep(2);
+    ASSERT_TRUE(e2e::waitUntil([&] { return program.windowTitle(window).endsWith(QStringLiteral(" rectangle")); }, 120000))
+        << program.windowTitle(window).toStdString();
+    // Loaded whole before the limit: the log says so once the loading has ended.
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("frames painted while the house loaded"), 1, 120000))
+        << program.missedStep(QStringLiteral("the house opened")) << "\n" << debugLog(program).toStdString();
 
     // From now on no file of the program may grow past 1 kB; the saved design is larger.
     rlimit unlimited{};
@@ -87,8 +85,7 @@ TEST(FileSizeLimit, ASaveBeyondTheLimitFailsAndTheDesignStays)
         FAIL() << "the program ended at the save (status " << int(program.exitStatus()) << ", code "
                << program.exitCode() << ")";
     }
-    QThread::msleep(500);
-    program.screenshot(QStringLiteral("e2e-file-size-limit-failed-save"));
+    program.settledScreenshot(QStringLiteral("e2e-file-size-limit-failed-save"), program.windowGeometry(failed));
     ASSERT_TRUE(program.acknowledge(QStringLiteral("保存失败")));
     ASSERT_EQ(::prlimit(program.processId(), RLIMIT_FSIZE, &unlimited, nullptr), 0);
 

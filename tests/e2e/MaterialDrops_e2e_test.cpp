@@ -1,3 +1,4 @@
+#include "DialogSteps.h"
 #include "ProgramRun.h"
 #include "ScreenPictures.h"
 #include "ServiceRun.h"
@@ -100,32 +101,27 @@ TEST(MaterialDrops, ATileOnTheFloorAndWallpaperOnAWallAreLaidAndBilled)
         << program.windowTitle(window).toStdString();
     // The window opens in the plan view: the room's surfaces are seen in the orbit view.
     ASSERT_TRUE(e2e::clickIntoOrbitView(program, frame, QStringLiteral("e2e-materials-1-opened"))) << "no orbit view";
-    QThread::sleep(3);
-    const QImage opened = program.screenshot(QStringLiteral("e2e-materials-1-opened"));
-    ASSERT_FALSE(opened.isNull());
+    // The 3D view: below the bars, right of the catalogue panel, left of the mini-map.
+    const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
+    const QImage opened = program.settledScreenshot(QStringLiteral("e2e-materials-1-opened"), view);
+    ASSERT_FALSE(opened.isNull()) << program.missedStep(QStringLiteral("the orbit view painted"));
 
     // The tile and wallpaper cards lie below the fold: the wheel over the page takes it to
     // its end, where the last priced cards are the tile's and then the wallpaper's (the
     // house template's card has no price).
     const QRect panel(frame.x() + 4, frame.y() + 130, 360, 720);
     const QPoint overPanel = panel.center();
-    program.xdotool({QStringLiteral("mousemove"), QString::number(overPanel.x()), QString::number(overPanel.y())});
-    for (int i = 0; i < 40; ++i) {
-        program.xdotool({QStringLiteral("click"), QStringLiteral("5")});
-        QThread::msleep(50);
-    }
+    program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(overPanel.x()),
+                     QString::number(overPanel.y())});
+    program.xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("40"), QStringLiteral("--delay"),
+                     QStringLiteral("50"), QStringLiteral("5")});
+    // The page at its end: two priced cards at least, standing still.
     std::vector<QPoint> prices;
-    QImage scrolled;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            scrolled = program.screenshot(QStringLiteral("e2e-materials-2-scrolled"));
-            prices = priceLines(scrolled, panel);
-            return prices.size() >= 2;
-        },
-        60000))
-        << "no priced cards on the scrolled page";
-    QThread::sleep(2);
-    scrolled = program.screenshot(QStringLiteral("e2e-materials-2-scrolled"));
+    const QImage scrolled = program.waitForPicture(QStringLiteral("e2e-materials-2-scrolled"), panel, [&](const QImage& shot) {
+        return priceLines(shot, panel).size() >= 2;
+    });
+    ASSERT_FALSE(scrolled.isNull()) << "no priced cards on the scrolled page: "
+                                    << program.missedStep(QStringLiteral("the wheel scrolls the page to its end"));
     prices = priceLines(scrolled, panel);
     ASSERT_GE(prices.size(), 2u);
     // The card's picture lies above its name and price.
@@ -137,39 +133,61 @@ TEST(MaterialDrops, ATileOnTheFloorAndWallpaperOnAWallAreLaidAndBilled)
     const QPoint floor(frame.x() + 806, frame.y() + 516);
     const QPoint wall(frame.x() + 887, frame.y() + 449);
 
+    // Moves the pointer (returns once the X server has moved it).
     const auto move = [&](QPoint p) {
-        program.xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-        QThread::msleep(700);
+        program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()), QString::number(p.y())});
     };
-    // A drag as a hand makes it; made again (at most three times) while the laid line has not
-    // come (a loaded machine can be slow to start the page's drag).
-    const auto drag = [&](QPoint from, QPoint to, const QString& laid) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            move(from);
-            program.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-            QThread::msleep(1500);
-            for (int step = 1; step <= 8; ++step)
-                move(from + (to - from) * step / 8 + QPoint(step < 3 ? 8 * step : 0, 0));
-            for (int wiggle = 0; wiggle < 4; ++wiggle)
-                move(to + QPoint(wiggle % 2 ? 3 : -3, 0));
-            move(to);
+    // A drag as a hand makes it: press on the card and move off it until the page's drag has
+    // begun (Qt shows the dragged picture in a window of its own), then the rest of the way.
+    // Over the view a hand slows down: a short rest at each of the last moves lets the view
+    // answer the drag's position before the release. False, with the step that did not take
+    // hold, when the drag did not begin or the material was not laid.
+    const auto drag = [&](QPoint from, QPoint to, const QString& laid, std::string* missed) {
+        move(from);
+        const QStringList shown = program.visibleWindows();
+        program.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        for (int step = 1; step <= 3; ++step)
+            move(from + QPoint(8 * step, 0));
+        if (program.waitForNewWindow(shown, 60000).isEmpty()) {
             program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-            if (waitUntil([&] { return readText(logPath).contains(laid); }, 45000))
-                return true;
+            *missed = program.missedStep(QStringLiteral("the page starts dragging the card"));
+            return false;
         }
+        for (int step = 1; step <= 8; ++step)
+            move(from + (to - from) * step / 8);
+        for (int wiggle = 0; wiggle < 4; ++wiggle) {
+            move(to + QPoint(wiggle % 2 ? 3 : -3, 0));
+            QThread::msleep(250);
+        }
+        move(to);
+        QThread::msleep(250);
+        program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        if (program.waitForLog(laid, 1, 60000))
+            return true;
+        *missed = program.missedStep(QStringLiteral("the drop lays ") + laid);
         return false;
     };
-    EXPECT_TRUE(drag(tileCard, floor, QStringLiteral("laid ./model/3100001/3100001")))
-        << "the tile was not laid; the service saw:\n" << service.log().toStdString() << "\nthe log:\n"
+    std::string missed;
+    EXPECT_TRUE(drag(tileCard, floor, QStringLiteral("laid ./model/3100001/3100001"), &missed))
+        << "the tile was not laid: " << missed << "\nthe service saw:\n" << service.log().toStdString() << "\nthe log:\n"
         << readText(logPath).toStdString();
-    EXPECT_TRUE(drag(paperCard, wall, QStringLiteral("laid ./model/3200001/3200001")))
-        << "the wallpaper was not laid; the log:\n" << readText(logPath).toStdString();
+    EXPECT_TRUE(drag(paperCard, wall, QStringLiteral("laid ./model/3200001/3200001"), &missed))
+        << "the wallpaper was not laid: " << missed << "\nthe log:\n" << readText(logPath).toStdString();
     EXPECT_TRUE(readText(logPath).contains(QRegularExpression(QStringLiteral("laid \\S*3100001\\S* on the floor of room 0"))));
     EXPECT_TRUE(readText(logPath).contains(QRegularExpression(QStringLiteral("laid \\S*3200001\\S* on \\d+ wall sides"))));
 
+    // Off the view, once the materials show and the picture stands still.
     program.xdotool({QStringLiteral("mousemove"), QString::number(frame.x() + 5), QString::number(frame.y() + 5)});
-    QThread::sleep(4);
-    const QImage laid = program.screenshot(QStringLiteral("e2e-materials-3-laid"));
+    const auto changedAt = [&](const QImage& shot, QPoint p) {
+        const QRect there(p - QPoint(30, 20), QSize(60, 40));
+        const RegionStats was = regionStats(opened, there), is = regionStats(shot, there);
+        return std::fabs(is.mean - was.mean) + std::fabs(is.spread - was.spread);
+    };
+    QImage laid = program.waitForPicture(QStringLiteral("e2e-materials-3-laid"), view, [&](const QImage& shot) {
+        return changedAt(shot, floor) > 6.0 && changedAt(shot, wall) > 6.0;
+    });
+    if (laid.isNull())
+        laid = program.screenshot(QStringLiteral("e2e-materials-3-laid"));
     ASSERT_FALSE(laid.isNull());
     // The floor and the wall look different where the materials went.
     for (const QPoint& p : {floor, wall}) {
@@ -185,9 +203,14 @@ TEST(MaterialDrops, ATileOnTheFloorAndWallpaperOnAWallAreLaidAndBilled)
                      QStringLiteral("click"), QStringLiteral("1")});
     const QString report = program.waitForWindow(QStringLiteral("^报价清单$"), 30000);
     ASSERT_FALSE(report.isEmpty()) << "no quotation window";
-    QThread::sleep(2);
     const QRect box = program.windowGeometry(report);
-    program.screenshot(QStringLiteral("e2e-materials-4-quotation"));
+    // Tabs and header row at the top of the window: not one colour, once painted.
+    const QRect header(box.x() + 10, box.y() + 10, box.width() - 20, 60);
+    ASSERT_FALSE(program
+                     .waitForPicture(QStringLiteral("e2e-materials-4-quotation"), box,
+                                     [&](const QImage& now) { return regionStats(now, header).spread > 8.0; })
+                     .isNull())
+        << program.missedStep(QStringLiteral("the report painted"));
     program.xdotool({QStringLiteral("mousemove"), QString::number(box.x() + box.width() - 60),
                      QString::number(box.y() + box.height() - 35), QStringLiteral("click"), QStringLiteral("1")});
     QStringList opened2;
@@ -230,7 +253,7 @@ TEST(MaterialDrops, ATileOnTheFloorAndWallpaperOnAWallAreLaidAndBilled)
     program.screenshot(QStringLiteral("e2e-materials-5-exported"));
 
     ASSERT_TRUE(program.requestClose(report));
-    QThread::sleep(1);
+    ASSERT_TRUE(e2e::waitForWindowIdGone(program, report)) << program.missedStep(QStringLiteral("the report closes"));
     ASSERT_TRUE(program.requestClose(window));
     EXPECT_EQ(program.sanitizerReport(), QString());
 }
@@ -301,9 +324,9 @@ TEST(MaterialDrops, MaterialsThatCannotBeRestoredAreListedInOneBoxAndTheRestOpen
     file.close();
 
     ASSERT_TRUE(program.start()) << program.error().toStdString();
-    const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
-    ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
-    QThread::sleep(2);
+    const QString window = e2e::waitForMainWindow(program, QStringLiteral("e2e-materials-unrestored-start"));
+    ASSERT_FALSE(window.isEmpty()) << program.missedStep(QStringLiteral("the window painted")) << "\n"
+                                   << program.errorOutput().toStdString();
     program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
     ASSERT_TRUE(program.answerFileDialog(QStringLiteral("打开XML户型"), house));
@@ -311,10 +334,17 @@ TEST(MaterialDrops, MaterialsThatCannotBeRestoredAreListedInOneBoxAndTheRestOpen
     // One box, naming both surfaces; no other box follows it.
     const QString box = program.waitForWindow(QStringLiteral("^部分材质无法恢复$"), 120000);
     ASSERT_FALSE(box.isEmpty()) << "no box about the materials; the program said:\n" << program.errorOutput().toStdString();
-    QThread::sleep(1);
-    program.screenshot(QStringLiteral("e2e-materials-unrestored-box"));
+    program.settledScreenshot(QStringLiteral("e2e-materials-unrestored-box"), program.windowGeometry(box));
     ASSERT_TRUE(program.acknowledge(QStringLiteral("部分材质无法恢复")));
-    EXPECT_TRUE(program.waitForWindow(QStringLiteral("^部分材质无法恢复$"), 3000).isEmpty()) << "a second box";
+    // The load ends after the box: no second one came before.
+    const auto boxShown = [&] {
+        return !program.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                 QStringLiteral("^部分材质无法恢复$")})
+                    .isEmpty();
+    };
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("frames painted while the house loaded"), 1, 120000))
+        << program.missedStep(QStringLiteral("the load ends"));
+    EXPECT_FALSE(boxShown()) << "a second box";
     const QString log = readText(program.workDir() + QStringLiteral("/debug.log"));
     EXPECT_EQ(log.count(QStringLiteral("material not restored: ")), 2) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("material not restored: 墙 1 第 1 面：图片无法读取：") + empty)) << log.toStdString();
@@ -326,17 +356,25 @@ TEST(MaterialDrops, MaterialsThatCannotBeRestoredAreListedInOneBoxAndTheRestOpen
     ASSERT_TRUE(e2e::clickIntoOrbitView(program, program.windowGeometry(window),
                                         QStringLiteral("e2e-materials-unrestored-open")))
         << "no orbit view";
-    QThread::sleep(2);
-    const QImage opened = program.screenshot(QStringLiteral("e2e-materials-unrestored-open"));
+    // The red paper shows somewhere in the view, once painted and standing still.
+    const auto redIn = [](const QImage& shot) {
+        int red = 0;
+        for (int y = 130; y < shot.height() - 60; y += 2)
+            for (int x = 400; x < shot.width() - 20; x += 2) {
+                const QRgb p = shot.pixel(x, y);
+                red += qRed(p) > 120 && qGreen(p) < 70 && qBlue(p) < 70;
+            }
+        return red;
+    };
+    const QRect frame = program.windowGeometry(window);
+    const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
+    QImage opened = program.waitForPicture(QStringLiteral("e2e-materials-unrestored-open"), view,
+                                           [&](const QImage& shot) { return redIn(shot) > 200; });
+    if (opened.isNull())
+        opened = program.screenshot(QStringLiteral("e2e-materials-unrestored-open"));
     ASSERT_FALSE(opened.isNull());
-    // The red paper shows somewhere in the view.
-    int red = 0;
-    for (int y = 130; y < opened.height() - 60; y += 2)
-        for (int x = 400; x < opened.width() - 20; x += 2) {
-            const QRgb p = opened.pixel(x, y);
-            red += qRed(p) > 120 && qGreen(p) < 70 && qBlue(p) < 70;
-        }
-    EXPECT_GT(red, 200) << "no wallpaper in the view";
+    EXPECT_GT(redIn(opened), 200) << "no wallpaper in the view";
+    EXPECT_FALSE(boxShown()) << "a second box";
     ASSERT_TRUE(program.requestClose(window));
     EXPECT_EQ(program.sanitizerReport(), QString());
 }

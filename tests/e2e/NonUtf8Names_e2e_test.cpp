@@ -2,13 +2,13 @@
 // model folders. A person starts the program with such a design; it opens with its furniture.
 #include "ProgramRun.h"
 #include "ScreenPictures.h"
+#include "DialogSteps.h"
 
 #include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTextCodec>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -42,16 +42,6 @@ QString debugLog(const ProgramRun& program)
 {
     QFile log(program.workDir() + QStringLiteral("/debug.log"));
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-}
-
-bool waitForLog(const ProgramRun& program, const QString& text, int timeoutMs)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 500) {
-        if (debugLog(program).contains(text))
-            return true;
-        QThread::msleep(500);
-    }
-    return false;
 }
 
 // The pixels of a region that are neither sky nor ground: the house and its furniture.
@@ -105,8 +95,8 @@ TEST(NonUtf8Names, ADesignWhoseFileAndModelsHaveGb18030NamesOpensWithItsFurnitur
     const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
     ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
     // The program names the file by its text, and both pieces of furniture came in.
-    ASSERT_TRUE(waitForLog(program, QStringLiteral("Opened the house ") + houseText +
-                                        QStringLiteral(": 4 walls, 1 rooms, 2 pieces of furniture"), 180000))
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Opened the house ") + houseText +
+                                       QStringLiteral(": 4 walls, 1 rooms, 2 pieces of furniture"), 1, 180000))
         << debugLog(program).toStdString();
     EXPECT_FALSE(debugLog(program).contains(QStringLiteral("left out an object"))) << debugLog(program).toStdString();
     const QRect frame = program.windowGeometry(window);
@@ -123,23 +113,10 @@ TEST(NonUtf8Names, ADesignWhoseFileAndModelsHaveGb18030NamesOpensWithItsFurnitur
 
     // Closing asks whether to save the design; the person answers "放弃保存" (the middle one
     // of the question's three buttons) and the program ends.
+    const QStringList shown = program.visibleWindows();
     ASSERT_TRUE(program.requestClose(window));
-    QRect question;
-    for (int waited = 0; waited < 60000 && !question.isValid(); waited += 500) {
-        QThread::msleep(500);
-        const QStringList shown = program.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                   QStringLiteral("--name"), QStringLiteral(".*")})
-                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        for (const QString& id : shown) {
-            const QRect r = program.windowGeometry(id.trimmed());
-            if (id.trimmed() != window && r.width() > 100 && r.width() < 700 && r.height() > 50 && r.height() < 400)
-                question = r;
-        }
-    }
-    ASSERT_TRUE(question.isValid()) << program.missedStep(QStringLiteral("closing asks to save"));
-    program.xdotool({QStringLiteral("mousemove"), QString::number(question.center().x()),
-                     QString::number(question.bottom() - 21)});
-    program.xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(e2e::discardInSaveQuestionWithTheMouse(program, shown, QStringLiteral("e2e-non-utf8-save-question")))
+        << program.missedStep(QStringLiteral("closing asks to save"));
     ASSERT_TRUE(program.waitForExit(60000)) << "the program did not end after the close request";
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(program.sanitizerReport(), QString());
@@ -178,12 +155,7 @@ QString houseNameOf(const ProgramRun& program, const QString& window)
 
 bool waitForHouseName(const ProgramRun& program, const QString& window, const QString& name, int timeoutMs)
 {
-    for (int waited = 0; waited < timeoutMs; waited += 250) {
-        if (houseNameOf(program, window) == name)
-            return true;
-        QThread::msleep(250);
-    }
-    return false;
+    return e2e::waitUntil([&] { return houseNameOf(program, window) == name; }, timeoutMs);
 }
 
 } // namespace
@@ -224,22 +196,25 @@ TEST(NonUtf8Names, DesignsNamedInOtherEncodingsOpenFromTheDialogAndSaveInPlace)
     // Ctrl+O: the dialog shows the template folder with both designs.
     program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
-    const QString dialog = program.waitForWindow(QStringLiteral("^打开XML户型$"), 30000);
+    const QString dialog = program.waitForWindow(QStringLiteral("^打开XML户型$"), 60000);
     ASSERT_FALSE(dialog.isEmpty()) << "no open dialog";
-    QThread::msleep(800);
-    program.screenshot(QStringLiteral("e2e-non-utf8-open-dialog"));
+    const QRect dialogPlace = program.windowGeometry(dialog);
+    const QImage listed = program.settledScreenshot(QStringLiteral("e2e-non-utf8-open-dialog"), dialogPlace);
+    ASSERT_FALSE(listed.isNull()) << program.missedStep(QStringLiteral("the open dialog painted"));
     // The GB18030 design, the last of the list ("café.xml" comes first): Tab into the list,
     // End, Enter.
     program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
     program.xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
     program.xdotool({QStringLiteral("key"), QStringLiteral("End")});
-    QThread::msleep(500);
-    program.screenshot(QStringLiteral("e2e-non-utf8-open-dialog-gb18030-picked"));
+    // The pick shows in the list before Enter takes it.
+    ASSERT_FALSE(program.waitForChange(QStringLiteral("e2e-non-utf8-open-dialog-gb18030-picked"), dialogPlace, listed).isNull())
+        << program.missedStep(QStringLiteral("End picks the last design"));
     program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(waitForHouseName(program, window, QStringLiteral("旧户型"), 120000))
         << "the design did not open; the window says " << program.windowTitle(window).toStdString();
-    QThread::sleep(2);
-    program.screenshot(QStringLiteral("e2e-non-utf8-opened-from-dialog"));
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("frames painted while the house loaded"), 1, 120000))
+        << program.missedStep(QStringLiteral("the design loaded"));
+    program.settledScreenshot(QStringLiteral("e2e-non-utf8-opened-from-dialog"), program.windowGeometry(window));
 
     // Saved back: the GB18030 file holds the program's save, and no file was added.
     program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
@@ -251,24 +226,20 @@ TEST(NonUtf8Names, DesignsNamedInOtherEncodingsOpenFromTheDialogAndSaveInPlace)
 
     // The Latin-1 design, picked from the list: Tab into it, Home, Enter opens.
     program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    const QStringList shown = program.visibleWindows();
     program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
     // The design on screen has walls: the save prompt comes first; it is given up.
-    for (int waited = 0; waited < 30000; waited += 200) {
-        const QString focus = program.xdotool({QStringLiteral("getwindowfocus")});
-        if (!focus.isEmpty() && focus != window)
-            break;
-        QThread::msleep(200);
-    }
-    QThread::msleep(300);
-    program.xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")});
-    program.xdotool({QStringLiteral("key"), QStringLiteral("space")});
-    const QString again = program.waitForWindow(QStringLiteral("^打开XML户型$"), 30000);
+    ASSERT_TRUE(e2e::discardInSaveQuestion(program, shown)) << program.missedStep(QStringLiteral("Ctrl+O asks to save"));
+    const QString again = program.waitForWindow(QStringLiteral("^打开XML户型$"), 60000);
     ASSERT_FALSE(again.isEmpty()) << "no open dialog the second time";
+    const QRect againPlace = program.windowGeometry(again);
+    const QImage listedAgain = program.settledScreenshot(QStringLiteral("e2e-non-utf8-open-dialog-again"), againPlace);
+    ASSERT_FALSE(listedAgain.isNull()) << program.missedStep(QStringLiteral("the open dialog painted the second time"));
     program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), again});
     program.xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
     program.xdotool({QStringLiteral("key"), QStringLiteral("Home")});
-    QThread::msleep(500);
-    program.screenshot(QStringLiteral("e2e-non-utf8-open-dialog-latin1-picked"));
+    ASSERT_FALSE(program.waitForChange(QStringLiteral("e2e-non-utf8-open-dialog-latin1-picked"), againPlace, listedAgain).isNull())
+        << program.missedStep(QStringLiteral("Home picks the first design"));
     program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(waitForHouseName(program, window, QStringLiteral("café"), 120000))
         << "the design did not open; the window says " << program.windowTitle(window).toStdString();

@@ -1,5 +1,6 @@
 // A person exports the design as a model, naming the file without a suffix, and opens houses
 // from the command line as well as from the menu: what the window then shows and says.
+#include "DialogSteps.h"
 #include "ProgramRun.h"
 #include "ScreenPictures.h"
 #include "support/LargeHouse.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using e2e::difference;
@@ -21,7 +21,7 @@ namespace {
 class OpenAndExport : public ::testing::Test
 {
 protected:
-    // Starts the program with `arguments` and waits for its window and its top bar.
+    // Starts the program with `arguments` and waits for its window.
     void startWith(const QStringList& arguments)
     {
         ASSERT_TRUE(program.start(arguments)) << program.error().toStdString();
@@ -34,12 +34,7 @@ protected:
     QString work(const QString& name) const { return program.workDir() + QLatin1Char('/') + name; }
     QString log() const { return readText(work(QStringLiteral("debug.log"))); }
     void key(const QString& keys) { program.xdotool({QStringLiteral("key"), keys}); }
-    void click(QPoint p)
-    {
-        program.xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-        QThread::msleep(300);
-        program.xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    }
+    void click(QPoint p) { e2e::clickAt(program, p); }
 
     // The top-bar button showing the style's picture `stem`, as a person finds it.
     QPoint topBarButton(const QString& stem)
@@ -52,73 +47,55 @@ protected:
         return at;
     }
 
-    // The file menu's entry `index` (0 is "新建").
-    void fileMenu(int index)
+    // The file menu's entry `index` (0 is "新建"); the visible windows before it, for the
+    // question that may follow.
+    QStringList fileMenu(int index)
     {
-        program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-        click(frame.topLeft() + QPoint(27, 14));
-        QThread::msleep(800);
-        for (int i = 0; i <= index; ++i)
-            key(QStringLiteral("Down"));
-        key(QStringLiteral("Return"));
-    }
-
-    // The save prompt ("取消" has the focus): gives the design up. False when none came.
-    bool discardInSavePrompt(int timeoutMs)
-    {
-        QThread::sleep(1);   // the menu that led here has closed
-        if (!waitUntil([&] {
-                const QString focus = program.xdotool({QStringLiteral("getwindowfocus")});
-                return !focus.isEmpty() && focus != window;
-            }, timeoutMs))
-            return false;
-        QThread::msleep(300);
-        key(QStringLiteral("shift+Tab"));
-        key(QStringLiteral("space"));
-        return true;
+        const QStringList shown = program.visibleWindows();
+        EXPECT_TRUE(e2e::pickFileMenuEntry(program, window, index))
+            << program.missedStep(QStringLiteral("file menu entry %1").arg(index));
+        return shown;
     }
 
     // Picks the file type `typeSteps` entries down the file-type box of the save dialog of that
     // title, types `name` into its name field and saves; with the mouse and the keyboard.
     bool saveAs(const QString& title, const QString& name, int typeSteps, const QString& screenshotName)
     {
-        const QString dialog = program.waitForWindow(QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$'), 30000);
+        const QString dialog = program.waitForWindow(e2e::exactTitle(title), 60000);
         if (dialog.isEmpty())
             return false;
-        QThread::sleep(1);
         const QRect place = program.windowGeometry(dialog);
         program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
         // The file-type box runs along the foot of the dialog, the name field above it.
         const int middle = place.x() + place.width() / 2;
         if (typeSteps > 0) {
-            click(QPoint(middle, place.bottom() - 23));
-            QThread::msleep(1000);
-            for (int i = 0; i < typeSteps; ++i)
-                key(QStringLiteral("Down"));
-            key(QStringLiteral("Return"));
-            QThread::msleep(1000);
+            if (!e2e::pickFromPopup(program, QPoint(middle, place.bottom() - 23), typeSteps)) {
+                ADD_FAILURE() << program.missedStep(QStringLiteral("pick the file type"));
+                return false;
+            }
             click(QPoint(middle, place.bottom() - 53));
-            QThread::msleep(500);
         }
+        const QImage before = program.settledScreenshot(screenshotName, place);
         key(QStringLiteral("ctrl+a"));
         program.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), name});
-        QThread::sleep(2);
-        program.screenshot(screenshotName);
+        // The name shows in its field before Enter takes it.
+        const QRect nameField(place.x(), place.bottom() - 70, place.width(), 35);
+        if (program.waitForChange(screenshotName, nameField, before).isNull())
+            ADD_FAILURE() << program.missedStep(QStringLiteral("type the name"));
         key(QStringLiteral("Return"));
-        return waitUntil([&] {
-            return program.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                    QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')})
-                .trimmed()
-                .isEmpty();
-        }, 10000);
+        return e2e::waitForWindowIdGone(program, dialog);
     }
 
-    void closeWithoutSaving()
+    // Closes the window; a design with walls is first given up in the save question.
+    enum class Asks { No, Yes };
+    void closeWithoutSaving(Asks asks)
     {
-        program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        const QStringList shown = program.visibleWindows();
         ASSERT_TRUE(program.requestClose(window));
-        if (!program.waitForExit(8000))
-            discardInSavePrompt(20000);
+        if (asks == Asks::Yes) {
+            ASSERT_TRUE(e2e::discardInSaveQuestion(program, shown))
+                << program.missedStep(QStringLiteral("closing asks to save"));
+        }
         ASSERT_TRUE(program.waitForExit(120000)) << "the program did not end after the close request";
         EXPECT_EQ(program.exitCode(), 0);
         EXPECT_EQ(program.sanitizerReport(), QString());
@@ -176,7 +153,7 @@ TEST_F(OpenAndExport, AModelNamedWithoutASuffixIsExportedInTheChosenType)
         EXPECT_GT(QFileInfo(written).size(), 0) << written.toStdString();
     }
     EXPECT_GT(QFileInfo(program.rootDir() + QStringLiteral("/bare/bare.mtl")).size(), 0);
-    closeWithoutSaving();
+    closeWithoutSaving(Asks::Yes);
 }
 
 // A house named on the command line: the title names it and the view shows it as when it is
@@ -194,36 +171,34 @@ TEST_F(OpenAndExport, AHouseNamedAtStartIsShownAsOneOpenedFromTheMenu)
     ASSERT_TRUE(waitUntil([&] { return log().contains(QStringLiteral("Opened the house ")); }, 240000)) << log().toStdString();
     ASSERT_TRUE(waitUntil([&] { return program.windowTitle(window).endsWith(QStringLiteral(" far room")); }, 20000))
         << program.windowTitle(window).toStdString();
-    QThread::sleep(3);
-    const QImage atStart = program.screenshot(QStringLiteral("e2e-startup-house"));
+    const QImage atStart = program.settledScreenshot(QStringLiteral("e2e-startup-house"), view);
+    ASSERT_FALSE(atStart.isNull()) << program.missedStep(QStringLiteral("the house painted"));
 
     // The same file from the menu.
-    fileMenu(1);
-    ASSERT_TRUE(discardInSavePrompt(20000)) << "no question about the design on show";
-    ASSERT_TRUE(program.answerFileDialog(QStringLiteral("打开XML户型"), house));
+    const QStringList beforeOpen = fileMenu(1);
+    ASSERT_TRUE(e2e::discardInSaveQuestion(program, beforeOpen)) << program.missedStep(QStringLiteral("no question about the design on show"));
+    ASSERT_TRUE(e2e::answerFileDialog(program, QStringLiteral("打开XML户型"), house))
+        << program.missedStep(QStringLiteral("answer the open dialog"));
     ASSERT_TRUE(waitUntil([&] { return log().contains(QStringLiteral("frames painted while the house loaded")); }, 240000))
         << log().toStdString();
     EXPECT_TRUE(program.windowTitle(window).endsWith(QStringLiteral(" far room"))) << program.windowTitle(window).toStdString();
-    QImage fromMenu;
-    double apart = 0.0;
-    // A busy machine repaints late: look until the view has settled on the opened house.
-    waitUntil([&] {
+    // A busy machine repaints late: wait until the view has settled on the opened house.
+    QImage fromMenu = program.waitForPicture(QStringLiteral("e2e-startup-house-from-menu"), view,
+                                             [&](const QImage& shot) { return difference(atStart, shot, view) < 1.0; });
+    if (fromMenu.isNull())
         fromMenu = program.screenshot(QStringLiteral("e2e-startup-house-from-menu"));
-        apart = difference(atStart, fromMenu, view);
-        return apart < 1.0;
-    }, 30000);
-    EXPECT_LT(apart, 1.0) << "the house named at start is not shown as the one opened from the menu";
+    EXPECT_LT(difference(atStart, fromMenu, view), 1.0)
+        << "the house named at start is not shown as the one opened from the menu";
 
     // And the house is on show, not an empty view: a new design looks different.
-    fileMenu(0);
-    ASSERT_TRUE(discardInSavePrompt(20000)) << "no question about the design on show";
-    double fromEmpty = 0.0;
-    waitUntil([&] {
-        fromEmpty = difference(fromMenu, program.screenshot(QStringLiteral("e2e-startup-house-new-design")), view);
-        return fromEmpty > 0.3;
-    }, 30000);
-    EXPECT_GT(fromEmpty, 0.3) << "the opened house did not show in the view";
-    closeWithoutSaving();
+    const QStringList beforeNew = fileMenu(0);
+    ASSERT_TRUE(e2e::discardInSaveQuestion(program, beforeNew)) << program.missedStep(QStringLiteral("no question about the design on show"));
+    QImage empty = program.waitForPicture(QStringLiteral("e2e-startup-house-new-design"), view,
+                                          [&](const QImage& shot) { return difference(fromMenu, shot, view) > 0.3; });
+    if (empty.isNull())
+        empty = program.screenshot(QStringLiteral("e2e-startup-house-new-design"));
+    EXPECT_GT(difference(fromMenu, empty, view), 0.3) << "the opened house did not show in the view";
+    closeWithoutSaving(Asks::No);
 }
 
 // A house refused for its size, named on the command line and then opened from the menu: the
@@ -240,19 +215,19 @@ TEST_F(OpenAndExport, AHouseRefusedForItsSizeSaysWhyOnEitherRoad)
     startWith({QStringLiteral("--open-house"), huge});
     const QString box = program.waitForWindow(QStringLiteral("^失败!$"), 240000);
     ASSERT_FALSE(box.isEmpty()) << "no failure box for the house named at start; the log:\n" << log().toStdString();
-    QThread::sleep(1);
-    program.screenshot(QStringLiteral("e2e-startup-house-refused"));
+    program.settledScreenshot(QStringLiteral("e2e-startup-house-refused"), program.windowGeometry(box));
     EXPECT_TRUE(log().contains(QStringLiteral("could not be opened: 房型过大：有 20001 面墙")) ) << log().toStdString();
     ASSERT_TRUE(program.acknowledge(QStringLiteral("失败!")));
     EXPECT_TRUE(program.windowTitle(window).endsWith(QStringLiteral(" 新户型"))) << program.windowTitle(window).toStdString();
 
     fileMenu(1);
-    ASSERT_TRUE(program.answerFileDialog(QStringLiteral("打开XML户型"), huge));
-    ASSERT_FALSE(program.waitForWindow(QStringLiteral("^失败!$"), 60000).isEmpty()) << "no failure box from the menu";
-    QThread::sleep(1);
-    program.screenshot(QStringLiteral("e2e-menu-house-refused"));
+    ASSERT_TRUE(e2e::answerFileDialog(program, QStringLiteral("打开XML户型"), huge))
+        << program.missedStep(QStringLiteral("answer the open dialog"));
+    const QString menuBox = program.waitForWindow(QStringLiteral("^失败!$"), 60000);
+    ASSERT_FALSE(menuBox.isEmpty()) << "no failure box from the menu";
+    program.settledScreenshot(QStringLiteral("e2e-menu-house-refused"), program.windowGeometry(menuBox));
     EXPECT_TRUE(log().contains(QStringLiteral("could not be parsed: 房型过大：有 20001 面墙"))) << log().toStdString();
     ASSERT_TRUE(program.acknowledge(QStringLiteral("失败!")));
     EXPECT_TRUE(program.windowTitle(window).endsWith(QStringLiteral(" 新户型"))) << program.windowTitle(window).toStdString();
-    closeWithoutSaving();
+    closeWithoutSaving(Asks::No);
 }

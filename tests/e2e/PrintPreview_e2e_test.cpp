@@ -1,9 +1,9 @@
 // The print preview shows the picture on the screen: a person cancels the print dialog, opens
 // the preview of the new design from the file menu and sees the ground slab in the light grey
 // of the view, not darker.
+#include "DialogSteps.h"
 #include "ProgramRun.h"
 
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,62 +29,32 @@ bool near(QRgb a, QRgb b, int tolerance)
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
-} // namespace
-
-TEST(PrintPreview, ThePreviewedPageHasTheColoursOfTheView)
+// The slab of the view: the light neutral grey pixels of the region, their count and middle.
+struct Slab
 {
-    ProgramRun program;
-    ASSERT_TRUE(program.start()) << program.error().toStdString();
-    const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
-    ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
-    QThread::sleep(3);
-    const QRect frame = program.windowGeometry(window);
-    // The new design's ground slab: the light neutral grey of the 3D view (right of the left
-    // panel, below the tool bars); its middle and its colour there.
-    const QImage view = program.screenshot(QStringLiteral("e2e-print-preview-view"));
-    const QRect viewArea(frame.x() + 400, frame.y() + 130, frame.width() - 420, frame.height() - 170);
-    long sx = 0, sy = 0, count = 0;
+    int count = 0;
+    QPoint middle;
+};
+Slab slabIn(const QImage& view, const QRect& viewArea)
+{
+    long sx = 0, sy = 0;
+    Slab slab;
     for (int y = viewArea.top(); y <= viewArea.bottom(); y += 2)
         for (int x = viewArea.left(); x <= viewArea.right(); x += 2) {
             const QRgb p = view.pixel(x, y);
             const bool neutral = std::abs(qRed(p) - qBlue(p)) < 16 && std::abs(qGreen(p) - qBlue(p)) < 16;
             if (neutral && qRed(p) > 150 && qRed(p) < 215)
-                sx += x, sy += y, ++count;
+                sx += x, sy += y, ++slab.count;
         }
-    ASSERT_GT(count, 500) << "no slab in the view";
-    const QPoint slabMiddle(int(sx / count), int(sy / count));
-    const QRgb slab = meanColour(view, QRect(slabMiddle - QPoint(3, 3), QSize(7, 7)));
-    // Where the 3D view lies on the screen: the window's whole width (the left panel floats
-    // over it) below the tool bars and tabs, above the status bar.
-    const QRect glArea(frame.x(), frame.y() + 125, frame.width(), frame.height() - 125 - 21);
+    if (slab.count > 0)
+        slab.middle = QPoint(int(sx / slab.count), int(sy / slab.count));
+    return slab;
+}
 
-    // The person first thinks of printing at once (Ctrl+P) and cancels the print dialog.
-    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+p")});
-    const QString print = program.waitForWindow(QStringLiteral("^(打印|Print)$"), 30000);
-    ASSERT_FALSE(print.isEmpty()) << "no print dialog";
-    QThread::msleep(800);
-    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), print});
-    program.xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    QThread::msleep(800);
-
-    // The file menu's ninth entry: the print preview.
-    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    program.xdotool({QStringLiteral("mousemove"), QString::number(frame.x() + 27), QString::number(frame.y() + 14),
-                     QStringLiteral("click"), QStringLiteral("1")});
-    QThread::msleep(800);
-    for (int i = 0; i < 9; ++i)
-        program.xdotool({QStringLiteral("key"), QStringLiteral("Down")});
-    program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    QString preview = program.waitForWindow(QStringLiteral("^(打印预览|Print Preview)$"), 30000);
-    ASSERT_FALSE(preview.isEmpty()) << "no print preview";
-    QThread::msleep(1500);
-    const QImage shown = program.screenshot(QStringLiteral("e2e-print-preview-page"));
-    const QRect dialog = program.windowGeometry(preview);
-
-    // The page's picture: what is neither the preview's grey, nor the white page, nor the
-    // page's shadow, below the preview's tool bar.
-    const QRect inside = dialog.adjusted(0, 50, 0, 0).intersected(shown.rect());
+// The page's picture: what is neither the preview's grey, nor the white page, nor the page's
+// shadow, inside `inside`; an empty rectangle when there is none.
+QRect pictureOnPage(const QImage& shown, const QRect& inside)
+{
     int left = inside.right(), right = inside.left(), top = inside.bottom(), bottom = inside.top();
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         for (int x = inside.left(); x <= inside.right(); ++x) {
@@ -93,9 +63,50 @@ TEST(PrintPreview, ThePreviewedPageHasTheColoursOfTheView)
                 continue;
             left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
         }
-    ASSERT_LT(left, right) << "no picture on the previewed page";
+    return left < right ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
+}
+
+} // namespace
+
+TEST(PrintPreview, ThePreviewedPageHasTheColoursOfTheView)
+{
+    ProgramRun program;
+    ASSERT_TRUE(program.start()) << program.error().toStdString();
+    const QString window = e2e::waitForMainWindow(program, QStringLiteral("e2e-print-preview-start"));
+    ASSERT_FALSE(window.isEmpty()) << program.missedStep(QStringLiteral("the window painted")) << "\n"
+                                   << program.errorOutput().toStdString();
+    const QRect frame = program.windowGeometry(window);
+    // The new design's ground slab: the light neutral grey of the 3D view (right of the left
+    // panel, below the tool bars); its middle and its colour there, once painted and still.
+    const QRect viewArea(frame.x() + 400, frame.y() + 130, frame.width() - 420, frame.height() - 170);
+    const QImage view = program.waitForPicture(QStringLiteral("e2e-print-preview-view"), viewArea,
+                                               [&](const QImage& shot) { return slabIn(shot, viewArea).count > 500; });
+    ASSERT_FALSE(view.isNull()) << "no slab in the view: " << program.missedStep(QStringLiteral("the slab painted"));
+    const QPoint slabMiddle = slabIn(view, viewArea).middle;
+    const QRgb slab = meanColour(view, QRect(slabMiddle - QPoint(3, 3), QSize(7, 7)));
+    // Where the 3D view lies on the screen: the window's whole width (the left panel floats
+    // over it) below the tool bars and tabs, above the status bar.
+    const QRect glArea(frame.x(), frame.y() + 125, frame.width(), frame.height() - 125 - 21);
+
+    // The person first thinks of printing at once (Ctrl+P) and cancels the print dialog.
+    const QString print = e2e::openPrintDialog(program, window, QStringLiteral("^(打印|Print)$"));
+    ASSERT_FALSE(print.isEmpty()) << program.missedStep(QStringLiteral("Ctrl+P opens the print dialog"));
+    ASSERT_TRUE(e2e::closeWithEscape(program, print)) << program.missedStep(QStringLiteral("Escape cancels printing"));
+
+    const QString preview = e2e::openPrintPreview(program, window, QStringLiteral("^(打印预览|Print Preview)$"));
+    ASSERT_FALSE(preview.isEmpty()) << program.missedStep(QStringLiteral("the file menu opens the print preview"));
+    const QRect dialog = program.windowGeometry(preview);
+    // Below the preview's tool bar: the page, once its picture is drawn and stands still.
+    const QRect inside = dialog.adjusted(0, 50, 0, 0);
+    const QImage shown = program.waitForPicture(QStringLiteral("e2e-print-preview-page"), dialog, [&](const QImage& shot) {
+        return pictureOnPage(shot, inside.intersected(shot.rect())).isValid();
+    });
+    ASSERT_FALSE(shown.isNull()) << "no picture on the previewed page: "
+                                 << program.missedStep(QStringLiteral("the preview draws the page"));
+    const QRect picture = pictureOnPage(shown, inside.intersected(shown.rect()));
+    const int left = picture.left(), right = picture.right(), top = picture.top();
     // The picture keeps the view's proportions; below it come the caption and the page's shadow.
-    bottom = top + (right - left) * glArea.height() / glArea.width();
+    const int bottom = top + (right - left) * glArea.height() / glArea.width();
     // The slab's middle on the page, where the view's is in the view.
     const double fx = double(slabMiddle.x() - glArea.left()) / glArea.width();
     const double fy = double(slabMiddle.y() - glArea.top()) / glArea.height();
@@ -105,7 +116,6 @@ TEST(PrintPreview, ThePreviewedPageHasTheColoursOfTheView)
                                          << " on the screen and " << qRed(printed) << "," << qGreen(printed) << ","
                                          << qBlue(printed) << " on the previewed page at " << onPage.x() << ","
                                          << onPage.y();
-    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), preview});
-    program.xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(e2e::closeWithEscape(program, preview)) << program.missedStep(QStringLiteral("Escape closes the preview"));
     EXPECT_EQ(program.sanitizerReport(), QString());
 }

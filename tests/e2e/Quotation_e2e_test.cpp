@@ -1,12 +1,12 @@
 #include "FakeOpener.h"
 #include "ProgramRun.h"
+#include "ScreenPictures.h"
 #include "support/XlsxReader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -48,10 +48,7 @@ TEST(QuotationRun, TheQuotationButtonOpensTheReportAndItsExportIsOpened)
     program.xdotool({QStringLiteral("mousemove"), QString::number(box.x() + box.width() - 60),
                      QString::number(box.y() + box.height() - 35), QStringLiteral("click"), QStringLiteral("1")});
     QStringList opened;
-    for (int waited = 0; waited < 60000 && opened.isEmpty(); waited += 250) {
-        QThread::msleep(250);
-        opened = opener.opened();
-    }
+    e2e::waitUntil([&] { return !(opened = opener.opened()).isEmpty(); }, 60000);
     ASSERT_EQ(opened.size(), 1) << program.missedStep(QStringLiteral("the export opens the workbook"))
                                 << "\nthe program said:\n"
                                 << program.errorOutput().toStdString();

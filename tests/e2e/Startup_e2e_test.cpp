@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <gtest/gtest.h>
 
 // A person starts the program in an empty working folder, looks at the window and
@@ -23,23 +22,23 @@ TEST(Startup, TheWindowShowsTheLiveThreeDViewAndClosesCleanly)
     ASSERT_GT(frame.height(), 600);
     // The 3D view lies below the tool bar, top bar and view header, right of the
     // catalogue panel and left of the mini-map; it opens in the plan view, whose grid makes
-    // it neither black nor one colour. The top bar's pictures are there too. A loaded machine can take
-    // many seconds for the first frames after the window is mapped: look again until
-    // both show or a minute has passed.
+    // it neither black nor one colour. The top bar's pictures are there too. A loaded machine
+    // can take long for the first frames after the window is mapped: wait until both show and
+    // stand still.
     const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
     const QRect topBarArea(frame.x() + 4, frame.y() + 32, 560, 50);
-    QImage screen;
-    RegionStats stats;
-    RegionStats topBar;
-    for (int waited = 0; waited <= 60000; waited += 1000) {
-        QThread::sleep(1);
+    const auto painted = [&](const QImage& shot) {
+        const RegionStats inView = regionStats(shot, view);
+        return inView.mean > 25.0 && inView.spread > 8.0 && regionStats(shot, topBarArea).spread > 8.0;
+    };
+    QImage screen = program.waitForPicture(QStringLiteral("e2e-startup"), view.united(topBarArea), painted, 120000);
+    if (screen.isNull()) {
+        ADD_FAILURE() << program.missedStep(QStringLiteral("the window painted"));
         screen = program.screenshot(QStringLiteral("e2e-startup"));
-        ASSERT_FALSE(screen.isNull());
-        stats = regionStats(screen, view);
-        topBar = regionStats(screen, topBarArea);
-        if (stats.mean > 25.0 && stats.spread > 8.0 && topBar.spread > 8.0)
-            break;
     }
+    ASSERT_FALSE(screen.isNull());
+    const RegionStats stats = regionStats(screen, view);
+    const RegionStats topBar = regionStats(screen, topBarArea);
     EXPECT_GT(stats.mean, 25.0) << "the 3D view is black";
     EXPECT_GT(stats.spread, 8.0) << "the 3D view is one colour";
     EXPECT_GT(topBar.spread, 8.0) << "the top bar shows no pictures";

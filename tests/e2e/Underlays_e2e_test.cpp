@@ -1,14 +1,14 @@
 // A person traces a plan: the file menu's "导入DXF户型" lays a drawing under the plan view,
 // walls are drawn over it with the mouse and saved; "导入图片户型" lays a picture likewise.
 // All with the mouse, the keyboard and Qt's own file dialog; screenshots show what was seen.
+#include "DialogSteps.h"
+#include "DrawWallsRun.h"
 #include "ProgramRun.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPainter>
-#include <QRegularExpression>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,9 +23,9 @@ protected:
         ASSERT_TRUE(QFileInfo(work(QStringLiteral("HouseDXF"))).isDir());
         ASSERT_TRUE(QFileInfo(work(QStringLiteral("HouseImg"))).isDir());
         ASSERT_TRUE(QFileInfo(work(QStringLiteral("Export"))).isDir());
-        window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
-        ASSERT_FALSE(window.isEmpty()) << "no main window; the program said:\n" << program.errorOutput().toStdString();
-        QThread::sleep(3);
+        window = e2e::waitForMainWindow(program, QStringLiteral("e2e-underlay-start"));
+        ASSERT_FALSE(window.isEmpty()) << program.missedStep(QStringLiteral("the window painted")) << "\n"
+                                       << program.errorOutput().toStdString();
         frame = program.windowGeometry(window);
     }
 
@@ -36,82 +36,27 @@ protected:
         program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
         key(keys);
     }
-    void move(QPoint p) { program.xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}); }
-    void click(QPoint p)
-    {
-        move(p);
-        QThread::msleep(300);
-        program.xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    }
+    void click(QPoint p) { e2e::clickAt(program, p); }
 
-    // The file menu's entry `index` (0 is "新建").
-    void fileMenu(int index)
+    // The file menu's entry `index` (0 is "新建"); the visible windows before it, for the
+    // question that may follow.
+    QStringList fileMenu(int index)
     {
-        program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-        click(frame.topLeft() + QPoint(27, 14));
-        QThread::msleep(800);
-        for (int i = 0; i <= index; ++i)
-            key(QStringLiteral("Down"));
-        key(QStringLiteral("Return"));
+        const QStringList shown = program.visibleWindows();
+        EXPECT_TRUE(e2e::pickFileMenuEntry(program, window, index))
+            << program.missedStep(QStringLiteral("file menu entry %1").arg(index));
+        return shown;
     }
 
     bool answerFileDialog(const QString& title, const QString& path)
     {
-        const QString dialog = program.waitForWindow(QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$'), 30000);
-        if (dialog.isEmpty())
-            return false;
-        lastDialog = program.windowGeometry(dialog);
-        // The dialog takes keys once it has settled; typed again while it stays open.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            QThread::sleep(1);
-            program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
-            program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-            program.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), path});
-            key(QStringLiteral("Return"));
-            for (int waited = 0; waited < 5000; waited += 250) {
-                if (program.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                     QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')})
-                        .trimmed()
-                        .isEmpty())
-                    return true;
-                QThread::msleep(250);
-            }
-        }
-        program.screenshot(QStringLiteral("e2e-underlay-file-dialog-stuck"));
+        if (e2e::answerFileDialog(program, title, path, &lastDialog))
+            return true;
+        ADD_FAILURE() << program.missedStep(QStringLiteral("answer the file dialog"));
         return false;
     }
 
-    // The save prompt ("取消" has the focus): gives the design up.
-    bool discardInSavePrompt()
-    {
-        for (int waited = 0; waited < 30000; waited += 200) {
-            const QString focus = program.xdotool({QStringLiteral("getwindowfocus")});
-            if (!focus.isEmpty() && focus != window) {
-                QThread::msleep(300);
-                key(QStringLiteral("shift+Tab"));
-                key(QStringLiteral("space"));
-                return true;
-            }
-            QThread::msleep(200);
-        }
-        return false;
-    }
-
-    QString log() const
-    {
-        QFile file(work(QStringLiteral("debug.log")));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    bool waitForLog(const QString& text, int count, int timeoutMs = 20000) const
-    {
-        for (int waited = 0; waited < timeoutMs; waited += 200) {
-            if (log().count(text) >= count)
-                return true;
-            QThread::msleep(200);
-        }
-        return false;
-    }
+    QString log() const { return program.debugLog(); }
 
     // The view area below the header strip: the middle of the window without the side panels.
     QRect viewRegion() const
@@ -159,22 +104,6 @@ protected:
                 black += (qRed(p) < 70 && qGreen(p) < 70 && qBlue(p) < 70) ? 1 : 0;
             }
         return black;
-    }
-
-    // One wall stroke in the plan view: rest, press, drag, release; the log says it was added.
-    bool stroke(QPoint from, QPoint to)
-    {
-        const int before = log().count(QStringLiteral("wall added"));
-        move(from);
-        QThread::msleep(700);
-        program.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-        QThread::msleep(300);
-        move((from + to) / 2);
-        QThread::msleep(300);
-        move(to);
-        QThread::msleep(600);
-        program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-        return waitForLog(QStringLiteral("wall added"), before + 1);
     }
 
     // Whether the screen shows the window as it is now: the 3D page's header button drawn
@@ -232,17 +161,17 @@ TEST_F(UnderlayRun, ADxfPlanIsTracedWithWallsAndAPlanPictureIsLaidUnder)
 
     program.screenshot(QStringLiteral("e2e-underlay-before"));
 
-    // The DXF drawing: the plan page shows its lines.
+    // The DXF drawing: the plan page shows its lines, once it has painted them (a busy
+    // machine repaints late).
     fileMenu(3);
     ASSERT_TRUE(answerFileDialog(QStringLiteral("导入DXF户型"), work(QStringLiteral("HouseDXF/hand_plan.dxf"))));
-    QImage dxfPage;
-    int dxfBlack = 0;
     const QRect dialogPlace = lastDialog.adjusted(-4, -30, 4, 40);   // with its frame and pop-up
-    for (int attempt = 0; attempt < 30 && dxfBlack <= 300; ++attempt) {
-        QThread::sleep(1);   // a busy machine repaints late
+    QImage dxfPage = program.waitForPicture(QStringLiteral("e2e-underlay-dxf-page"), viewRegion(), [&](const QImage& shot) {
+        return blackPixelsOutside(shot, viewRegion(), dialogPlace) > 300;
+    });
+    if (dxfPage.isNull())
         dxfPage = program.screenshot(QStringLiteral("e2e-underlay-dxf-page"));
-        dxfBlack = blackPixelsOutside(dxfPage, viewRegion(), dialogPlace);
-    }
+    const int dxfBlack = blackPixelsOutside(dxfPage, viewRegion(), dialogPlace);
     // The drawing's long lines reach beyond where the dialog was: thin black lines, a few
     // hundred to a few thousand pixels.
     EXPECT_GT(dxfBlack, 300) << "no lines on the plan page";
@@ -252,69 +181,59 @@ TEST_F(UnderlayRun, ADxfPlanIsTracedWithWallsAndAPlanPictureIsLaidUnder)
     const QPoint button3D = inactiveHeaderButton(dxfPage);
     ASSERT_FALSE(button3D.isNull()) << "no header button on the screen";
     click(button3D);
-    // The 3D view repaints all the time: its plan view shows the drawing's black lines over
-    // the grey grid (the plan page above may still show leftovers of the closed dialog).
-    int planBlack = 0;
-    for (int attempt = 0; attempt < 40 && planBlack <= 300; ++attempt) {
-        QThread::sleep(1);
-        const QImage shot = program.screenshot(QStringLiteral("e2e-underlay-dxf-plan-view"));
-        if (threeDPageShown(shot, button3D))
-            planBlack = blackPixels(shot, viewRegion());
-    }
+    // The 3D view's plan view shows the drawing's black lines over the grey grid (the plan page
+    // above may still show leftovers of the closed dialog).
+    const QImage planView = program.waitForPicture(QStringLiteral("e2e-underlay-dxf-plan-view"), viewRegion(), [&](const QImage& shot) {
+        return threeDPageShown(shot, button3D) && blackPixels(shot, viewRegion()) > 300;
+    });
+    const int planBlack = planView.isNull() ? 0 : blackPixels(planView, viewRegion());
     EXPECT_GT(planBlack, 300) << "no drawing under the plan view";
     EXPECT_LT(planBlack, viewRegion().width() * viewRegion().height() / 20);
     keyToWindow(QStringLiteral("b"));
-    ASSERT_TRUE(waitForLog(QStringLiteral("wall drawing: on"), 1)) << log().toStdString();
-    QThread::sleep(1);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("wall drawing: on"), 1))
+        << program.missedStep(QStringLiteral("B turns wall drawing on")) << "\n" << log().toStdString();
+    // The plan view stands still before the strokes.
+    ASSERT_FALSE(program.settledScreenshot(QStringLiteral("e2e-underlay-dxf-drawing"), viewRegion()).isNull())
+        << program.missedStep(QStringLiteral("the plan view stands still"));
     const QRect v = viewRegion();
     const QPoint a = v.topLeft() + QPoint(v.width() / 4, v.height() / 4);
     const QPoint b = a + QPoint(v.width() / 3, 0);
     const QPoint c = b + QPoint(0, v.height() / 3);
-    ASSERT_TRUE(stroke(a, b));
-    ASSERT_TRUE(stroke(b, c));
-    QThread::sleep(1);
-    program.screenshot(QStringLiteral("e2e-underlay-dxf-walls"));
+    const DrawWallsRun hand(program);
+    ASSERT_TRUE(hand.stroke(a, b)) << program.missedStep(QStringLiteral("the first wall"));
+    ASSERT_TRUE(hand.stroke(b, c)) << program.missedStep(QStringLiteral("the second wall"));
+    program.settledScreenshot(QStringLiteral("e2e-underlay-dxf-walls"), viewRegion());
 
     // Saved as any design is.
     keyToWindow(QStringLiteral("ctrl+s"));
     const QString saved = work(QStringLiteral("traced.xml"));
     ASSERT_TRUE(answerFileDialog(QStringLiteral("保存项目文档"), saved));
-    for (int waited = 0; waited < 30000 && !QFileInfo::exists(saved); waited += 200)
-        QThread::msleep(200);
-    QThread::sleep(1);
+    // The word that it was saved comes once the file is written whole.
+    ASSERT_TRUE(program.acknowledge(QStringLiteral("保存成功"))) << program.missedStep(QStringLiteral("the save is confirmed"));
     const QByteArray xml = readAll(saved);
     EXPECT_EQ(xml.count("<Wall>"), 2) << xml.constData();
-    const QString box = program.waitForWindow(QStringLiteral("^保存成功$"), 20000);
-    if (!box.isEmpty()) {
-        program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
-        key(QStringLiteral("Return"));
-        QThread::sleep(1);
-    }
 
     // The plan picture, after giving the traced design up.
-    fileMenu(2);
-    ASSERT_TRUE(discardInSavePrompt());
+    const QStringList beforeMenu = fileMenu(2);
+    ASSERT_TRUE(e2e::discardInSaveQuestion(program, beforeMenu)) << program.missedStep(QStringLiteral("give the traced design up"));
     ASSERT_TRUE(answerFileDialog(QStringLiteral("导入图片户型"), work(QStringLiteral("HouseImg/flat.png"))));
-    int pictureBlack = 0;
     const QRect pictureDialogPlace = lastDialog.adjusted(-4, -30, 4, 40);
-    for (int attempt = 0; attempt < 30 && pictureBlack <= 2000; ++attempt) {
-        QThread::sleep(1);
-        pictureBlack = blackPixelsOutside(program.screenshot(QStringLiteral("e2e-underlay-picture-page")), viewRegion(),
-                                          pictureDialogPlace);
-    }
+    QImage picturePage = program.waitForPicture(QStringLiteral("e2e-underlay-picture-page"), viewRegion(), [&](const QImage& shot) {
+        return blackPixelsOutside(shot, viewRegion(), pictureDialogPlace) > 2000;
+    });
+    if (picturePage.isNull())
+        picturePage = program.screenshot(QStringLiteral("e2e-underlay-picture-page"));
+    const int pictureBlack = blackPixelsOutside(picturePage, viewRegion(), pictureDialogPlace);
     // The picture's thick black walls.
     EXPECT_GT(pictureBlack, 2000) << "no picture on the plan page";
     // And under the 3D view's plan view.
-    const QPoint again3D = inactiveHeaderButton(program.screenshot(QStringLiteral("e2e-underlay-picture-page")));
+    const QPoint again3D = inactiveHeaderButton(picturePage);
     ASSERT_FALSE(again3D.isNull());
     click(again3D);
-    int planPictureBlack = 0;
-    for (int attempt = 0; attempt < 40 && planPictureBlack <= 1000; ++attempt) {
-        QThread::sleep(1);
-        const QImage shot = program.screenshot(QStringLiteral("e2e-underlay-picture-plan-view"));
-        if (threeDPageShown(shot, again3D))
-            planPictureBlack = blackPixels(shot, viewRegion());
-    }
+    const QImage planPicture = program.waitForPicture(QStringLiteral("e2e-underlay-picture-plan-view"), viewRegion(), [&](const QImage& shot) {
+        return threeDPageShown(shot, again3D) && blackPixels(shot, viewRegion()) > 1000;
+    });
+    const int planPictureBlack = planPicture.isNull() ? 0 : blackPixels(planPicture, viewRegion());
     EXPECT_GT(planPictureBlack, 1000) << "no picture under the plan view";
 
     program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
@@ -349,13 +268,13 @@ TEST_F(UnderlayRun, ANewOrOpenedDesignHasNoPictureUnderItsPlan)
         fileMenu(2);
         ASSERT_TRUE(answerFileDialog(QStringLiteral("导入图片户型"), work(QStringLiteral("HouseImg/flat.png"))));
         const QRect dialogPlace = lastDialog.adjusted(-4, -30, 4, 40);
-        QImage page;
-        int pictureBlack = 0;
-        for (int attempt = 0; attempt < 30 && pictureBlack <= 2000; ++attempt) {
-            QThread::sleep(1);
-            page = program.screenshot(QStringLiteral("e2e-underlay-then-%1-picture").arg(QLatin1String(road)));
-            pictureBlack = blackPixelsOutside(page, viewRegion(), dialogPlace);
-        }
+        const QString pageName = QStringLiteral("e2e-underlay-then-%1-picture").arg(QLatin1String(road));
+        QImage page = program.waitForPicture(pageName, viewRegion(), [&](const QImage& shot) {
+            return blackPixelsOutside(shot, viewRegion(), dialogPlace) > 2000;
+        });
+        if (page.isNull())
+            page = program.screenshot(pageName);
+        const int pictureBlack = blackPixelsOutside(page, viewRegion(), dialogPlace);
         ASSERT_GT(pictureBlack, 2000) << "no picture on the plan page";
         const QPoint button3D = inactiveHeaderButton(page);
         ASSERT_FALSE(button3D.isNull()) << "no header button on the screen";
@@ -367,13 +286,13 @@ TEST_F(UnderlayRun, ANewOrOpenedDesignHasNoPictureUnderItsPlan)
             ASSERT_TRUE(answerFileDialog(QStringLiteral("打开XML户型"), bare));
         }
         // Both show the 3D page, still in the plan view: a grey grid without the black walls.
-        int planBlack = -1;
-        for (int attempt = 0; attempt < 40 && (planBlack < 0 || planBlack > 100); ++attempt) {
-            QThread::sleep(1);
-            const QImage shot = program.screenshot(QStringLiteral("e2e-underlay-then-%1").arg(QLatin1String(road)));
-            if (threeDPageShown(shot, button3D))
-                planBlack = blackPixels(shot, viewRegion());
-        }
+        const QString planName = QStringLiteral("e2e-underlay-then-%1").arg(QLatin1String(road));
+        QImage shot = program.waitForPicture(planName, viewRegion(), [&](const QImage& now) {
+            return threeDPageShown(now, button3D) && blackPixels(now, viewRegion()) <= 100;
+        });
+        if (shot.isNull())
+            shot = program.screenshot(planName);
+        const int planBlack = threeDPageShown(shot, button3D) ? blackPixels(shot, viewRegion()) : -1;
         EXPECT_GE(planBlack, 0) << "the 3D page did not show";
         EXPECT_LE(planBlack, 100) << "the picture is still under the plan of the " << road << " design";
     }

@@ -1,10 +1,10 @@
+#include "DialogSteps.h"
 #include "ProgramRun.h"
 #include "ScreenPictures.h"
 
 #include <QFile>
 #include <QHash>
 #include <QImage>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,17 +29,17 @@ TEST(ViewCommands, TheViewButtonGoesThroughThreeViewsAndTheRenderButtonToTheEffe
     const QString style = program.workDir() + QStringLiteral("/style/Corvida/");
     const QImage viewPicture(style + QStringLiteral("shitu/ding.png"));
     const QImage renderPicture(style + QStringLiteral("xuanran/sudu.png"));
-    // A loaded machine may take a while to lay the window out and paint it.
-    QImage start;
+    // A loaded machine may take a while to lay the window out and paint it: both buttons show
+    // and the bar stands still.
     QPoint viewButton, renderButton;
     QString why;
-    for (int waited = 0; waited < 60 && (viewButton.isNull() || renderButton.isNull()); ++waited) {
-        QThread::sleep(1);
-        start = program.screenshot(QStringLiteral("e2e-view-start-plan"));
-        ASSERT_FALSE(start.isNull());
-        viewButton = findPicture(start, viewPicture, topBar, &why);
-        renderButton = findPicture(start, renderPicture, topBar, &why);
-    }
+    QImage start = program.waitForPicture(QStringLiteral("e2e-view-start-plan"), topBar, [&](const QImage& shot) {
+        viewButton = findPicture(shot, viewPicture, topBar, &why);
+        renderButton = findPicture(shot, renderPicture, topBar, &why);
+        return !viewButton.isNull() && !renderButton.isNull();
+    });
+    if (start.isNull())
+        ADD_FAILURE() << program.missedStep(QStringLiteral("the top bar painted"));
     ASSERT_FALSE(viewButton.isNull()) << "the change-view button is not on the screen: " << why.toStdString();
     ASSERT_FALSE(renderButton.isNull()) << "the render-mode button is not on the screen: " << why.toStdString();
 
@@ -213,8 +213,8 @@ TEST(ViewCommands, InTheEveningEffectFrameAPieceOfFurnitureCastsAShadowOnTheSlab
         QFile file(logPath);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
-    for (int waited = 0; waited < 240 && !log().contains(QStringLiteral("Opened the house ")); ++waited)
-        QThread::sleep(1);
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Opened the house "), 1, 240000))
+        << program.missedStep(QStringLiteral("the house opened")) << "\n" << log().toStdString();
     ASSERT_TRUE(log().contains(QStringLiteral("Opened the house ") + house + QStringLiteral(": 0 walls, 0 rooms")))
         << log().toStdString();
 
@@ -223,16 +223,15 @@ TEST(ViewCommands, InTheEveningEffectFrameAPieceOfFurnitureCastsAShadowOnTheSlab
     const QString style = program.workDir() + QStringLiteral("/style/Corvida/");
     const QImage renderPicture(style + QStringLiteral("xuanran/sudu.png"));
     const QImage timePicture(style + QStringLiteral("shiduan/shiduan.png"));
-    QImage shot;
     QPoint renderButton, timeButton;
     QString why;
-    for (int waited = 0; waited < 60 && (renderButton.isNull() || timeButton.isNull()); ++waited) {
-        QThread::sleep(1);
-        shot = program.screenshot(QStringLiteral("e2e-shadows-fast"));
-        ASSERT_FALSE(shot.isNull());
-        renderButton = findPicture(shot, renderPicture, topBar, &why);
-        timeButton = findPicture(shot, timePicture, topBar, &why);
-    }
+    const QImage shot = program.waitForPicture(QStringLiteral("e2e-shadows-fast"), topBar, [&](const QImage& now) {
+        renderButton = findPicture(now, renderPicture, topBar, &why);
+        timeButton = findPicture(now, timePicture, topBar, &why);
+        return !renderButton.isNull() && !timeButton.isNull();
+    });
+    if (shot.isNull())
+        ADD_FAILURE() << program.missedStep(QStringLiteral("the top bar painted"));
     ASSERT_FALSE(renderButton.isNull()) << "the render-mode button is not on the screen: " << why.toStdString();
     ASSERT_FALSE(timeButton.isNull()) << "the time-of-day button is not on the screen: " << why.toStdString();
 
@@ -285,17 +284,9 @@ TEST(ViewCommands, InTheEveningEffectFrameAPieceOfFurnitureCastsAShadowOnTheSlab
     EXPECT_GT(effectShadow.shadowed, 200) << "no shadow on the slab";
 
     // Closing asks about the design; "放弃保存" closes without saving.
-    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    const QStringList shown = program.visibleWindows();
     ASSERT_TRUE(program.requestClose(window));
-    bool asked = false;
-    for (int waited = 0; waited < 30000 && !asked; waited += 200) {
-        const QString focus = program.xdotool({QStringLiteral("getwindowfocus")});
-        asked = !focus.isEmpty() && focus != window;
-        QThread::msleep(200);
-    }
-    ASSERT_TRUE(asked) << program.missedStep(QStringLiteral("closing asks to save"));
-    program.xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")});
-    program.xdotool({QStringLiteral("key"), QStringLiteral("space")});
+    ASSERT_TRUE(e2e::discardInSaveQuestion(program, shown)) << program.missedStep(QStringLiteral("closing asks to save"));
     ASSERT_TRUE(program.waitForExit(120000)) << "the program did not end after the close request";
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(program.sanitizerReport(), QString());

@@ -1,7 +1,7 @@
+#include "DialogSteps.h"
 #include "ProgramRun.h"
 
 #include <QFile>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -70,40 +70,14 @@ QString debugLog(const ProgramRun& program)
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
-// Waits until the debug log holds the text (the program logs what it opened).
-bool waitForLog(const ProgramRun& program, const QString& text, int timeoutMs)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 500) {
-        if (debugLog(program).contains(text))
-            return true;
-        QThread::msleep(500);
-    }
-    return false;
-}
-
 // Closes the window; the design is not empty, so the program asks whether to save it, and
 // the person answers "放弃保存" (the middle one of its three buttons).
 void closeProgram(ProgramRun& program, const QString& window)
 {
+    const QStringList shown = program.visibleWindows();
     ASSERT_TRUE(program.requestClose(window));
-    // The question is the one small visible window besides the main window.
-    QRect question;
-    for (int waited = 0; waited < 60000 && !question.isValid(); waited += 500) {
-        QThread::msleep(500);
-        const QStringList shown = program.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                   QStringLiteral("--name"), QStringLiteral(".*")})
-                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        for (const QString& id : shown) {
-            const QRect r = program.windowGeometry(id.trimmed());
-            if (id.trimmed() != window && r.width() > 100 && r.width() < 700 && r.height() > 50 && r.height() < 400)
-                question = r;
-        }
-    }
-    program.screenshot(QStringLiteral("e2e-view-save-question"));
-    ASSERT_TRUE(question.isValid()) << program.missedStep(QStringLiteral("closing asks to save"));
-    program.xdotool({QStringLiteral("mousemove"), QString::number(question.center().x()),
-                     QString::number(question.bottom() - 21)});
-    program.xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(e2e::discardInSaveQuestionWithTheMouse(program, shown, QStringLiteral("e2e-view-save-question")))
+        << program.missedStep(QStringLiteral("closing asks to save"));
     ASSERT_TRUE(program.waitForExit(60000)) << "the program did not end after the close request";
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(program.sanitizerReport(), QString());
@@ -121,7 +95,7 @@ TEST(ViewInput, AWallClickedInThePlanViewIsOutlinedAndDeleteRemovesIt)
         << program.error().toStdString();
     const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
     ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
-    ASSERT_TRUE(waitForLog(program, QStringLiteral("Opened the house ") + house + QStringLiteral(": 5 walls, 2 rooms"), 120000))
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Opened the house ") + house + QStringLiteral(": 5 walls, 2 rooms"), 1, 120000))
         << debugLog(program).toStdString();
     const QRect frame = program.windowGeometry(window);
     // The view below its header and the mini-map, right of the catalogue panel.
@@ -157,7 +131,7 @@ TEST(ViewInput, AWallClickedInThePlanViewIsOutlinedAndDeleteRemovesIt)
         << "the rooms' inside is not outlined";
 
     program.xdotool({QStringLiteral("key"), QStringLiteral("Delete")});
-    ASSERT_TRUE(waitForLog(program, QStringLiteral("Deleted a wall: 4 walls and 1 rooms remain"), 30000))
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Deleted a wall: 4 walls and 1 rooms remain"), 1, 30000))
         << program.missedStep(QStringLiteral("Delete removes the wall")) << "\n" << debugLog(program).toStdString();
     const QRect middleInside(middle.x() - 3, middle.y() - walls.height() / 4, 7, walls.height() / 2);
     // Painted without it.
@@ -184,7 +158,7 @@ TEST(ViewInput, AnOrbitDragAndAWheelStepChangeTheThreeDPicture)
         << program.error().toStdString();
     const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
     ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
-    ASSERT_TRUE(waitForLog(program, QStringLiteral("Opened the house "), 120000)) << debugLog(program).toStdString();
+    ASSERT_TRUE(program.waitForLog(QStringLiteral("Opened the house "), 1, 120000)) << debugLog(program).toStdString();
     const QRect frame = program.windowGeometry(window);
     const QRect viewArea(frame.x() + 400, frame.y() + 300, frame.width() - 460, frame.height() - 360);
     const auto changed = [&viewArea](const QImage& a, const QImage& b) {
@@ -202,23 +176,35 @@ TEST(ViewInput, AnOrbitDragAndAWheelStepChangeTheThreeDPicture)
         return countPixels(shot, viewArea, isWallWhite) > 100;
     });
     ASSERT_FALSE(before.isNull()) << program.missedStep(QStringLiteral("the house painted in the orbit view"));
-    // Drag on the ground near the view's lower left, away from the house. The program takes
-    // the moves in order, however busy it is.
+    // Drag on the ground near the view's lower left, away from the house, as a hand slow
+    // enough for the view: past the press's dead zone, then each stretch of the way painted
+    // before the next (a busy program would otherwise take a run of moves as one).
     const QPoint start(viewArea.left() + 60, viewArea.bottom() - 60);
-    program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(start.x()), QString::number(start.y())});
+    const auto moveTo = [&](QPoint p) {
+        program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()), QString::number(p.y())});
+    };
+    moveTo(start);
     program.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    for (int step = 1; step <= 10; ++step)
-        program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(start.x() + 25 * step),
-                         QString::number(start.y() - 4 * step)});
+    moveTo(start + QPoint(10, -2));
+    QImage dragging = before;
+    for (int step = 1; step <= 5; ++step) {
+        moveTo(start + QPoint(10 + 48 * step, -2 - 8 * step));
+        dragging = program.waitForChange(QStringLiteral("e2e-view-orbit-dragging"), viewArea, dragging);
+        if (dragging.isNull()) {
+            program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+            FAIL() << program.missedStep(QStringLiteral("drag stretch %1 turns the view").arg(step));
+        }
+    }
     program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     const int samples = (viewArea.width() / 3) * (viewArea.height() / 3);
     const QImage dragged = program.waitForPicture(QStringLiteral("e2e-view-orbit-dragged"), viewArea,
                                                   [&](const QImage& shot) { return changed(before, shot) > samples / 20; });
     ASSERT_FALSE(dragged.isNull()) << "the drag did not turn the view: "
                                    << program.missedStep(QStringLiteral("the drag turns the view"));
-    // Without input the picture stays as it is (a moment without input, then another look).
-    QThread::sleep(1);
-    const QImage still = program.screenshot(QStringLiteral("e2e-view-orbit-still"));
+    // Without input the picture stays as it is: the next picture that stands still is the
+    // dragged one.
+    const QImage still = program.settledScreenshot(QStringLiteral("e2e-view-orbit-still"), viewArea);
+    ASSERT_FALSE(still.isNull()) << program.missedStep(QStringLiteral("the view stands still after the drag"));
 
     program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(viewArea.center().x()),
                      QString::number(viewArea.center().y())});

@@ -1,7 +1,6 @@
 // Catalogue drops on the live 3D view against the local catalogue service: the product is
 // fetched (its package in ten ranged parts) while the progress dialog runs, then placed.
 #include "view/CatalogueDrop.h"
-#include "ViewFrames.h"
 
 #include "CatalogueService.h"
 #include "SampleCatalogue.h"
@@ -27,7 +26,7 @@
 #include "view/GLWidget.h"
 #include "view/GLWidgetBindings.h"
 #include "view/GroundSlabView.h"
-#include "support/ViewFrames.h"
+#include "support/RequestedFrames.h"
 
 #include <GL/glu.h>
 
@@ -109,7 +108,7 @@ protected:
         view = std::make_unique<GLWidget>();
         view->resize(800, 600);
         view->show();
-        waitFrames(3);
+        ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
         modelDir = models.path() + QStringLiteral("/model/");
         ASSERT_TRUE(QDir().mkpath(modelDir));
         view->catalogueDrop().setModelDir(modelDir);
@@ -125,12 +124,6 @@ protected:
         session.reset();
     }
 
-    // Frames asked for and painted, then what they queued (panels closed after a paint).
-    void waitFrames(int frames)
-    {
-        ASSERT_TRUE(viewframes::paint(*view, frames)) << "the view stopped painting";
-        viewtest::handleWhatFramesQueued();
-    }
 
     // Drops the text at pos as a drag from another program does; returns when the drop's
     // modal dialog has closed. `whileModal` runs once on the dialog while it shows, inside
@@ -210,7 +203,7 @@ protected:
         wall->buildMesh(0, 10000.0, 1000.0);
         house->walls.append(wall);
         g_sceneMan.addObject(wall);
-        waitFrames(3);
+        EXPECT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
         return wall;
     }
 
@@ -500,7 +493,7 @@ TEST_F(CatalogueDropTest, TheDoorWindowPanelCopiesOntoTheNextWallPressedAndDelet
     ASSERT_EQ(wall->openingCount(), 1) << prompter.texts.join(QLatin1Char('\n')).toStdString();
     CHomeObject* door = wall->openingAt(0);
     ASSERT_EQ(billCount(QStringLiteral("2100001")), 1);
-    waitFrames(2);
+    ASSERT_TRUE(requestedframes::paint(*view, 2)) << "the view stopped painting";
 
     // Select the door as a click does; its panel shows on the release.
     const QPoint onDoor = toWidget(-150.0, 100.0, 15.0);
@@ -539,7 +532,7 @@ TEST_F(CatalogueDropTest, TheDoorWindowPanelCopiesOntoTheNextWallPressedAndDelet
     EXPECT_EQ(billCount(QStringLiteral("2100001")), 2);
 
     // Delete through the panel: the selected door goes with its bill entry.
-    waitFrames(2);
+    ASSERT_TRUE(requestedframes::paint(*view, 2)) << "the view stopped painting";
     QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, onDoor);
     QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, onDoor);
     ASSERT_EQ(house->selection, door);
@@ -609,7 +602,7 @@ TEST_F(CatalogueDropTest, FurnitureLandsOnTheFloorOrGroundUnderTheCursorOrAgains
         SCOPED_TRACE(c.what);
         GroundSlabView::switchTo(c.mode);
         g_sceneMan.getCurrentCamera()->setLookAt(c.eye, c.target);
-        waitFrames(3);
+        ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
         const QPoint at = c.offView.isNull() ? toWidget(c.shown.x, c.shown.y, c.shown.z) : c.offView;
         ASSERT_TRUE(view->rect().contains(at)) << at.x() << "," << at.y();
         const int before = house->furniture.size();

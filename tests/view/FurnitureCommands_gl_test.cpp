@@ -1,5 +1,4 @@
 #include "FurniturePieces.h"
-#include "ViewFrames.h"
 #include "HouseEditorFixture.h"
 
 #include "Scene/Camera.h"
@@ -12,7 +11,7 @@
 #include "view/MyFloatUI.h"
 #include "view/ObjectPicker.h"
 #include "view/ViewFloatPanels.h"
-#include "support/ViewFrames.h"
+#include "support/RequestedFrames.h"
 
 #include <GL/glu.h>
 
@@ -166,7 +165,7 @@ protected:
         view = std::make_unique<GLWidget>();
         view->resize(800, 600);
         view->show();
-        waitFrames(3);
+        ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
         piece = block(house, 200, 100, 200, 0, 0);
         piece->usageItems = {product("2000001", 1)};
         house->modelBill.add(piece->usageItems);
@@ -192,12 +191,6 @@ protected:
         GroundSlabView::switchTo(0);
         g_sceneMan.getLights().clear();
     }
-    // Frames asked for and painted, then what they queued (panels closed after a paint).
-    void waitFrames(int frames)
-    {
-        ASSERT_TRUE(viewframes::paint(*view, frames)) << "the view stopped painting";
-        viewtest::handleWhatFramesQueued();
-    }
     // Where a scene point shows in the view.
     QPoint onScreen(double x, double y, double z) const
     {
@@ -218,7 +211,7 @@ protected:
         const QPoint at = onScreen(piece->positionX(), 100, piece->positionZ());
         QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, at);
-        waitFrames(1);
+        ASSERT_TRUE(requestedframes::paint(*view, 1)) << "the view stopped painting";
     }
     QPushButton* panelButton(const QString& tip) const
     {
@@ -336,7 +329,7 @@ TEST_F(FurniturePanelTest, ANewDesignWhileAPieceIsHeldLeavesTheWheelToTheCamera)
     QWheelEvent wheel(QPointF(over), view->mapToGlobal(QPointF(over)), QPoint(), QPoint(0, 240), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view.get(), &wheel);
-    waitFrames(3);
+    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
     const VECTOR3D after = camera->getEye();
     EXPECT_FALSE(before.x == after.x && before.y == after.y && before.z == after.z);
 }

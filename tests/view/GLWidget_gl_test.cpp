@@ -1,5 +1,4 @@
 #include "view/GLWidget.h"
-#include "ViewFrames.h"
 
 #include "RenderSystem/AutoMapRenderSystem.h"
 #include "Scene/Camera.h"
@@ -10,7 +9,7 @@
 #include "Scene/Wall.h"
 #include "view/GLWidgetBindings.h"
 #include "view/GroundSlabView.h"
-#include "support/ViewFrames.h"
+#include "support/RequestedFrames.h"
 
 #include <GL/glu.h>
 
@@ -60,7 +59,7 @@ protected:
         view = std::make_unique<GLWidget>();
         view->resize(800, 600);
         view->show();
-        waitFrames(3);
+        ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
     }
     void TearDown() override
     {
@@ -70,12 +69,6 @@ protected:
         g_house = nullptr;
     }
 
-    // Frames asked for and painted, then what they queued (panels closed after a paint).
-    void waitFrames(int frames)
-    {
-        ASSERT_TRUE(viewframes::paint(*view, frames)) << "the view stopped painting";
-        viewtest::handleWhatFramesQueued();
-    }
 
     CHouse house;
     std::unique_ptr<GLWidget> view;
@@ -88,7 +81,7 @@ TEST_F(GLWidgetTest, PaintsWithTheRenderersSetUpOnce)
     EXPECT_EQ(g_glWidget, view.get());
     for (int i = 0; i < 5; ++i) {
         view->requestFrame();
-        waitFrames(1);
+        ASSERT_TRUE(requestedframes::paint(*view, 1)) << "the view stopped painting";
     }
     EXPECT_EQ(view->rendererSetUps(), 1);
     EXPECT_EQ(CImidientlyRS::instance()->lastFrame(), CImidientlyRS::Frame::Fast);
@@ -114,7 +107,7 @@ TEST_F(GLWidgetTest, OpensOnGroundAndSkyInTheOrbitView)
 TEST_F(GLWidgetTest, AResizeGivesTheCamerasTheNewAspect)
 {
     view->resize(400, 300);
-    waitFrames(3);
+    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
     EXPECT_EQ(g_sceneMan.viewWidth(), 400);
     const QImage frame = view->grabFramebuffer();
     EXPECT_EQ(frame.size(), QSize(400, 300) * view->devicePixelRatio());
@@ -129,7 +122,7 @@ TEST_F(GLWidgetTest, TheWheelMovesTheOrbitCamera)
     QWheelEvent wheel(QPointF(200, 300), view->mapToGlobal(QPointF(200, 300)), QPoint(), QPoint(0, 240),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view.get(), &wheel);
-    waitFrames(3);
+    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
     const VECTOR3D after = camera->getEye();
     EXPECT_FALSE(before.x == after.x && before.y == after.y && before.z == after.z);
 }
@@ -167,7 +160,7 @@ TEST_F(GLWidgetTest, NavRectangleClickedFiresOncePerEntryIntoTheWalkThrough)
     int previous = g_sceneMan.getViewMode();
     for (int mode : modes) {
         GroundSlabView::switchTo(mode);
-        waitFrames(2);
+        ASSERT_TRUE(requestedframes::paint(*view, 2)) << "the view stopped painting";
         if (mode == 2 && previous != 2)
             ++expected;
         previous = mode;
@@ -188,7 +181,7 @@ TEST_F(GLWidgetTest, AWallClickedInThePlanViewIsOutlinedAndDeleteRemovesIt)
     house.walls.append(wall);
     g_sceneMan.addObject(wall);
     GroundSlabView::switchTo(0);
-    waitFrames(3);
+    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
 
     // The wall's top, where the plan camera shows it.
     GLWidgetEditorView* editorView = view->editorView();
@@ -208,7 +201,7 @@ TEST_F(GLWidgetTest, AWallClickedInThePlanViewIsOutlinedAndDeleteRemovesIt)
     QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, onWall);
     EXPECT_EQ(house.selection, wall);
     EXPECT_EQ(selected.count(), 0) << "the editor took the press";
-    waitFrames(3);
+    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
     const QImage frame = view->grabFramebuffer();
     frame.save(QStringLiteral(TESSALY_BUILD_DIR "/test-images/glwidget-plan-wall-selected.png"));
     int red = 0;
@@ -222,5 +215,5 @@ TEST_F(GLWidgetTest, AWallClickedInThePlanViewIsOutlinedAndDeleteRemovesIt)
     QTest::keyClick(view.get(), Qt::Key_Delete);
     EXPECT_TRUE(house.walls.isEmpty());
     EXPECT_EQ(house.selection, nullptr);
-    waitFrames(2);
+    ASSERT_TRUE(requestedframes::paint(*view, 2)) << "the view stopped painting";
 }

@@ -10,8 +10,8 @@
 #include "view/GLWidget.h"
 #include "view/GroundSlabView.h"
 #include "view/StoredMaterials.h"
-#include "support/ViewFrames.h"
 #include "rooms/RoomDetection.h"
+#include "support/RequestedFrames.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,7 +34,7 @@ protected:
         view = std::make_unique<GLWidget>();
         view->resize(400, 300);
         view->show();
-        ASSERT_TRUE(viewframes::paint(*view, 2)) << "the view did not paint";
+        ASSERT_TRUE(requestedframes::paint(*view, 2)) << "the view did not paint";
         view->makeCurrent();
     }
     void TearDown() override

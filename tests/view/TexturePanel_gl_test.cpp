@@ -1,7 +1,6 @@
 // The texture panel in the real view: double clicks on a tiled floor and on papered wall
 // sides of a two-room house, its buttons clicked as a person clicks them.
 #include "view/GLWidget.h"
-#include "ViewFrames.h"
 
 #include "Scene/DocumentLock.h"
 #include "Scene/Floor.h"
@@ -17,8 +16,8 @@
 #include "view/GLWidgetBindings.h"
 #include "view/GroundSlabView.h"
 #include "view/TextureFloatUI.h"
-#include "support/ViewFrames.h"
 #include "rooms/RoomDetection.h"
+#include "support/RequestedFrames.h"
 
 #include <GL/glu.h>
 
@@ -57,7 +56,7 @@ protected:
         view = std::make_unique<GLWidget>();
         view->resize(800, 600);
         view->show();
-        waitFrames(3);
+        ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
         // Two rooms, 800 x 400 around the origin, split at x = 0.
         DocumentLock lock;
         wall(-400, -200, 400, -200);
@@ -107,12 +106,6 @@ protected:
         return nullptr;
     }
 
-    // Frames asked for and painted, then what they queued (panels closed after a paint).
-    void waitFrames(int frames)
-    {
-        ASSERT_TRUE(viewframes::paint(*view, frames)) << "the view stopped painting";
-        viewtest::handleWhatFramesQueued();
-    }
 
     // Where the current camera shows the 3D point (plan x, height, plan y).
     QPoint onScreen(double x, double height, double y)
@@ -149,7 +142,7 @@ protected:
     void doubleClick(QPoint p)
     {
         QTest::mouseDClick(view.get(), Qt::LeftButton, Qt::NoModifier, p);
-        waitFrames(2);
+        ASSERT_TRUE(requestedframes::paint(*view, 2)) << "the view stopped painting";
     }
 
     std::unique_ptr<DocumentSession> session;
@@ -164,7 +157,7 @@ TEST_F(TexturePanelTest, ATiledFloorDoubleClickedOffersTurnAndDelete)
     CFloor* left = tileRoomAt(-200, 0, QStringLiteral("1001"));
     ASSERT_NE(left, nullptr);
     GroundSlabView::switchTo(0);
-    waitFrames(3);
+    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
     TextureFloatUI* panel = view->texturePanel();
     ASSERT_FALSE(panel->isVisible());
 
@@ -207,7 +200,7 @@ TEST_F(TexturePanelTest, APaperedWallSideShowsItsProductAndAnUnpaperedOneNothing
         front->faceProducts[slot] = {product(QStringLiteral("200%1").arg(slot))};
     }
     GroundSlabView::switchTo(1);
-    waitFrames(3);
+    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
     TextureFloatUI* panel = view->texturePanel();
 
     // The front wall (plan y = 200) half way up, on whichever face the camera sees.
@@ -252,7 +245,7 @@ TEST_F(TexturePanelTest, ClearingTheHouseClosesTheDialogAndHidesThePanel)
 {
     tileRoomAt(-200, 0, QStringLiteral("1001"));
     GroundSlabView::switchTo(0);
-    waitFrames(3);
+    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
     TextureFloatUI* panel = view->texturePanel();
     doubleClick(onScreen(-200.0, 1.0, 40.0));
     ASSERT_TRUE(panel->isVisible());
@@ -289,7 +282,7 @@ TEST_F(TexturePanelTest, TheCopiedBrushIsLaidByTheNextPressAndThenDisarmed)
         left->textureCount = 1;
     }
     GroundSlabView::switchTo(0);
-    waitFrames(3);
+    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
     doubleClick(onScreen(-200.0, 1.0, 40.0));
     ASSERT_TRUE(view->texturePanel()->isVisible());
     QTest::mouseClick(button(QStringLiteral("复制")), Qt::LeftButton);
@@ -298,7 +291,7 @@ TEST_F(TexturePanelTest, TheCopiedBrushIsLaidByTheNextPressAndThenDisarmed)
     // The next press on the other room lays the brush there.
     const QPoint right = onScreen(200.0, 1.0, 40.0);
     QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, right);
-    waitFrames(2);
+    ASSERT_TRUE(requestedframes::paint(*view, 2)) << "the view stopped painting";
     EXPECT_EQ(house->brushTextureId, 0u) << "laying disarms the brush";
     ASSERT_EQ(house->brushItems.size(), 3);
     EXPECT_EQ(house->brushItems[0].count, 5);
@@ -317,7 +310,7 @@ TEST_F(TexturePanelTest, TheCopiedBrushIsLaidByTheNextPressAndThenDisarmed)
     // A further press lays nothing: the brush is disarmed.
     const QList<CFloor*> shown = house->shownFloors;
     QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, right);
-    waitFrames(2);
+    ASSERT_TRUE(requestedframes::paint(*view, 2)) << "the view stopped painting";
     EXPECT_EQ(house->shownFloors, shown);
     EXPECT_EQ(house->brushTextureId, 0u);
 }
@@ -338,7 +331,7 @@ TEST_F(TexturePanelTest, AConfirmedPatternIsLaidOnTheFloorUnderThePanel)
     const QString red = picture(QStringLiteral("3001.jpg"), Qt::red);
     const QString blue = picture(QStringLiteral("3002.jpg"), Qt::blue);
     GroundSlabView::switchTo(0);
-    waitFrames(3);
+    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
     const QPoint onFloor = onScreen(-200.0, 1.0, 40.0);
     doubleClick(onFloor);
     ASSERT_TRUE(view->texturePanel()->isVisible());
@@ -366,7 +359,7 @@ TEST_F(TexturePanelTest, AConfirmedPatternIsLaidOnTheFloorUnderThePanel)
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
-    waitFrames(3);
+    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
 
     EXPECT_TRUE(left->materialApplied);
     ASSERT_EQ(left->products.size(), 2);

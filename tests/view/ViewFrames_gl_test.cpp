@@ -3,7 +3,7 @@
 // stands still is not painted again, in any view and render mode. Time is a manual clock, moved
 // on by the test while it waits, so the input span and the animations end however fast or slow
 // the machine is; the frames are counted, never timed.
-#include "ViewFrames.h"
+#include "FramesDue.h"
 #include "ViewHouseFixture.h"
 
 #include "RenderSystem/AutoMapRenderSystem.h"

@@ -7,6 +7,9 @@
 
 #include <functional>
 
+// Waits for what a change made due in a view, without asking for frames itself: the frames a
+// change asks for, a view that stops painting. For frames a test asks for, see
+// tests/support/RequestedFrames.h.
 namespace viewtest {
 
 // What the last frame queued for after it (the panels of a view left behind are closed by a
