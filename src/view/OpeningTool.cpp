@@ -11,7 +11,10 @@
 #include "Scene/WallDoor.h"
 #include "Scene/WallOpening.h"
 #include "Scene/WallWindow.h"
+#include "document/OpeningPlacement.h"
 #include "view/HouseEditor.h"
+
+#include <QDebug>
 
 namespace {
 
@@ -66,7 +69,7 @@ bool COpeningTool::planPointOnWall(int wallIndex, const CVector3& hit, CPlanPoin
     return projectToWallAxis(q, wallIndex, hit);
 }
 
-CHomeObject* COpeningTool::insertOpening(QPoint pos, bool french)
+CHomeObject* COpeningTool::insertOpening(QPoint pos, bool french, const QList<MaterialInfo>& items)
 {
     CVector3 hit(0.0f, 0.0f, 0.0f);
     const int wallIndex = m_editor.pickWall(pos, &hit);
@@ -79,24 +82,22 @@ CHomeObject* COpeningTool::insertOpening(QPoint pos, bool french)
         return nullptr;
     if (m_editor.placingCategory() != CategoryBuildingElement)
         return nullptr;
-    CWallOpening* opening = nullptr;
+    OpeningPlacement::Request request;
     if (m_editor.placingKind() == KindDoor)
-        opening = m_editor.prototypeDoor().placeOnWall(wall, q.x, q.y);
+        request.kind = OpeningPlacement::Kind::Door;
     else if (m_editor.placingKind() == KindWindow)
-        opening = m_editor.prototypeWindow().placeOnWall(wall, q.x, q.y, french);
+        request.kind = OpeningPlacement::Kind::Window;
+    else
+        return nullptr;
+    request.modelPath = m_editor.placingModelPath();
+    request.x = q.x;
+    request.y = q.y;
+    request.french = french;
+    request.items = items;
+    QString error;
+    CWallOpening* opening = OpeningPlacement::place(*wall, request, &error);
     if (!opening)
-        return nullptr;
-    const QString path = m_editor.placingModelPath();
-    if (!opening->loadModel(path)) {
-        // No hole without its door or window: the opening leaves the wall again.
-        wall->removeOpening(opening, true);
-        wall->buildMesh(0, 10000.0, 1000.0);
-        return nullptr;
-    }
-    wall->buildMesh(0, 10000.0, 1000.0);
-    if (g_house)
-        g_house->attachOpening(opening);
-    opening->setFilePath(path);
+        qInfo().noquote() << "no opening placed:" << error;
     return opening;
 }
 
