@@ -8,6 +8,7 @@
 #include "texture/GLContextGuard.h"
 #include "texture/Texture.h"
 #include "document/FurniturePlacement.h"
+#include "document/SurfaceLaying.h"
 #include "catalogue/DownloadControl.h"
 #include "catalogue/HouseTmplDownload.h"
 #include "catalogue/ModelFolder.h"
@@ -415,10 +416,8 @@ void CatalogueDrop::layMaterial(const QString& path)
         texture.id = picture->getTextureId();
         picture->getTileSize(&texture.width, &texture.height);
         texture.path = path;
-        const bool boards = m_droppedItem.categoryname == QStringLiteral("地板");
-        m_droppedItem.count = boards ? 2 : 1;
-        m_droppedItem.spliceType = boards ? -1 : 0;
     }
-    QList<MaterialInfo> items{m_droppedItem};
+    QList<MaterialInfo> items = SurfaceLaying::dropped(m_droppedItem);
+    m_droppedItem = items.first();
     MaterialAtPoint(m_view).applyMaterialAt(&items, m_dropPos, texture);
 }

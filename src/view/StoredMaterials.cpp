@@ -7,6 +7,7 @@
 #include "Scene/Room.h"
 #include "Scene/SurfaceMaterials.h"
 #include "Scene/Wall.h"
+#include "document/SurfaceLaying.h"
 #include "housefile/MaterialEventRelay.h"
 #include "records/ModelInfoList.h"
 #include "texture/Texture.h"
@@ -301,19 +302,8 @@ void StoredMaterials::onWallPaperLoaded(QWidget* view, WallEventPtr* pair)
         // line's list is laid whatever became of the face's own picture.
         if (products.isEmpty() || (!textured && !e.hasFacePath))
             continue;
-        wall->buildMesh(0, 0.0, 0.0);
-        if (face) {
-            QList<int> pieces;
-            for (const MaterialInfo& m : products)
-                pieces.append(m.count);
-            SurfaceMaterials::computeQuantities(products, pieces, wall->area, wall->tileCount[f], false,
-                                                house.spliceShape);
-            wall->faceProducts[f] = products;
-            if (products.size() > 1)
-                wall->spliceType[f] = house.spliceShape.type();
+        if (SurfaceLaying::layStoredOnWall(*wall, e.face, products))
             anyLaid = true;
-        }
-        house.surfaceBill.add(products);
     }
     wall->buildMesh(0, 0.0, 0.0);
     wall->textureCount = std::max(wall->textureCount, 6);
@@ -375,14 +365,7 @@ void StoredMaterials::onFloorLoaded(QWidget* view, RoomEvent* event)
     room->floorTexHeight = height;
     floor->setTileAngle(event->angle);
     room->applyFloorMaterial();
-    QList<int> pieces;
-    for (const MaterialInfo& m : products)
-        pieces.append(m.count);
-    SurfaceMaterials::computeQuantities(products, pieces, floor->area, floor->tileCount, true, house.spliceShape);
-    if (pattern)
-        floor->spliceType = house.spliceShape.type();
-    house.surfaceBill.add(products);
-    floor->products = products;
+    SurfaceLaying::layStoredOnFloor(*floor, products);
 }
 
 QStringList StoredMaterials::takeFailures()
