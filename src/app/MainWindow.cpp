@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "app/CatalogueDownloads.h"
+
 #include "document/DocumentSession.h"
 #include "Scene/House.h"
 #include "Scene/SceneMan.h"
@@ -31,6 +33,7 @@ QString MainWindow::productName()
 
 MainWindow::MainWindow() : QMainWindow(nullptr)
 {
+    catalogueDownloads = new CatalogueDownloads(*this);
     createManagers();
     createActions();
     const CategoryLists categories = buildCategoryLists(readCategoryConfig(kCategoryConfigPath));
@@ -93,8 +96,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
 MainWindow::~MainWindow()
 {
     // A catalogue road still running stops its worker before the window goes.
-    OnmodelDownloadExit();
-    OnmodelInfoSyncExit();
+    catalogueDownloads->stopAll();
     closeQuotation();
     removeDocumentHooks();
     destroyManagers();
