@@ -83,7 +83,7 @@ void moveEnd(CWall* wall, int which, const CPlanPoint& p)
 
 void rebuild(CWall* wall)
 {
-    wall->buildMesh(0, 0.0, 0.0);
+    wall->buildMesh();
 }
 
 // A square cut at a joint: the corners where the faces meet the line across the wall

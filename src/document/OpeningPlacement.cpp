@@ -70,19 +70,19 @@ CWallOpening* place(CWall& wall, const Request& request, QString* error)
     if (!opening->loadModel(request.modelPath)) {
         // No hole without its door or window: the opening leaves the wall again.
         wall.removeOpening(opening, true);
-        wall.buildMesh(0, 10000.0, 1000.0);
+        wall.buildMesh();
         return fail(QStringLiteral("the model %1 did not read").arg(request.modelPath));
     }
     opening->setFilePath(request.modelPath);
-    wall.buildMesh(0, 10000.0, 1000.0);
+    wall.buildMesh();
     g_house->attachOpening(opening);
     // The hole changes the wall's faces and the rooms' outlines on both sides.
     for (CWall* each : g_house->walls)
         if (each)
-            each->buildMesh(0, 10000.0, 1000.0);
+            each->buildMesh();
     for (CRoom* room : g_house->rooms)
         if (room)
-            room->buildMesh(-1, 0, 10000.0, 1000.0);
+            room->buildMesh();
     opening->usageItems = request.items;
     g_house->modelBill.add(request.items);
     logArrival(*opening, request.kind, "placed");

@@ -97,7 +97,7 @@ bool layStoredOnWall(CWall& wall, int face, QList<MaterialInfo> products)
     if (!g_house)
         return false;
     CHouse& house = *g_house;
-    wall.buildMesh(0, 0.0, 0.0);
+    wall.buildMesh();
     const bool onSide = face == 1 || face == 2;
     if (onSide) {
         const int f = face == 1 ? 0 : 1;

@@ -10,6 +10,7 @@
 #include "document/OpeningPlacement.h"
 #include "housefile/HouseXml.h"
 #include "housefile/MaterialEventRelay.h"
+#include "records/ProductCategories.h"
 
 #include <tinyxml2.h>
 
@@ -148,8 +149,8 @@ namespace {
 // A face's product list that is one skirting or cornice line: the band replaced the list.
 bool listIsBandLine(const QList<MaterialInfo>& products)
 {
-    return products.size() == 1 && (products.first().categoryname == QStringLiteral("踢脚线") ||
-                                     products.first().categoryname == QStringLiteral("石膏线"));
+    return products.size() == 1 && (products.first().categoryname == ProductCategories::skirting() ||
+                                     products.first().categoryname == ProductCategories::cornice());
 }
 
 QString texturePath(const MATERIAL3D& material)
@@ -363,7 +364,7 @@ CWall* WallXMLStrategy::buildWall(const HouseFileReader::Wall& r)
 
     wall->createModel();
     wall->updateTransform();
-    wall->buildMesh(0, 10000.0, 1000.0);
+    wall->buildMesh();
     return owner.release();
 }
 

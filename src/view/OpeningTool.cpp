@@ -31,7 +31,7 @@ void rebuildRooms()
         return;
     for (CRoom* room : g_house->rooms)
         if (room)
-            room->buildMesh(-1, 0, 10000.0, 1000.0);
+            room->buildMesh();
 }
 
 } // namespace
@@ -158,7 +158,7 @@ void COpeningTool::dragOpening(CHomeObject* element, int x, int y)
             target->moveDoor(static_cast<CWallDoor*>(opening), q.x, q.y);
         else
             target->moveWindow(static_cast<CWallWindow*>(opening), q.x, q.y);
-        target->buildMesh(0, 10000.0, 1000.0);
+        target->buildMesh();
     } else {
         double position = 0.0;
         const double half = isDoor ? doorHalfWidth : windowHalfWidth;
@@ -171,7 +171,7 @@ void COpeningTool::dragOpening(CHomeObject* element, int x, int y)
                 g_house->detachOpening(element);
             if (host) {
                 host->removeOpening(element, false);
-                host->buildMesh(0, 10000.0, 1000.0);
+                host->buildMesh();
             }
             const bool inserted = isDoor ? target->insertDoor(position, static_cast<CWallDoor*>(opening))
                                          : target->insertWindow(position, static_cast<CWallWindow*>(opening));
@@ -185,7 +185,7 @@ void COpeningTool::dragOpening(CHomeObject* element, int x, int y)
             }
             g_sceneMan.addObject(element);
             if (home)
-                home->buildMesh(0, 10000.0, 1000.0);
+                home->buildMesh();
             if (g_house) {
                 g_house->modelBill.add(items);
                 g_house->attachOpening(element);

@@ -10,6 +10,7 @@
 #include "document/SurfaceLaying.h"
 #include "housefile/MaterialEventRelay.h"
 #include "records/ModelInfoList.h"
+#include "records/ProductCategories.h"
 #include "texture/Texture.h"
 #include "utils/json/JsonUtils.h"
 
@@ -192,7 +193,7 @@ void StoredMaterials::readProduct(MaterialInfo& record, const QString& path)
     record.width = ::number(values, "width");
     record.height = ::number(values, "height");
     record.length = ::number(values, "length");
-    if (record.categoryname == QStringLiteral("墙地砖") && (record.length == 0 || record.width == 0)) {
+    if (record.categoryname == ProductCategories::tiles() && (record.length == 0 || record.width == 0)) {
         double length = record.length, width = record.width;
         std::sscanf(record.spec.toLatin1().constData(), "%lf*%lf", &length, &width);
         record.length = (length < 0 || length > 10000) ? 0 : length;
@@ -305,7 +306,7 @@ void StoredMaterials::onWallPaperLoaded(QWidget* view, WallEventPtr* pair)
         if (SurfaceLaying::layStoredOnWall(*wall, e.face, products))
             anyLaid = true;
     }
-    wall->buildMesh(0, 0.0, 0.0);
+    wall->buildMesh();
     wall->textureCount = std::max(wall->textureCount, 6);
     wall->materialApplied = wall->materialApplied || anyLaid;
     WallEvent::release(pair);
