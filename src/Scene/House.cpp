@@ -348,7 +348,7 @@ void CHouse::deleteSelection()
             const double square[2] = {dir[1], -dir[0]};
             neighbour->setSideSlope(square, ends[i]);
             Utils::updateWallJoints(neighbour);
-            neighbour->buildMesh(0, 0.0, 0.0);
+            neighbour->buildMesh();
         }
         surfaceBill.subtract(wall->faceProducts[0]);
         surfaceBill.subtract(wall->faceProducts[1]);
@@ -366,7 +366,7 @@ void CHouse::deleteSelection()
             scene->setSelectedObject(nullptr);
         if (host && host->openings.contains(op)) {
             host->removeOpening(op, true);
-            host->buildMesh(0, 0.0, 0.0);
+            host->buildMesh();
         } else {
             // No host lists it: it is gone from the house all the same.
             modelBill.subtract(op->usageItems);

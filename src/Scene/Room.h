@@ -174,7 +174,7 @@ public:
     // Smallest x and smallest y of the nodes (0, 0 without nodes). Null: nothing.
     void getMinCorner(int out[2]) const;
     // Floors and ceilings are built by the house: nothing to do here.
-    void buildMesh(int = -1, int = 0, double = 10000.0, double = 1000.0) {}
+    void buildMesh() {}
 
     // ---- Carpets ----
     void addCarpet(CCarpet* carpet);

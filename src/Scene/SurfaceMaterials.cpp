@@ -1,5 +1,6 @@
 #include "Scene/SurfaceMaterials.h"
 
+#include "records/ProductCategories.h"
 #include "Scene/Floor.h"
 #include "Scene/House.h"
 #include "Scene/MaterialCounter.h"
@@ -22,9 +23,9 @@ QString tr(const char* text)
     return QCoreApplication::translate("SurfaceMaterials", text);
 }
 
-bool isOne(const QList<MaterialInfo>& products, const char* category)
+bool isOne(const QList<MaterialInfo>& products, const QString& category)
 {
-    return products.size() == 1 && products.first().categoryname == QString::fromUtf8(category);
+    return products.size() == 1 && products.first().categoryname == category;
 }
 
 QList<int> countsOf(const QList<MaterialInfo>& products)
@@ -53,7 +54,7 @@ void SurfaceMaterials::computeQuantities(QList<MaterialInfo>& products, const QL
                                          const SpliceShape& pattern)
 {
     const bool boards = onFloor && !products.isEmpty() &&
-                        products.first().categoryname == QString::fromUtf8("地板");
+                        products.first().categoryname == ProductCategories::floorBoards();
     for (int i = 0; i < products.size(); ++i) {
         MaterialInfo& m = products[i];
         if (products.size() == 1) {
@@ -98,7 +99,7 @@ SurfaceMaterials::Result SurfaceMaterials::applyToFloor(CHouse& house, int roomI
     if (roomIndex < 0 || roomIndex >= house.rooms.size() || !house.rooms[roomIndex] ||
         !house.rooms[roomIndex]->floor)
         return result;
-    if (isOne(products, "墙纸")) {
+    if (isOne(products, ProductCategories::wallpaper())) {
         result.outcome = Outcome::Refused;
         result.message = tr("墙纸不能铺设地板");
         return result;
@@ -167,11 +168,11 @@ SurfaceMaterials::Result SurfaceMaterials::applyToWallRun(CHouse& house, const Q
                                                           const SurfaceTexture& texture, double angle)
 {
     Result result;
-    if (isOne(products, "木板"))
+    if (isOne(products, ProductCategories::woodBoards()))
         result.message = tr("木板不能铺设墙壁");
-    else if (isOne(products, "墙地砖"))
+    else if (isOne(products, ProductCategories::tiles()))
         result.message = tr("墙地砖不能铺设墙壁");
-    else if (isOne(products, "地板"))
+    else if (isOne(products, ProductCategories::floorBoards()))
         result.message = tr("地板不能铺设墙壁");
     if (!result.message.isEmpty()) {
         result.outcome = Outcome::Refused;
@@ -190,8 +191,8 @@ SurfaceMaterials::Result SurfaceMaterials::applyToWallRun(CHouse& house, const Q
     });
 
     MATERIAL3D material = makeMaterial(texture.path);
-    const bool skirting = isOne(products, "踢脚线");
-    const bool cornice = isOne(products, "石膏线");
+    const bool skirting = isOne(products, ProductCategories::skirting());
+    const bool cornice = isOne(products, ProductCategories::cornice());
     const QList<int> pieces = countsOf(products);
     double offset = 0.0;
     for (const auto& [wall, side] : run) {
@@ -224,7 +225,7 @@ SurfaceMaterials::Result SurfaceMaterials::applyToWallRun(CHouse& house, const Q
         if (slot < wall->textureIds.size())
             wall->textureIds[slot] = texture.id;
         wall->textureCount = 6;
-        wall->buildMesh(0, 0.0, 0.0);
+        wall->buildMesh();
         wall->materialApplied = true;
 
         computeQuantities(products, pieces, wall->area, wall->tileCount[f], false, house.spliceShape);

@@ -122,8 +122,9 @@ public:
     void buildFaceQuad(int side, double from, double to, double bottom, double top,
                        float tileW, float tileH);
 
-    // Rebuilds tile counts, area, the mesh and the shadow model (wall face mesh).
-    void buildMesh(int unused, double unusedWidth, double unusedHeight);
+    // Rebuilds tile counts, area, the mesh and the shadow model (wall face mesh). The three
+    // arguments are the old interface's tile sizes, which nothing reads: callers give none.
+    void buildMesh(int unused = 0, double unusedWidth = untiled, double unusedHeight = untiled);
     // One horizontal pass over both faces (face 1 between bottom1 and top1, face 2
     // between bottom2 and top2), cut around the openings, with the openings' reveals.
     // Call between beginPrimitive(GL_QUADS) and endPrimitive.

@@ -43,7 +43,7 @@ inline QVector<CWall*> houseWalls()
 
 inline void rebuild(CWall* wall)
 {
-    wall->buildMesh(0, 0.0, 0.0);
+    wall->buildMesh();
 }
 
 // The crossing of the line p + t·d (t >= 0) with the axis line of wall o, on the grid.

@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "app/CatalogueDownloads.h"
+
 #include "document/DocumentSession.h"
 #include "Scene/House.h"
 #include "Scene/SceneMan.h"
@@ -32,6 +34,7 @@ QString MainWindow::productName()
 
 MainWindow::MainWindow() : QMainWindow(nullptr)
 {
+    catalogueDownloads = new CatalogueDownloads(*this);
     createManagers();
     createActions();
     const CategoryLists categories = buildCategoryLists(readCategoryConfig(kCategoryConfigPath));
@@ -94,8 +97,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
 MainWindow::~MainWindow()
 {
     // A catalogue road still running stops its worker before the window goes.
-    OnmodelDownloadExit();
-    OnmodelInfoSyncExit();
+    catalogueDownloads->stopAll();
     closeQuotation();
     removeDocumentHooks();
     destroyManagers();

@@ -10,8 +10,7 @@
 
 class AuthorityCheck;
 class LeftFrame;
-class ModelInfoSync;
-class ModelMissingDownload;
+class CatalogueDownloads;
 class QDownloadProgressDialog;
 class QPrinter;
 class MaterialReportDialog;
@@ -90,11 +89,11 @@ public:
     QStringList missingProductIds() const { return idsToDownload; }
     MaterialReportDialog* quotationWindow() const { return reportDialog; }
     // The products the last download road could not find on the catalogue service.
-    QStringList failedProductIds() const { return failedIds; }
+    QStringList failedProductIds() const;
     // The progress window of the running download or update road (null when none runs).
     QDownloadProgressDialog* catalogueProgressDialog() const;
     // Whether a model update worker is still alive.
-    bool modelUpdateRunning() const { return modelInfoSync != nullptr; }
+    bool modelUpdateRunning() const;
     AuthorityCheck* partnerShopCheck() const { return authorityCheck; }
 
 signals:
@@ -153,16 +152,6 @@ private slots:
 
     // ---- Designs are kept (MainWindowFiles.cpp) ----
     bool saveToFile(QString fileName);
-
-    // ---- Catalogue commands (MainWindowCatalogue.cpp) ----
-    void OnOneModelDownloadSuccess();
-    void OnDownloadSyncProgressDialog(qint64 received, qint64 total, QString modelId, qint64 part);
-    void OnmodelDownloadExit();
-    void OnInitUpdateDialog();
-    void OnStartUpdateModel();
-    void OnOneModelUpdateSuccess();
-    void OnUpdateSyncProgressDialog(qint64 received, qint64 total, QString modelId, qint64 part);
-    void OnmodelInfoSyncExit();
 
     // ---- Exports, underlays, printing (MainWindowExports.cpp) ----
     void printPreview(QPrinter* printer);
@@ -291,21 +280,15 @@ private:
     QString currentPath;
     QString houseName;
     QStringList idsToDownload;
-    QStringList failedIds;
     QStringList missingFiles;
     qint64 renderModeClicks = 0;
-    bool missingDownloadDone = false;
     QString userHouseTmplDir;
     QString userModelDir;
     MaterialReportDialog* reportDialog = nullptr;   // the open quotation window, no parent
     AuthorityCheck* authorityCheck = nullptr;       // made by the first MaterialExport
 
-    // ---- Catalogue commands ----
-    ModelMissingDownload* missingDownload = nullptr;   // the download road's worker, while it runs
-    ModelInfoSync* modelInfoSync = nullptr;            // the update road's worker, while it runs
-    QPointer<QDownloadProgressDialog> downloadDialog;  // the road's progress window
-    QPointer<QProgressDialog> updateCheckDialog;       // "检查模型更新" while the folder is scanned
-    void startNextMissingModel(const QString& id);
+    // ---- Catalogue commands (MainWindowCatalogue.cpp) ----
+    CatalogueDownloads* catalogueDownloads = nullptr;  // the download and update roads (a child)
     // Fits the grab of the 3D view onto a printer's page with the caption.
     void paintViewOnPrinter(QPrinter* printer);
 };

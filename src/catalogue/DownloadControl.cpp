@@ -1,5 +1,6 @@
 #include "catalogue/DownloadControl.h"
 
+#include "records/ProductCategories.h"
 #include "Scene/House.h"
 #include "records/ProductDescription.h"
 #include "records/ModelInfoList.h"
@@ -193,7 +194,7 @@ bool DownloadControl::readDescription()
                             "spec", "position", "width", "height", "length", "picphylen", "picphywid"})
         record.getValue(key);
 
-    const bool tile = info.categoryname == QStringLiteral("墙地砖");
+    const bool tile = info.categoryname == ProductCategories::tiles();
     if (tile && (info.length == 0.0 || info.width == 0.0)) {
         const QByteArray spec = info.spec.toUtf8();
         std::sscanf(spec.constData(), "%lf*%lf", &info.length, &info.width);

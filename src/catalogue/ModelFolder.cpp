@@ -1,5 +1,6 @@
 #include "catalogue/ModelFolder.h"
 
+#include "records/ProductCategories.h"
 #include "catalogue/ZipExtract.h"
 
 #include <QDebug>
@@ -15,9 +16,9 @@
 
 ModelFolder::Kind ModelFolder::kindOf(const QString& category)
 {
-    const QString furniture = QStringLiteral("家具");
-    const QString door = QStringLiteral("门");
-    const QString window = QStringLiteral("窗");
+    const QString furniture = ProductCategories::furniture();
+    const QString door = ProductCategories::door();
+    const QString window = ProductCategories::window();
     const QString model = QStringLiteral(".3DS");
     const QString modelQuery = QStringLiteral("&ext=3ds");
     const QString picture = QStringLiteral(".jpg");
@@ -29,7 +30,7 @@ ModelFolder::Kind ModelFolder::kindOf(const QString& category)
         return {door, model, modelQuery};
     if (category.contains(window))
         return {window, model, modelQuery};
-    for (const QString& word : {QStringLiteral("地板"), QStringLiteral("墙地砖"), QStringLiteral("墙纸")}) {
+    for (const QString& word : {ProductCategories::floorBoards(), ProductCategories::tiles(), ProductCategories::wallpaper()}) {
         if (category.contains(word))
             return {word, picture, pictureQuery};
     }

@@ -1,5 +1,7 @@
 #include "catalogue/QuotationReport.h"
 
+#include "records/ProductCategories.h"
+
 #include <QCoreApplication>
 
 #include <cmath>
@@ -15,7 +17,7 @@ QString tr(const char* text)
 
 bool isWallpaper(const MaterialInfo& item)
 {
-    return item.categoryname == QStringLiteral("墙纸");
+    return item.categoryname == ProductCategories::wallpaper();
 }
 
 } // namespace
@@ -127,9 +129,9 @@ qint64 QuotationReport::wallpaperRolls(const MaterialInfo& item)
 QString QuotationReport::materialCountText(const MaterialInfo& item)
 {
     const QString count = isWallpaper(item) ? QString::number(wallpaperRolls(item)) : QString::number(item.count);
-    if (item.categoryname == QStringLiteral("地板"))
+    if (item.categoryname == ProductCategories::floorBoards())
         return count + QStringLiteral(" (条)");
-    if (item.categoryname == QStringLiteral("墙地砖"))
+    if (item.categoryname == ProductCategories::tiles())
         return count + QStringLiteral(" (块)");
     if (isWallpaper(item))
         return count + QStringLiteral(" (卷)");

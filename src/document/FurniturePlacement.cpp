@@ -5,9 +5,9 @@
 #include "Scene/House.h"
 #include "Scene/SceneMan.h"
 #include "Scene/Utils.h"
+#include "document/ProductListing.h"
 #include "platform/NativePath.h"
 #include "records/ModelInfoList.h"
-#include "records/ObjectInfo.h"
 #include "records/ProductDescription.h"
 
 #include <QDebug>
@@ -21,21 +21,6 @@ namespace {
 
 // Room left between a piece dropped on a wall and the wall.
 constexpr double kWallGap = 1.0;
-
-// The product list's record of a described product: its number, every key of the
-// description, its model path, and the record's own fields even where the description lacks
-// them (empty).
-ObjectInfo listRecord(const QString& number, const QMap<QString, QString>& description, const QString& modelPath)
-{
-    ObjectInfo info;
-    info.setValue("id", number.toStdString());
-    for (auto it = description.cbegin(); it != description.cend(); ++it)
-        info.setValue(it.key().toStdString(), it.value().toStdString());
-    info.setValue("文件路径", modelPath.toStdString());
-    for (const char* key : {"customcode", "name", "categoryname", "brandname", "stylename", "color", "price", "spec"})
-        info.getValue(key);
-    return info;
-}
 
 void logArrival(CFurniture* piece, const char* road)
 {
@@ -132,8 +117,7 @@ CFurniture* place(const Request& request, QString* error)
         stand(piece, request.standing, product ? &*product : nullptr);
 
     if (described)
-        g_modelInfoList.appendIfNew(listRecord(ModelInfoList::productNumberFromFileName(path), description, path),
-                                    ModelInfoList::productNumberFromFileName(path).toStdString());
+        ProductListing::listDescribed(path, description);
 
     DocumentLock lock;
     if (!g_house) {

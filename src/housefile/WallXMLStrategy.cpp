@@ -7,8 +7,10 @@
 #include "Scene/Wall.h"
 #include "Scene/WallDoor.h"
 #include "Scene/WallWindow.h"
+#include "document/OpeningPlacement.h"
 #include "housefile/HouseXml.h"
 #include "housefile/MaterialEventRelay.h"
+#include "records/ProductCategories.h"
 
 #include <tinyxml2.h>
 
@@ -147,8 +149,8 @@ namespace {
 // A face's product list that is one skirting or cornice line: the band replaced the list.
 bool listIsBandLine(const QList<MaterialInfo>& products)
 {
-    return products.size() == 1 && (products.first().categoryname == QStringLiteral("踢脚线") ||
-                                     products.first().categoryname == QStringLiteral("石膏线"));
+    return products.size() == 1 && (products.first().categoryname == ProductCategories::skirting() ||
+                                     products.first().categoryname == ProductCategories::cornice());
 }
 
 QString texturePath(const MATERIAL3D& material)
@@ -334,7 +336,7 @@ CWall* WallXMLStrategy::buildWall(const HouseFileReader::Wall& r)
     // Openings in file order; an opening whose model does not load is dropped.
     std::vector<bool> kept;
     for (const HouseFileReader::Opening& o : r.openings)
-        kept.push_back(o.door ? readWallDoor(wall, o) : readWallWindow(wall, o));
+        kept.push_back(readOpening(wall, o));
 
     // The bounds: as stored when they hold one span per opening element (less the spans of
     // dropped openings), else made from the openings the wall holds.
@@ -362,7 +364,7 @@ CWall* WallXMLStrategy::buildWall(const HouseFileReader::Wall& r)
 
     wall->createModel();
     wall->updateTransform();
-    wall->buildMesh(0, 10000.0, 1000.0);
+    wall->buildMesh();
     return owner.release();
 }
 
@@ -392,44 +394,18 @@ void WallXMLStrategy::readWallMaterial(CWall* wall, const HouseFileReader::WallM
     emit emitWallPaperLoadFinished(pair);
 }
 
-bool WallXMLStrategy::readWallWindow(CWall* wall, const HouseFileReader::Opening& r)
+bool WallXMLStrategy::readOpening(CWall* wall, const HouseFileReader::Opening& r)
 {
-    auto owner = std::make_unique<CWallWindow>();
-    CWallWindow* window = owner.get();
-    window->setWall(wall);
-    window->setHalfWidth(r.halfWidth);
-    window->setTop(r.top);
-    window->setBottom(r.bottom);
-    window->setPosition(r.position);
-    window->setFilePath(r.filePath);
-    QString path = r.filePath;
-    if (r.filePath.isEmpty() || !Utils::instance()->load3DS(window, path)) {
-        noteSkipped(r.filePath);
-        return false;
-    }
-    wall->openings.append(owner.release());
-    window->updateTransform();
-    registerProduct(window, r.filePath, readDescription(r.filePath), false);
-    return true;
-}
-
-bool WallXMLStrategy::readWallDoor(CWall* wall, const HouseFileReader::Opening& r)
-{
-    auto owner = std::make_unique<CWallDoor>();
-    CWallDoor* door = owner.get();
-    door->setWall(wall);
-    door->setPosition(r.position);
-    door->setHalfWidth(r.halfWidth);
-    door->setHeight(r.height);
-    door->setBottom(r.bottom);
-    door->setFilePath(r.filePath);
-    QString path = r.filePath;
-    if (r.filePath.isEmpty() || !Utils::instance()->load3DS(door, path)) {
-        noteSkipped(r.filePath);
-        return false;
-    }
-    wall->openings.append(owner.release());
-    door->updateTransform();
-    registerProduct(door, r.filePath, readDescription(r.filePath), false);
-    return true;
+    OpeningPlacement::Stored stored;
+    stored.kind = r.door ? OpeningPlacement::Kind::Door : OpeningPlacement::Kind::Window;
+    stored.modelPath = r.filePath;
+    stored.position = r.position;
+    stored.halfWidth = r.halfWidth;
+    stored.top = r.top;
+    stored.bottom = r.bottom;
+    stored.height = r.height;
+    if (OpeningPlacement::placeStored(*wall, stored))
+        return true;
+    noteSkipped(r.filePath);
+    return false;
 }

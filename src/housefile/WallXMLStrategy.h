@@ -60,7 +60,7 @@ private:
     // A wall with its openings, not yet in the house.
     CWall* buildWall(const HouseFileReader::Wall& record);
     void readWallMaterial(CWall* wall, const HouseFileReader::WallMaterial& material);
-    // The opening added to the wall, or false when its model did not load.
-    bool readWallWindow(CWall* wall, const HouseFileReader::Opening& record);
-    bool readWallDoor(CWall* wall, const HouseFileReader::Opening& record);
+    // The opening added to the wall (OpeningPlacement::placeStored), or false when its model
+    // did not load.
+    bool readOpening(CWall* wall, const HouseFileReader::Opening& record);
 };

@@ -3,8 +3,8 @@
 #include "Scene/DocumentLock.h"
 #include "Scene/House.h"
 #include "Scene/Object.h"
+#include "document/ProductListing.h"
 #include "records/ModelInfoList.h"
-#include "records/ObjectInfo.h"
 #include "records/ProductDescription.h"
 
 #include <tinyxml2.h>
@@ -43,18 +43,6 @@ MaterialInfo XMLStrategy::registerProduct(CObject* obj, const QString& modelPath
                                           bool withSizes)
 {
     const QString number = ModelInfoList::productNumberFromFileName(modelPath);
-
-    ObjectInfo info;
-    info.setValue("id", number.toStdString());
-    for (auto it = description.cbegin(); it != description.cend(); ++it)
-        info.setValue(it.key().toStdString(), it.value().toStdString());
-    info.setValue("文件路径", modelPath.toStdString());
-
-    // The record's own fields, present in the description or not (absent ones are empty).
-    for (const char* key : {"customcode", "name", "categoryname", "brandname", "stylename", "color",
-                            "price", "spec"})
-        info.getValue(key);
-
     MaterialInfo product = ProductDescription::record(number, description, modelPath);
     product.count = 1;
     product.area = 1.0;
@@ -72,6 +60,6 @@ MaterialInfo XMLStrategy::registerProduct(CObject* obj, const QString& modelPath
         if (g_house)
             g_house->modelBill.add(items);
     }
-    g_modelInfoList.appendIfNew(info, number.toStdString());
+    ProductListing::listDescribed(modelPath, description);
     return product;
 }

@@ -1,24 +1,26 @@
 #include "records/MaterialInfo.h"
 
+#include "records/ProductCategories.h"
+
 bool isMaterialCategory(const QString& category)
 {
-    return category == QStringLiteral("地板") || category == QStringLiteral("墙地砖")
-        || category == QStringLiteral("墙纸");
+    return category == ProductCategories::floorBoards() || category == ProductCategories::tiles() ||
+           category == ProductCategories::wallpaper();
 }
 
 bool isWindowCategory(const QString& category)
 {
-    return category == QStringLiteral("窗");
+    return category == ProductCategories::window();
 }
 
 bool isDoorCategory(const QString& category)
 {
-    return category == QStringLiteral("门");
+    return category == ProductCategories::door();
 }
 
 bool isFurnitureCategory(const QString& category)
 {
-    return category == QStringLiteral("家具");
+    return category == ProductCategories::furniture();
 }
 
 QString jsonPathFromModelPath(const QString& path)

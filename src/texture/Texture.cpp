@@ -5,6 +5,7 @@
 #include "texture/ContextManager.h"
 #include "texture/GLContextGuard.h"
 #include "records/MaterialInfo.h"
+#include "records/ProductCategories.h"
 
 #include <GL/glu.h>
 
@@ -63,16 +64,16 @@ void CTexture::tileSizeFor(const QString& category, double length, double width,
 {
     int w = 50;
     int h = 50;
-    if (category.contains(QStringLiteral("墙地砖"))) {
+    if (category.contains(ProductCategories::tiles())) {
         w = tenthTruncated(length);
         h = tenthTruncated(width);
         if (w <= 0 || h <= 0)
             w = h = 50;
-    } else if (category.contains(QStringLiteral("墙纸"))) {
+    } else if (category.contains(ProductCategories::wallpaper())) {
         w = h = tenthTruncated(width);
         if (tenthTruncated(length) <= 0 || w <= 0)
             w = h = 50;
-    } else if (category.contains(QStringLiteral("地板"))) {
+    } else if (category.contains(ProductCategories::floorBoards())) {
         w = tenthTruncated(picLength);
         h = tenthTruncated(picWidth);
     }

@@ -4,11 +4,11 @@
 #include "Scene/Furniture.h"
 #include "Scene/House.h"
 #include "Scene/ObjectType.h"
-#include "Scene/Room.h"
 #include "Scene/Wall.h"
 #include "texture/GLContextGuard.h"
 #include "texture/Texture.h"
 #include "document/FurniturePlacement.h"
+#include "document/SurfaceLaying.h"
 #include "catalogue/DownloadControl.h"
 #include "catalogue/HouseTmplDownload.h"
 #include "catalogue/ModelFolder.h"
@@ -39,18 +39,6 @@ constexpr int kProductDigits = 7;
 constexpr int kCeilingPosition = 4;
 // The walk-through view.
 constexpr int kWalkView = 2;
-
-void rebuildWallsAndRooms()
-{
-    if (!g_house)
-        return;
-    for (CWall* wall : g_house->walls)
-        if (wall)
-            wall->buildMesh(0, 10000.0, 1000.0);
-    for (CRoom* room : g_house->rooms)
-        if (room)
-            room->buildMesh(-1, 0, 10000.0, 1000.0);
-}
 
 } // namespace
 
@@ -351,24 +339,9 @@ void CatalogueDrop::placeOpening(const QString& category, const QString& path)
         }
     }
     editor->setPlacingItem(CategoryBuildingElement, isDoorCategory(category) ? KindDoor : KindWindow, path);
-    bool french = false;
-    if (m_droppedItem.name.contains(QStringLiteral("落地窗"))) {
-        french = true;
-        DocumentLock lock;
-        g_house->frenchWindowWidth = m_droppedItem.length / 10;
-        g_house->frenchWindowHeight = m_droppedItem.height / 10;
-    }
-    CHomeObject* opening = tools->openings().insertOpening(m_dropPos, french);
-    if (!opening)
-        return;
-    DocumentLock lock;
-    rebuildWallsAndRooms();
     m_droppedItem.count = 1;
     m_droppedItem.area = 1.0;
-    const QList<MaterialInfo> items{m_droppedItem};
-    g_house->modelBill.add(items);
-    opening->usageItems = items;
-    m_lastPlaced = opening;
+    m_lastPlaced = tools->openings().insertOpening(m_dropPos, false, {m_droppedItem});
 }
 
 void CatalogueDrop::placeFurniture(const QString& modelPath)
@@ -443,10 +416,8 @@ void CatalogueDrop::layMaterial(const QString& path)
         texture.id = picture->getTextureId();
         picture->getTileSize(&texture.width, &texture.height);
         texture.path = path;
-        const bool boards = m_droppedItem.categoryname == QStringLiteral("地板");
-        m_droppedItem.count = boards ? 2 : 1;
-        m_droppedItem.spliceType = boards ? -1 : 0;
     }
-    QList<MaterialInfo> items{m_droppedItem};
+    QList<MaterialInfo> items = SurfaceLaying::dropped(m_droppedItem);
+    m_droppedItem = items.first();
     MaterialAtPoint(m_view).applyMaterialAt(&items, m_dropPos, texture);
 }

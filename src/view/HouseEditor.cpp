@@ -630,7 +630,7 @@ bool CHouseEditor::deleteSelection()
         FurnitureCommands::deleteSelected();
         for (CWall* wall : house->walls)
             if (wall)
-                wall->buildMesh(0, 10000.0, 1000.0);
+                wall->buildMesh();
     }
     return true;
 }

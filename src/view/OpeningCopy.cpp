@@ -3,7 +3,6 @@
 #include "Scene/DocumentLock.h"
 #include "Scene/House.h"
 #include "Scene/ObjectType.h"
-#include "Scene/Room.h"
 #include "Scene/Wall.h"
 #include "Scene/WallOpening.h"
 #include "view/EditorTools.h"
@@ -50,29 +49,10 @@ bool OpeningCopy::placeAt(QPoint pos)
     const CWallOpening* model = CWallOpening::from(source);
     if (!model)
         return false;
-    bool french = false;
-    const QList<MaterialInfo> items = source->usageItems;
-    if (source->getKind() == KindDoor) {
-        editor->setPlacingItem(CategoryBuildingElement, KindDoor, model->getFilePath());
-    } else {
-        editor->setPlacingItem(CategoryBuildingElement, KindWindow, model->getFilePath());
-        if (!items.isEmpty() && items.first().name.contains(QStringLiteral("落地窗"))) {
-            french = true;
-            g_house->frenchWindowWidth = items.first().length / 10;
-            g_house->frenchWindowHeight = items.first().height / 10;
-        }
-    }
-    CHomeObject* copy = tools->openings().insertOpening(pos, french);
-    if (!copy)
+    editor->setPlacingItem(CategoryBuildingElement, source->getKind() == KindDoor ? KindDoor : KindWindow,
+                           model->getFilePath());
+    if (!tools->openings().insertOpening(pos, false, source->usageItems))
         return false;
-    for (CWall* wall : g_house->walls)
-        if (wall)
-            wall->buildMesh(0, 10000.0, 1000.0);
-    for (CRoom* room : g_house->rooms)
-        if (room)
-            room->buildMesh(-1, 0, 10000.0, 1000.0);
-    g_house->modelBill.add(items);
-    copy->usageItems = items;
     m_pending = nullptr;
     return true;
 }

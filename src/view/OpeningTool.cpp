@@ -11,7 +11,10 @@
 #include "Scene/WallDoor.h"
 #include "Scene/WallOpening.h"
 #include "Scene/WallWindow.h"
+#include "document/OpeningPlacement.h"
 #include "view/HouseEditor.h"
+
+#include <QDebug>
 
 namespace {
 
@@ -28,7 +31,7 @@ void rebuildRooms()
         return;
     for (CRoom* room : g_house->rooms)
         if (room)
-            room->buildMesh(-1, 0, 10000.0, 1000.0);
+            room->buildMesh();
 }
 
 } // namespace
@@ -66,7 +69,7 @@ bool COpeningTool::planPointOnWall(int wallIndex, const CVector3& hit, CPlanPoin
     return projectToWallAxis(q, wallIndex, hit);
 }
 
-CHomeObject* COpeningTool::insertOpening(QPoint pos, bool french)
+CHomeObject* COpeningTool::insertOpening(QPoint pos, bool french, const QList<MaterialInfo>& items)
 {
     CVector3 hit(0.0f, 0.0f, 0.0f);
     const int wallIndex = m_editor.pickWall(pos, &hit);
@@ -79,24 +82,22 @@ CHomeObject* COpeningTool::insertOpening(QPoint pos, bool french)
         return nullptr;
     if (m_editor.placingCategory() != CategoryBuildingElement)
         return nullptr;
-    CWallOpening* opening = nullptr;
+    OpeningPlacement::Request request;
     if (m_editor.placingKind() == KindDoor)
-        opening = m_editor.prototypeDoor().placeOnWall(wall, q.x, q.y);
+        request.kind = OpeningPlacement::Kind::Door;
     else if (m_editor.placingKind() == KindWindow)
-        opening = m_editor.prototypeWindow().placeOnWall(wall, q.x, q.y, french);
+        request.kind = OpeningPlacement::Kind::Window;
+    else
+        return nullptr;
+    request.modelPath = m_editor.placingModelPath();
+    request.x = q.x;
+    request.y = q.y;
+    request.french = french;
+    request.items = items;
+    QString error;
+    CWallOpening* opening = OpeningPlacement::place(*wall, request, &error);
     if (!opening)
-        return nullptr;
-    const QString path = m_editor.placingModelPath();
-    if (!opening->loadModel(path)) {
-        // No hole without its door or window: the opening leaves the wall again.
-        wall->removeOpening(opening, true);
-        wall->buildMesh(0, 10000.0, 1000.0);
-        return nullptr;
-    }
-    wall->buildMesh(0, 10000.0, 1000.0);
-    if (g_house)
-        g_house->attachOpening(opening);
-    opening->setFilePath(path);
+        qInfo().noquote() << "no opening placed:" << error;
     return opening;
 }
 
@@ -157,7 +158,7 @@ void COpeningTool::dragOpening(CHomeObject* element, int x, int y)
             target->moveDoor(static_cast<CWallDoor*>(opening), q.x, q.y);
         else
             target->moveWindow(static_cast<CWallWindow*>(opening), q.x, q.y);
-        target->buildMesh(0, 10000.0, 1000.0);
+        target->buildMesh();
     } else {
         double position = 0.0;
         const double half = isDoor ? doorHalfWidth : windowHalfWidth;
@@ -170,7 +171,7 @@ void COpeningTool::dragOpening(CHomeObject* element, int x, int y)
                 g_house->detachOpening(element);
             if (host) {
                 host->removeOpening(element, false);
-                host->buildMesh(0, 10000.0, 1000.0);
+                host->buildMesh();
             }
             const bool inserted = isDoor ? target->insertDoor(position, static_cast<CWallDoor*>(opening))
                                          : target->insertWindow(position, static_cast<CWallWindow*>(opening));
@@ -184,7 +185,7 @@ void COpeningTool::dragOpening(CHomeObject* element, int x, int y)
             }
             g_sceneMan.addObject(element);
             if (home)
-                home->buildMesh(0, 10000.0, 1000.0);
+                home->buildMesh();
             if (g_house) {
                 g_house->modelBill.add(items);
                 g_house->attachOpening(element);

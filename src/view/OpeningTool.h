@@ -1,8 +1,10 @@
 #pragma once
 #include "plan/PlanPoint.h"
 #include "math/CVector3.h"
+#include "records/MaterialInfo.h"
 #include "view/PlanTool.h"
 
+#include <QList>
 #include <QPoint>
 
 class CHomeObject;
@@ -25,11 +27,12 @@ public:
     explicit COpeningTool(CHouseEditor& editor) : m_editor(editor) {}
 
     // The editor's placing item (category 11115, kind 14 door or 15 window) set into the
-    // wall under pos, its model loaded; french asks for a French window of the house's
-    // French-window size. Null when nothing was placed: no wall under pos, a sight line
-    // that misses the wall's axis, no room on the wall, another kind, or a model that does
-    // not load (the opening is then taken out again: nothing is inserted or booked).
-    CHomeObject* insertOpening(QPoint pos, bool french);
+    // wall under pos by OpeningPlacement::place, booking items; french asks for a French
+    // window of the house's French-window size (a product named so sets that size). Null
+    // when nothing was placed: no wall under pos, a sight line that misses the wall's axis,
+    // no room on the wall, another kind, or a model that does not load (the opening is then
+    // taken out again: nothing is inserted or booked).
+    CHomeObject* insertOpening(QPoint pos, bool french, const QList<MaterialInfo>& items = {});
 
     // The plan point on the axis of wall wallIndex that the user points at: the crossing
     // of the sight line (seen from above) from the hit point to the eye with the axis.

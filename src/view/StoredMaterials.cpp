@@ -7,8 +7,10 @@
 #include "Scene/Room.h"
 #include "Scene/SurfaceMaterials.h"
 #include "Scene/Wall.h"
+#include "document/SurfaceLaying.h"
 #include "housefile/MaterialEventRelay.h"
 #include "records/ModelInfoList.h"
+#include "records/ProductCategories.h"
 #include "texture/Texture.h"
 #include "utils/json/JsonUtils.h"
 
@@ -191,7 +193,7 @@ void StoredMaterials::readProduct(MaterialInfo& record, const QString& path)
     record.width = ::number(values, "width");
     record.height = ::number(values, "height");
     record.length = ::number(values, "length");
-    if (record.categoryname == QStringLiteral("墙地砖") && (record.length == 0 || record.width == 0)) {
+    if (record.categoryname == ProductCategories::tiles() && (record.length == 0 || record.width == 0)) {
         double length = record.length, width = record.width;
         std::sscanf(record.spec.toLatin1().constData(), "%lf*%lf", &length, &width);
         record.length = (length < 0 || length > 10000) ? 0 : length;
@@ -301,21 +303,10 @@ void StoredMaterials::onWallPaperLoaded(QWidget* view, WallEventPtr* pair)
         // line's list is laid whatever became of the face's own picture.
         if (products.isEmpty() || (!textured && !e.hasFacePath))
             continue;
-        wall->buildMesh(0, 0.0, 0.0);
-        if (face) {
-            QList<int> pieces;
-            for (const MaterialInfo& m : products)
-                pieces.append(m.count);
-            SurfaceMaterials::computeQuantities(products, pieces, wall->area, wall->tileCount[f], false,
-                                                house.spliceShape);
-            wall->faceProducts[f] = products;
-            if (products.size() > 1)
-                wall->spliceType[f] = house.spliceShape.type();
+        if (SurfaceLaying::layStoredOnWall(*wall, e.face, products))
             anyLaid = true;
-        }
-        house.surfaceBill.add(products);
     }
-    wall->buildMesh(0, 0.0, 0.0);
+    wall->buildMesh();
     wall->textureCount = std::max(wall->textureCount, 6);
     wall->materialApplied = wall->materialApplied || anyLaid;
     WallEvent::release(pair);
@@ -375,14 +366,7 @@ void StoredMaterials::onFloorLoaded(QWidget* view, RoomEvent* event)
     room->floorTexHeight = height;
     floor->setTileAngle(event->angle);
     room->applyFloorMaterial();
-    QList<int> pieces;
-    for (const MaterialInfo& m : products)
-        pieces.append(m.count);
-    SurfaceMaterials::computeQuantities(products, pieces, floor->area, floor->tileCount, true, house.spliceShape);
-    if (pattern)
-        floor->spliceType = house.spliceShape.type();
-    house.surfaceBill.add(products);
-    floor->products = products;
+    SurfaceLaying::layStoredOnFloor(*floor, products);
 }
 
 QStringList StoredMaterials::takeFailures()

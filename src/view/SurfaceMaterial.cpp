@@ -48,7 +48,7 @@ bool SurfaceMaterial::remove(const SurfaceTarget& target)
         w->faceProducts[i].clear();
         w->faceMaterial[i] = MATERIAL3D();
         w->textureAngle[i] = 0.0;
-        w->buildMesh(0, 0.0, 0.0);
+        w->buildMesh();
         return true;
     }
     if (CFloor* f = target.floor()) {
@@ -93,7 +93,7 @@ bool SurfaceMaterial::turn(const SurfaceTarget& target)
             w->turnSide1Texture();
         else
             w->turnSide2Texture();
-        w->buildMesh(0, 0.0, 0.0);
+        w->buildMesh();
         return true;
     }
     if (CFloor* f = target.floor()) {

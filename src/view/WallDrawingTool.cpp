@@ -175,7 +175,7 @@ void CWallDrawingTool::cancelDrawWall()
     m_snapWall = nullptr;
     RoomDetection::detectRooms();
     for (CRoom* room : g_house->rooms)
-        room->buildMesh(-1, 0, CWall::untiled, 1000.0);
+        room->buildMesh();
     qInfo("wall drawing: last wall removed; %d walls, %d rooms", int(g_house->walls.size()),
           int(g_house->rooms.size()));
 }
@@ -366,9 +366,9 @@ void CWallDrawingTool::addCommittedWall()
     Utils::updateWallJoints(wall);
     RoomDetection::detectRooms();
     for (CWall* w : g_house->walls)
-        w->buildMesh(0, CWall::untiled, 1000.0);
+        w->buildMesh();
     for (CRoom* room : g_house->rooms)
-        room->buildMesh(-1, 0, CWall::untiled, 1000.0);
+        room->buildMesh();
     CSceneMan::instance()->addObject(wall);
     showPanel(true, m_lastCursorPoint.x(), m_lastCursorPoint.y());
 

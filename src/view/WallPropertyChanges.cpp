@@ -31,13 +31,13 @@ bool joinedAt(CWall* wall, const CPlanPoint& p)
 void rebuildAllWalls()
 {
     for (CWall* w : g_house->walls)
-        w->buildMesh(0, CWall::untiled, 1000.0);
+        w->buildMesh();
 }
 
 void rebuildAllRooms()
 {
     for (CRoom* room : g_house->rooms)
-        room->buildMesh(-1, 0, CWall::untiled, 1000.0);
+        room->buildMesh();
 }
 
 void squareCutsAndThickness(CWall* w, int width)
@@ -120,7 +120,7 @@ void WallPropertyChanges::changeWallHeight(CWall* wall, int height, bool allWall
     if (allWalls) {
         for (CWall* w : g_house->walls) {
             w->setHeight(height);
-            w->buildMesh(0, CWall::untiled, 1000.0);
+            w->buildMesh();
         }
         RoomDetection::detectRooms();
         refitIfSelected(wall);
@@ -129,7 +129,7 @@ void WallPropertyChanges::changeWallHeight(CWall* wall, int height, bool allWall
     if (height == wall->getHeight())
         return;
     wall->setHeight(height);
-    wall->buildMesh(0, CWall::untiled, 1000.0);
+    wall->buildMesh();
     refitIfSelected(wall);
     RoomDetection::detectRooms();
 }
@@ -144,6 +144,6 @@ void WallPropertyChanges::changeWallFlag(CWall* wall, bool loadBearing)
     // A load-bearing wall takes no doors or windows.
     if (turnsOn)
         wall->removeAllOpenings();
-    wall->buildMesh(0, CWall::untiled, 1000.0);
+    wall->buildMesh();
     RoomDetection::detectRooms();
 }

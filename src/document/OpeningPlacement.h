@@ -1,0 +1,69 @@
+#pragma once
+
+#include "records/MaterialInfo.h"
+
+#include <QList>
+#include <QString>
+
+class CWall;
+class CWallOpening;
+
+// Sets a door or window into a wall of the open design (g_house), whichever road brings it:
+// a catalogue drop, the door/window panel's copy, a house file. One rule for each part:
+//  - a new opening takes the free span of the wall at the point asked for (the wall's own
+//    rules: clearances, room between openings); a window whose product is named "落地窗" is
+//    a French window, and its product's length and height (mm) become the house's
+//    French-window size (cm);
+//  - the model is read (Utils::load3DS); a model that does not read takes the opening out
+//    again: nothing is inserted, listed or booked;
+//  - under the document lock the opening is listed by its wall, by the rooms on its two
+//    sides (CHouse::attachOpening) and in the scene manager's drawing list, the walls and
+//    rooms are rebuilt around the hole, and the records asked for are booked once, as the
+//    opening's usage items and in the house's model bill.
+// Each arrival writes one line to the debug log ("Opening arrived: ..."). No GL and no widget
+// work, so the house loader threads use it too.
+namespace OpeningPlacement {
+
+enum class Kind { Door, Window };
+
+// A new opening at a plan point.
+struct Request
+{
+    Kind kind = Kind::Door;
+    QString modelPath;
+    // The plan point on (or near) the wall's axis: the opening goes to the free span there.
+    int x = 0;
+    int y = 0;
+    // A French window of the house's French-window size (a window only).
+    bool french = false;
+    // What the opening books: a dropped product's one piece, a copy's source records.
+    QList<MaterialInfo> items;
+};
+
+// The new opening (owned by its wall), or null when the wall is not one of the house's, has
+// no free span at the point, or the model did not read (`error`, may be null, says which).
+CWallOpening* place(CWall& wall, const Request& request, QString* error = nullptr);
+
+// An opening as a house file stores it, kept as it is.
+struct Stored
+{
+    Kind kind = Kind::Door;
+    QString modelPath;
+    double position = 0.0;
+    double halfWidth = 0.0;
+    // A window's head and sill; a door's height and (kept, unused) bottom.
+    double top = 0.0;
+    double bottom = 0.0;
+    double height = 0.0;
+};
+
+// A stored opening appended to a wall still being built (not yet in the house, so not yet
+// listed by rooms or drawn: the wall's reader does that when the wall joins the house, and
+// makes the wall's bounds). The product of the description beside the model is booked
+// without its sizes and listed. Null when the model did not read.
+CWallOpening* placeStored(CWall& wall, const Stored& stored);
+
+// Whether the records are those of a French window (the first one's name says "落地窗").
+bool isFrenchWindow(const QList<MaterialInfo>& items);
+
+} // namespace OpeningPlacement

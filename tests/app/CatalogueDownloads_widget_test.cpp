@@ -1,0 +1,173 @@
+// The window's catalogue roads as an object of their own, with a plain widget for a window,
+// against the local catalogue service on 127.0.0.1: the models a house lacks are fetched one
+// after the other and the absent ones listed in one box; closing the progress window stops
+// the road; an update with nothing stale says so and leaves no worker.
+#include "app/CatalogueDownloads.h"
+
+#include "CatalogueService.h"
+#include "catalogue/ModelUpdateMap.h"
+#include "platform/Prompter.h"
+#include "view/DownloadProgressDialog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class RecordingPrompter : public Prompter
+{
+public:
+    int ask(const PromptBox& box) override
+    {
+        boxes.push_back(box);
+        return box.escapeButton;
+    }
+    std::vector<PromptBox> boxes;
+};
+
+// Calls back with each progress window as it shows.
+class DialogShows : public QObject
+{
+public:
+    explicit DialogShows(std::function<void(QDownloadProgressDialog*)> shown) : m_shown(std::move(shown))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~DialogShows() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QDownloadProgressDialog*>(watched))
+                m_shown(dialog);
+        return false;
+    }
+
+private:
+    std::function<void(QDownloadProgressDialog*)> m_shown;
+};
+
+class CatalogueDownloadsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(work.isValid());
+        savedDir = QDir::currentPath();
+        QDir::setCurrent(work.path());
+        service = std::make_unique<CatalogueService>(QStringLiteral(TESSALY_WORK_DIR "/catalogue"));
+        ASSERT_NE(service->listen(0), 0);
+        qputenv("TESSALY_CATALOGUE_URL", service->baseUrl().toUtf8());
+        g_modelUpdateMap.clear();
+        roads = std::make_unique<CatalogueDownloads>(window);
+    }
+    void TearDown() override
+    {
+        roads.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        service.reset();
+        qunsetenv("TESSALY_CATALOGUE_URL");
+        g_modelUpdateMap.clear();
+        QDir::setCurrent(savedDir);
+    }
+
+    bool fetched(const QString& id) const
+    {
+        return QFileInfo::exists(work.filePath(QStringLiteral("model/%1/%1.3DS").arg(id)));
+    }
+
+    QTemporaryDir work;
+    QString savedDir;
+    std::unique_ptr<CatalogueService> service;
+    QWidget window;
+    std::unique_ptr<CatalogueDownloads> roads;
+    RecordingPrompter prompter;
+    PrompterScope prompterScope{&prompter};
+};
+
+} // namespace
+
+TEST_F(CatalogueDownloadsTest, TheMissingModelsAreFetchedInTurnAndTheAbsentListedInOneBox)
+{
+    struct Case
+    {
+        const char* what;
+        QStringList ids;
+        QStringList absent;
+    };
+    const Case cases[] = {
+        {"all on the service", {QStringLiteral("2100001"), QStringLiteral("2200001")}, {}},
+        {"the middle one absent", {QStringLiteral("2000001"), QStringLiteral("9999991"), QStringLiteral("2000002")},
+         {QStringLiteral("9999991")}},
+        {"none asked for", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompter.boxes.clear();
+        QStringList labels;
+        DialogShows shows([&](QDownloadProgressDialog* dialog) { labels << dialog->stateLabel->text(); });
+        EXPECT_TRUE(roads->downloadMissing(c.ids));
+        EXPECT_EQ(roads->failedProductIds(), c.absent);
+        for (const QString& id : c.ids)
+            EXPECT_EQ(fetched(id), !c.absent.contains(id)) << id.toStdString();
+        if (c.ids.isEmpty()) {
+            EXPECT_TRUE(labels.isEmpty()) << "no window for nothing to fetch";
+        } else {
+            ASSERT_EQ(labels.size(), 1);
+            EXPECT_EQ(labels.first(), QStringLiteral("当前下载%1,还剩余%2个模型待下载").arg(c.ids.first()).arg(c.ids.size() - 1));
+        }
+        if (c.absent.isEmpty()) {
+            EXPECT_TRUE(prompter.boxes.empty());
+        } else {
+            ASSERT_EQ(prompter.boxes.size(), 1u);
+            EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("网络模型文件不存在"));
+            EXPECT_EQ(prompter.boxes[0].informativeText, c.absent.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(roads->progressDialog(), nullptr);
+    }
+}
+
+TEST_F(CatalogueDownloadsTest, ClosingTheProgressWindowStopsTheRoadWithoutABox)
+{
+    // The service holds every answer: the download is under way when the user closes the window.
+    CatalogueService::Faults held;
+    held.getDelayMs = 600000;
+    service->setFaults(held);
+    bool shown = false;
+    DialogShows shows([&](QDownloadProgressDialog* dialog) {
+        shown = true;
+        QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+    });
+    EXPECT_TRUE(roads->downloadMissing({QStringLiteral("2100001"), QStringLiteral("2200001")}));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(prompter.boxes.empty());
+    EXPECT_FALSE(fetched(QStringLiteral("2100001")));
+    EXPECT_FALSE(fetched(QStringLiteral("2200001")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(roads->progressDialog(), nullptr);
+}
+
+TEST_F(CatalogueDownloadsTest, AnUpdateWithNothingStaleSaysSoAndLeavesNoWorker)
+{
+    // The model folder is there and empty (without one the scan never reports).
+    ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("model")));
+    roads->updateModelFolder();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("模型更新"));
+    EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("没有需要更新的模型"));
+    EXPECT_FALSE(roads->updateRunning());
+    EXPECT_EQ(roads->progressDialog(), nullptr);
+}
