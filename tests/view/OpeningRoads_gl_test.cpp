@@ -14,8 +14,7 @@
 #include "housefile/WallXMLStrategy.h"
 #include "platform/Prompter.h"
 #include "platform/WarningBox.h"
-#include "ViewFrames.h"
-#include "support/ViewFrames.h"
+#include "support/RequestedFrames.h"
 #include "view/CatalogueDrop.h"
 #include "view/GLWidgetBindings.h"
 #include "view/GLWidget.h"
@@ -106,7 +105,7 @@ protected:
         view = std::make_unique<GLWidget>();
         view->resize(800, 600);
         view->show();
-        waitFrames(3);
+        ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view did not paint";
         const QString modelDir = models.path() + QStringLiteral("/model/");
         ASSERT_TRUE(QDir().mkpath(modelDir));
         view->catalogueDrop().setModelDir(modelDir);
@@ -120,12 +119,6 @@ protected:
         service.reset();
         qunsetenv("TESSALY_CATALOGUE_URL");
         session.reset();
-    }
-
-    void waitFrames(int frames)
-    {
-        ASSERT_TRUE(viewframes::paint(*view, frames)) << "the view stopped painting";
-        viewtest::handleWhatFramesQueued();
     }
 
     // A wall along plan x at plan y = z, facing the start camera.
@@ -188,7 +181,7 @@ protected:
 TEST_F(OpeningRoads, TheDoorIsListedDrawnAndBookedOnceWhicheverRoadBroughtIt)
 {
     CWall* front = wallAt(0);
-    waitFrames(3);
+    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
     std::vector<Arrival> arrivals;
 
     // 1. Dropped from the catalogue on the left half of the wall.
