@@ -38,22 +38,26 @@ public:
 
     // Where the card's picture shows whole in the panel: its centre, or an invalid point.
     // Compared on a sparse grid; the page's own scaling differs a little from ours.
-    QPoint findCard(const QImage& screen, const QImage& picture) const
+    QPoint findCard(const QImage& shown, const QImage& picture) const
     {
-        if (picture.isNull())
+        if (picture.isNull() || shown.isNull())
             return QPoint();
+        const QImage screen = shown.convertToFormat(QImage::Format_RGB32);
         QList<QPoint> grid;
+        QList<QRgb> colours;
         for (int y = 2; y < picture.height(); y += 6)
-            for (int x = 2; x < picture.width(); x += 6)
+            for (int x = 2; x < picture.width(); x += 6) {
                 grid << QPoint(x, y);
+                colours << picture.pixel(x, y);
+            }
         const QRect r = m_panel.intersected(screen.rect());
         long best = std::numeric_limits<long>::max();
         QPoint at;
         const auto score = [&](int x, int y, long bound) {
             long sum = 0;
             for (int i = 0; i < grid.size() && sum < bound; ++i) {
-                const QRgb p = picture.pixel(grid[i]);
-                const QRgb s = screen.pixel(x + grid[i].x(), y + grid[i].y());
+                const QRgb p = colours[i];
+                const QRgb s = reinterpret_cast<const QRgb*>(screen.constScanLine(y + grid[i].y()))[x + grid[i].x()];
                 sum += std::abs(qRed(p) - qRed(s)) + std::abs(qGreen(p) - qGreen(s)) + std::abs(qBlue(p) - qBlue(s));
             }
             return sum;
@@ -99,22 +103,27 @@ public:
         return false;
     }
 
-    // Scrolls the page to its top, then down notch by notch until the card shows whole; each
-    // look is taken once the page stands still after the wheel.
+    // The card where the page shows it whole: as the page stands, or else from the page's top
+    // down, three notches of the wheel at a time (less than the panel's height less a card's,
+    // so no card is passed over). Each look is taken once the page stands still.
     QPoint showCard(const QString& id, const QString& shotName)
     {
         const QImage picture = cardPicture(id);
         if (picture.isNull())
             return QPoint();
+        QImage screen = m_program.settledScreenshot(shotName, m_panel);
+        QPoint card = findCard(screen, picture);
+        if (!card.isNull())
+            return card;
         wheel(4, 40);
-        for (int notch = 0; notch < 40; ++notch) {
-            const QImage screen = m_program.settledScreenshot(shotName, m_panel);
+        for (int look = 0; look < 15; ++look) {
+            screen = m_program.settledScreenshot(shotName, m_panel);
             if (screen.isNull())
                 return QPoint();
-            const QPoint card = findCard(screen, picture);
+            card = findCard(screen, picture);
             if (!card.isNull())
                 return card;
-            wheel(5, 1);
+            wheel(5, 3);
         }
         return QPoint();
     }

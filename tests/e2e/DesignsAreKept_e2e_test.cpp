@@ -170,10 +170,13 @@ TEST_F(DesignsAreKept, SavedOpenedAgainAndATruncatedFileLeavesTheDesign)
     ASSERT_TRUE(answerFileDialog(QStringLiteral("打开XML户型"), work(QStringLiteral("houses/cut.xml"))));
     const QString failed = waitForDialog(QStringLiteral("失败!"));
     ASSERT_FALSE(failed.isEmpty()) << "no message about the truncated file";
-    program.settledScreenshot(QStringLiteral("e2e-files-truncated-message"), program.windowGeometry(failed));
+    const QRect messageBox = program.windowGeometry(failed);
+    const QImage message = program.settledScreenshot(QStringLiteral("e2e-files-truncated-message"), messageBox);
     ASSERT_TRUE(acknowledge(QStringLiteral("失败!")));
     EXPECT_EQ(houseName(), QStringLiteral("round"));
-    const QImage kept = program.settledScreenshot(QStringLiteral("e2e-files-truncated-kept"), viewRegion());
+    // The box's pixels stay on the screen until the window paints what it uncovered.
+    const QImage kept = program.waitForChange(QStringLiteral("e2e-files-truncated-kept"), messageBox, message);
+    ASSERT_FALSE(kept.isNull()) << program.missedStep(QStringLiteral("the window is painted where the box was"));
     const RegionStats afterwards = regionStats(kept, viewRegion());
     EXPECT_NEAR(first.mean, afterwards.mean, 3.0) << "the design on screen changed";
     EXPECT_NEAR(first.spread, afterwards.spread, 3.0) << "the design on screen changed";

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
@@ -269,27 +270,29 @@ QStringList ProgramRun::visibleWindows() const
 
 QString ProgramRun::waitForNewWindow(const QStringList& known, int timeoutMs) const
 {
-    for (int waited = 0;; waited += 200) {
-        for (const QString& id : visibleWindows()) {
-            if (!known.contains(id.trimmed()))
-                return id.trimmed();
-        }
-        if (waited >= timeoutMs)
-            return QString();
-        QThread::msleep(200);
-    }
+    QString found;
+    e2e::waitUntil(
+        [&] {
+            for (const QString& id : visibleWindows()) {
+                if (!known.contains(id.trimmed())) {
+                    found = id.trimmed();
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
 }
 
 bool ProgramRun::waitForWindowGone(const QString& titleRegex, int timeoutMs) const
 {
-    for (int waited = 0;; waited += 200) {
-        if (xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titleRegex})
-                .isEmpty())
-            return true;
-        if (waited >= timeoutMs)
-            return false;
-        QThread::msleep(200);
-    }
+    return e2e::waitUntil(
+        [&] {
+            return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titleRegex})
+                .isEmpty();
+        },
+        timeoutMs);
 }
 
 QString ProgramRun::debugLog() const
@@ -300,28 +303,25 @@ QString ProgramRun::debugLog() const
 
 bool ProgramRun::waitForLog(const QString& text, int count, int timeoutMs) const
 {
-    for (int waited = 0;; waited += 200) {
-        if (debugLog().count(text) >= count)
-            return true;
-        if (waited >= timeoutMs)
-            return false;
-        QThread::msleep(200);
-    }
+    return e2e::waitUntil([&] { return debugLog().count(text) >= count; }, timeoutMs);
 }
 
 QImage ProgramRun::waitForPicture(const QString& name, const QRect& region,
                                   const std::function<bool(const QImage&)>& shows, int timeoutMs) const
 {
+    // Two looks at least 300 ms apart agree: the picture stands still.
     QImage last;
     bool lastShows = false;
-    for (int waited = 0;; waited += 300) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
         const QImage now = screenshot(name);
         const QRect r = region.intersected(now.rect());
         if (!now.isNull() && lastShows && !last.isNull() && e2e::difference(last, now, r) < 0.5 && shows(now))
             return now;
         lastShows = !now.isNull() && shows(now);
         last = now;
-        if (waited >= timeoutMs)
+        if (clock.hasExpired(timeoutMs))
             return QImage();
         QThread::msleep(300);
     }

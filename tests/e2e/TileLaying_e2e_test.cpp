@@ -363,8 +363,11 @@ TEST(TileLaying, APatternOfTwoTilesIsLaidOnATiledFloorAndSaved)
     hand.click(confirmButton(filled));
     EXPECT_TRUE(waitUntil([&] { return !dialogIsOpen(program); }, 20000))
         << "the dialog stayed after the confirmation";
-    const QImage laid = program.waitForChange(QStringLiteral("e2e-tiles-7-laid"), floorAway, turned);
-    ASSERT_FALSE(laid.isNull()) << program.missedStep(QStringLiteral("the pattern is laid"));
+    // The dialog's pixels stay on the screen until the window paints the floor it uncovered.
+    const QImage laid = program.waitForPicture(QStringLiteral("e2e-tiles-7-laid"), inside, [&](const QImage& shot) {
+        return e2e::difference(filled, shot, d) > 5.0;
+    });
+    ASSERT_FALSE(laid.isNull()) << program.missedStep(QStringLiteral("the floor is painted where the dialog was"));
     const int floorPixels = inside.width() * inside.height();
     const int red = countPixels(laid, inside, isRed), blue = countPixels(laid, inside, isBlue);
     EXPECT_GT(red, floorPixels / 3) << "no red in the laid floor";
