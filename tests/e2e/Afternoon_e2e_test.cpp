@@ -340,6 +340,8 @@ TEST_F(Afternoon, AFlatIsDrawnFurnishedDecoratedViewedSavedReopenedQuotedAndExpo
     step(QStringLiteral("scene exported"), QStringLiteral("exported"));
 
     // ---- Quit ----
+    // The window has the focus, so that a question it asks takes the focus from it.
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     ASSERT_TRUE(program.requestClose(window));
     ASSERT_TRUE(program.discardDesignIfAsked(window, [&] { return program.waitForExit(100); }))
         << program.missedStep(QStringLiteral("quit"));

@@ -46,7 +46,8 @@ public:
     // Waits until the main window's title names the design `name`.
     bool waitForHouseName(const QString& window, const QString& name, int timeoutMs = 120000) const;
     // The question whether to save the design ("保存", "取消", "放弃保存", "取消" with the
-    // focus) as the window asks it: waits for a box to take the focus from `window` and
+    // focus) as the window asks it when it has the focus: waits for a box to take the focus
+    // from `window` and
     // gives the design up, then waits for the box to go. False when no box came within
     // `timeoutMs`.
     bool discardDesign(const QString& window, int timeoutMs = 60000);
