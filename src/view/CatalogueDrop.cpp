@@ -101,6 +101,10 @@ void CatalogueDrop::dragEnter(QDragEnterEvent* event)
         event->setDropAction(Qt::MoveAction);
         event->accept();
     } else {
+        // Once a drag: tells a drop that never came apart from a drag that never reached
+        // the view.
+        qInfo("catalogue drag entered the view: %s",
+              event->mimeData() ? qUtf8Printable(event->mimeData()->text().left(80)) : "");
         event->acceptProposedAction();
     }
 }

@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QThread>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -82,10 +81,16 @@ class Afternoon : public ::testing::Test
 protected:
     QString logText() const { return readText(program.workDir() + QStringLiteral("/debug.log")); }
 
-    // A screenshot of the step, kept for the contact sheet.
-    QImage step(const QString& label, const QString& name)
+    // A screenshot of the step once `region` (the view unless told) stands still, kept for
+    // the contact sheet.
+    QImage step(const QString& label, const QString& name, QRect region = QRect())
     {
-        const QImage shot = program.screenshot(QStringLiteral("e2e-afternoon-%1-%2").arg(++steps, 2, 10, QLatin1Char('0')).arg(name));
+        const QString file = QStringLiteral("e2e-afternoon-%1-%2").arg(++steps, 2, 10, QLatin1Char('0')).arg(name);
+        QImage shot = program.settledScreenshot(file, region.isValid() ? region : viewRect);
+        if (shot.isNull()) {
+            ADD_FAILURE() << program.missedStep(label);
+            shot = program.screenshot(file);
+        }
         sheet.add(label, shot);
         return shot;
     }
@@ -99,16 +104,11 @@ protected:
         EXPECT_TRUE(composed.save(dir + QStringLiteral("/e2e-afternoon-contact-sheet.png")));
     }
 
-    void keyToWindow(const QString& keys)
-    {
-        program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-        program.xdotool({QStringLiteral("key"), keys});
-    }
+    void keyToWindow(const QString& keys) { program.keyToWindow(window, keys); }
 
     void clickAt(QPoint p)
     {
-        program.xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-        QThread::msleep(300);
+        program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()), QString::number(p.y())});
         program.xdotool({QStringLiteral("click"), QStringLiteral("1")});
     }
 
@@ -119,37 +119,37 @@ protected:
         program.xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
     }
 
-    // Waits until the view's picture settles after a change (a loaded machine takes its time).
+    // The view's picture once it changed from `before` and stands still; a null picture
+    // (with the step reported) when it never changed.
     QImage settledView(const QString& name, const QImage& before)
     {
-        QImage now;
-        for (int waited = 0; waited < 60; ++waited) {
-            QThread::sleep(1);
-            now = program.screenshot(name);
-            if (difference(before, now, viewRect) > 1.0)
-                break;
-        }
-        QThread::sleep(3);
+        const QImage now = program.waitForChange(name, viewRect, before);
+        if (now.isNull())
+            ADD_FAILURE() << program.missedStep(name);
         return now;
     }
 
-    QString houseName() const { return program.windowTitle(window).section(QLatin1Char(' '), -1); }
+    QString houseName() const { return program.houseName(window); }
 
-    // The save prompt ("保存", "放弃保存", "取消" with the focus on "取消"), if it shows within
-    // `timeoutMs`: gives the design up. False when no prompt showed.
-    bool discardIfAsked(int timeoutMs)
+    // The held piece carried one step of `dy` pixels down the plan: the view moves it and puts
+    // the cursor back on it, so the next step starts from there once the view shows the step.
+    bool carryDown(int dy)
     {
-        for (int waited = 0; waited < timeoutMs; waited += 200) {
-            const QString focus = program.xdotool({QStringLiteral("getwindowfocus")});
-            if (!focus.isEmpty() && focus != window) {
-                QThread::msleep(300);
-                program.xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")});
-                program.xdotool({QStringLiteral("key"), QStringLiteral("space")});
-                return true;
-            }
-            QThread::msleep(200);
-        }
-        return false;
+        const QString where = program.xdotool({QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+        const QRegularExpressionMatch xy = QRegularExpression(QStringLiteral("X=(\\d+)\\s+Y=(\\d+)")).match(where);
+        const QPoint at(xy.captured(1).toInt(), xy.captured(2).toInt());
+        const QRect around = QRect(at - QPoint(100, 100), QSize(200, 200)).intersected(viewRect);
+        const QImage before = program.screenshot(QStringLiteral("e2e-afternoon-carrying"));
+        program.xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--sync"), QStringLiteral("--"),
+                         QStringLiteral("0"), QString::number(dy)});
+        return !program.waitForChange(QStringLiteral("e2e-afternoon-carrying"), around, before, 0.3).isNull();
+    }
+
+    // The download's box gone after a drop from the catalogue.
+    void downloadDone()
+    {
+        EXPECT_TRUE(program.waitForWindowGone(QStringLiteral("^模型下载$"), 120000))
+            << program.missedStep(QStringLiteral("the download box goes"));
     }
 
     ServiceRun service;
@@ -163,43 +163,33 @@ protected:
 TEST_F(Afternoon, AFlatIsDrawnFurnishedDecoratedViewedSavedReopenedQuotedAndExported)
 {
     FakeOpener opener;
-    const QString address = service.start();
-    ASSERT_FALSE(address.isEmpty()) << "the catalogue service did not start";
-    program.setEnvironment(QStringLiteral("TESSALY_CATALOGUE_URL"), address);
-    program.setEnvironment(QStringLiteral("TESSALY_CATALOGUE_SITE_URL"), address);
-    ASSERT_TRUE(program.start()) << program.error().toStdString();
-    window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
-    ASSERT_FALSE(window.isEmpty()) << "no main window; the program said:\n" << program.errorOutput().toStdString();
-    frame = program.windowGeometry(window);
+    const CatalogueStart started = startWithCatalogue(program, service);
+    ASSERT_FALSE(started.window.isEmpty()) << started.error;
+    window = started.window;
+    frame = started.frame;
     ASSERT_GT(frame.width(), 1200);
     ASSERT_GT(frame.height(), 800);
     viewRect = QRect(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
     const QString logPath = program.workDir() + QStringLiteral("/debug.log");
 
     // ---- The window as it opens: the catalogue page, and the top bar's buttons ----
-    ASSERT_TRUE(service.waitFor(QStringLiteral("GET /tessaly/preview/1001.jpg"), 300000))
-        << "the catalogue page was not loaded; the service saw:\n" << service.log().toStdString();
     CatalogueHand hand(program, service, frame);
-    const QImage sofaCard = CatalogueHand::cardPicture(id(kSofa));
-    ASSERT_FALSE(sofaCard.isNull());
-    ASSERT_TRUE(waitUntil([&] { return !hand.findCard(program.screenshot(QStringLiteral("e2e-afternoon-start")), sofaCard).isNull(); },
-                          150000))
-        << "the sofa's card never showed on the page";
+    ASSERT_TRUE(hand.waitForCard(id(kSofa), QStringLiteral("e2e-afternoon-start"))) << hand.missed();
     const QRect topBar(frame.x(), frame.y() + 20, std::min(frame.width(), 900), 80);
     const QString style = program.workDir() + QStringLiteral("/style/Corvida/");
     QPoint viewButton, renderButton, quotationButton, exportModelButton;
     QString why;
-    QImage start;
-    for (int waited = 0; waited < 60 && (viewButton.isNull() || renderButton.isNull() || quotationButton.isNull()
-                                         || exportModelButton.isNull());
-         ++waited) {
-        start = program.screenshot(QStringLiteral("e2e-afternoon-start"));
-        viewButton = findPicture(start, QImage(style + QStringLiteral("shitu/ding.png")), topBar, &why);
-        renderButton = findPicture(start, QImage(style + QStringLiteral("xuanran/sudu.png")), topBar, &why);
-        quotationButton = findPicture(start, QImage(style + QStringLiteral("qingdan.png")), topBar, &why);
-        exportModelButton = findPicture(start, QImage(style + QStringLiteral("daochumoxing.png")), topBar, &why);
-        QThread::sleep(1);
-    }
+    waitUntil(
+        [&] {
+            const QImage start = program.screenshot(QStringLiteral("e2e-afternoon-start"));
+            viewButton = findPicture(start, QImage(style + QStringLiteral("shitu/ding.png")), topBar, &why);
+            renderButton = findPicture(start, QImage(style + QStringLiteral("xuanran/sudu.png")), topBar, &why);
+            quotationButton = findPicture(start, QImage(style + QStringLiteral("qingdan.png")), topBar, &why);
+            exportModelButton = findPicture(start, QImage(style + QStringLiteral("daochumoxing.png")), topBar, &why);
+            return !viewButton.isNull() && !renderButton.isNull() && !quotationButton.isNull() &&
+                   !exportModelButton.isNull();
+        },
+        120000);
     ASSERT_FALSE(viewButton.isNull()) << "no change-view button: " << why.toStdString();
     ASSERT_FALSE(renderButton.isNull()) << "no render-mode button: " << why.toStdString();
     ASSERT_FALSE(quotationButton.isNull()) << "no quotation button: " << why.toStdString();
@@ -210,7 +200,6 @@ TEST_F(Afternoon, AFlatIsDrawnFurnishedDecoratedViewedSavedReopenedQuotedAndExpo
     DrawWallsRun draw(program);
     keyToWindow(QStringLiteral("b"));
     ASSERT_TRUE(draw.waitForLog(QStringLiteral("wall drawing: on"), 1)) << draw.log().toStdString();
-    QThread::sleep(1);
     PlanMapping map;
     ASSERT_TRUE(draw.probeMapping(frame.topLeft(), &map, &why)) << why.toStdString();
     const auto at = [&](QPointF p) { return map.toScreen(p.x(), p.y()); };
@@ -222,33 +211,30 @@ TEST_F(Afternoon, AFlatIsDrawnFurnishedDecoratedViewedSavedReopenedQuotedAndExpo
     EXPECT_EQ(added.back().walls, 8);
     EXPECT_EQ(added.back().rooms, 2);
     EXPECT_EQ(added.back().floors, 2);
-    QThread::msleep(500);
     draw.click(DrawWallsRun::finishButton(at(kC)));
     ASSERT_TRUE(draw.waitForLog(QStringLiteral("wall drawing: off"), 1)) << draw.log().toStdString();
-    QThread::sleep(1);
     const QImage drawn = step(QStringLiteral("plan: two rooms, eight walls"), QStringLiteral("walls"));
 
     // ---- A door in the wall between the rooms, a window in room 2's outer wall ----
-    ASSERT_TRUE(hand.drag(id(kDoor), at(QPointF(200, 0)), QStringLiteral("e2e-afternoon-page")))
-        << "the door's drag started no download";
+    ASSERT_TRUE(hand.drag(id(kDoor), at(QPointF(200, 0)), QStringLiteral("e2e-afternoon-page"))) << hand.missed();
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(program.workDir() + QStringLiteral("/model/2100001/2100001.3DS")); },
                           200000));
-    ASSERT_TRUE(hand.drag(id(kWindow), at(QPointF(500, -200)), QStringLiteral("e2e-afternoon-page")))
-        << "the window's drag started no download";
+    downloadDone();
+    ASSERT_TRUE(hand.drag(id(kWindow), at(QPointF(500, -200)), QStringLiteral("e2e-afternoon-page"))) << hand.missed();
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(program.workDir() + QStringLiteral("/model/2200001/2200001.3DS")); },
                           200000));
-    QThread::sleep(3);
+    downloadDone();
     step(QStringLiteral("plan: door and window from the catalogue"), QStringLiteral("openings"));
 
     // ---- A sofa in room 1, a table in room 2, the table moved ----
-    ASSERT_TRUE(hand.drag(id(kSofa), at(QPointF(-100, 100)), QStringLiteral("e2e-afternoon-page")));
+    ASSERT_TRUE(hand.drag(id(kSofa), at(QPointF(-100, 100)), QStringLiteral("e2e-afternoon-page"))) << hand.missed();
     ASSERT_TRUE(waitUntil([&] { return logText().contains(QStringLiteral("placed ./model/2000001/2000001.3DS")); }, 200000))
         << "the sofa was not placed";
     const QPoint tableDrop = at(QPointF(650, -100));
-    ASSERT_TRUE(hand.drag(id(kTable), tableDrop, QStringLiteral("e2e-afternoon-page")));
+    ASSERT_TRUE(hand.drag(id(kTable), tableDrop, QStringLiteral("e2e-afternoon-page"))) << hand.missed();
     ASSERT_TRUE(waitUntil([&] { return logText().contains(QStringLiteral("placed ./model/2000002/2000002.3DS")); }, 200000))
         << "the table was not placed";
-    QThread::sleep(2);
+    downloadDone();
     step(QStringLiteral("plan: sofa and table dropped"), QStringLiteral("furniture"));
     static const QRegularExpression placedTable(
         QStringLiteral("placed \\./model/2000002/2000002\\.3DS at plan \\((-?[\\d.]+), (-?[\\d.]+)\\)"));
@@ -256,29 +242,27 @@ TEST_F(Afternoon, AFlatIsDrawnFurnishedDecoratedViewedSavedReopenedQuotedAndExpo
     ASSERT_TRUE(tablePlaced.hasMatch());
     const QPointF tableAt(tablePlaced.captured(1).toDouble(), tablePlaced.captured(2).toDouble());
     // Press on the table, carry it down the plan by small steps, let go.
-    program.xdotool({QStringLiteral("mousemove"), QString::number(tableDrop.x()), QString::number(tableDrop.y())});
-    QThread::sleep(1);
+    const int picksBefore = logText().count(QStringLiteral("Furniture picked at"));
+    program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(tableDrop.x()),
+                     QString::number(tableDrop.y())});
     program.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    QThread::msleep(800);
-    ASSERT_TRUE(waitUntil([&] { return logText().contains(QStringLiteral("Furniture picked at")); }, 20000))
-        << "the press on the table did not take hold of it";
+    ASSERT_TRUE(waitUntil([&] { return logText().count(QStringLiteral("Furniture picked at")) > picksBefore; }, 60000))
+        << program.missedStep(QStringLiteral("the press on the table takes hold of it"));
     const int stepPixels = 10;
-    for (int i = 0; i < 6; ++i) {
-        program.xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("0"),
-                         QString::number(stepPixels)});
-        QThread::msleep(300);
-    }
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(carryDown(stepPixels)) << program.missedStep(QStringLiteral("a step of the table's drag"));
     program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-    QThread::sleep(2);
     step(QStringLiteral("plan: the table moved"), QStringLiteral("table-moved"));
 
     // ---- Floor tiles in room 1 (their card is below the fold) ----
-    ASSERT_TRUE(hand.drag(id(kTile), at(QPointF(-100, -90)), QStringLiteral("e2e-afternoon-page")))
-        << "the tile's drag started no download";
+    ASSERT_TRUE(hand.drag(id(kTile), at(QPointF(-100, -90)), QStringLiteral("e2e-afternoon-page"))) << hand.missed();
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(program.workDir() + QStringLiteral("/model/3100001/3100001.jpg")); },
                           200000))
         << "the tile's picture was not unpacked into its product folder";
-    QThread::sleep(3);
+    EXPECT_TRUE(waitUntil([&] { return logText().contains(QRegularExpression(QStringLiteral("laid \\S*3100001\\.jpg on the floor"))); },
+                          120000))
+        << program.missedStep(QStringLiteral("the tiles are laid"));
+    downloadDone();
     step(QStringLiteral("plan: room 1 tiled"), QStringLiteral("tiles"));
 
     // ---- The views: orbit, walk-through (wallpaper on the wall ahead), effect frame ----
@@ -293,19 +277,24 @@ TEST_F(Afternoon, AFlatIsDrawnFurnishedDecoratedViewedSavedReopenedQuotedAndExpo
     EXPECT_GT(difference(orbit, walk, viewRect), 4.0) << "the walk-through looks like the orbit view";
     // The walk-through stands at the plan's origin in room 1, looking at its north wall.
     const QPoint wallAhead = viewRect.center();
-    ASSERT_TRUE(hand.drag(id(kPaper), wallAhead, QStringLiteral("e2e-afternoon-page")))
-        << "the wallpaper's drag started no download";
+    ASSERT_TRUE(hand.drag(id(kPaper), wallAhead, QStringLiteral("e2e-afternoon-page"))) << hand.missed();
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(program.workDir() + QStringLiteral("/model/3200001/3200001.jpg")); },
                           200000));
+    downloadDone();
     const QImage papered = settledView(QStringLiteral("e2e-afternoon-papered"), walk);
     step(QStringLiteral("walk-through: the wall papered"), QStringLiteral("papered"));
     const QRect around(wallAhead - QPoint(60, 60), QSize(120, 120));
     EXPECT_GT(regionStats(papered, around).spread, regionStats(walk, around).spread + 3.0)
         << "the wall ahead shows no pattern after the wallpaper's drop";
     clickButton(renderButton);
-    const QImage effect = settledView(QStringLiteral("e2e-afternoon-effect"), papered);
+    const QRect renderButtonArea(renderButton, QSize(60, 53));
+    const QImage effect = program.waitForPicture(QStringLiteral("e2e-afternoon-effect"), viewRect, [&](const QImage& shot) {
+        return difference(papered, shot, renderButtonArea) > 2.0;
+    });
+    ASSERT_FALSE(effect.isNull()) << "the render button kept its picture; "
+                                  << program.missedStep(QStringLiteral("the effect frame"));
     step(QStringLiteral("walk-through, effect frame"), QStringLiteral("effect"));
-    EXPECT_GT(difference(papered, effect, QRect(renderButton, QSize(60, 53))), 2.0) << "the render button kept its picture";
+    EXPECT_GT(difference(papered, effect, renderButtonArea), 2.0) << "the render button kept its picture";
 
     // ---- Save, a new design, the saved one again ----
     const QString saved = program.rootDir() + QStringLiteral("/afternoon.xml");
@@ -316,34 +305,32 @@ TEST_F(Afternoon, AFlatIsDrawnFurnishedDecoratedViewedSavedReopenedQuotedAndExpo
     const QByteArray firstSave = QByteArray(readText(saved).toUtf8());
     ASSERT_FALSE(firstSave.isEmpty());
     keyToWindow(QStringLiteral("ctrl+n"));
-    discardIfAsked(5000);
+    ASSERT_TRUE(program.discardDesignIfAsked(window, [&] { return houseName() == QStringLiteral("新户型"); }))
+        << program.missedStep(QStringLiteral("a new design"));
     ASSERT_TRUE(waitUntil([&] { return houseName() == QStringLiteral("新户型"); }, 30000)) << houseName().toStdString();
-    QThread::sleep(2);
     step(QStringLiteral("new design"), QStringLiteral("new"));
     // The new design is untouched: the file dialog comes at once.
     keyToWindow(QStringLiteral("ctrl+o"));
     ASSERT_TRUE(program.answerFileDialog(QStringLiteral("打开XML户型"), saved)) << "no file dialog after Ctrl+O";
     ASSERT_TRUE(waitUntil([&] { return houseName() == QStringLiteral("afternoon"); }, 120000)) << houseName().toStdString();
-    QThread::sleep(4);
+    // Its two pieces of furniture are read by loader threads after the title changes.
+    EXPECT_TRUE(waitUntil([&] { return logText().count(QStringLiteral("Furniture arrived (house file)")) >= 2; }, 120000))
+        << program.missedStep(QStringLiteral("the furniture comes back"));
     step(QStringLiteral("the saved design opened again"), QStringLiteral("reopened"));
 
     // ---- The quotation, exported to a workbook ----
     clickButton(quotationButton);
     const QString report = program.waitForWindow(QStringLiteral("^报价清单$"), 30000);
     ASSERT_FALSE(report.isEmpty()) << "no quotation window";
-    QThread::sleep(2);
-    step(QStringLiteral("quotation"), QStringLiteral("quotation"));
     const QRect box = program.windowGeometry(report);
+    step(QStringLiteral("quotation"), QStringLiteral("quotation"), box);
     clickAt(QPoint(box.x() + box.width() - 60, box.y() + box.height() - 35));
     QStringList opened;
     ASSERT_TRUE(waitUntil([&] { return !(opened = opener.opened()).isEmpty(); }, 30000)) << "the workbook was not opened";
     const QString workbook = QUrl::fromEncoded(opened.first().toUtf8()).toLocalFile();
     ASSERT_TRUE(QFileInfo(workbook).isFile()) << opened.first().toStdString();
     ASSERT_TRUE(program.requestClose(report));
-    ASSERT_TRUE(waitUntil([&] { return program.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                        QStringLiteral("--name"), QStringLiteral("^报价清单$")})
-                                       .isEmpty(); },
-                          20000));
+    ASSERT_TRUE(program.waitForWindowGone(QStringLiteral("^报价清单$"), 60000));
 
     // ---- The scene as OBJ ----
     const QString obj = program.rootDir() + QStringLiteral("/afternoon.obj");
@@ -353,9 +340,11 @@ TEST_F(Afternoon, AFlatIsDrawnFurnishedDecoratedViewedSavedReopenedQuotedAndExpo
     step(QStringLiteral("scene exported"), QStringLiteral("exported"));
 
     // ---- Quit ----
+    // The window has the focus, so that a question it asks takes the focus from it.
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     ASSERT_TRUE(program.requestClose(window));
-    if (!program.waitForExit(8000))
-        discardIfAsked(20000);
+    ASSERT_TRUE(program.discardDesignIfAsked(window, [&] { return program.waitForExit(100); }))
+        << program.missedStep(QStringLiteral("quit"));
     ASSERT_TRUE(program.waitForExit(120000)) << "the program did not end after the close request";
     EXPECT_EQ(program.exitStatus(), ChildProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);

@@ -1,7 +1,8 @@
 #pragma once
 // A hand on the catalogue page of the left panel: finds a product's card by its preview
 // picture (scrolling the page with the wheel when the card is below the fold) and drags it
-// onto a point of the 3D view as a person does.
+// onto a point of the 3D view as a person does; and the program started on the catalogue
+// service, as the roads with the page begin.
 #include "ProgramRun.h"
 #include "ScreenPictures.h"
 #include "ServiceRun.h"
@@ -10,10 +11,9 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
-#include <QThread>
-
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 class CatalogueHand
 {
@@ -38,22 +38,26 @@ public:
 
     // Where the card's picture shows whole in the panel: its centre, or an invalid point.
     // Compared on a sparse grid; the page's own scaling differs a little from ours.
-    QPoint findCard(const QImage& screen, const QImage& picture) const
+    QPoint findCard(const QImage& shown, const QImage& picture) const
     {
-        if (picture.isNull())
+        if (picture.isNull() || shown.isNull())
             return QPoint();
+        const QImage screen = shown.convertToFormat(QImage::Format_RGB32);
         QList<QPoint> grid;
+        QList<QRgb> colours;
         for (int y = 2; y < picture.height(); y += 6)
-            for (int x = 2; x < picture.width(); x += 6)
+            for (int x = 2; x < picture.width(); x += 6) {
                 grid << QPoint(x, y);
+                colours << picture.pixel(x, y);
+            }
         const QRect r = m_panel.intersected(screen.rect());
         long best = std::numeric_limits<long>::max();
         QPoint at;
         const auto score = [&](int x, int y, long bound) {
             long sum = 0;
             for (int i = 0; i < grid.size() && sum < bound; ++i) {
-                const QRgb p = picture.pixel(grid[i]);
-                const QRgb s = screen.pixel(x + grid[i].x(), y + grid[i].y());
+                const QRgb p = colours[i];
+                const QRgb s = reinterpret_cast<const QRgb*>(screen.constScanLine(y + grid[i].y()))[x + grid[i].x()];
                 sum += std::abs(qRed(p) - qRed(s)) + std::abs(qGreen(p) - qGreen(s)) + std::abs(qBlue(p) - qBlue(s));
             }
             return sum;
@@ -87,61 +91,101 @@ public:
         return at + QPoint(picture.width() / 2, picture.height() / 2);
     }
 
-    // Scrolls the page to its top, then down notch by notch until the card shows whole.
+    // Waits until the product's card shows on the page as it opened (its pictures come in
+    // after the page itself).
+    bool waitForCard(const QString& id, const QString& shotName, int timeoutMs = 300000)
+    {
+        const QImage picture = cardPicture(id);
+        if (!picture.isNull() &&
+            e2e::waitUntil([&] { return !findCard(m_program.screenshot(shotName), picture).isNull(); }, timeoutMs))
+            return true;
+        m_missed = m_program.missedStep(QStringLiteral("the card of ") + id + QStringLiteral(" shows"));
+        return false;
+    }
+
+    // The card where the page shows it whole: as the page stands, or else from the page's top
+    // down, three notches of the wheel at a time (less than the panel's height less a card's,
+    // so no card is passed over). Each look is taken once the page stands still.
     QPoint showCard(const QString& id, const QString& shotName)
     {
         const QImage picture = cardPicture(id);
+        if (picture.isNull())
+            return QPoint();
+        QImage screen = m_program.settledScreenshot(shotName, m_panel);
+        QPoint card = findCard(screen, picture);
+        if (!card.isNull())
+            return card;
         wheel(4, 40);
-        QThread::sleep(1);
-        for (int notch = 0; notch < 40; ++notch) {
-            const QImage screen = m_program.screenshot(shotName);
-            const QPoint card = findCard(screen, picture);
+        for (int look = 0; look < 15; ++look) {
+            screen = m_program.settledScreenshot(shotName, m_panel);
+            if (screen.isNull())
+                return QPoint();
+            card = findCard(screen, picture);
             if (!card.isNull())
                 return card;
-            wheel(5, 1);
-            QThread::msleep(700);
+            wheel(5, 3);
         }
         return QPoint();
     }
 
-    // Drags the product's card onto `target` until the service sees the product asked for
-    // (a loaded machine can be slow to start the page's drag: at most three drags).
+    // Drags the product's card onto `target` as a hand does, until the service is asked for
+    // the product. A drag that does not take hold (the view never sees it, or the drop asks
+    // for nothing) is not made again: false, with the step and its screenshot in missed().
     bool drag(const QString& id, QPoint target, const QString& shotName)
     {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            const QPoint card = showCard(id, shotName);
-            if (card.isNull())
-                return false;
-            QThread::sleep(1);
-            moveTo(card, 1000);
-            m_program.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-            QThread::msleep(2000);
-            // The first moves start the page's drag, which a loaded machine is slow to do;
-            // once it runs, the rest of the way only has to be seen by the view.
-            for (int step = 1; step <= 8; ++step)
-                moveTo(card + (target - card) * step / 8 + QPoint(step < 3 ? 8 * step : 0, 0), step <= 3 ? 1000 : 250);
-            for (int wiggle = 0; wiggle < 4; ++wiggle)
-                moveTo(target + QPoint(wiggle % 2 ? 3 : -3, 0), 250);
-            moveTo(target, 1000);
-            m_program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-            if (m_service.waitFor(QStringLiteral("HEAD /ProductDetail.aspx?id=") + id, 45000))
-                return true;
+        const QPoint card = showCard(id, shotName);
+        if (card.isNull()) {
+            m_missed = m_program.missedStep(QStringLiteral("find the card of ") + id);
+            return false;
         }
-        return false;
+        const QString entered = QStringLiteral("catalogue drag entered the view: ");
+        const int enteredBefore = m_program.debugLog().count(entered);
+        moveTo(card);
+        m_program.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        // The page starts its drag on moves with the button held: a few small ones on the
+        // card, then the way over.
+        for (int step = 1; step <= 3; ++step)
+            moveTo(card + QPoint(8 * step, 0));
+        for (int step = 1; step <= 8; ++step)
+            moveTo(card + (target - card) * step / 8);
+        // The page's drag starts in the program's own time, and X tells a drag of the
+        // pointer only when it moves: the hand hovers over the target, a few pixels to and
+        // fro, until the view has seen the drag come in.
+        int wiggle = 0;
+        const bool inView = e2e::waitUntil(
+            [&] {
+                moveTo(target + QPoint(++wiggle % 2 ? 3 : -3, 0));
+                return m_program.debugLog().count(entered) > enteredBefore;
+            },
+            120000);
+        if (!inView) {
+            m_missed = m_program.missedStep(QStringLiteral("drag the card of ") + id + QStringLiteral(" into the view"));
+            m_program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+            return false;
+        }
+        moveTo(target);
+        m_program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        if (!m_service.waitFor(QStringLiteral("HEAD /ProductDetail.aspx?id=") + id, 120000)) {
+            m_missed = m_program.missedStep(QStringLiteral("drop ") + id + QStringLiteral(" into the view"));
+            return false;
+        }
+        return true;
     }
 
+    // The step that did not take hold in the last drag() or waitForCard(), with its screenshot.
+    std::string missed() const { return m_missed; }
+
 private:
-    // Moves the pointer and gives the program `settleMs` to follow.
-    void moveTo(QPoint p, int settleMs)
+    // Moves the pointer; returns once the X server has moved it.
+    void moveTo(QPoint p)
     {
-        m_program.xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-        QThread::msleep(settleMs);
+        m_program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()),
+                           QString::number(p.y())});
     }
     // Wheel button 4 scrolls up, 5 down; over the page's middle.
     void wheel(int button, int notches)
     {
-        const QPoint over = m_panel.center();
-        m_program.xdotool({QStringLiteral("mousemove"), QString::number(over.x()), QString::number(over.y())});
+        moveTo(m_panel.center());
         m_program.xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(notches),
                            QStringLiteral("--delay"), QStringLiteral("60"), QString::number(button)});
     }
@@ -149,4 +193,44 @@ private:
     ProgramRun& m_program;
     ServiceRun& m_service;
     QRect m_panel;
+    std::string m_missed;
 };
+
+// The program started on the catalogue service: the main window, and the page loaded up to
+// its last picture (the house template's). Its window and frame, or the reason it did not
+// come in `error`.
+struct CatalogueStart
+{
+    QString window;
+    QRect frame;
+    std::string error;
+};
+
+inline CatalogueStart startWithCatalogue(ProgramRun& program, ServiceRun& service)
+{
+    CatalogueStart started;
+    const QString address = service.start();
+    if (address.isEmpty()) {
+        started.error = "the catalogue service did not start";
+        return started;
+    }
+    program.setEnvironment(QStringLiteral("TESSALY_CATALOGUE_URL"), address);
+    program.setEnvironment(QStringLiteral("TESSALY_CATALOGUE_SITE_URL"), address);
+    if (!program.start()) {
+        started.error = program.error().toStdString();
+        return started;
+    }
+    started.window = program.waitForMainWindow();
+    if (started.window.isEmpty()) {
+        started.error = "no main window; the program said:\n" + program.errorOutput().toStdString();
+        return started;
+    }
+    // The page's engine shares a busy GUI thread with the painted view: a generous budget.
+    if (!service.waitFor(QStringLiteral("GET /tessaly/preview/1001.jpg"), 300000)) {
+        started.error = "the catalogue page was not loaded; the service saw:\n" + service.log().toStdString();
+        started.window.clear();
+        return started;
+    }
+    started.frame = program.windowGeometry(started.window);
+    return started;
+}

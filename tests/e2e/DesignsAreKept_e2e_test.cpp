@@ -4,16 +4,15 @@
 // (Qt's own, so a typed path and Enter answer it).
 #include "DrawWallsRun.h"
 #include "ProgramRun.h"
+#include "ScreenPictures.h"
 
 #include "support/LargeHouse.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,75 +22,37 @@ class DesignsAreKept : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(program.start()) << program.error().toStdString();
         // The test houses and their models in the working folder.
-        for (const char* id : {"1100001", "2200001", "3300001"}) {
-            const QString folder = work(QStringLiteral("model/") + QLatin1String(id));
-            QDir().mkpath(folder);
-            QFile::copy(testpaths::testData(QStringLiteral("models/cube_with_diffuse_texture.3DS")),
-                        folder + QLatin1Char('/') + QLatin1String(id) + QStringLiteral(".3DS"));
-            QFile::copy(testpaths::testData(QStringLiteral("models/test.png")), folder + QStringLiteral("/test.png"));
-        }
+        ASSERT_TRUE(installTestModels(program)) << program.error().toStdString();
         QDir().mkpath(work(QStringLiteral("houses")));
         for (const QString& name : QDir(testpaths::testData(QStringLiteral("houses"))).entryList(QDir::Files))
             QFile::copy(testpaths::testData(QStringLiteral("houses/") + name), work(QStringLiteral("houses/") + name));
         QDir().mkpath(work(QStringLiteral("saved")));
-
-        window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
+        ASSERT_TRUE(program.start()) << program.error().toStdString();
+        window = program.waitForMainWindow();
         ASSERT_FALSE(window.isEmpty()) << "no main window; the program said:\n" << program.errorOutput().toStdString();
     }
 
     QString work(const QString& name) const { return program.workDir() + QLatin1Char('/') + name; }
 
-    // Keys to the main window (there is no window manager to give it the focus).
-    void keyToWindow(const QString& keys)
-    {
-        program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-        program.xdotool({QStringLiteral("key"), keys});
-    }
+    void keyToWindow(const QString& keys) { program.keyToWindow(window, keys); }
 
     void key(const QString& keys) { program.xdotool({QStringLiteral("key"), keys}); }
 
-    QString waitForDialog(const QString& title, int timeoutMs = 30000)
+    QString waitForDialog(const QString& title, int timeoutMs = 60000)
     {
         return program.waitForWindow(QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$'), timeoutMs);
     }
 
     bool answerFileDialog(const QString& title, const QString& path) { return program.answerFileDialog(title, path); }
 
-    // The save prompt ("保存", "放弃保存", "取消"; "取消" has the focus): gives the design up.
-    bool discardInSavePrompt()
-    {
-        for (int waited = 0; waited < 30000; waited += 200) {
-            const QString focus = program.xdotool({QStringLiteral("getwindowfocus")});
-            if (!focus.isEmpty() && focus != window) {
-                QThread::msleep(300);
-                key(QStringLiteral("shift+Tab"));
-                key(QStringLiteral("space"));
-                return true;
-            }
-            QThread::msleep(200);
-        }
-        program.screenshot(QStringLiteral("e2e-files-no-save-prompt"));
-        return false;
-    }
+    bool discardInSavePrompt() { return program.discardDesign(window); }
 
     bool acknowledge(const QString& title) { return program.acknowledge(title); }
 
-    QString houseName() const
-    {
-        return program.windowTitle(window).section(QLatin1Char(' '), -1);
-    }
+    QString houseName() const { return program.houseName(window); }
 
-    bool waitForHouseName(const QString& name, int timeoutMs)
-    {
-        for (int waited = 0; waited < timeoutMs; waited += 250) {
-            if (houseName() == name)
-                return true;
-            QThread::msleep(250);
-        }
-        return false;
-    }
+    bool waitForHouseName(const QString& name, int timeoutMs) { return program.waitForHouseName(window, name, timeoutMs); }
 
     QString debugLog() const
     {
@@ -104,6 +65,19 @@ protected:
     {
         const QRect frame = program.windowGeometry(window);
         return QRect(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
+    }
+
+    // The view once a house opened from a file stands still with its `pieces` pieces of
+    // furniture in (their models load after the title names the house).
+    QImage openedView(const QString& name, int pieces)
+    {
+        const QString arrived = QStringLiteral("Furniture arrived (house file)");
+        if (!e2e::waitUntil([&] { return debugLog().count(arrived) >= arrivedBefore + pieces; }, 120000)) {
+            ADD_FAILURE() << program.missedStep(QStringLiteral("the furniture of ") + name);
+            return QImage();
+        }
+        arrivedBefore = debugLog().count(arrived);
+        return program.settledScreenshot(name, viewRegion());
     }
 
     void closeDiscarding()
@@ -120,6 +94,7 @@ protected:
 
     ProgramRun program;
     QString window;
+    int arrivedBefore = 0;
 };
 
 QByteArray readAll(const QString& path)
@@ -136,16 +111,17 @@ TEST_F(DesignsAreKept, SavedOpenedAgainAndATruncatedFileLeavesTheDesign)
     keyToWindow(QStringLiteral("ctrl+o"));
     ASSERT_TRUE(answerFileDialog(QStringLiteral("打开XML户型"), work(QStringLiteral("houses/rectangle.xml"))));
     ASSERT_TRUE(waitForHouseName(QStringLiteral("rectangle"), 120000)) << program.windowTitle(window).toStdString();
-    QThread::sleep(2);
-    const QImage opened = program.screenshot(QStringLiteral("e2e-files-opened"));
+    const QImage opened = openedView(QStringLiteral("e2e-files-opened"), 2);
+    ASSERT_FALSE(opened.isNull()) << program.missedStep(QStringLiteral("the opened house stands still"));
     EXPECT_GT(regionStats(opened, viewRegion()).spread, 8.0);
 
     // Save it under another name: the file menu's "另存为" (no key of its own on this desktop).
     program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     const QRect frame = program.windowGeometry(window);
+    const QStringList before = program.visibleWindows();
     program.xdotool({QStringLiteral("mousemove"), QString::number(frame.x() + 27), QString::number(frame.y() + 14),
                      QStringLiteral("click"), QStringLiteral("1")});
-    QThread::msleep(800);
+    ASSERT_FALSE(program.waitForNewWindow(before).isEmpty()) << program.missedStep(QStringLiteral("the file menu opens"));
     for (int i = 0; i < 7; ++i)
         key(QStringLiteral("Down"));
     key(QStringLiteral("Return"));
@@ -162,8 +138,7 @@ TEST_F(DesignsAreKept, SavedOpenedAgainAndATruncatedFileLeavesTheDesign)
     keyToWindow(QStringLiteral("ctrl+n"));
     ASSERT_TRUE(discardInSavePrompt());
     ASSERT_TRUE(waitForHouseName(QStringLiteral("新户型"), 30000));
-    QThread::sleep(1);
-    program.screenshot(QStringLiteral("e2e-files-new"));
+    program.settledScreenshot(QStringLiteral("e2e-files-new"), viewRegion());
     EXPECT_TRUE(debugLog().contains(QLatin1String("Wall Size: 0")));
 
     // The saved file comes back: saved again with Ctrl+S it is the same file byte for byte,
@@ -171,8 +146,8 @@ TEST_F(DesignsAreKept, SavedOpenedAgainAndATruncatedFileLeavesTheDesign)
     keyToWindow(QStringLiteral("ctrl+o"));
     ASSERT_TRUE(answerFileDialog(QStringLiteral("打开XML户型"), saved));
     ASSERT_TRUE(waitForHouseName(QStringLiteral("round"), 120000));
-    QThread::sleep(2);
-    const QImage reopened = program.screenshot(QStringLiteral("e2e-files-reopened"));
+    const QImage reopened = openedView(QStringLiteral("e2e-files-reopened"), 2);
+    ASSERT_FALSE(reopened.isNull()) << program.missedStep(QStringLiteral("the reopened house stands still"));
     QFile::remove(saved);
     keyToWindow(QStringLiteral("ctrl+s"));
     ASSERT_TRUE(acknowledge(QStringLiteral("保存成功")));
@@ -195,12 +170,13 @@ TEST_F(DesignsAreKept, SavedOpenedAgainAndATruncatedFileLeavesTheDesign)
     ASSERT_TRUE(answerFileDialog(QStringLiteral("打开XML户型"), work(QStringLiteral("houses/cut.xml"))));
     const QString failed = waitForDialog(QStringLiteral("失败!"));
     ASSERT_FALSE(failed.isEmpty()) << "no message about the truncated file";
-    QThread::msleep(500);
-    program.screenshot(QStringLiteral("e2e-files-truncated-message"));
+    const QRect messageBox = program.windowGeometry(failed);
+    const QImage message = program.settledScreenshot(QStringLiteral("e2e-files-truncated-message"), messageBox);
     ASSERT_TRUE(acknowledge(QStringLiteral("失败!")));
-    QThread::sleep(1);
     EXPECT_EQ(houseName(), QStringLiteral("round"));
-    const QImage kept = program.screenshot(QStringLiteral("e2e-files-truncated-kept"));
+    // The box's pixels stay on the screen until the window paints what it uncovered.
+    const QImage kept = program.waitForChange(QStringLiteral("e2e-files-truncated-kept"), messageBox, message);
+    ASSERT_FALSE(kept.isNull()) << program.missedStep(QStringLiteral("the window is painted where the box was"));
     const RegionStats afterwards = regionStats(kept, viewRegion());
     EXPECT_NEAR(first.mean, afterwards.mean, 3.0) << "the design on screen changed";
     EXPECT_NEAR(first.spread, afterwards.spread, 3.0) << "the design on screen changed";
@@ -215,26 +191,28 @@ TEST_F(DesignsAreKept, ALargeHouseLoadsWhileTheViewKeepsPainting)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(testhouses::largeHouse(20, 50, 500));
     }
-    QThread::sleep(2);
-    const QImage before = program.screenshot(QStringLiteral("e2e-files-large-before"));
+    const QImage before = program.settledScreenshot(QStringLiteral("e2e-files-large-before"), viewRegion());
+    ASSERT_FALSE(before.isNull()) << program.missedStep(QStringLiteral("the empty view stands still"));
     keyToWindow(QStringLiteral("ctrl+o"));
     ASSERT_TRUE(answerFileDialog(QStringLiteral("打开XML户型"), work(QStringLiteral("houses/large.xml"))));
 
     // Pictures of the view while the house comes in.
     QList<QImage> during;
-    QElapsedTimer clock;
-    clock.start();
-    while (houseName() != QLatin1String("large") && clock.elapsed() < 540000) {
-        if (during.size() < 4) {
-            QThread::msleep(400);
-            during << program.screenshot(QStringLiteral("e2e-files-large-during-%1").arg(during.size() + 1));
-        } else {
-            QThread::msleep(500);
-        }
-    }
+    e2e::waitUntil(
+        [&] {
+            if (houseName() == QLatin1String("large"))
+                return true;
+            if (during.size() < 4)
+                during << program.screenshot(QStringLiteral("e2e-files-large-during-%1").arg(during.size() + 1));
+            return false;
+        },
+        540000);
     ASSERT_EQ(houseName(), QStringLiteral("large")) << "the large house did not finish loading";
-    QThread::sleep(2);
-    const QImage after = program.screenshot(QStringLiteral("e2e-files-large-after"));
+    // The count of frames painted during the load is logged once the load is done.
+    const QRegularExpression frames(QStringLiteral("frames painted while the house loaded: (\\d+)"));
+    e2e::waitUntil([&] { return frames.match(debugLog()).hasMatch(); }, 120000);
+    const QImage after = program.settledScreenshot(QStringLiteral("e2e-files-large-after"), viewRegion());
+    ASSERT_FALSE(after.isNull()) << program.missedStep(QStringLiteral("the large house stands still"));
 
     // The view changed while the house loaded and it shows the house at the end.
     ASSERT_GE(during.size(), 1);
@@ -243,7 +221,6 @@ TEST_F(DesignsAreKept, ALargeHouseLoadsWhileTheViewKeepsPainting)
     EXPECT_GT(std::abs(start.mean - end.mean) + std::abs(start.spread - end.spread), 2.0);
     // Frames went on during the load (which, with shared model readers, takes a second or two
     // under the sanitizers: a frozen view would paint none).
-    const QRegularExpression frames(QStringLiteral("frames painted while the house loaded: (\\d+)"));
     const QRegularExpressionMatch match = frames.match(debugLog());
     ASSERT_TRUE(match.hasMatch()) << debugLog().right(2000).toStdString();
     EXPECT_GE(match.captured(1).toInt(), 2);
@@ -256,12 +233,13 @@ TEST_F(DesignsAreKept, ALargeHouseLoadsWhileTheViewKeepsPainting)
 // a new design and opens the saved file: the same walls and the room come back.
 TEST_F(DesignsAreKept, ADrawnRoomIsSavedAndComesBackWhenOpened)
 {
-    QThread::sleep(3);
     const QRect frame = program.windowGeometry(window);
+    // The plan view as the window opens, standing still before the first key.
+    ASSERT_FALSE(program.settledScreenshot(QStringLiteral("e2e-files-drawn-start"), viewRegion()).isNull())
+        << program.missedStep(QStringLiteral("the plan view stands still"));
     DrawWallsRun run(program);
     keyToWindow(QStringLiteral("b"));
     ASSERT_TRUE(run.waitForLog(QStringLiteral("wall drawing: on"), 1)) << run.log().toStdString();
-    QThread::sleep(1);
 
     // A rectangle, corner to corner, closed on its first corner.
     const QPoint o = frame.topLeft();
@@ -274,11 +252,9 @@ TEST_F(DesignsAreKept, ADrawnRoomIsSavedAndComesBackWhenOpened)
     ASSERT_EQ(added.size(), 4u);
     ASSERT_EQ(added.back().walls, 4);
     ASSERT_EQ(added.back().rooms, 1);
-    QThread::msleep(500);
     run.click(DrawWallsRun::finishButton(a));
     ASSERT_TRUE(run.waitForLog(QStringLiteral("wall drawing: off"), 1)) << run.log().toStdString();
-    QThread::sleep(1);
-    const QImage drawn = program.screenshot(QStringLiteral("e2e-files-drawn-room"));
+    const QImage drawn = program.settledScreenshot(QStringLiteral("e2e-files-drawn-room"), viewRegion());
     ASSERT_FALSE(drawn.isNull());
 
     // Ctrl+S: a design without a file asks where to save it.
@@ -303,15 +279,13 @@ TEST_F(DesignsAreKept, ADrawnRoomIsSavedAndComesBackWhenOpened)
     ASSERT_TRUE(discardInSavePrompt());
     ASSERT_TRUE(waitForHouseName(QStringLiteral("新户型"), 30000));
     EXPECT_TRUE(debugLog().contains(QLatin1String("Wall Size: 0")));
-    QThread::sleep(1);
-    program.screenshot(QStringLiteral("e2e-files-drawn-new"));
+    program.settledScreenshot(QStringLiteral("e2e-files-drawn-new"), viewRegion());
 
     // Opened again, the design is the one drawn: saved once more it is the same file.
     keyToWindow(QStringLiteral("ctrl+o"));
     ASSERT_TRUE(answerFileDialog(QStringLiteral("打开XML户型"), saved));
     ASSERT_TRUE(waitForHouseName(QStringLiteral("drawn"), 120000));
-    QThread::sleep(2);
-    const QImage reopened = program.screenshot(QStringLiteral("e2e-files-drawn-reopened"));
+    const QImage reopened = program.settledScreenshot(QStringLiteral("e2e-files-drawn-reopened"), viewRegion());
     EXPECT_GT(regionStats(reopened, viewRegion()).spread, 8.0) << "the view shows no house";
     QFile::remove(saved);
     keyToWindow(QStringLiteral("ctrl+s"));

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -66,75 +65,69 @@ const QString kNumber = QStringLiteral("(-?[0-9.e+-]+)");
 TEST(FurnitureMoves, ADroppedSofaIsMovedTurnedCopiedTheCopyDeletedAndTheDesignSaved)
 {
     ServiceRun service;
-    const QString address = service.start();
-    ASSERT_FALSE(address.isEmpty()) << "the catalogue service did not start";
     ProgramRun program;
-    program.setEnvironment(QStringLiteral("TESSALY_CATALOGUE_URL"), address);
-    program.setEnvironment(QStringLiteral("TESSALY_CATALOGUE_SITE_URL"), address);
-    ASSERT_TRUE(program.start()) << program.error().toStdString();
-    const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
-    ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
+    const CatalogueStart started = startWithCatalogue(program, service);
+    ASSERT_FALSE(started.window.isEmpty()) << started.error;
+    const QString window = started.window;
+    const QRect frame = started.frame;
     const QString logPath = program.workDir() + QStringLiteral("/debug.log");
     const auto log = [&] { return readText(logPath); };
     const auto xdo = [&](const QStringList& args) { return program.xdotool(args); };
-    const auto pause = [](int ms) { QThread::msleep(ms); };
     const auto moveTo = [&](QPoint p) {
-        xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-        pause(1000);
+        xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()), QString::number(p.y())});
+    };
+    const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
+    // One small step of a hand holding the sofa with `button`: the view moves (or turns) it
+    // and puts the cursor back on it, so the next step starts from there once the view
+    // shows the step. False when it never did.
+    const auto nudge = [&](int dx, const QString& name) {
+        const QString where = xdo({QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+        const QRegularExpressionMatch xy = QRegularExpression(QStringLiteral("X=(\\d+)\\s+Y=(\\d+)")).match(where);
+        const QPoint at(xy.captured(1).toInt(), xy.captured(2).toInt());
+        const QRect around = QRect(at - QPoint(120, 90), QSize(240, 180)).intersected(view);
+        const QImage before = program.screenshot(name);
+        xdo({QStringLiteral("mousemove_relative"), QStringLiteral("--sync"), QStringLiteral("--"), QString::number(dx),
+             QStringLiteral("0")});
+        return !program.waitForChange(name, around, before, 0.3).isNull();
     };
 
     // ---- The drop, as in the catalogue panel: press on the sofa's card, carry it over ----
-    ASSERT_TRUE(service.waitFor(QStringLiteral("GET /tessaly/preview/1001.jpg"), 300000))
-        << "the catalogue page was not loaded; the service saw:\n" << service.log().toStdString();
-    const QRect frame = program.windowGeometry(window);
     const QPoint floor(frame.x() + 800, frame.y() + 560);
     // The window opens in the plan view: the floor is seen in the orbit view.
     ASSERT_TRUE(e2e::clickIntoOrbitView(program, frame, QStringLiteral("e2e-furniture-orbit"))) << "no orbit view";
+    const QImage empty = program.settledScreenshot(QStringLiteral("e2e-furniture-orbit"), view);
+    ASSERT_FALSE(empty.isNull()) << program.missedStep(QStringLiteral("the orbit view stands still"));
     CatalogueHand hand(program, service, frame);
-    const QImage sofaCard = CatalogueHand::cardPicture(QStringLiteral("2000001"));
-    ASSERT_FALSE(sofaCard.isNull());
-    ASSERT_TRUE(waitUntil(
-        [&] { return !hand.findCard(program.screenshot(QStringLiteral("e2e-furniture-catalogue")), sofaCard).isNull(); },
-        150000))
-        << "the sofa's card never showed on the page";
-    ASSERT_TRUE(hand.drag(QStringLiteral("2000001"), floor, QStringLiteral("e2e-furniture-catalogue")))
-        << "three drags started no download";
+    ASSERT_TRUE(hand.waitForCard(QStringLiteral("2000001"), QStringLiteral("e2e-furniture-catalogue"))) << hand.missed();
+    ASSERT_TRUE(hand.drag(QStringLiteral("2000001"), floor, QStringLiteral("e2e-furniture-catalogue"))) << hand.missed();
     ASSERT_TRUE(waitUntil([&] { return log().contains(QStringLiteral("Furniture:./model/2000001/2000001.3DS")); },
                           200000))
         << "no sofa was placed";
-    QThread::sleep(4);
-    const QImage placed = program.screenshot(QStringLiteral("e2e-furniture-1-placed"));
-    ASSERT_FALSE(placed.isNull());
+    ASSERT_TRUE(program.waitForWindowGone(QStringLiteral("^模型下载$"), 60000))
+        << program.missedStep(QStringLiteral("the download box goes"));
+    const QImage placed = program.waitForChange(QStringLiteral("e2e-furniture-1-placed"),
+                                                QRect(floor - QPoint(120, 80), QSize(240, 160)), empty);
+    ASSERT_FALSE(placed.isNull()) << program.missedStep(QStringLiteral("the view shows the dropped sofa"));
 
     // ---- Take hold of it and drag it to the right across the floor ----
-    moveTo(floor);
-    xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
-    pause(800);
-    ASSERT_TRUE(waitUntil([&] { return log().contains(QStringLiteral("Furniture picked at")); }, 20000))
-        << "the press on the sofa did not take hold of it";
     const QString pickedPattern = QStringLiteral("Furniture picked at \\(") + kNumber + QStringLiteral(", ") + kNumber +
                                   QStringLiteral(", ") + kNumber + QStringLiteral("\\), turned ") + kNumber;
+    moveTo(floor);
+    xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil([&] { return countOf(log(), pickedPattern) > 0; }, 60000))
+        << program.missedStep(QStringLiteral("the press on the sofa takes hold of it"));
     const QList<double> dropped = lastNumbers(log(), pickedPattern);
     ASSERT_EQ(dropped.size(), 4);
-    // A hand moves by small steps; the view puts the cursor back on the sofa after each.
-    for (int step = 0; step < 12; ++step) {
-        xdo({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("18"), QStringLiteral("0")});
-        pause(300);
-    }
+    // A hand moves by small steps.
+    for (int step = 0; step < 12; ++step)
+        ASSERT_TRUE(nudge(18, QStringLiteral("e2e-furniture-moving"))) << program.missedStep(QStringLiteral("a step of the sofa's drag"));
     xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
-    pause(1000);
 
     // ---- Turn it: a right drag to the right ----
     xdo({QStringLiteral("mousedown"), QStringLiteral("3")});
-    pause(500);
-    for (int step = 0; step < 8; ++step) {
-        xdo({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("12"), QStringLiteral("0")});
-        pause(300);
-    }
+    for (int step = 0; step < 8; ++step)
+        ASSERT_TRUE(nudge(12, QStringLiteral("e2e-furniture-turning"))) << program.missedStep(QStringLiteral("a step of the sofa's turn"));
     xdo({QStringLiteral("mouseup"), QStringLiteral("3")});
-    pause(1500);
-    const QImage moved = program.screenshot(QStringLiteral("e2e-furniture-2-moved-turned"));
-    ASSERT_FALSE(moved.isNull());
 
     // ---- Its panel shows beside the release: copy ----
     const QString where = xdo({QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
@@ -143,50 +136,47 @@ TEST(FurnitureMoves, ADroppedSofaIsMovedTurnedCopiedTheCopyDeletedAndTheDesignSa
     const QPoint released(xy.captured(1).toInt(), xy.captured(2).toInt());
     // The panel stands 10 right and 4 below the release; copy is its first button.
     const QPoint copyButton = released + QPoint(10 + 12, 4 + 10);
-    xdo({QStringLiteral("mousemove"), QString::number(copyButton.x()), QString::number(copyButton.y())});
-    pause(500);
-    const QImage withPanel = program.screenshot(QStringLiteral("e2e-furniture-3-panel"));
+    const QRect panelArea(released + QPoint(10, 4), QSize(60, 20));
+    moveTo(copyButton);
+    const QImage withPanel = program.waitForPicture(QStringLiteral("e2e-furniture-3-panel"), panelArea, [&](const QImage& shot) {
+        return whitePixels(shot, panelArea) > panelArea.width() * panelArea.height() / 3;
+    });
+    // The panel (white, with its buttons) stood beside the release, where the floor was
+    // before anything was moved.
+    ASSERT_FALSE(withPanel.isNull()) << "no panel beside the release; " << program.missedStep(QStringLiteral("the panel shows"));
     xdo({QStringLiteral("click"), QStringLiteral("1")});
     const QString copiedPattern = QStringLiteral("Furniture copied: \\S+ at \\(") + kNumber + QStringLiteral(", ") +
                                   kNumber + QStringLiteral("\\)");
-    ASSERT_TRUE(waitUntil([&] { return !lastNumbers(log(), copiedPattern).isEmpty(); }, 20000))
+    ASSERT_TRUE(waitUntil([&] { return !lastNumbers(log(), copiedPattern).isEmpty(); }, 60000))
         << "the panel's copy button made no copy";
     const QList<double> copied = lastNumbers(log(), copiedPattern);
     ASSERT_EQ(copied.size(), 2);
-    pause(1500);
-    const QImage twoSofas = program.screenshot(QStringLiteral("e2e-furniture-4-copied"));
+    const QImage twoSofas = program.waitForChange(QStringLiteral("e2e-furniture-4-copied"), view, withPanel, 0.2);
+    ASSERT_FALSE(twoSofas.isNull()) << program.missedStep(QStringLiteral("the view shows the copy"));
 
     // ---- Pick the copy (it lies over the sofa, later in the list) and press Delete ----
     const int picksBefore = countOf(log(), pickedPattern);
     moveTo(released);
     xdo({QStringLiteral("click"), QStringLiteral("1")});
-    ASSERT_TRUE(waitUntil([&] { return countOf(log(), pickedPattern) > picksBefore; }, 20000))
+    ASSERT_TRUE(waitUntil([&] { return countOf(log(), pickedPattern) > picksBefore; }, 60000))
         << "the click did not pick anything";
     const QList<double> pickedCopy = lastNumbers(log(), pickedPattern);
     ASSERT_EQ(pickedCopy.size(), 4);
     EXPECT_NEAR(pickedCopy[0], copied[0], 0.01) << "the click picked the original, not the copy";
     EXPECT_NEAR(pickedCopy[2], copied[1], 0.01) << "the click picked the original, not the copy";
-    pause(500);
+    const QImage picked = program.settledScreenshot(QStringLiteral("e2e-furniture-5-copy-deleted"), view);
     xdo({QStringLiteral("key"), QStringLiteral("Delete")});
-    ASSERT_TRUE(waitUntil([&] { return log().contains(QStringLiteral("Furniture deleted")); }, 20000))
+    ASSERT_TRUE(waitUntil([&] { return log().contains(QStringLiteral("Furniture deleted")); }, 60000))
         << "Delete removed nothing";
     EXPECT_TRUE(log().contains(QStringLiteral("1 pieces remain"))) << log().toStdString();
-    pause(1500);
-    const QImage afterDelete = program.screenshot(QStringLiteral("e2e-furniture-5-copy-deleted"));
+    const QImage afterDelete = program.waitForChange(QStringLiteral("e2e-furniture-5-copy-deleted"), view, picked, 0.2);
+    ASSERT_FALSE(afterDelete.isNull()) << program.missedStep(QStringLiteral("the view shows the copy gone"));
 
     // ---- Save through the file dialog ----
-    xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    xdo({QStringLiteral("key"), QStringLiteral("ctrl+s")});
-    const QString dialog = program.waitForWindow(QStringLiteral("^保存项目文档$"), 30000);
-    ASSERT_FALSE(dialog.isEmpty()) << "no save dialog";
     const QString saved = program.rootDir() + QStringLiteral("/moved-sofa.xml");
-    xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
-    xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), saved});
-    xdo({QStringLiteral("key"), QStringLiteral("Return")});
-    const QString done = program.waitForWindow(QStringLiteral("^保存成功$"), 30000);
-    ASSERT_FALSE(done.isEmpty()) << "no word that the design was saved";
-    xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), done});
-    xdo({QStringLiteral("key"), QStringLiteral("Return")});
+    program.keyToWindow(window, QStringLiteral("ctrl+s"));
+    ASSERT_TRUE(program.answerFileDialog(QStringLiteral("保存项目文档"), saved)) << "no save dialog";
+    ASSERT_TRUE(program.acknowledge(QStringLiteral("保存成功"))) << "no word that the design was saved";
 
     // ---- The file: one sofa, where the copy came from (50 back in x and z), turned ----
     const QString text = readText(saved);
@@ -210,16 +200,10 @@ TEST(FurnitureMoves, ADroppedSofaIsMovedTurnedCopiedTheCopyDeletedAndTheDesignSa
     const RegionStats atDrop = regionStats(placed, dropArea), afterMove = regionStats(afterDelete, dropArea);
     EXPECT_GT(std::fabs(atDrop.mean - afterMove.mean) + std::fabs(atDrop.spread - afterMove.spread), 5.0)
         << "the view at the drop point did not change";
-    const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
     EXPECT_GT(std::fabs(regionStats(twoSofas, view).mean - regionStats(afterDelete, view).mean) +
                   std::fabs(regionStats(twoSofas, view).spread - regionStats(afterDelete, view).spread),
               0.2)
         << "the copy left no trace in the view";
-    // The panel (white, with its buttons) stood beside the release, where the floor was
-    // before anything was moved.
-    const QRect panelArea(released + QPoint(10, 4), QSize(60, 20));
-    EXPECT_GT(whitePixels(withPanel, panelArea), panelArea.width() * panelArea.height() / 3)
-        << "no panel beside the release";
     EXPECT_LT(whitePixels(placed, panelArea), panelArea.width() * panelArea.height() / 20);
     EXPECT_EQ(program.sanitizerReport(), QString());
 }

@@ -19,23 +19,16 @@ class LargeModels : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(program.start()) << program.error().toStdString();
         // The test house: a door and a window of the cube model, two pieces of a model of
-        // 1,048,560 faces (the holes of a sparse file).
-        for (const char* id : {"1100001", "2200001", "3300001"}) {
-            const QString folder = work(QStringLiteral("model/") + QLatin1String(id));
-            QDir().mkpath(folder);
-            QFile::copy(testpaths::testData(QStringLiteral("models/test.png")), folder + QStringLiteral("/test.png"));
-            const QString model = folder + QLatin1Char('/') + QLatin1String(id) + QStringLiteral(".3DS");
-            if (QLatin1String(id) == QLatin1String("3300001"))
-                ASSERT_TRUE(largemodels::writeModel(QFile::encodeName(model).toStdString(), 16, 1, 65535));
-            else
-                QFile::copy(testpaths::testData(QStringLiteral("models/cube_with_diffuse_texture.3DS")), model);
-        }
+        // 1,048,560 faces (the holes of a sparse file) in place of the third cube.
+        ASSERT_TRUE(installTestModels(program)) << program.error().toStdString();
+        const QString large = work(QStringLiteral("model/3300001/3300001.3DS"));
+        ASSERT_TRUE(QFile::remove(large));
+        ASSERT_TRUE(largemodels::writeModel(QFile::encodeName(large).toStdString(), 16, 1, 65535));
         QDir().mkpath(work(QStringLiteral("houses")));
         QFile::copy(testpaths::testData(QStringLiteral("houses/rectangle.xml")), work(QStringLiteral("houses/rectangle.xml")));
-
-        window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
+        ASSERT_TRUE(program.start()) << program.error().toStdString();
+        window = program.waitForMainWindow();
         ASSERT_FALSE(window.isEmpty()) << "no main window; the program said:\n" << program.errorOutput().toStdString();
     }
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
@@ -146,9 +147,59 @@ QString ProgramRun::waitForWindow(const QString& titleRegex, int timeoutMs)
     return QString();
 }
 
+QString ProgramRun::waitForMainWindow(int timeoutMs)
+{
+    return waitForWindow(QStringLiteral("^Tessaly "), timeoutMs);
+}
+
 QString ProgramRun::windowTitle(const QString& window) const
 {
     return xdotool({QStringLiteral("getwindowname"), window});
+}
+
+void ProgramRun::keyToWindow(const QString& window, const QString& keys) const
+{
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("key"), keys});
+}
+
+QString ProgramRun::houseName(const QString& window) const
+{
+    return windowTitle(window).section(QLatin1Char(' '), -1);
+}
+
+bool ProgramRun::waitForHouseName(const QString& window, const QString& name, int timeoutMs) const
+{
+    return e2e::waitUntil([&] { return houseName(window) == name; }, timeoutMs);
+}
+
+bool ProgramRun::discardDesign(const QString& window, int timeoutMs)
+{
+    return discardDesignIfAsked(window, [] { return false; }, timeoutMs);
+}
+
+bool ProgramRun::discardDesignIfAsked(const QString& window, const std::function<bool()>& settled, int timeoutMs)
+{
+    // The box is seen by the focus going to a visible window of its own: keys sent before
+    // it has the focus would go to the main window.
+    QString box;
+    const bool done = e2e::waitUntil(
+        [&] {
+            const QString focus = xdotool({QStringLiteral("getwindowfocus")});
+            if (!focus.isEmpty() && focus != window && visibleWindows().contains(focus)) {
+                box = focus;
+                return true;
+            }
+            return settled();
+        },
+        timeoutMs);
+    if (!done)
+        return false;
+    if (box.isEmpty())
+        return true;
+    xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")});
+    xdotool({QStringLiteral("key"), QStringLiteral("space")});
+    return e2e::waitUntil([&] { return !visibleWindows().contains(box); }, timeoutMs);
 }
 
 QRect ProgramRun::windowGeometry(const QString& window) const
@@ -219,27 +270,29 @@ QStringList ProgramRun::visibleWindows() const
 
 QString ProgramRun::waitForNewWindow(const QStringList& known, int timeoutMs) const
 {
-    for (int waited = 0;; waited += 200) {
-        for (const QString& id : visibleWindows()) {
-            if (!known.contains(id.trimmed()))
-                return id.trimmed();
-        }
-        if (waited >= timeoutMs)
-            return QString();
-        QThread::msleep(200);
-    }
+    QString found;
+    e2e::waitUntil(
+        [&] {
+            for (const QString& id : visibleWindows()) {
+                if (!known.contains(id.trimmed())) {
+                    found = id.trimmed();
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
 }
 
 bool ProgramRun::waitForWindowGone(const QString& titleRegex, int timeoutMs) const
 {
-    for (int waited = 0;; waited += 200) {
-        if (xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titleRegex})
-                .isEmpty())
-            return true;
-        if (waited >= timeoutMs)
-            return false;
-        QThread::msleep(200);
-    }
+    return e2e::waitUntil(
+        [&] {
+            return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titleRegex})
+                .isEmpty();
+        },
+        timeoutMs);
 }
 
 QString ProgramRun::debugLog() const
@@ -250,28 +303,25 @@ QString ProgramRun::debugLog() const
 
 bool ProgramRun::waitForLog(const QString& text, int count, int timeoutMs) const
 {
-    for (int waited = 0;; waited += 200) {
-        if (debugLog().count(text) >= count)
-            return true;
-        if (waited >= timeoutMs)
-            return false;
-        QThread::msleep(200);
-    }
+    return e2e::waitUntil([&] { return debugLog().count(text) >= count; }, timeoutMs);
 }
 
 QImage ProgramRun::waitForPicture(const QString& name, const QRect& region,
                                   const std::function<bool(const QImage&)>& shows, int timeoutMs) const
 {
+    // Two looks at least 300 ms apart agree: the picture stands still.
     QImage last;
     bool lastShows = false;
-    for (int waited = 0;; waited += 300) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
         const QImage now = screenshot(name);
         const QRect r = region.intersected(now.rect());
         if (!now.isNull() && lastShows && !last.isNull() && e2e::difference(last, now, r) < 0.5 && shows(now))
             return now;
         lastShows = !now.isNull() && shows(now);
         last = now;
-        if (waited >= timeoutMs)
+        if (clock.hasExpired(timeoutMs))
             return QImage();
         QThread::msleep(300);
     }
@@ -327,10 +377,10 @@ QString ProgramRun::sanitizerReport()
     return report.join(QLatin1Char('\n'));
 }
 
-QString installTestHouse(ProgramRun& program, const QString& house)
+bool installTestModels(ProgramRun& program)
 {
     if (!program.prepare())
-        return QString();
+        return false;
     const QString work = program.workDir() + QLatin1Char('/');
     for (const char* id : {"1100001", "2200001", "3300001"}) {
         const QString folder = work + QStringLiteral("model/") + QLatin1String(id);
@@ -338,8 +388,16 @@ QString installTestHouse(ProgramRun& program, const QString& house)
         if (!QFile::copy(testpaths::testData(QStringLiteral("models/cube_with_diffuse_texture.3DS")),
                          folder + QLatin1Char('/') + QLatin1String(id) + QStringLiteral(".3DS")) ||
             !QFile::copy(testpaths::testData(QStringLiteral("models/test.png")), folder + QStringLiteral("/test.png")))
-            return QString();
+            return false;
     }
+    return true;
+}
+
+QString installTestHouse(ProgramRun& program, const QString& house)
+{
+    if (!installTestModels(program))
+        return QString();
+    const QString work = program.workDir() + QLatin1Char('/');
     QDir().mkpath(work + QStringLiteral("houses"));
     const QString path = work + QStringLiteral("houses/") + house;
     return QFile::copy(testpaths::testData(QStringLiteral("houses/") + house), path) ? path : QString();

@@ -35,7 +35,25 @@ public:
     // The id of the visible window whose title matches `titleRegex`, waiting up to
     // `timeoutMs`; empty when none appeared.
     QString waitForWindow(const QString& titleRegex, int timeoutMs);
+    // The main window ("Tessaly ..."), waited for as long as a loaded machine may take to
+    // show it; empty when it did not show.
+    QString waitForMainWindow(int timeoutMs = 180000);
     QString windowTitle(const QString& window) const;
+    // Keys to the window (there is no window manager to give it the focus).
+    void keyToWindow(const QString& window, const QString& keys) const;
+    // The open design's name: the last word of the main window's title.
+    QString houseName(const QString& window) const;
+    // Waits until the main window's title names the design `name`.
+    bool waitForHouseName(const QString& window, const QString& name, int timeoutMs = 120000) const;
+    // The question whether to save the design ("保存", "取消", "放弃保存", "取消" with the
+    // focus) as the window asks it when it has the focus: waits for a box to take the focus
+    // from `window` and
+    // gives the design up, then waits for the box to go. False when no box came within
+    // `timeoutMs`.
+    bool discardDesign(const QString& window, int timeoutMs = 60000);
+    // The same where the question may not come: waits until `settled` holds without it (the
+    // design was not changed) or the box shows and is answered; false when neither came.
+    bool discardDesignIfAsked(const QString& window, const std::function<bool()>& settled, int timeoutMs = 60000);
     // The window's place on the screen.
     QRect windowGeometry(const QString& window) const;
     // The whole screen, saved as <build>/test-images/<name>.png.
@@ -113,6 +131,8 @@ private:
 // 2200001 and 3300001) into the run's model folder, and the test house `house` of
 // tests/data/houses into its "houses" folder; the house file's path, empty on failure.
 QString installTestHouse(ProgramRun& program, const QString& house);
+// Only the models: the textured cube under the test houses' product numbers; false on failure.
+bool installTestModels(ProgramRun& program);
 
 // Mean and spread of the luminance over a region of a picture.
 struct RegionStats

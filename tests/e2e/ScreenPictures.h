@@ -1,6 +1,7 @@
 #pragma once
 // Looking at screenshots of the running program: where a known picture shows, how much a
 // region changed, and waiting for what a run leaves behind.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QList>
@@ -16,10 +17,13 @@
 
 namespace e2e {
 
-// Polls `done` every quarter second until it holds or the time is up.
+// Polls `done` every quarter second until it holds or `timeoutMs` of the clock have passed
+// (a budget against hanging, not a time the step should take).
 inline bool waitUntil(const std::function<bool()>& done, int timeoutMs)
 {
-    for (int waited = 0; waited < timeoutMs; waited += 250) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!clock.hasExpired(timeoutMs)) {
         if (done())
             return true;
         QThread::msleep(250);

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,28 +98,26 @@ Footprint footprint(const QImage& screen, const QRect& region)
 TEST(SofaReopened, ASofaDroppedSavedAndReopenedKeepsItsSize)
 {
     ServiceRun service;
-    const QString address = service.start();
-    ASSERT_FALSE(address.isEmpty()) << "the catalogue service did not start";
     ProgramRun program;
-    program.setEnvironment(QStringLiteral("TESSALY_CATALOGUE_URL"), address);
-    program.setEnvironment(QStringLiteral("TESSALY_CATALOGUE_SITE_URL"), address);
-    ASSERT_TRUE(program.start()) << program.error().toStdString();
-    const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
-    ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
-    ASSERT_TRUE(service.waitFor(QStringLiteral("GET /tessaly/preview/1001.jpg"), 300000))
-        << "the catalogue page was not loaded; the service saw:\n" << service.log().toStdString();
-    const QRect frame = program.windowGeometry(window);
+    const CatalogueStart started = startWithCatalogue(program, service);
+    ASSERT_FALSE(started.window.isEmpty()) << started.error;
+    const QString window = started.window;
+    const QRect frame = started.frame;
     const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
     const QPoint floor(frame.x() + 800, frame.y() + 560);
     const QString logPath = program.workDir() + QStringLiteral("/debug.log");
-    const auto keyToWindow = [&](const QString& keys) {
-        program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-        program.xdotool({QStringLiteral("key"), keys});
+    // The sofa and the panel under it, once the view stands still with them; a null picture
+    // (the last one kept to look at) when they did not show.
+    const auto sofaShown = [&](const QString& name, Footprint* print) {
+        program.xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
+        return program.waitForPicture(name, view, [&](const QImage& shot) {
+            *print = footprint(shot, view);
+            return !print->sofa.isEmpty() && print->panelWidth > print->sofa.width();
+        });
     };
 
     CatalogueHand hand(program, service, frame);
-    ASSERT_TRUE(hand.drag(QStringLiteral("2000001"), floor, QStringLiteral("e2e-sofa-catalogue")))
-        << "three drags started no download";
+    ASSERT_TRUE(hand.drag(QStringLiteral("2000001"), floor, QStringLiteral("e2e-sofa-catalogue"))) << hand.missed();
     ASSERT_TRUE(waitUntil([&] { return readText(logPath).contains(QStringLiteral("placed ./model/2000001/2000001.3DS")); },
                           200000))
         << "no sofa was placed; the service saw:\n" << service.log().toStdString();
@@ -129,37 +126,25 @@ TEST(SofaReopened, ASofaDroppedSavedAndReopenedKeepsItsSize)
     // 2100 x 900 x 850 mm: the model's largest extent becomes 210 cm.
     EXPECT_EQ(dropped.scale, 210.0);
     EXPECT_NEAR(std::max({dropped.x, dropped.y, dropped.z}), 210.0, 1.0);
-    program.xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
-    // A loaded machine may show a frame half painted: the picture is taken again until the
-    // sofa and the panel under it show.
     Footprint droppedPrint;
-    waitUntil(
-        [&] {
-            QThread::sleep(2);
-            droppedPrint = footprint(program.screenshot(QStringLiteral("e2e-sofa-1-dropped")), view);
-            return !droppedPrint.sofa.isEmpty() && droppedPrint.panelWidth > droppedPrint.sofa.width();
-        },
-        60000);
+    sofaShown(QStringLiteral("e2e-sofa-1-dropped"), &droppedPrint);
     ASSERT_FALSE(droppedPrint.sofa.isEmpty()) << "no sofa to be seen where it was dropped";
 
     // Saved with Ctrl+S, given up for a new design, opened again with Ctrl+O.
     const QString saved = program.workDir() + QStringLiteral("/sofa.xml");
-    keyToWindow(QStringLiteral("ctrl+s"));
+    program.keyToWindow(window, QStringLiteral("ctrl+s"));
     ASSERT_TRUE(program.answerFileDialog(QStringLiteral("保存项目文档"), saved)) << "no file dialog after Ctrl+S";
     ASSERT_TRUE(program.acknowledge(QStringLiteral("保存成功")));
     const QString house = readText(saved);
     EXPECT_TRUE(house.contains(QStringLiteral("<length>2100</length>"))) << house.toStdString();
-    keyToWindow(QStringLiteral("ctrl+n"));
-    // The save prompt, if the design counts as changed: given up ("取消" has the focus).
-    QThread::sleep(2);
-    const QString focus = program.xdotool({QStringLiteral("getwindowfocus")});
-    if (!focus.isEmpty() && focus != window) {
-        program.xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")});
-        program.xdotool({QStringLiteral("key"), QStringLiteral("space")});
-    }
+    program.keyToWindow(window, QStringLiteral("ctrl+n"));
+    // The save prompt, if the design counts as changed: given up.
+    ASSERT_TRUE(program.discardDesignIfAsked(
+        window, [&] { return program.windowTitle(window).endsWith(QStringLiteral(" 新户型")); }))
+        << program.missedStep(QStringLiteral("a new design"));
     ASSERT_TRUE(waitUntil([&] { return program.windowTitle(window).endsWith(QStringLiteral(" 新户型")); }, 30000))
         << "no new design: " << program.windowTitle(window).toStdString();
-    keyToWindow(QStringLiteral("ctrl+o"));
+    program.keyToWindow(window, QStringLiteral("ctrl+o"));
     ASSERT_TRUE(program.answerFileDialog(QStringLiteral("打开XML户型"), saved)) << "no file dialog after Ctrl+O";
     ASSERT_TRUE(waitUntil([&] { return program.windowTitle(window).endsWith(QStringLiteral(" sofa")); }, 120000))
         << "the saved design did not open: " << program.windowTitle(window).toStdString();
@@ -173,15 +158,8 @@ TEST(SofaReopened, ASofaDroppedSavedAndReopenedKeepsItsSize)
     EXPECT_NEAR(reopened.z, dropped.z, 0.1);
 
     // On the screen: the same size against the ground panel as when it was dropped.
-    program.xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
     Footprint reopenedPrint;
-    waitUntil(
-        [&] {
-            QThread::sleep(2);
-            reopenedPrint = footprint(program.screenshot(QStringLiteral("e2e-sofa-2-reopened")), view);
-            return !reopenedPrint.sofa.isEmpty() && reopenedPrint.panelWidth > reopenedPrint.sofa.width();
-        },
-        60000);
+    sofaShown(QStringLiteral("e2e-sofa-2-reopened"), &reopenedPrint);
     ASSERT_FALSE(reopenedPrint.sofa.isEmpty()) << "the reopened sofa is not on the screen";
     // The same share of the panel's width, and the same proportions.
     EXPECT_NEAR(reopenedPrint.share(), droppedPrint.share(), 0.15 * droppedPrint.share())

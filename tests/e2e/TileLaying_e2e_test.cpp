@@ -14,7 +14,6 @@
 #include <QMap>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -128,7 +127,8 @@ int changedPixels(const QImage& a, const QImage& b, const QRect& region)
     return n;
 }
 
-// The mouse as a hand moves it.
+// The mouse as a hand moves it. The program takes the moves, presses and releases in the
+// order they come, however busy it is; each move returns once the X server has made it.
 class Hand
 {
 public:
@@ -136,41 +136,34 @@ public:
 
     void move(QPoint p) const
     {
-        m_program.xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+        m_program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()),
+                           QString::number(p.y())});
     }
     void click(QPoint p) const
     {
         move(p);
-        QThread::msleep(200);
         m_program.xdotool({QStringLiteral("click"), QStringLiteral("1")});
     }
+    // Two clicks 80 ms apart in the X server's time: a double click on any machine.
     void doubleClick(QPoint p) const
     {
         move(p);
-        QThread::msleep(200);
         m_program.xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
                            QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
     }
-    // Press, a few small steps away (the list starts its drag on the first move with the
-    // button held), the way over, a moment over the target, release.
+    // Press, small steps away (the list starts its drag on the first move with the button
+    // held, and the drag follows the moves after it in order), the way over, a last move
+    // over the target, release.
     void drag(QPoint from, QPoint to) const
     {
         move(from);
-        QThread::msleep(300);
         m_program.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-        QThread::msleep(300);
-        for (int step = 1; step <= 20; ++step) {
+        for (int step = 1; step <= 20; ++step)
             move(from + (to - from) * step / 20);
-            QThread::msleep(80);
-        }
-        for (int wiggle = 0; wiggle < 4; ++wiggle) {
+        for (int wiggle = 0; wiggle < 4; ++wiggle)
             move(to + QPoint(wiggle % 2 ? 2 : -2, 0));
-            QThread::msleep(150);
-        }
         move(to);
-        QThread::msleep(300);
         m_program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-        QThread::msleep(1000);
     }
 
 private:
@@ -203,19 +196,21 @@ QString prepareTiledRoom(ProgramRun& program, const char* houseText = kTiledRoom
 }
 
 // Starts the program on the house in the plan view; the main window's id, empty when it did
-// not show or did not open the house.
-QString startOnHouse(ProgramRun& program, const QString& house)
+// not show or did not open the house. `opened` is the plan once it stands still, saved as
+// <build>/test-images/<shotName>.png.
+QString startOnHouse(ProgramRun& program, const QString& house, const QString& shotName, QImage* opened)
 {
     if (!program.start({QStringLiteral("--open-house"), house, QStringLiteral("--view-mode"), QStringLiteral("0")}))
         return QString();
-    const QString window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
+    const QString window = program.waitForMainWindow();
     const QString logPath = program.workDir() + QStringLiteral("/debug.log");
     if (window.isEmpty() ||
         !waitUntil([&] { return readText(logPath).contains(QStringLiteral("Opened the house ") + house); }, 120000))
         return QString();
-    // A few frames of the plan view.
-    QThread::sleep(3);
-    return window;
+    const QRect frame = program.windowGeometry(window);
+    const QRect plan(frame.x() + 400, frame.y() + 300, frame.width() - 460, frame.height() - 360);
+    *opened = program.waitForPicture(shotName, plan, [&](const QImage& shot) { return boxOf(shot, plan, isWallWhite).isValid(); });
+    return opened->isNull() ? QString() : window;
 }
 
 // The room's floor inside its walls in the plan view (right of the catalogue panel, below
@@ -271,11 +266,10 @@ TEST(TileLaying, APatternOfTwoTilesIsLaidOnATiledFloorAndSaved)
     const QString house = prepareTiledRoom(program);
     ASSERT_FALSE(house.isEmpty()) << program.error().toStdString();
     const QString work = program.workDir();
-    const QString window = startOnHouse(program, house);
-    ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
+    QImage opened;
+    const QString window = startOnHouse(program, house, QStringLiteral("e2e-tiles-1-opened"), &opened);
+    ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString() << program.missedStep(QStringLiteral("the house opens"));
     const Hand hand(program);
-
-    const QImage opened = program.screenshot(QStringLiteral("e2e-tiles-1-opened"));
     const QRect inside = floorInside(opened, program.windowGeometry(window));
     ASSERT_TRUE(inside.isValid()) << "no walls in the plan view";
     EXPECT_GT(countPixels(opened, inside, [](QRgb p) { return qGray(p) < 90; }), inside.width() * inside.height() / 10)
@@ -285,16 +279,18 @@ TEST(TileLaying, APatternOfTwoTilesIsLaidOnATiledFloorAndSaved)
     // the click: copy, turn, delete, pattern and close, 20 x 20 each.
     const QPoint onFloor(inside.left() + inside.width() / 4, inside.center().y());
     hand.doubleClick(onFloor);
-    QThread::sleep(2);
     const QPoint panel = onFloor + QPoint(10, 4);
-    const QImage withPanel = program.screenshot(QStringLiteral("e2e-tiles-2-panel"));
+    const QImage withPanel = program.waitForPicture(QStringLiteral("e2e-tiles-2-panel"), inside, [&](const QImage& shot) {
+        return changedPixels(opened, shot, QRect(panel, QSize(100, 20))) > 100;
+    });
+    ASSERT_FALSE(withPanel.isNull()) << "no panel beside the double click; " << program.missedStep(QStringLiteral("the panel shows"));
     EXPECT_GT(changedPixels(opened, withPanel, QRect(panel, QSize(100, 20))), 100) << "no panel beside the double click";
 
     // Turn once: the stripes of the floor away from the panel run at 45° now.
     const QRect floorAway(inside.center().x(), inside.top(), inside.width() / 2, inside.height());
     hand.click(panel + QPoint(30, 10));
-    QThread::sleep(2);
-    const QImage turned = program.screenshot(QStringLiteral("e2e-tiles-3-turned"));
+    const QImage turned = program.waitForChange(QStringLiteral("e2e-tiles-3-turned"), floorAway, withPanel);
+    ASSERT_FALSE(turned.isNull()) << "turning did not change the floor; " << program.missedStep(QStringLiteral("the floor turns"));
     EXPECT_GT(changedPixels(withPanel, turned, floorAway), floorAway.width() * floorAway.height() / 4 / 20)
         << "turning did not change the floor";
 
@@ -302,11 +298,15 @@ TEST(TileLaying, APatternOfTwoTilesIsLaidOnATiledFloorAndSaved)
     hand.click(panel + QPoint(70, 10));
     const QString dialog = program.waitForWindow(QStringLiteral("^DIY"), 30000);
     ASSERT_FALSE(dialog.isEmpty()) << "the tile-laying dialog did not open";
-    QThread::sleep(2);
     const QRect d = program.windowGeometry(dialog);
-    const QImage dialogShown = program.screenshot(QStringLiteral("e2e-tiles-4-dialog"));
-    // The two tiles of the list (upper left), by their colour.
+    // The two tiles of the list (upper left), by their colour, and the pattern: the dialog
+    // once it is painted whole.
     const QRect tileArea(d.x(), d.y(), d.width() - 240, 230);
+    const QImage dialogShown = program.waitForPicture(QStringLiteral("e2e-tiles-4-dialog"), d, [&](const QImage& shot) {
+        return boxOf(shot, tileArea, isRed).isValid() && boxOf(shot, tileArea, isBlue).isValid() &&
+               boxOf(shot, QRect(d.right() - 240, d.y(), 240, 280), isBlack).isValid();
+    });
+    ASSERT_FALSE(dialogShown.isNull()) << program.missedStep(QStringLiteral("the dialog shows its tiles and pattern"));
     const QRect redTile = boxOf(dialogShown, tileArea, isRed);
     const QRect blueTile = boxOf(dialogShown, tileArea, isBlue);
     ASSERT_TRUE(redTile.isValid()) << "no red tile in the dialog's list";
@@ -336,8 +336,10 @@ TEST(TileLaying, APatternOfTwoTilesIsLaidOnATiledFloorAndSaved)
     EXPECT_EQ(countPixels(dialogShown, warningArea, isRed), 0) << "a warning before any confirmation";
     ASSERT_TRUE(boxOf(dialogShown, bottomRowLeft, isCaption).isValid()) << "no confirm button";
     hand.click(confirmButton(dialogShown));
-    QThread::sleep(1);
-    const QImage refused = program.screenshot(QStringLiteral("e2e-tiles-5-refused"));
+    const QImage refused = program.waitForPicture(QStringLiteral("e2e-tiles-5-refused"), d, [&](const QImage& shot) {
+        return countPixels(shot, warningArea, isRed) > 40;
+    });
+    ASSERT_FALSE(refused.isNull()) << "no warning for the empty pattern; " << program.missedStep(QStringLiteral("confirm the empty pattern"));
     EXPECT_GT(countPixels(refused, warningArea, isRed), 40) << "no warning for the empty pattern";
     EXPECT_EQ(program.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                                QStringLiteral("^DIY")})
@@ -346,8 +348,11 @@ TEST(TileLaying, APatternOfTwoTilesIsLaidOnATiledFloorAndSaved)
         << "the empty pattern closed the dialog";
 
     hand.drag(redTile.center(), regionZero);
+    const QImage halfFilled = program.waitForChange(QStringLiteral("e2e-tiles-6-filled"), regionZeroInside, refused);
+    ASSERT_FALSE(halfFilled.isNull()) << program.missedStep(QStringLiteral("drop the red tile"));
     hand.drag(blueTile.center(), regionOne);
-    const QImage filled = program.screenshot(QStringLiteral("e2e-tiles-6-filled"));
+    const QImage filled = program.waitForChange(QStringLiteral("e2e-tiles-6-filled"), regionOneInside, halfFilled);
+    ASSERT_FALSE(filled.isNull()) << program.missedStep(QStringLiteral("drop the blue tile"));
     EXPECT_GT(countPixels(filled, regionZeroInside, isRed), regionZeroInside.width() * regionZeroInside.height() * 9 / 10)
         << "the red tile does not fill the lower region";
     EXPECT_GT(countPixels(filled, regionOneInside, isBlue), regionOneInside.width() * regionOneInside.height() * 9 / 10)
@@ -358,8 +363,11 @@ TEST(TileLaying, APatternOfTwoTilesIsLaidOnATiledFloorAndSaved)
     hand.click(confirmButton(filled));
     EXPECT_TRUE(waitUntil([&] { return !dialogIsOpen(program); }, 20000))
         << "the dialog stayed after the confirmation";
-    QThread::sleep(3);
-    const QImage laid = program.screenshot(QStringLiteral("e2e-tiles-7-laid"));
+    // The dialog's pixels stay on the screen until the window paints the floor it uncovered.
+    const QImage laid = program.waitForPicture(QStringLiteral("e2e-tiles-7-laid"), inside, [&](const QImage& shot) {
+        return e2e::difference(filled, shot, d) > 5.0;
+    });
+    ASSERT_FALSE(laid.isNull()) << program.missedStep(QStringLiteral("the floor is painted where the dialog was"));
     const int floorPixels = inside.width() * inside.height();
     const int red = countPixels(laid, inside, isRed), blue = countPixels(laid, inside, isBlue);
     EXPECT_GT(red, floorPixels / 3) << "no red in the laid floor";
@@ -373,8 +381,7 @@ TEST(TileLaying, APatternOfTwoTilesIsLaidOnATiledFloorAndSaved)
     // the house file keeps the pattern: kind 1, the red tile of the first region and the blue
     // tile of the second.
     const QString saved = house;
-    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    program.keyToWindow(window, QStringLiteral("ctrl+s"));
     ASSERT_TRUE(program.acknowledge(QStringLiteral("保存成功"))) << "no word that Ctrl+S saved the design";
     const QString text = readText(saved);
     static const QRegularExpression floor(QStringLiteral("<Floor matPath=\"([^\"]*)\" Type=\"(-?\\d+)\""));
@@ -406,19 +413,21 @@ TEST(TileLaying, ClosingTheWindowWithTheDialogOpenEndsTheProgram)
     ProgramRun program;
     const QString house = prepareTiledRoom(program);
     ASSERT_FALSE(house.isEmpty()) << program.error().toStdString();
-    const QString window = startOnHouse(program, house);
-    ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
+    QImage opened;
+    const QString window = startOnHouse(program, house, QStringLiteral("e2e-tiles-open-1-opened"), &opened);
+    ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString() << program.missedStep(QStringLiteral("the house opens"));
     const Hand hand(program);
-    const QRect inside = floorInside(program.screenshot(QStringLiteral("e2e-tiles-open-1-opened")),
-                                     program.windowGeometry(window));
+    const QRect inside = floorInside(opened, program.windowGeometry(window));
     ASSERT_TRUE(inside.isValid()) << "no walls in the plan view";
     const QPoint onFloor(inside.left() + inside.width() / 4, inside.center().y());
     hand.doubleClick(onFloor);
-    QThread::sleep(2);
+    const QRect panel(onFloor + QPoint(10, 4), QSize(100, 20));
+    ASSERT_FALSE(program.waitForChange(QStringLiteral("e2e-tiles-open-2-dialog"), panel, opened).isNull())
+        << program.missedStep(QStringLiteral("the panel shows"));
     hand.click(onFloor + QPoint(10, 4) + QPoint(70, 10));
-    ASSERT_FALSE(program.waitForWindow(QStringLiteral("^DIY"), 30000).isEmpty()) << "the tile-laying dialog did not open";
-    QThread::sleep(1);
-    program.screenshot(QStringLiteral("e2e-tiles-open-2-dialog"));
+    const QString dialog = program.waitForWindow(QStringLiteral("^DIY"), 60000);
+    ASSERT_FALSE(dialog.isEmpty()) << "the tile-laying dialog did not open";
+    program.settledScreenshot(QStringLiteral("e2e-tiles-open-2-dialog"), program.windowGeometry(dialog));
 
     ASSERT_TRUE(closeWithoutSaving(program, window, QStringLiteral("e2e-tiles-open-3-closing")))
         << "no question about saving the design";
@@ -436,12 +445,12 @@ TEST(TexturePanel, ACopiedFloorIsLaidByTheNextPressAndDeleteTakesTheFirstAway)
     ProgramRun program;
     const QString house = prepareTiledRoom(program, kTwoRooms);
     ASSERT_FALSE(house.isEmpty()) << program.error().toStdString();
-    const QString window = startOnHouse(program, house);
-    ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString();
+    QImage opened;
+    const QString window = startOnHouse(program, house, QStringLiteral("e2e-brush-1-opened"), &opened);
+    ASSERT_FALSE(window.isEmpty()) << program.errorOutput().toStdString() << program.missedStep(QStringLiteral("the house opens"));
     const Hand hand(program);
     const QRect frame = program.windowGeometry(window);
     const QRect freeArea(frame.x() + 400, frame.y() + 300, frame.width() - 460, frame.height() - 360);
-    const QImage opened = program.screenshot(QStringLiteral("e2e-brush-1-opened"));
     const QRect walls = boxOf(opened, freeArea, isWallWhite);
     ASSERT_TRUE(walls.isValid()) << "no walls in the plan view";
     // Each room is 4/10 of the width with 2/10 between them; a margin of a fifth of a room.
@@ -455,32 +464,34 @@ TEST(TexturePanel, ACopiedFloorIsLaidByTheNextPressAndDeleteTakesTheFirstAway)
 
     // Copy: the panel goes and the brush is armed.
     const QPoint onLeft = leftFloor.center() - QPoint(leftFloor.width() / 4, 0);
+    const QRect panelArea(onLeft + QPoint(10, 4), QSize(100, 20));
     hand.doubleClick(onLeft);
-    QThread::sleep(2);
-    program.screenshot(QStringLiteral("e2e-brush-2-panel"));
+    const QImage withPanel = program.waitForChange(QStringLiteral("e2e-brush-2-panel"), panelArea, opened);
+    ASSERT_FALSE(withPanel.isNull()) << program.missedStep(QStringLiteral("the panel shows"));
     hand.click(onLeft + QPoint(10, 4) + QPoint(10, 10));
-    QThread::sleep(1);
     // The next press on the right floor lays the stripes there.
     hand.click(rightFloor.center());
-    QThread::sleep(3);
-    const QImage brushed = program.screenshot(QStringLiteral("e2e-brush-3-laid"));
+    const QImage brushed = program.waitForChange(QStringLiteral("e2e-brush-3-laid"), rightFloor, opened);
+    ASSERT_FALSE(brushed.isNull()) << "the brush laid nothing on the right floor; "
+                                   << program.missedStep(QStringLiteral("the press lays the copied floor"));
     EXPECT_GT(countPixels(brushed, rightFloor, isStripe), floorPixels / 5) << "the brush laid nothing on the right floor";
     EXPECT_GT(countPixels(brushed, leftFloor, isStripe), floorPixels / 5) << "the copied floor lost its stripes";
 
     // Delete on the left floor: its stripes go, the right floor's stay.
     hand.doubleClick(onLeft);
-    QThread::sleep(2);
+    const QImage panelAgain = program.waitForChange(QStringLiteral("e2e-brush-4-deleted"), panelArea, brushed);
+    ASSERT_FALSE(panelAgain.isNull()) << program.missedStep(QStringLiteral("the panel shows again"));
     hand.click(onLeft + QPoint(10, 4) + QPoint(50, 10));
-    QThread::sleep(3);
-    const QImage deleted = program.screenshot(QStringLiteral("e2e-brush-4-deleted"));
+    const QImage deleted = program.waitForChange(QStringLiteral("e2e-brush-4-deleted"), leftFloor, panelAgain);
+    ASSERT_FALSE(deleted.isNull()) << "the deleted floor is still striped; "
+                                   << program.missedStep(QStringLiteral("delete the left floor"));
     EXPECT_LT(countPixels(deleted, leftFloor, isStripe), floorPixels / 50) << "the deleted floor is still striped";
     EXPECT_GT(countPixels(deleted, rightFloor, isStripe), floorPixels / 5) << "the delete took the right floor too";
 
     // Saved with Ctrl+S into the file it was opened from (as a house opened from the menu),
     // the right room keeps the stripes and the left room has no material.
     const QString saved = house;
-    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    program.keyToWindow(window, QStringLiteral("ctrl+s"));
     ASSERT_TRUE(program.acknowledge(QStringLiteral("保存成功"))) << "no word that Ctrl+S saved the design";
     const QString text = readText(saved);
     static const QRegularExpression roomFloor(
