@@ -2,6 +2,7 @@
 // the program says which file it refused and why, leaves those pieces out and opens the rest of
 // the design, and goes on working.
 #include "ProgramRun.h"
+#include "ScreenPictures.h"
 
 #include "support/LargeModels3DS.h"
 #include "support/TestPaths.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,11 +58,8 @@ protected:
             for (auto box = boxes.crbegin(); box != boxes.crend(); ++box) {
                 program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), *box});
                 program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-                for (int waited = 0; waited < 3000; waited += 100) {
-                    if (!windowsTitled(title).contains(*box))
-                        return title;
-                    QThread::msleep(100);
-                }
+                if (e2e::waitUntil([&] { return !windowsTitled(title).contains(*box); }, 30000))
+                    return title;
             }
         }
         return QString();
@@ -83,34 +80,34 @@ TEST_F(LargeModels, AHouseWithAModelBeyondTheBoundsOpensWithoutItsPieces)
     // The refusal, once for each of the two pieces.
     const QString refused = program.waitForWindow(QStringLiteral("^模型过大$"), 120000);
     ASSERT_FALSE(refused.isEmpty()) << "no box about the model";
-    QThread::msleep(500);
-    program.screenshot(QStringLiteral("e2e-large-model-refused"));
+    EXPECT_FALSE(program.settledScreenshot(QStringLiteral("e2e-large-model-refused"), program.windowGeometry(refused)).isNull())
+        << program.missedStep(QStringLiteral("the refusal box painted"));
     // The boxes and the list of the pieces left out come in the order the loaders finish.
     int refusals = 0;
     bool listed = false;
-    for (int waited = 0; waited < 120000 && (refusals < 2 || !listed); waited += 200) {
-        if (!listed && !windowsTitled(QStringLiteral("部分模型无法加载")).isEmpty())
-            program.screenshot(QStringLiteral("e2e-large-model-left-out"));
-        const QString answered = answerFrontBox({QStringLiteral("部分模型无法加载"), QStringLiteral("模型过大")});
-        if (answered == QStringLiteral("模型过大"))
-            ++refusals;
-        else if (answered == QStringLiteral("部分模型无法加载"))
-            listed = true;
-        else
-            QThread::msleep(200);
-    }
+    e2e::waitUntil(
+        [&] {
+            const QStringList leftOut = windowsTitled(QStringLiteral("部分模型无法加载"));
+            if (!listed && !leftOut.isEmpty())
+                program.settledScreenshot(QStringLiteral("e2e-large-model-left-out"), program.windowGeometry(leftOut.last()));
+            const QString answered = answerFrontBox({QStringLiteral("部分模型无法加载"), QStringLiteral("模型过大")});
+            if (answered == QStringLiteral("模型过大"))
+                ++refusals;
+            else if (answered == QStringLiteral("部分模型无法加载"))
+                listed = true;
+            return refusals >= 2 && listed;
+        },
+        120000);
     EXPECT_EQ(refusals, 2);
     EXPECT_TRUE(listed) << "the pieces left out were not listed";
 
     // The design is open, with its walls, door and window.
-    for (int waited = 0; waited < 60000 && !program.windowTitle(window).endsWith(QStringLiteral("rectangle")); waited += 250)
-        QThread::msleep(250);
-    EXPECT_TRUE(program.windowTitle(window).endsWith(QStringLiteral("rectangle"))) << program.windowTitle(window).toStdString();
-    QThread::sleep(2);
-    const QImage opened = program.screenshot(QStringLiteral("e2e-large-model-opened"));
+    EXPECT_TRUE(program.waitForHouseName(window, QStringLiteral("rectangle"))) << program.windowTitle(window).toStdString();
     const QRect frame = program.windowGeometry(window);
     const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
-    EXPECT_GT(regionStats(opened, view).spread, 8.0) << "the view shows no design";
+    const QImage opened = program.waitForPicture(QStringLiteral("e2e-large-model-opened"), view,
+                                                 [&](const QImage& shown) { return regionStats(shown, view).spread > 8.0; });
+    EXPECT_FALSE(opened.isNull()) << "the view shows no design; " << program.missedStep(QStringLiteral("the design painted"));
 
     const QString log = debugLog();
     EXPECT_EQ(log.count(QStringLiteral("left out an object whose model did not load: model/3300001/3300001.3DS")), 2)
@@ -120,16 +117,8 @@ TEST_F(LargeModels, AHouseWithAModelBeyondTheBoundsOpensWithoutItsPieces)
     // The program goes on and ends cleanly, giving the design up if it asks.
     program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     ASSERT_TRUE(program.requestClose(window));
-    bool answeredPrompt = false;
-    for (int waited = 0; waited < 30000 && !program.waitForExit(200); waited += 400) {
-        const QString focus = program.xdotool({QStringLiteral("getwindowfocus")});
-        if (!answeredPrompt && !focus.isEmpty() && focus != window) {
-            QThread::msleep(300);
-            program.xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")});
-            program.xdotool({QStringLiteral("key"), QStringLiteral("space")});
-            answeredPrompt = true;
-        }
-    }
+    ASSERT_TRUE(program.discardDesignIfAsked(window, [&] { return program.waitForExit(100); }))
+        << program.missedStep(QStringLiteral("closing the window"));
     ASSERT_TRUE(program.waitForExit(60000)) << "the program did not end after the close request";
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(program.sanitizerReport(), QString());
