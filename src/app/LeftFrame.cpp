@@ -34,9 +34,9 @@ LeftFrame::LeftFrame(QWidget* parent) : QFrame(parent)
     m_view->setPage(m_page);
     // The panel's scroll area scrolls the page, not the page itself.
     m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-    // The panel shows its own Chinese message when the catalogue is out of reach. The engine's
-    // English error page is a navigation of its own that can come after the failure and abort
-    // the message's load (seen while a large house kept the GUI thread busy).
+    // The panel shows its own Chinese message when the catalogue is out of reach; the engine's
+    // English error page would show until the message replaces it (for seconds while a large
+    // house keeps the GUI thread busy).
     m_page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &LeftFrame::onLoadingChanged);
     m_view->load(QUrl(CatalogueSettings::catalogueHomeUrl()));
