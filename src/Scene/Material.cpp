@@ -4,14 +4,13 @@
 
 #include "texture/Texture.h"
 #include "texture/TextureMan.h"
+#include "platform/TextDecoding.h"
 #include "platform/WorkingFolder.h"
 #include "math/COLOR.h"
 #include "math/VECTOR3D.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStringDecoder>
-#include <QTextCodec>
 
 #include <cstring>
 
@@ -56,25 +55,12 @@ void setRgb(float (&term)[4], float r, float g, float b, float a)
     term[3] = a;
 }
 
-// Names come from our own files (UTF-8) or from old files and 3DS models, whose
-// names are GB18030 when they are not valid UTF-8.
-QString decodeName(const char* bytes)
-{
-    const QByteArray data(bytes);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(data);
-    if (!utf8.hasError())
-        return text;
-    if (QTextCodec* gb = QTextCodec::codecForName("GB18030"))
-        return gb->toUnicode(data);
-    return QString::fromLatin1(data);
-}
-
 // The texture picture's path below the working folder, or empty when the name
 // would leave the texture folder.
 QString texturePath(const char* fileName)
 {
-    QString name = decodeName(fileName);
+    // Names come from our own files (UTF-8) or from old files and 3DS models.
+    QString name = decodeUtf8OrGb18030(QByteArray(fileName));
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (name.startsWith(QLatin1Char('/')) || (name.size() > 1 && name.at(1) == QLatin1Char(':')))
         return QString();

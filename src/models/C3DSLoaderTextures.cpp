@@ -7,13 +7,12 @@
 #include "texture/GLContextGuard.h"
 #include "mesh/tModel.h"
 #include "platform/NativePath.h"
+#include "platform/TextDecoding.h"
 
 #include <GL/glu.h>
 
 #include <QDir>
 #include <QFile>
-#include <QStringDecoder>
-#include <QTextCodec>
 #include <QtDebug>
 
 #include <algorithm>
@@ -23,19 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Text from a file: UTF-8 when it is valid UTF-8, else GB18030 (older files).
-QString decodeFileText(const char* bytes)
-{
-    const QByteArray raw(bytes);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(raw);
-    if (!utf8.hasError())
-        return text;
-    if (QTextCodec* gb = QTextCodec::codecForName("GB18030"))
-        return gb->toUnicode(raw);
-    return QString::fromLatin1(raw);
-}
 
 // Decodes the picture file at path (bytes as the file system holds them, so names that are not
 // UTF-8 open too); the name's suffix is tried first, then the bytes' own signature.
@@ -107,7 +93,7 @@ void C3DSLoader::loadTextures()
     for (int i = 0; i < model->materialCount; ++i) {
         tMaterialInfo& material = *model->materials[std::size_t(i)];
         if (material.textureFile[0] != '\0') {
-            const QString file = decodeFileText(material.textureFile);
+            const QString file = decodeUtf8OrGb18030(QByteArray(material.textureFile));
             QString picture = file.contains(folder) ? file : folder + file;
             picture.replace(QLatin1Char('\\'), QLatin1Char('/'));
 
