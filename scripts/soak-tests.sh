@@ -3,11 +3,13 @@
 # when the machine is quiet (or only when it is busy). Not part of ./test.sh: build the tree
 # first (./test.sh, or ./test.sh --tsan for build/tsan).
 #
-#   scripts/soak-tests.sh [COUNT] [--tree DIR] [-R REGEX] [--hog-label REGEX] [-j JOBS]
+#   scripts/soak-tests.sh [COUNT] [--hogged COUNT] [--tree DIR] [-R REGEX] [--hog-label REGEX] [-j JOBS]
 #
-#   COUNT        how many times the whole suite runs in a row (default 3); then
-#   --hog-label  the tests of these labels run COUNT times more while every core is kept
-#                busy by a CPU hog (default 'xvfb|e2e': the GL and end-to-end tests; '' all)
+#   COUNT        how many times the whole suite runs in a row (default 3; 0 skips); then
+#   --hogged     how many times the tests of the hog labels run while every core is kept busy
+#                by a CPU hog (default: COUNT; 0 skips)
+#   --hog-label  the labels of the hogged runs (default 'xvfb|e2e': the GL and end-to-end
+#                tests; '' all)
 #   --tree       the build tree (default build/test; build/tsan uses the TSan options)
 #   -R           only tests whose names match (both phases), e.g. to soak the tests you changed
 #   -j           parallel tests (default: the number of cores, as ./test.sh)
@@ -18,6 +20,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 count=3
+hogged=
 tree=build/test
 regex=
 hog_label='xvfb|e2e'
@@ -27,12 +30,14 @@ while [ $# -gt 0 ]; do
     --tree) tree=$2; shift 2 ;;
     -R) regex=$2; shift 2 ;;
     --hog-label) hog_label=$2; shift 2 ;;
+    --hogged) hogged=$2; shift 2 ;;
     -j) jobs=$2; shift 2 ;;
-    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
     [0-9]*) count=$1; shift ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
+hogged=${hogged:-$count}
 if [ ! -f "$tree/CTestTestfile.cmake" ]; then
   echo "no test tree at $tree: build it first (./test.sh)" >&2
   exit 2
@@ -133,9 +138,11 @@ for i in $(seq 1 "$count"); do
   run "quiet-$i"
 done
 
-echo "CPU hog on every core ($(nproc) processes)"
-start_hogs
-for i in $(seq 1 "$count"); do
+if [ "$hogged" -gt 0 ]; then
+  echo "CPU hog on every core ($(nproc) processes)"
+  start_hogs
+fi
+for i in $(seq 1 "$hogged"); do
   if [ -n "$hog_label" ]; then
     run "hogged-$i" -L "$hog_label"
   else
