@@ -270,8 +270,8 @@ TEST_F(CatalogueRoads, MissingModelsAreDownloadedAndTheAbsentOnesListed)
         // The house loaded with what arrived; the road's window and worker are gone.
         EXPECT_EQ(window->currentHousePath(), house);
         EXPECT_EQ(furnitureCount(), c.furniture);
-        QTest::qWait(50);
-        EXPECT_EQ(window->catalogueProgressDialog(), nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->catalogueProgressDialog() == nullptr; }, 60000))
+            << "the download's progress box stayed";
     }
 }
 

@@ -546,8 +546,7 @@ TEST_F(ViewCommandsTest, FullScreenHidesTheBarsAndEscapeBringsThemBack)
     LeftFrame* catalogue = window->catalogueFrame();
     QPushButton* tab = window->catalogueTabButton();
     window->toggleFullScreen();
-    QTest::qWait(50);
-    EXPECT_TRUE(window->isFullScreen());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isFullScreen() && !window->mainToolBar()->isVisible(); }, 60000));
     EXPECT_FALSE(window->mainToolBar()->isVisible());
     EXPECT_TRUE(window->topBarWidget()->isVisible());
     EXPECT_FALSE(window->bottomBarWidget()->isVisible());
@@ -560,8 +559,7 @@ TEST_F(ViewCommandsTest, FullScreenHidesTheBarsAndEscapeBringsThemBack)
     EXPECT_EQ(QCursor::pos(), QPoint(desktop.width() / 2, desktop.height() / 2));
 
     QTest::keyClick(window.get(), Qt::Key_Escape);
-    QTest::qWait(50);
-    EXPECT_FALSE(window->isFullScreen());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isFullScreen() && window->mainToolBar()->isVisible(); }, 60000));
     EXPECT_TRUE(window->isMaximized());
     EXPECT_TRUE(window->mainToolBar()->isVisible());
     EXPECT_TRUE(window->topBarWidget()->isVisible());

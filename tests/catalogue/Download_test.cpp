@@ -104,10 +104,11 @@ TEST_F(DownloadTest, TenPartsCompletingInShuffledOrderGiveTheExactFile)
     std::sort(sorted.begin(), sorted.end());
     EXPECT_NE(transfer.finishOrder, sorted);
 
-    // Every part disposed of itself.
-    QTest::qWait(10);
-    for (const auto& part : transfer.parts)
-        EXPECT_TRUE(part.isNull());
+    // Every part disposes of itself (a deferred delete: waited for, however late it comes).
+    const auto allGone = [](const auto& parts) {
+        return std::all_of(parts.begin(), parts.end(), [](const auto& part) { return part.isNull(); });
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return allGone(transfer.parts); }, 60000));
 }
 
 TEST_F(DownloadTest, SinglePartAsksForTheWholeFileAndTakesAWholeAnswer)
@@ -256,9 +257,9 @@ TEST_F(DownloadTest, AbortedTransferLeavesNoRunningPart)
     EXPECT_EQ(failed, 10);
     // The worker may close its file at once: no part touches it any more.
     file.close();
-    QTest::qWait(50);
-    for (const auto& part : parts)
-        EXPECT_TRUE(part.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return std::all_of(parts.begin(), parts.end(), [](const auto& part) { return part.isNull(); });
+    }, 60000)) << "an aborted part did not dispose of itself";
     EXPECT_EQ(QFileInfo(file.fileName()).size(), 0);
 }
 
