@@ -7,6 +7,7 @@
 #include "catalogue/ModelMissingDownload.h"
 #include "catalogue/ModelUpdateMap.h"
 #include "platform/Prompter.h"
+#include "platform/WorkerStop.h"
 #include "view/DownloadProgressDialog.h"
 
 #include <QLabel>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QWidget>
 #include <QtDebug>
+
+#include <utility>
 
 namespace {
 
@@ -144,15 +147,8 @@ void CatalogueDownloads::downloadProgress(qint64 received, qint64 total, QString
 
 void CatalogueDownloads::stopMissingDownload()
 {
-    ModelMissingDownload* worker = m_missingDownload;
-    m_missingDownload = nullptr;
-    if (!worker)
-        return;
-    disconnect(worker, nullptr, this, nullptr);
-    worker->setCanceled();
-    worker->quit();
-    worker->wait();
-    worker->deleteLater();
+    ModelMissingDownload* worker = std::exchange(m_missingDownload, nullptr);
+    stopWorker(worker, this, [worker] { worker->setCanceled(); });
 }
 
 // ---- Model update ----
@@ -247,12 +243,6 @@ void CatalogueDownloads::stopModelUpdate()
     m_modelInfoSync = nullptr;
     if (m_updateCheckDialog)
         m_updateCheckDialog->hide();
-    if (!worker)
-        return;
-    disconnect(worker, nullptr, this, nullptr);
-    worker->stop();
-    worker->quit();
-    worker->wait();
-    worker->deleteLater();
-    qDebug() << "terminate thread...";
+    if (stopWorker(worker, this, [worker] { worker->stop(); }))
+        qDebug() << "terminate thread...";
 }

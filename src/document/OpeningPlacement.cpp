@@ -2,7 +2,6 @@
 
 #include "Scene/DocumentLock.h"
 #include "Scene/House.h"
-#include "Scene/Room.h"
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"
 #include "Scene/WallDoor.h"
@@ -10,6 +9,7 @@
 #include "document/ProductListing.h"
 #include "records/ModelInfoList.h"
 #include "records/ProductDescription.h"
+#include "rooms/PlanRebuild.h"
 
 #include <QDebug>
 
@@ -76,13 +76,7 @@ CWallOpening* place(CWall& wall, const Request& request, QString* error)
     opening->setFilePath(request.modelPath);
     wall.buildMesh();
     g_house->attachOpening(opening);
-    // The hole changes the wall's faces and the rooms' outlines on both sides.
-    for (CWall* each : g_house->walls)
-        if (each)
-            each->buildMesh();
-    for (CRoom* room : g_house->rooms)
-        if (room)
-            room->buildMesh();
+    PlanRebuild::afterOpeningChanged();
     opening->usageItems = request.items;
     g_house->modelBill.add(request.items);
     logArrival(*opening, request.kind, "placed");

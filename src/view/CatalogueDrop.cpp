@@ -13,6 +13,7 @@
 #include "catalogue/HouseTmplDownload.h"
 #include "catalogue/ModelFolder.h"
 #include "platform/Prompter.h"
+#include "platform/WorkerStop.h"
 #include "view/DownloadProgressDialog.h"
 #include "view/EditorTools.h"
 #include "view/GLWidget.h"
@@ -202,27 +203,16 @@ void CatalogueDrop::stopProductWorker()
 {
     DownloadControl* worker = m_downloadThread;
     m_downloadThread = nullptr;
-    if (!worker)
-        return;
-    disconnect(worker, nullptr, this, nullptr);
-    worker->quit();
-    worker->wait();
-    worker->deleteLater();
-    emit downloadEnded();
+    if (stopWorker(worker, this))
+        emit downloadEnded();
 }
 
 void CatalogueDrop::stopTemplateWorker()
 {
     HouseTmplDownload* worker = m_templateThread;
     m_templateThread = nullptr;
-    if (!worker)
-        return;
-    disconnect(worker, nullptr, this, nullptr);
-    worker->stop();
-    worker->quit();
-    worker->wait();
-    worker->deleteLater();
-    emit downloadEnded();
+    if (stopWorker(worker, this, [worker] { worker->stop(); }))
+        emit downloadEnded();
 }
 
 void CatalogueDrop::inform(const QString& text)

@@ -20,6 +20,7 @@
 #include "view/ObjectPicker.h"
 #include "view/PickVolume.h"
 #include "view/PlanTool.h"
+#include "rooms/PlanRebuild.h"
 #include "rooms/RoomDetection.h"
 
 #include <GL/glu.h>
@@ -616,9 +617,7 @@ bool CHouseEditor::deleteSelection()
                   int(house->walls.size()), int(house->rooms.size()));
         }
         FurnitureCommands::deleteSelected();
-        for (CWall* wall : house->walls)
-            if (wall)
-                wall->buildMesh();
+        PlanRebuild::afterWallFacesChanged();
     }
     return true;
 }

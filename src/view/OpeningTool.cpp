@@ -4,7 +4,6 @@
 #include "Scene/House.h"
 #include "Scene/ObjectType.h"
 #include "plan/PlanSegment.h"
-#include "Scene/Room.h"
 #include "Scene/SceneMan.h"
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"
@@ -12,6 +11,7 @@
 #include "Scene/WallOpening.h"
 #include "Scene/WallWindow.h"
 #include "document/OpeningPlacement.h"
+#include "rooms/PlanRebuild.h"
 #include "view/HouseEditor.h"
 
 #include <QDebug>
@@ -23,15 +23,6 @@ CWall* wallAt(int index)
     if (!g_house || index < 0 || index >= g_house->walls.size())
         return nullptr;
     return g_house->walls[index];
-}
-
-void rebuildRooms()
-{
-    if (!g_house)
-        return;
-    for (CRoom* room : g_house->rooms)
-        if (room)
-            room->buildMesh();
 }
 
 } // namespace
@@ -130,8 +121,7 @@ bool COpeningTool::drag(int x, int y)
         return false;
     if (selected->getKind() == KindDoor || selected->getKind() == KindWindow)
         dragOpening(static_cast<CHomeObject*>(selected), x, y);
-    DocumentLock lock;
-    rebuildRooms();
+    PlanRebuild::afterRoomOutlinesChanged();
     return true;
 }
 

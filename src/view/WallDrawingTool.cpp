@@ -8,7 +8,7 @@
 #include "Scene/Utils.h"
 #include "view/EditorView.h"
 #include "view/HouseEditor.h"
-#include "rooms/RoomDetection.h"
+#include "rooms/PlanRebuild.h"
 
 #include <QGuiApplication>
 #include <QtDebug>
@@ -173,9 +173,7 @@ void CWallDrawingTool::cancelDrawWall()
     g_house->selection = nullptr;
     // Whatever snapped to a wall that is gone must not point at it.
     m_snapWall = nullptr;
-    RoomDetection::detectRooms();
-    for (CRoom* room : g_house->rooms)
-        room->buildMesh();
+    PlanRebuild::afterWallPlanChanged();
     qInfo("wall drawing: last wall removed; %d walls, %d rooms", int(g_house->walls.size()),
           int(g_house->rooms.size()));
 }
@@ -364,11 +362,7 @@ void CWallDrawingTool::addCommittedWall()
     g_house->walls.append(wall);
     wall->createModel();
     Utils::updateWallJoints(wall);
-    RoomDetection::detectRooms();
-    for (CWall* w : g_house->walls)
-        w->buildMesh();
-    for (CRoom* room : g_house->rooms)
-        room->buildMesh();
+    PlanRebuild::afterWallPlanChanged();
     CSceneMan::instance()->addObject(wall);
     showPanel(true, m_lastCursorPoint.x(), m_lastCursorPoint.y());
 

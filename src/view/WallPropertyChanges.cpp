@@ -2,9 +2,9 @@
 
 #include "Scene/DocumentLock.h"
 #include "Scene/House.h"
-#include "Scene/Room.h"
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"
+#include "rooms/PlanRebuild.h"
 #include "rooms/RoomDetection.h"
 
 #include <utility>
@@ -26,18 +26,6 @@ bool joinedAt(CWall* wall, const CPlanPoint& p)
             return true;
     }
     return false;
-}
-
-void rebuildAllWalls()
-{
-    for (CWall* w : g_house->walls)
-        w->buildMesh();
-}
-
-void rebuildAllRooms()
-{
-    for (CRoom* room : g_house->rooms)
-        room->buildMesh();
 }
 
 void squareCutsAndThickness(CWall* w, int width)
@@ -86,9 +74,7 @@ void WallPropertyChanges::changeWallLength(CWall* wall, int length)
     Utils::trimWallEnd(wall);
     Utils::trimWallsAtWall(wall);
     Utils::splitWallsAtEnds(wall, false);
-    RoomDetection::detectRooms();
-    rebuildAllWalls();
-    rebuildAllRooms();
+    PlanRebuild::afterWallPlanChanged();
     if (m_refitPickBox)
         m_refitPickBox(wall);
 }
@@ -101,7 +87,7 @@ void WallPropertyChanges::changeWallWidth(CWall* wall, int width, bool allWalls)
     if (allWalls) {
         for (CWall* w : g_house->walls)
             squareCutsAndThickness(w, width);
-        rebuildAllWalls();
+        PlanRebuild::afterWallFacesChanged();
         refitIfSelected(wall);
         return;
     }
@@ -109,7 +95,7 @@ void WallPropertyChanges::changeWallWidth(CWall* wall, int width, bool allWalls)
         return;
     squareCutsAndThickness(wall, width);
     refitIfSelected(wall);
-    rebuildAllWalls();
+    PlanRebuild::afterWallFacesChanged();
 }
 
 void WallPropertyChanges::changeWallHeight(CWall* wall, int height, bool allWalls)

@@ -4,7 +4,7 @@
 // the road; an update with nothing stale says so and leaves no worker.
 #include "app/CatalogueDownloads.h"
 
-#include "CatalogueService.h"
+#include "support/LocalCatalogue.h"
 #include "catalogue/ModelUpdateMap.h"
 #include "platform/Prompter.h"
 #include "view/DownloadProgressDialog.h"
@@ -67,9 +67,7 @@ protected:
         ASSERT_TRUE(work.isValid());
         savedDir = QDir::currentPath();
         QDir::setCurrent(work.path());
-        service = std::make_unique<CatalogueService>(QStringLiteral(TESSALY_WORK_DIR "/catalogue"));
-        ASSERT_NE(service->listen(0), 0);
-        qputenv("TESSALY_CATALOGUE_URL", service->baseUrl().toUtf8());
+        ASSERT_TRUE(service.start());
         g_modelUpdateMap.clear();
         roads = std::make_unique<CatalogueDownloads>(window);
     }
@@ -77,8 +75,7 @@ protected:
     {
         roads.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        service.reset();
-        qunsetenv("TESSALY_CATALOGUE_URL");
+        service.stop();
         g_modelUpdateMap.clear();
         QDir::setCurrent(savedDir);
     }
@@ -90,7 +87,7 @@ protected:
 
     QTemporaryDir work;
     QString savedDir;
-    std::unique_ptr<CatalogueService> service;
+    LocalCatalogue service;
     QWidget window;
     std::unique_ptr<CatalogueDownloads> roads;
     RecordingPrompter prompter;

@@ -2,7 +2,7 @@
 // fetched (its package in ten ranged parts) while the progress dialog runs, then placed.
 #include "view/CatalogueDrop.h"
 
-#include "CatalogueService.h"
+#include "CatalogueViewFixture.h"
 #include "SampleCatalogue.h"
 #include "Scene/Camera.h"
 #include "Scene/Floor.h"
@@ -49,18 +49,6 @@
 
 namespace {
 
-// Answers every box with its first button and keeps what it was asked.
-class AnsweringPrompter : public Prompter
-{
-public:
-    int ask(const PromptBox& box) override
-    {
-        texts.append(box.text);
-        return 0;
-    }
-    QStringList texts;
-};
-
 // What the progress dialog showed while it ran.
 struct DialogWatch
 {
@@ -94,36 +82,9 @@ private:
     std::function<void(QDownloadProgressDialog*)> m_shown;
 };
 
-class CatalogueDropTest : public ::testing::Test
+class CatalogueDropTest : public viewtest::CatalogueViewFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(models.isValid());
-        session = std::make_unique<DocumentSession>();
-        house = &session->house();
-        service = std::make_unique<CatalogueService>(QStringLiteral(TESSALY_WORK_DIR "/catalogue"));
-        ASSERT_NE(service->listen(0), 0);
-        qputenv("TESSALY_CATALOGUE_URL", service->baseUrl().toUtf8());
-        view = std::make_unique<GLWidget>();
-        view->resize(800, 600);
-        view->show();
-        ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
-        modelDir = models.path() + QStringLiteral("/model/");
-        ASSERT_TRUE(QDir().mkpath(modelDir));
-        view->catalogueDrop().setModelDir(modelDir);
-    }
-    void TearDown() override
-    {
-        view.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        GroundSlabView::switchTo(0);
-        g_sceneMan.getLights().clear();
-        service.reset();
-        qunsetenv("TESSALY_CATALOGUE_URL");
-        session.reset();
-    }
-
 
     // Drops the text at pos as a drag from another program does; returns when the drop's
     // modal dialog has closed. `whileModal` runs once on the dialog while it shows, inside
@@ -231,18 +192,7 @@ protected:
         return parts;
     }
 
-    QTemporaryDir models;
-    QString modelDir;
-    std::unique_ptr<DocumentSession> session;
-    CHouse* house = nullptr;
-    std::unique_ptr<CatalogueService> service;
-    std::unique_ptr<GLWidget> view;
     DialogWatch dialogWatch;
-    AnsweringPrompter prompter;
-    PrompterScope prompterScope{&prompter};
-    QStringList warnings;
-    WarningPresenterFunction warningRecorder{[this](const QString&, const QString& text) { warnings.append(text); }};
-    WarningPresenter::Scope warningScope{&warningRecorder};
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 // One door, four roads into a wall: dropped from the catalogue on the live view, copied with
 // the door/window panel's copy, read from a house file, set in by the document's own call.
 // Whichever road brought it, the door is listed by its wall, drawn once, booked once.
-#include "CatalogueService.h"
+#include "CatalogueViewFixture.h"
 #include "Scene/DocumentLock.h"
 #include "Scene/House.h"
 #include "Scene/ObjectType.h"
@@ -37,17 +37,6 @@
 namespace {
 
 const QString kDoor = QStringLiteral("2100001");
-
-class AnsweringPrompter : public Prompter
-{
-public:
-    int ask(const PromptBox& box) override
-    {
-        texts.append(box.text);
-        return 0;
-    }
-    QStringList texts;
-};
 
 // What the design holds of one door, as the roads are compared.
 struct Arrival
@@ -91,36 +80,9 @@ Arrival measure(const char* road, CWall* wall, CHomeObject* door)
     return a;
 }
 
-class OpeningRoads : public ::testing::Test
+class OpeningRoads : public viewtest::CatalogueViewFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(models.isValid());
-        session = std::make_unique<DocumentSession>();
-        house = &session->house();
-        service = std::make_unique<CatalogueService>(QStringLiteral(TESSALY_WORK_DIR "/catalogue"));
-        ASSERT_NE(service->listen(0), 0);
-        qputenv("TESSALY_CATALOGUE_URL", service->baseUrl().toUtf8());
-        view = std::make_unique<GLWidget>();
-        view->resize(800, 600);
-        view->show();
-        ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view did not paint";
-        const QString modelDir = models.path() + QStringLiteral("/model/");
-        ASSERT_TRUE(QDir().mkpath(modelDir));
-        view->catalogueDrop().setModelDir(modelDir);
-    }
-    void TearDown() override
-    {
-        view.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        GroundSlabView::switchTo(0);
-        g_sceneMan.getLights().clear();
-        service.reset();
-        qunsetenv("TESSALY_CATALOGUE_URL");
-        session.reset();
-    }
-
     // A wall along plan x at plan y = z, facing the start camera.
     CWall* wallAt(int z)
     {
@@ -163,17 +125,6 @@ protected:
         gluProject(x, y, z, mvd, prd, vp, &wx, &wy, &wz);
         return QPoint(int(wx), view->height() - int(wy));
     }
-
-    QTemporaryDir models;
-    std::unique_ptr<DocumentSession> session;
-    CHouse* house = nullptr;
-    std::unique_ptr<CatalogueService> service;
-    std::unique_ptr<GLWidget> view;
-    AnsweringPrompter prompter;
-    PrompterScope prompterScope{&prompter};
-    QStringList warnings;
-    WarningPresenterFunction warningRecorder{[this](const QString&, const QString& text) { warnings.append(text); }};
-    WarningPresenter::Scope warningScope{&warningRecorder};
 };
 
 } // namespace

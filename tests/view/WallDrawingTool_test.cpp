@@ -2,9 +2,13 @@
 
 #include "Scene/Room.h"
 #include "Scene/Utils.h"
+#include "rooms/PlanPicture.h"
+#include "rooms/RoomDetection.h"
 #include "view/WallDrawingTool.h"
+#include "view/WallPropertyChanges.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -438,6 +442,50 @@ TEST_F(WallDrawingTest, TheViewsToolsTakeTheEditorsSlotsAndItsDrawingState)
     }
     EXPECT_EQ(g_houseEditor.tool(CHouseEditor::WallDrawingTool), nullptr);
     EXPECT_EQ(g_houseEditor.tool(CHouseEditor::WallPropertiesTool), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Every road that changes the walls leaves the plan as a fresh build gives it: the rooms that
+// detecting again on the walls it left finds, and every wall's and room's mesh made anew.
+TEST_F(WallDrawingTest, EveryRoadLeavesThePlanAsAFreshBuildGivesIt)
+{
+    struct Road
+    {
+        const char* name;
+        std::function<void()> take;
+        bool findsRooms;
+    };
+    const Road roads[] = {
+        {"drawing a wall across the room",
+         [this] { draw({200, 0}, {200, 300}); }, true},
+        {"taking the last wall back", [this] { tool->cancelDrawWall(); }, true},
+        {"a wall beside the room made longer",
+         [this] { WallPropertyChanges().changeWallLength(placeWall({600, 0}, {600, 200}), 300); }, true},
+        {"every wall made thicker",
+         [this] { WallPropertyChanges().changeWallWidth(house->walls[0], 40, true); }, false},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        TearDown();
+        SetUp();
+        const CPlanPoint corners[] = {{0, 0}, {400, 0}, {400, 300}, {0, 300}};
+        for (int i = 0; i < 4; ++i)
+            draw(corners[i], corners[(i + 1) % 4]);
+        ASSERT_EQ(house->rooms.size(), 1);
+        const fixtures::PlanPicture before = fixtures::PlanPicture::of(*house);
+
+        road.take();
+        const fixtures::PlanPicture got = fixtures::PlanPicture::of(*house);
+        if (road.findsRooms)
+            RoomDetection::detectRooms();
+        fixtures::buildEveryMesh(*house);
+        const fixtures::PlanPicture fresh = fixtures::PlanPicture::of(*house);
+        fixtures::expectSamePlan(got, fresh);
+        EXPECT_FALSE(fresh.walls == before.walls) << "the road changed no wall";
+    }
 }
 
 } // namespace
