@@ -369,7 +369,7 @@ void CWallDrawingTool::addCommittedWall()
         w->buildMesh();
     for (CRoom* room : g_house->rooms)
         room->buildMesh();
-    CSceneMan::instance()->addObject(wall);
+    g_sceneMan->addObject(wall);
     showPanel(true, m_lastCursorPoint.x(), m_lastCursorPoint.y());
 
     int floors = 0, ceilings = 0;
