@@ -42,13 +42,13 @@ public:
         for (int i = 0; i < n; ++i) {
             m_blocks.push_back(std::make_unique<Block>(200.0f * static_cast<float>(i % side),
                                                        200.0f * static_cast<float>(i / side)));
-            g_sceneMan.addObject(m_blocks.back().get());
+            g_sceneMan->addObject(m_blocks.back().get());
         }
     }
     ~Room()
     {
         DocumentLock lock;
-        g_sceneMan.objectListRef().clear();
+        g_sceneMan->objectListRef().clear();
     }
     CHomeObject* first() const { return m_blocks.front().get(); }
 

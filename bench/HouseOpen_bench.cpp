@@ -91,7 +91,7 @@ int runChild(const char* what, const char* folder, int argc, char** argv)
         // The texture pass of the main window.
         context.makeCurrent();
         int pieces = 0;
-        for (CObject* obj : g_sceneMan.objects()) {
+        for (CObject* obj : g_sceneMan->objects()) {
             if (!obj->modelReader)
                 continue;
             obj->modelReader->loadTextures();

@@ -155,19 +155,19 @@ void placeCameras(int mode)
     const float cx = columns * kCell / 2.0f, cz = rows * kCell / 2.0f;
     // The orbit view sees the whole lattice from the south, above; the walker stands in a
     // room in the middle at eye height, looking north along the rows.
-    if (CCamera* orbit = g_sceneMan.camera(1))
+    if (CCamera* orbit = g_sceneMan->camera(1))
         orbit->setLookAt(VECTOR3D(cx, 5200.0f, cz + 6200.0f), VECTOR3D(cx, 0.0f, cz));
-    if (CCamera* walker = g_sceneMan.getWalkCamera())
+    if (CCamera* walker = g_sceneMan->getWalkCamera())
         walker->setLookAt(VECTOR3D(cx + 30.0f, 160.0f, cz + 270.0f), VECTOR3D(cx + 300.0f, 120.0f, cz + 30.0f));
-    g_sceneMan.resize(-aspect, aspect, -1.0f, 1.0f, 1.0f, 20000.0f);
-    g_sceneMan.setViewMode(mode);
+    g_sceneMan->resize(-aspect, aspect, -1.0f, 1.0f, 1.0f, 20000.0f);
+    g_sceneMan->setViewMode(mode);
     if (g_house)
         g_house->viewMode = mode;
 }
 
 void loadCamera()
 {
-    if (CCamera* camera = g_sceneMan.getCurrentCamera()) {
+    if (CCamera* camera = g_sceneMan->getCurrentCamera()) {
         camera->loadProjection();
         camera->loadModelView();
     }
@@ -178,7 +178,7 @@ void fastFrame()
     Stage& s = *stagePointer();
     glViewport(0, 0, kWidth, kHeight);
     loadCamera();
-    s.renderer->render(&g_sceneMan);
+    s.renderer->render(g_sceneMan.get());
 }
 
 // Opens the lattice as the main window does, with the renderer ready beforehand (the view
@@ -218,7 +218,7 @@ bool open(Stage& s)
         for (CRoom* room : g_house->rooms)
             room->buildMesh(-1, 0, CWall::untiled, 1000.0);
     }
-    for (CObject* obj : g_sceneMan.objects()) {
+    for (CObject* obj : g_sceneMan->objects()) {
         if (!obj->modelReader)
             continue;
         obj->modelReader->loadTextures();
@@ -263,9 +263,9 @@ bool setUp()
     s.session = std::make_unique<DocumentSession>();
     s.view = std::make_unique<QOpenGLWidget>();
     s.view->resize(kWidth, kHeight);
-    g_sceneMan.init(s.view.get());
-    g_sceneMan.getLights().clear();
-    g_sceneMan.getLights().emplace_back();
+    g_sceneMan->init(s.view.get());
+    g_sceneMan->getLights().clear();
+    g_sceneMan->getLights().emplace_back();
     s.renderer = std::make_unique<CImidientlyRS>();
     s.renderer->initGL();
     s.renderer->loadSkyBox();
@@ -359,7 +359,7 @@ void rawFrame()
     // What the fast frame leaves out in this view (ceilings outside the walk-through) is
     // left out here too: the same triangles.
     const int viewMode = CImidientlyRS::houseDocumentViewMode();
-    for (CObject* obj : g_sceneMan.objects()) {
+    for (CObject* obj : g_sceneMan->objects()) {
         if (!obj || !FrameRules::passesDrawingFilter(obj, viewMode))
             continue;
         glPushMatrix();
@@ -443,7 +443,7 @@ void BM_PickAtCursor(benchmark::State& state)
     placeCameras(1);
     fastFrame();
     glFinish();
-    const CCamera* camera = g_sceneMan.getCurrentCamera();
+    const CCamera* camera = g_sceneMan->getCurrentCamera();
     s.editorView->projection = camera->getProjectionMatrix();
     s.editorView->modelView = camera->getModelViewMatrix();
     CHouseEditor::PickNames names{};
@@ -469,7 +469,7 @@ void BM_FurniturePickAtCursor(benchmark::State& state)
     }
     Stage& s = *stagePointer();
     placeCameras(1);
-    const CCamera* camera = g_sceneMan.getCurrentCamera();
+    const CCamera* camera = g_sceneMan->getCurrentCamera();
     s.editorView->projection = camera->getProjectionMatrix();
     s.editorView->modelView = camera->getModelViewMatrix();
     const int rows = latticeSize().rows, columns = latticeSize().columns;
@@ -485,14 +485,14 @@ void BM_FurniturePickAtCursor(benchmark::State& state)
         taken += picker.handleMouseEvent(&press, nullptr, nullptr) ? 1 : 0;
         state.PauseTiming();
         picker.clearSelection();
-        g_sceneMan.setSelectedObject(nullptr);
+        g_sceneMan->setSelectedObject(nullptr);
         if (g_house)
             g_house->selection = nullptr;
         state.ResumeTiming();
     }
     if (taken != int(state.iterations()))
         state.SkipWithError("the press took no piece");
-    state.counters["listed"] = double(g_sceneMan.objects().size());
+    state.counters["listed"] = double(g_sceneMan->objects().size());
 }
 
 // One wall drawn inside a room of the lattice, committed with room detection over the whole

@@ -97,7 +97,7 @@ void drawRaw()
     // What the fast frame leaves out in this view (ceilings outside the walk-through) is
     // left out here too: the same triangles.
     const int viewMode = CImidientlyRS::houseDocumentViewMode();
-    for (CObject* obj : g_sceneMan.objects()) {
+    for (CObject* obj : g_sceneMan->objects()) {
         if (!obj || !FrameRules::passesDrawingFilter(obj, viewMode))
             continue;
         glPushMatrix();

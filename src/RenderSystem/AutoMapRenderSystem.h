@@ -51,13 +51,14 @@ private:
 // a red arrow and a pulsing red disc show where the walker stands. The rectangle it
 // draws into is where the mini-map camera takes mouse input.
 //
-// One instance, g_autoMapRenderSystem, constructed before main() without any GL call:
+// The program's one is a static object reached as g_autoMapRenderSystem, constructed before
+// main() without any GL call:
 // its white texture is made on the first frame. Every frame leaves the GL matrix stacks
 // and attributes as it found them.
 class CAutoMapRenderSystem : public cSingleton<CAutoMapRenderSystem>, public CRenderSystem
 {
 public:
-    // Defined beside g_autoMapRenderSystem, so that every program asking for the instance has it.
+    // Defined beside the program's object, so that every program asking for the instance has it.
     static CAutoMapRenderSystem* instance();
 
     CAutoMapRenderSystem();
@@ -120,5 +121,6 @@ private:
     VECTOR3D m_indicatorDirection;
 };
 
-// The one mini-map renderer, constructed before main().
-extern CAutoMapRenderSystem g_autoMapRenderSystem;
+// The mini-map renderer, always CAutoMapRenderSystem::instance() (the program's one is
+// constructed before main() in RenderSystem/RenderGlobals.cpp).
+inline constexpr cSingletonHandle<CAutoMapRenderSystem> g_autoMapRenderSystem{};

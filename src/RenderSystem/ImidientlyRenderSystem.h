@@ -67,7 +67,7 @@ struct RenderCapabilities
     bool twoSidedStencil = false;     // glStencilOpSeparate (OpenGL 2.0)
 };
 
-// The 3D renderer of the design view. There is one, the static object
+// The 3D renderer of the design view. The program's one is a static object reached as
 // g_imidientlyRS, constructed before main() without any GL call; the GL view
 // sets it up once its context exists (initGL, loadSkyBox) and gives its GL
 // objects back through releaseGL() while that context is still current.
@@ -76,7 +76,7 @@ class CImidientlyRS : public QObject, public cSingleton<CImidientlyRS>, public C
     Q_OBJECT
 
 public:
-    // Defined beside g_imidientlyRS, so that every program asking for the instance has it.
+    // Defined beside the program's object, so that every program asking for the instance has it.
     static CImidientlyRS* instance();
 
     CImidientlyRS();
@@ -392,5 +392,6 @@ private:
     std::vector<QPointer<CalFurnitureShadowThread>> m_shadowThreads;
 };
 
-// The one 3D renderer, constructed before main().
-extern CImidientlyRS g_imidientlyRS;
+// The 3D renderer, always CImidientlyRS::instance() (the program's one is constructed before
+// main() in RenderSystem/RenderGlobals.cpp).
+inline constexpr cSingletonHandle<CImidientlyRS> g_imidientlyRS{};

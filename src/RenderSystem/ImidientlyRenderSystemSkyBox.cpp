@@ -80,7 +80,7 @@ void CImidientlyRS::applyTimeOfDayLight(int code, CLight& light)
 void CImidientlyRS::loadSkyBox()
 {
     const TimeOfDaySetting& row = timeOfDaySetting(m_timeOfDay);
-    if (CSceneMan* sceneMan = scene ? scene : CSceneMan::instance()) {
+    if (CSceneMan* sceneMan = scene ? scene : g_sceneMan.get()) {
         std::vector<CLight>& lights = sceneMan->getLights();
         // The view adds light 0 before the first load; should it be missing, it is made
         // here rather than written past the end of the list.
@@ -128,7 +128,7 @@ void CImidientlyRS::loadSkyBox()
 
 void CImidientlyRS::drawSkyBox()
 {
-    CSceneMan* sceneMan = scene ? scene : CSceneMan::instance();
+    CSceneMan* sceneMan = scene ? scene : g_sceneMan.get();
     const CCamera* camera = sceneMan ? sceneMan->getCurrentCamera() : nullptr;
     drawSkyBoxAt(camera ? camera->getEye() : VECTOR3D());
 }

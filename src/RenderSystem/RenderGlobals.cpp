@@ -3,8 +3,11 @@
 #include "RenderSystem/AutoMapRenderSystem.h"
 #include "RenderSystem/ImidientlyRenderSystem.h"
 
-CImidientlyRS g_imidientlyRS;
-CAutoMapRenderSystem g_autoMapRenderSystem;
+// Reached only through g_imidientlyRS and g_autoMapRenderSystem (their instance()).
+namespace {
+CImidientlyRS programRenderer;
+CAutoMapRenderSystem programMiniMap;
+}
 
 CImidientlyRS* CImidientlyRS::instance()
 {

@@ -123,7 +123,7 @@ CHomeObject* deepestContact(CHomeObject* obj, const std::list<CObject*>& list, c
 
 std::list<CObject*> sceneObjects()
 {
-    CSceneMan* scene = CSceneMan::instance();
+    CSceneMan* scene = g_sceneMan;
     return scene ? scene->objects() : std::list<CObject*>();
 }
 

@@ -29,7 +29,7 @@ void destroyFurniture(CFurniture* piece)
 {
     if (!piece)
         return;
-    CSceneMan* scene = CSceneMan::instance();
+    CSceneMan* scene = g_sceneMan;
     if (!scene) {
         delete piece;
         return;
@@ -42,7 +42,7 @@ void destroyFurniture(CFurniture* piece)
 
 } // namespace
 
-CHouse::CHouse()
+CHouse::CHouse() : cSingleton<CHouse>(this)
 {
     spareMaterials[0].setDiffuse(1.0f, 1.0f, 1.0f);
     spareMaterials[1].setDiffuse(1.0f, 1.0f, 1.0f);
@@ -56,7 +56,7 @@ CHouse::~CHouse()
     if (workTexture && CTextureMan::instance())
         CTextureMan::instance()->releaseTexture(workTexture);
     workTexture = nullptr;
-    if (CSceneMan* scene = CSceneMan::instance())
+    if (CSceneMan* scene = g_sceneMan)
         scene->removeObject(groundFloor, false);
     delete groundFloor;
     groundFloor = nullptr;
@@ -69,7 +69,7 @@ std::recursive_mutex& CHouse::documentMutex()
 
 void CHouse::destroyElements()
 {
-    CSceneMan* scene = CSceneMan::instance();
+    CSceneMan* scene = g_sceneMan;
     // Unlinked from the drawing list in one pass each, not one search of the list each.
     const auto unlinkAll = [scene](const std::unordered_set<const CObject*>& objs) {
         if (scene)
@@ -244,7 +244,7 @@ void CHouse::clear()
     // 1-4. Rooms, furniture, walls with their openings, room floors and ceilings.
     destroyElements();
     // 5. The drawing list: what the house does not own is only unlinked.
-    if (CSceneMan* scene = CSceneMan::instance()) {
+    if (CSceneMan* scene = g_sceneMan) {
         scene->objectListRef().clear();
         scene->setSelectedObject(nullptr);
     }
@@ -281,7 +281,7 @@ void CHouse::removeWall(CWall* wall)
     if (!wall)
         return;
     DocumentLock lock;
-    CSceneMan* scene = CSceneMan::instance();
+    CSceneMan* scene = g_sceneMan;
     walls.removeOne(wall);
     deselect(wall);
     // The wall's destructor detaches each door and window from its rooms, takes it out
@@ -307,7 +307,7 @@ void CHouse::deleteSelection()
     CObject* selected = selection;
     if (!selected)
         return;
-    CSceneMan* scene = CSceneMan::instance();
+    CSceneMan* scene = g_sceneMan;
     if (selected->getCategory() == CategoryFurniture) {
         auto* piece = static_cast<CFurniture*>(selected);
         furniture.removeOne(piece);

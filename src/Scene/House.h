@@ -2,6 +2,7 @@
 #include "Scene/Material.h"
 #include "Scene/MaterialUsageList.h"
 #include "Scene/SpliceShape.h"
+#include "platform/Singleton.h"
 #include "records/MaterialInfo.h"
 
 #include <QList>
@@ -43,10 +44,12 @@ class TextureFloatUI;
 // draws them. Every access from either side holds the document lock (documentMutex(),
 // usually through a DocumentLock), which is recursive so that an edit may call
 // operations that take it again.
-class CHouse
+class CHouse : public cSingleton<CHouse>
 {
 public:
-    // The fields as in the declarations below; the ground slab is created.
+    // The fields as in the declarations below; the ground slab is created. The house is
+    // g_house from the start of its construction to the end of its destruction; its owner
+    // holds the document lock around both when loader threads may be running.
     CHouse();
     // Destroys every listed element (taking each out of the drawing list first), then
     // the members.
@@ -54,6 +57,8 @@ public:
 
     CHouse(const CHouse&) = delete;
     CHouse& operator=(const CHouse&) = delete;
+
+    static CHouse* instance() { return cSingleton<CHouse>::instance(); }
 
     // The document lock, shared with the scene manager's list operations.
     static std::recursive_mutex& documentMutex();
@@ -288,6 +293,6 @@ private:
     void deselect(CObject* obj);
 };
 
-// The house document, set by the main window when it creates the document and deleted
-// by it at exit (null before and after).
-extern CHouse* g_house;
+// The house document, always CHouse::instance(): the document session's house (null before
+// and after the session), or a house a test made while it lives.
+inline constexpr cSingletonHandle<CHouse> g_house{};

@@ -307,7 +307,7 @@ void CHouse::deselect(CObject* obj)
         return;
     if (selection == obj)
         selection = nullptr;
-    if (CSceneMan* scene = CSceneMan::instance())
+    if (CSceneMan* scene = g_sceneMan)
         if (scene->getSelectedObject() == obj)
             scene->setSelectedObject(nullptr);
 }

@@ -65,7 +65,7 @@ public:
 
     SurfaceRebuild(CHouse& house, FreshMap* fresh, const SurfaceSnapshot* compared,
                    std::vector<CObject*>* discarded)
-        : m_house(house), m_fresh(fresh), m_discarded(discarded), m_scene(CSceneMan::instance()),
+        : m_house(house), m_fresh(fresh), m_discarded(discarded), m_scene(g_sceneMan),
           m_oldFloors(house.roomFloors), m_oldCeilings(house.roomCeilings),
           // Comparisons made beforehand hold while the surfaces they were made with are those in place.
           m_comparedBefore(compared && compared->floors == m_oldFloors && compared->ceilings == m_oldCeilings)
@@ -329,7 +329,7 @@ void CHouse::destroySurface(CObject* surface)
     }
     deselect(surface);
     // Every entry, should it have been listed twice.
-    if (CSceneMan* scene = CSceneMan::instance())
+    if (CSceneMan* scene = g_sceneMan)
         scene->objectListRef().remove(surface);
     // A surface that took over this one's look draws with the same texture name: the
     // name stays with it.

@@ -298,8 +298,8 @@ void CRoom::applyFloorMaterial()
     if (g_house && !g_house->shownFloors.contains(floor))
         g_house->shownFloors.append(floor);
     // Listed once, at the end of the drawing list.
-    g_sceneMan.removeObject(floor, false);
-    g_sceneMan.addObject(floor);
+    g_sceneMan->removeObject(floor, false);
+    g_sceneMan->addObject(floor);
     floor->buildTiledMesh();
 }
 
@@ -321,8 +321,8 @@ void CRoom::applyCeilingMaterial()
     ceiling->tileHeight = ceilingTexHeight;
     ceiling->materialApplied = true;
     // Ceilings are always listed: listed once, at the end of the drawing list.
-    g_sceneMan.removeObject(ceiling, false);
-    g_sceneMan.addObject(ceiling);
+    g_sceneMan->removeObject(ceiling, false);
+    g_sceneMan->addObject(ceiling);
     ceiling->buildMesh();
 }
 

@@ -38,7 +38,8 @@ public:
 
     CSceneMan();
     ~CSceneMan();
-    // g_sceneMan unless a later scene manager lives (tests make their own).
+    // The program's scene manager unless a later one lives (tests make their own). Defined
+    // beside that object, so that every program asking for the instance has it.
     static CSceneMan* instance();
 
     // Stores the 3D view, sets view mode 0, makes the cameras and starts the frame clock.
@@ -118,5 +119,6 @@ private:
     std::uint32_t startTime = 0;
 };
 
-// The scene manager of the program, constructed before main().
-extern CSceneMan g_sceneMan;
+// The scene manager, always CSceneMan::instance(): the program's own is constructed before
+// main() (Scene/SceneManGlobals.cpp).
+inline constexpr cSingletonHandle<CSceneMan> g_sceneMan{};

@@ -1,8 +1,12 @@
+// The program's scene manager, made before main() (no GL, no house yet). It is reached only
+// through g_sceneMan / CSceneMan::instance().
 #include "Scene/SceneMan.h"
 
-CSceneMan g_sceneMan;
+namespace {
+CSceneMan programSceneMan;
+}
 
-// Beside g_sceneMan, so that every program asking for the instance has the object.
+// Beside the object, so that every program asking for the instance has it.
 CSceneMan* CSceneMan::instance()
 {
     return cSingleton<CSceneMan>::instance();

@@ -121,7 +121,7 @@ SurfaceMaterials::Result SurfaceMaterials::applyToFloor(CHouse& house, int roomI
     for (int k = takenOut.size() - 1; k >= 0; --k) {
         CFloor* other = house.shownFloors[takenOut[k]];
         house.surfaceBill.subtract(other->products);
-        g_sceneMan.removeObject(other, false);
+        g_sceneMan->removeObject(other, false);
         house.shownFloors.removeAt(takenOut[k]);
         // Bare from now on: a later room detection does not show or bill it again, and a
         // saved design writes it without products.

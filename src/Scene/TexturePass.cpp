@@ -12,7 +12,7 @@
 TexturePass::TexturePass()
 {
     DocumentLock lock;
-    const auto& list = g_sceneMan.objectListRef();
+    const auto& list = g_sceneMan->objectListRef();
     m_objects.assign(list.begin(), list.end());
 }
 
@@ -30,7 +30,7 @@ bool TexturePass::upload(int index, const std::function<void()>& makeCurrent)
     CObject* obj = m_objects[size_t(index)];
     DocumentLock lock;
     // Events may have removed it from the design since the pass was made.
-    const auto& list = g_sceneMan.objectListRef();
+    const auto& list = g_sceneMan->objectListRef();
     if (std::find(list.begin(), list.end(), obj) == list.end())
         return false;
     ModelSource* source = ModelSource::current();

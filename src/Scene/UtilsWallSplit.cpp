@@ -23,7 +23,7 @@ namespace {
 
 bool inDrawingList(const CObject* obj)
 {
-    CSceneMan* scene = CSceneMan::instance();
+    CSceneMan* scene = g_sceneMan;
     if (!scene)
         return false;
     const std::list<CObject*> listed = scene->objects();
@@ -35,7 +35,7 @@ void unlinkEverywhere(CObject* obj)
 {
     if (g_house && g_house->selection == obj)
         g_house->selection = nullptr;
-    CSceneMan* scene = CSceneMan::instance();
+    CSceneMan* scene = g_sceneMan;
     if (!scene)
         return;
     while (inDrawingList(obj))
@@ -91,7 +91,7 @@ CWallOpening* recreateOpening(CWallOpening* source, CWall* part, double pos)
     if (path.isEmpty() || !copy->loadModel(path))
         copy->updateTransform();
     if (inDrawingList(source) && !inDrawingList(copy))
-        if (CSceneMan* scene = CSceneMan::instance())
+        if (CSceneMan* scene = g_sceneMan)
             scene->addObject(copy);
     return copy;
 }
@@ -300,7 +300,7 @@ void Utils::moveOpeningsToSplitWalls(CWall* old, CWall* first, CWall* second)
 
     updateWallJoints(first);
     updateWallJoints(second);
-    CSceneMan* scene = CSceneMan::instance();
+    CSceneMan* scene = g_sceneMan;
     for (CWall* part : {first, second}) {
         rebuild(part);
         if (scene)

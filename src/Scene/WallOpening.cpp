@@ -115,7 +115,7 @@ bool CWallOpening::loadModel(const QString& path)
     if (!utils->load3DS(this, modelPath))
         return false;
     updateTransform();
-    if (CSceneMan* scene = CSceneMan::instance()) {
+    if (CSceneMan* scene = g_sceneMan) {
         // A second model for the same opening does not list it twice.
         const std::list<CObject*> listed = scene->objects();
         if (std::find(listed.begin(), listed.end(), this) == listed.end())

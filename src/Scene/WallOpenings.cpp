@@ -241,7 +241,7 @@ void CWall::removeAllOpenings()
 
 void CWall::unlinkFromScene(CHomeObject* op)
 {
-    CSceneMan* scene = CSceneMan::instance();
+    CSceneMan* scene = g_sceneMan;
     if (!scene)
         return;
     // Every entry, should the opening have been listed twice.

@@ -100,7 +100,7 @@ void MainWindow::ExportModels()
         {
             DocumentLock lock;
             COBJExporter exporter(fileName);
-            saved = exporter.exportScene(g_sceneMan.objects()) && exporter.writeMtl(g_sceneMan.objects());
+            saved = exporter.exportScene(g_sceneMan->objects()) && exporter.writeMtl(g_sceneMan->objects());
         }
         informSaved(saved);
     } else if (suffix == QLatin1String("3ds")) {
@@ -108,7 +108,7 @@ void MainWindow::ExportModels()
         {
             DocumentLock lock;
             C3DSExporter exporter(fileName);
-            saved = exporter.exportScene(g_sceneMan.objects(), g_sceneMan.getLights());
+            saved = exporter.exportScene(g_sceneMan->objects(), g_sceneMan->getLights());
         }
         informSaved(saved);
     } else {
@@ -146,19 +146,19 @@ void MainWindow::openDxf()
     if (fileName.isEmpty())
         return;
 
-    DXFDocument* document = DXFDocument::instance();
+    DXFDocument* document = g_dxfDocument;
     document->getEntities().clear();
     if (!dxfReader.readFile(fileName)) {
         // A file that is not a drawing says why; no empty underlay is left behind.
         qWarning().noquote() << fileName << dxfReader.errorString();
         document->getEntities().clear();
-        g_houseEditor.setUnderlayPath(QString());
+        g_houseEditor->setUnderlayPath(QString());
         Prompter::inform(this, tr("导入失败"),
                          tr("无法导入DXF户型 %1：%2").arg(QFileInfo(fileName).fileName(), dxfReader.errorString()),
                          tr("确定"));
         return;
     }
-    g_houseEditor.setUnderlayPath(fileName);
+    g_houseEditor->setUnderlayPath(fileName);
     DXFExtents extents = dxfReader.computeExtents();
     dxfExtents[0] = extents.top;
     dxfExtents[1] = extents.left;
@@ -180,10 +180,10 @@ void MainWindow::openBgPic()
     if (fileName.isEmpty())
         return;
 
-    g_houseEditor.setUnderlayPath(fileName);
+    g_houseEditor->setUnderlayPath(fileName);
     {
         ViewContextScope context(mainView->glWidget());
-        g_houseEditor.reloadUnderlayTexture();
+        g_houseEditor->reloadUnderlayTexture();
     }
     update();
     switchToTopView();

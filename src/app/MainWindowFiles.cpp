@@ -65,7 +65,7 @@ bool MainWindow::sceneHasObjects()
 {
     DocumentLock lock;
     const CObject* slab = g_house ? g_house->groundFloor : nullptr;
-    const auto& list = g_sceneMan.objectListRef();
+    const auto& list = g_sceneMan->objectListRef();
     return std::any_of(list.begin(), list.end(), [slab](const CObject* o) { return o != slab; });
 }
 
@@ -99,9 +99,9 @@ void MainWindow::clearDesign()
     }
     // The drawing or picture under the plan was traced for the old design: it goes too
     // (the underlay imports lay theirs after this).
-    g_houseEditor.setUnderlayPath(QString());
+    g_houseEditor->setUnderlayPath(QString());
     // Clearing takes the ground slab out of the drawing list; the current mode puts it back.
-    GroundSlabView::switchTo(g_sceneMan.getViewMode());
+    GroundSlabView::switchTo(g_sceneMan->getViewMode());
 }
 
 bool MainWindow::newFile()
@@ -353,16 +353,16 @@ void MainWindow::aimCamerasAtViewCentre()
         const double cx = g_house ? g_house->viewCentreX : 0.0;
         const double cz = g_house ? g_house->viewCentreY : 0.0;
         // The plan camera above the centre, whichever view is on show.
-        for (CCamera* camera : {g_sceneMan.camera(0), g_sceneMan.getCurrentCamera()}) {
+        for (CCamera* camera : {g_sceneMan->camera(0), g_sceneMan->getCurrentCamera()}) {
             if (!camera)
                 continue;
             const VECTOR3D eye = camera->getEye();
             camera->setEye(VECTOR3D(float(cx), eye.y, float(cz)));
             camera->updateViewMatrix();
         }
-        if (CCamera* orbit = g_sceneMan.camera(1))
+        if (CCamera* orbit = g_sceneMan->camera(1))
             orbit->setLookAt(OpenedHouseView::orbitEye(cx, cz), OpenedHouseView::orbitTarget(cx, cz));
-        if (CCamera* walk = g_sceneMan.camera(2))
+        if (CCamera* walk = g_sceneMan->camera(2))
             walk->setLookAt(OpenedHouseView::walkEye(cx, cz), OpenedHouseView::walkTarget(cx, cz));
     }
     if (GLWidget* view = mainView->glWidget())
@@ -371,7 +371,7 @@ void MainWindow::aimCamerasAtViewCentre()
 
 void MainWindow::refitViewToHouse()
 {
-    const int mode = g_sceneMan.getViewMode();
+    const int mode = g_sceneMan->getViewMode();
     GroundSlabView::switchTo(0);
     GroundSlabView::switchTo(mode);
 }

@@ -43,7 +43,7 @@ namespace
 // The plan underlay goes with the page that showed it.
 void clearUnderlayPath()
 {
-    if (CHouseEditor* editor = CHouseEditor::instance())
+    if (CHouseEditor* editor = g_houseEditor)
         editor->setUnderlayPath(QString());
 }
 
@@ -252,7 +252,7 @@ void MainWindow::onClickDeleteBtn()
 {
     if (GLWidget* view = mainView->glWidget())
         view->hideFloatPanels();
-    CHouseEditor* editor = CHouseEditor::instance();
+    CHouseEditor* editor = g_houseEditor;
     // A wall, door or window selected in the house, or furniture held by the picker. A
     // selected room floor (the brush) is let go and stays.
     if ((g_house && g_house->selection) || (editor && editor->hasSelection())) {

@@ -9,7 +9,7 @@ namespace RenderSettings
 
 void setTimeOfDay(int code, GLWidget* view)
 {
-    CImidientlyRS* renderer = CImidientlyRS::instance();
+    CImidientlyRS* renderer = g_imidientlyRS;
     if (!renderer)
         return;
     if (!view || !view->context()) {
@@ -24,31 +24,31 @@ void setTimeOfDay(int code, GLWidget* view)
 
 int timeOfDay()
 {
-    const CImidientlyRS* renderer = CImidientlyRS::instance();
+    const CImidientlyRS* renderer = g_imidientlyRS;
     return renderer ? renderer->timeOfDay() : TIME_NOON;
 }
 
 void setRenderMode(int code)
 {
-    if (CImidientlyRS* renderer = CImidientlyRS::instance())
+    if (CImidientlyRS* renderer = g_imidientlyRS)
         renderer->setRenderMode(code);
 }
 
 int renderMode()
 {
-    const CImidientlyRS* renderer = CImidientlyRS::instance();
+    const CImidientlyRS* renderer = g_imidientlyRS;
     return renderer ? renderer->renderMode() : RENDER_SPEED_PRIORITY;
 }
 
 void setShadowEnabled(bool on)
 {
-    if (CImidientlyRS* renderer = CImidientlyRS::instance())
+    if (CImidientlyRS* renderer = g_imidientlyRS)
         renderer->setShadowEnabled(on);
 }
 
 bool isShadowEnabled()
 {
-    const CImidientlyRS* renderer = CImidientlyRS::instance();
+    const CImidientlyRS* renderer = g_imidientlyRS;
     return renderer && renderer->isShadowEnabled() != 0;
 }
 

@@ -259,7 +259,7 @@ bool RightWidget::eventFilter(QObject* watched, QEvent* event)
     if (watched != this)
         return QFrame::eventFilter(watched, event);
     // With the pin on, the corner mini-map keeps clear of the panel.
-    if (CAutoMapRenderSystem* miniMap = CAutoMapRenderSystem::instance())
+    if (CAutoMapRenderSystem* miniMap = g_autoMapRenderSystem)
         miniMap->setSidePanelShown(m_alwaysShow->isChecked());
     if (event->type() == QEvent::HoverEnter) {
         if (!m_alwaysShow->isChecked())

@@ -10,7 +10,7 @@
 void RightWidget::ClickDrawWallBtn()
 {
     uncheckOthers(m_buttons[DrawWall]);
-    CHouseEditor* editor = CHouseEditor::instance();
+    CHouseEditor* editor = g_houseEditor;
     CWallDrawingTool* walls = editor ? CWallDrawingTool::installedIn(*editor) : nullptr;
     if (!walls)
         return;

@@ -8,7 +8,7 @@ namespace ViewModeCommand
 
 int current()
 {
-    return g_sceneMan.getViewMode();
+    return g_sceneMan->getViewMode();
 }
 
 int next(int mode)
@@ -19,7 +19,7 @@ int next(int mode)
 int switchTo(int mode)
 {
     GroundSlabView::switchTo(mode);
-    return g_sceneMan.getViewMode();
+    return g_sceneMan->getViewMode();
 }
 
 QString pictureStem(int mode)

@@ -11,25 +11,22 @@ DocumentSession::DocumentSession()
       m_contexts(std::make_unique<CContextManager>()),
       m_models(std::make_unique<CModelMan>())
 {
-    m_previousModels = g_modelMan;
-    g_modelMan = m_models.get();
     m_readersInstalled = std::make_unique<ModelSource::Scope>(&m_readers);
-    m_house = std::make_unique<CHouse>();
+    // Loader threads read g_house under the document lock; the house is g_house from the
+    // start of its construction.
     DocumentLock lock;
-    m_previousHouse = g_house;
-    g_house = m_house.get();
+    m_house = std::make_unique<CHouse>();
 }
 
 DocumentSession::~DocumentSession()
 {
     {
-        // Loader threads read g_house under the document lock.
+        // Loader threads read g_house under the document lock; it is this house until its
+        // destruction ends.
         DocumentLock lock;
-        g_house = m_previousHouse;
+        m_house.reset();
     }
-    m_house.reset();
     m_readersInstalled.reset();
-    g_modelMan = m_previousModels;
     m_models.reset();
     m_contexts.reset();
     m_textures.reset();

@@ -10,12 +10,12 @@ class CTextureMan;
 
 // The open design's document and its managers, installed for the session's lifetime.
 //
-// The constructor creates and installs, in this order: the texture manager (g_textureMan),
-// the GL context manager (g_contextManager), the model cache (g_modelMan) with the model
-// readers (ModelSource::current()), and the house (g_house). The destructor removes them in
-// reverse: the house goes first, while the textures and models its objects use still exist,
-// and afterwards every one of those globals is as it was before the session (null in the
-// program). The main window holds one for its lifetime; tests, tools, benchmarks and fuzz
+// The constructor creates, in this order: the texture manager (g_textureMan), the GL context
+// manager (g_contextManager), the model cache (g_modelMan) with the model readers installed
+// (ModelSource::current()), and the house (g_house); each is its handle's instance from its
+// construction on. The destructor destroys them in reverse: the house goes first, while the
+// textures and models its objects use still exist, and afterwards every one of those names is
+// as it was before the session (null in the program). The main window holds one for its lifetime; tests, tools, benchmarks and fuzz
 // targets make one wherever they need a house.
 //
 //     DocumentSession session;
@@ -43,6 +43,4 @@ private:
     ModelReaders m_readers;
     std::unique_ptr<ModelSource::Scope> m_readersInstalled;
     std::unique_ptr<CHouse> m_house;
-    CModelMan* m_previousModels = nullptr;
-    CHouse* m_previousHouse = nullptr;
 };

@@ -127,7 +127,7 @@ CFurniture* place(const Request& request, QString* error)
     }
     g_house->furniture.append(owner.release());
     piece->updateTransform();
-    if (CSceneMan* scene = CSceneMan::instance())
+    if (CSceneMan* scene = g_sceneMan)
         scene->addObject(piece);
     if (product) {
         MaterialInfo item = *product;
@@ -159,7 +159,7 @@ CFurniture* placeCopy(CFurniture& source)
     copy->rebuildBoundingBox();
     copy->setInfoFilePath(source.infoFilePath());
     copy->setAttributes(source.attributes());
-    if (CSceneMan* scene = CSceneMan::instance())
+    if (CSceneMan* scene = g_sceneMan)
         scene->addObject(copy);
     g_house->modelBill.add(copy->usageItems);
     logArrival(copy, "copy");

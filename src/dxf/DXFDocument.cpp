@@ -8,8 +8,6 @@ DXFDocument::DXFDocument() = default;
 
 DXFDocument::~DXFDocument() = default;
 
-DXFDocument* DXFDocument::instance() { return &g_dxfDocument; }
-
 void DXFDocument::clear()
 {
     m_entities.clear();

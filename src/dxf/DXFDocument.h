@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Singleton.h"
+
 #include <memory>
 #include <vector>
 
@@ -21,7 +23,7 @@ public:
     DXFDocument(const DXFDocument&) = delete;
     DXFDocument& operator=(const DXFDocument&) = delete;
 
-    // The one document of the program (g_dxfDocument).
+    // The program's document, a static object (defined beside it in dxf/DXFGlobals.cpp).
     static DXFDocument* instance();
 
     // Every entity read, in file order: what painting, fitting, picking, panning and zooming walk.
@@ -38,4 +40,6 @@ private:
     ArcList m_arcs;
 };
 
-extern DXFDocument g_dxfDocument;
+// The underlay drawing, always DXFDocument::instance(). Documents a test makes for itself are
+// handed to the reader and the viewer explicitly.
+inline constexpr cSingletonHandle<DXFDocument> g_dxfDocument{};

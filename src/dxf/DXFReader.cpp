@@ -24,7 +24,7 @@ const char kBinarySentinel[] = "AutoCAD Binary DXF";
 } // namespace
 
 DXFReader::DXFReader(DXFDocument* document)
-    : m_document(document ? document : DXFDocument::instance())
+    : m_document(document ? document : g_dxfDocument.get())
 {
 }
 

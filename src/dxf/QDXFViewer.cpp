@@ -21,7 +21,7 @@
 QDXFViewer::QDXFViewer(QWidget* parent, PlanUnderlay* settings, DXFDocument* document)
     : QWidget(parent)
     , m_settings(settings)
-    , m_document(document ? document : DXFDocument::instance())
+    , m_document(document ? document : g_dxfDocument.get())
 {
     PlanUnderlay* s = this->settings();
     s->setUnderlayScale(1.0);

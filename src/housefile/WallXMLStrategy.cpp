@@ -277,7 +277,7 @@ bool WallXMLStrategy::build(const std::vector<HouseFileReader::Wall>& records)
 
     if (!houseIsOpen())
         return false;
-    CSceneMan* scene = CSceneMan::instance();
+    CSceneMan* scene = g_sceneMan;
     // Walls stored without their corners have square ends: their joints are made once all
     // walls are in, so that no outer corner is left notched.
     QVector<CWall*> withoutCorners;

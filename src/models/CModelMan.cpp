@@ -6,7 +6,7 @@
 
 #include <memory>
 
-CModelMan::CModelMan() = default;
+CModelMan::CModelMan() : cSingleton<CModelMan>(this) {}
 
 CModelMan::~CModelMan()
 {

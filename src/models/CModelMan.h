@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Singleton.h"
+
 #include <QString>
 #include <QVector>
 
@@ -6,13 +8,15 @@ class C3DModel;
 
 // The model cache: C3DModel objects loaded by path, each with a use count. The cache owns its
 // models. GUI thread only.
-class CModelMan
+class CModelMan : public cSingleton<CModelMan>
 {
 public:
     CModelMan();
     virtual ~CModelMan();
     CModelMan(const CModelMan&) = delete;
     CModelMan& operator=(const CModelMan&) = delete;
+
+    static CModelMan* instance() { return cSingleton<CModelMan>::instance(); }
 
     // The model of `path` (relative to the working folder, starting with a separator; compared
     // case-sensitively) with one use more, or a newly loaded one with one use; null when the file
@@ -41,5 +45,6 @@ private:
     QVector<QString> m_paths;
 };
 
-// The program's model cache; null until the main window makes one.
-extern CModelMan* g_modelMan;
+// The model cache the document session made (null while there is none), always
+// CModelMan::instance().
+inline constexpr cSingletonHandle<CModelMan> g_modelMan{};

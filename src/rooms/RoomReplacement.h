@@ -51,7 +51,7 @@ private:
         CObject* selected = m_house.selection;
         if (selected && selected->getKind() == KindRoom) {
             m_house.selection = nullptr;
-            if (CSceneMan* scene = CSceneMan::instance())
+            if (CSceneMan* scene = g_sceneMan)
                 if (scene->getSelectedObject() == selected)
                     scene->setSelectedObject(nullptr);
         }
@@ -126,7 +126,7 @@ private:
                 piece->room = nullptr;
         if (m_house.selection && doomed.count(m_house.selection))
             m_house.selection = nullptr;
-        if (CSceneMan* scene = CSceneMan::instance())
+        if (CSceneMan* scene = g_sceneMan)
             scene->removeObjects(doomed);
         for (CRoom* room : gone)
             delete room;

@@ -318,7 +318,7 @@ void CatalogueDrop::addDroppedItem(const QString& category, const QString& path)
 
 void CatalogueDrop::placeOpening(const QString& category, const QString& path)
 {
-    CHouseEditor* editor = CHouseEditor::instance();
+    CHouseEditor* editor = g_houseEditor;
     EditorTools* tools = m_view.editorTools();
     if (!editor || !tools || !g_house)
         return;
@@ -340,7 +340,7 @@ void CatalogueDrop::placeOpening(const QString& category, const QString& path)
 
 void CatalogueDrop::placeFurniture(const QString& modelPath)
 {
-    CHouseEditor* editor = CHouseEditor::instance();
+    CHouseEditor* editor = g_houseEditor;
     if (!editor || !g_house)
         return;
     bool ceiling = false;

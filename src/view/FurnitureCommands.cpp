@@ -16,7 +16,7 @@ namespace {
 
 CFurniture* selectedFurniture()
 {
-    CObject* selected = g_sceneMan.getSelectedObject();
+    CObject* selected = g_sceneMan->getSelectedObject();
     if (!selected || selected->getCategory() != CategoryFurniture)
         return nullptr;
     return dynamic_cast<CFurniture*>(selected);
@@ -49,7 +49,7 @@ bool deleteSelected()
     g_house->selection = piece;
     g_house->deleteSelection();
     g_house->selection = nullptr;
-    if (CObjectPicker* picker = CObjectPicker::instance())
+    if (CObjectPicker* picker = g_objectPicker)
         picker->clearSelection();
     qInfo("Furniture deleted: %s; %d pieces remain", qPrintable(path), int(g_house->furniture.size()));
     return true;

@@ -37,11 +37,11 @@ constexpr float kPickFar = 1000.0f;
 // function, since it also runs from the context's end, after the view itself is gone.
 void releaseRendererObjects()
 {
-    if (CHouseEditor* editor = CHouseEditor::instance())
+    if (CHouseEditor* editor = g_houseEditor)
         editor->releaseGL();
-    if (CImidientlyRS* renderer = CImidientlyRS::instance())
+    if (CImidientlyRS* renderer = g_imidientlyRS)
         renderer->releaseGL();
-    if (CAutoMapRenderSystem* miniMap = CAutoMapRenderSystem::instance())
+    if (CAutoMapRenderSystem* miniMap = g_autoMapRenderSystem)
         miniMap->releaseGL();
 }
 
@@ -68,7 +68,7 @@ void GLWidget::construct()
     m_inputTargets = std::make_unique<GLWidgetInputTargets>(this);
     m_input = std::make_unique<ViewInputRouter>(*m_inputTargets);
     m_panels = std::make_unique<ViewFloatPanels>(this);
-    if (CHouseEditor* editor = CHouseEditor::instance()) {
+    if (CHouseEditor* editor = g_houseEditor) {
         editor->setView(m_editorView.get());
         editor->enterPlanView();
         m_tools = std::make_unique<EditorTools>(*editor);
@@ -77,8 +77,8 @@ void GLWidget::construct()
     // Frames follow changes; between them only a camera moving on its own (a walk with a key
     // held) and the mini-map's pulse keep the view painting.
     m_paintTimer = std::make_unique<ViewPaintTimer>(this, [] {
-        const CCamera* camera = g_sceneMan.getCurrentCamera();
-        const CAutoMapRenderSystem* miniMap = CAutoMapRenderSystem::instance();
+        const CCamera* camera = g_sceneMan->getCurrentCamera();
+        const CAutoMapRenderSystem* miniMap = g_autoMapRenderSystem;
         return (camera && camera->movesOnItsOwn()) || (miniMap && miniMap->animating());
     });
     // Stored materials of an opened design arrive through the relay.
@@ -92,11 +92,11 @@ void GLWidget::construct()
     connectFloatPanels();
     connectFurniturePanel();
     setUpSurfacePanel();
-    if (CObjectPicker* picker = CObjectPicker::instance())
+    if (CObjectPicker* picker = g_objectPicker)
         picker->setView(m_editorView.get());
     // A cleared or deleted house must not leave the picker holding a piece it destroyed.
     CHouse::viewHooks().clearPickerSelection = [] {
-        if (CObjectPicker* picker = CObjectPicker::instance())
+        if (CObjectPicker* picker = g_objectPicker)
             picker->clearSelection();
     };
 }
@@ -110,9 +110,9 @@ GLWidget::~GLWidget()
         m_editorView->releaseGL();
         doneCurrent();
     }
-    if (CHouseEditor* editor = CHouseEditor::instance(); editor && editor->view() == m_editorView.get())
+    if (CHouseEditor* editor = g_houseEditor; editor && editor->view() == m_editorView.get())
         editor->setView(nullptr);
-    if (CObjectPicker* picker = CObjectPicker::instance())
+    if (CObjectPicker* picker = g_objectPicker)
         picker->setView(nullptr);
     CHouse::viewHooks().clearPickerSelection = nullptr;
     releaseSurfacePanel();
@@ -138,7 +138,7 @@ void GLWidget::setUpLight()
     light.setShininess(1.0f);
     light.setLightId(GL_LIGHT0);
     light.apply();
-    std::vector<CLight>& lights = g_sceneMan.getLights();
+    std::vector<CLight>& lights = g_sceneMan->getLights();
     // A new context sets the view up again; the scene keeps one light 0.
     for (auto it = lights.begin(); it != lights.end();) {
         if (it->lightId() == GL_LIGHT0)
@@ -164,10 +164,10 @@ void GLWidget::initializeGL()
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_COLOR_MATERIAL);
 
-    g_sceneMan.init(this);
-    lastViewMode = g_sceneMan.getViewMode();
+    g_sceneMan->init(this);
+    lastViewMode = g_sceneMan->getViewMode();
 
-    CImidientlyRS* renderer = CImidientlyRS::instance();
+    CImidientlyRS* renderer = g_imidientlyRS;
     sceneRenderer = renderer;
     if (renderer) {
         renderer->initGL();
@@ -183,27 +183,27 @@ void GLWidget::initializeGL()
         renderer->setShadowEnabled(false);
         renderer->setRenderMode(RENDER_SPEED_PRIORITY);
     }
-    if (CObjectPicker* picker = CObjectPicker::instance())
+    if (CObjectPicker* picker = g_objectPicker)
         picker->setViewport(width(), height(), kPickNear, kPickFar);
     ++m_rendererSetUps;
 
     // The view opens in its start mode; the orbit camera looks at the ground slab from the
     // south, low enough that the horizon and the sky show above it.
     GroundSlabView::switchTo(m_startViewMode);
-    if (CCamera* orbit = g_sceneMan.camera(1))
+    if (CCamera* orbit = g_sceneMan->camera(1))
         orbit->setLookAt(VECTOR3D(0.0f, 600.0f, 2400.0f), VECTOR3D(0.0f, 0.0f, 0.0f));
-    lastViewMode = g_sceneMan.getViewMode();
+    lastViewMode = g_sceneMan->getViewMode();
 }
 
 void GLWidget::resizeGL(int w, int h)
 {
-    if (CObjectPicker* picker = CObjectPicker::instance())
+    if (CObjectPicker* picker = g_objectPicker)
         picker->setViewport(w, h, kPickNear, kPickFar);
     glViewport(0, 0, w, h);
     if (h == 0)
         return;
     const float aspect = float(w) / float(h);
-    g_sceneMan.resize(-aspect, aspect, -1.0f, 1.0f, 1.0f, 10000.0f);
+    g_sceneMan->resize(-aspect, aspect, -1.0f, 1.0f, 1.0f, 10000.0f);
 }
 
 void GLWidget::paintGL()
@@ -213,10 +213,10 @@ void GLWidget::paintGL()
     cFrameBufferObject::setDefaultFramebuffer(defaultFramebufferObject());
     {
         DocumentLock lock;
-        if (CCamera* mapCamera = g_sceneMan.getMapCamera())
-            mapCamera->update(&g_sceneMan);
-        if (CCamera* camera = g_sceneMan.getCurrentCamera())
-            camera->update(&g_sceneMan);
+        if (CCamera* mapCamera = g_sceneMan->getMapCamera())
+            mapCamera->update(g_sceneMan.get());
+        if (CCamera* camera = g_sceneMan->getCurrentCamera())
+            camera->update(g_sceneMan.get());
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         renderScene();
     }
@@ -276,14 +276,14 @@ void GLWidget::renderScene()
 {
     glEnable(GL_MULTISAMPLE);
     if (sceneRenderer)
-        sceneRenderer->render(&g_sceneMan);
-    if (CHouseEditor* editor = CHouseEditor::instance())
+        sceneRenderer->render(g_sceneMan.get());
+    if (CHouseEditor* editor = g_houseEditor)
         editor->drawOverlay(this);
-    if (CAutoMapRenderSystem* miniMap = CAutoMapRenderSystem::instance())
-        miniMap->render(&g_sceneMan);
+    if (CAutoMapRenderSystem* miniMap = g_autoMapRenderSystem)
+        miniMap->render(g_sceneMan.get());
     glDisable(GL_MULTISAMPLE);
 
-    const int mode = g_sceneMan.getViewMode();
+    const int mode = g_sceneMan->getViewMode();
     if (lastViewMode != 2 && mode == 2)
         emit navRectangleClicked();
     // A panel shown beside a piece, a wall or a surface would stand beside nothing in the new

@@ -34,13 +34,13 @@ std::array<int, 4> GLWidgetEditorView::viewport() const
 
 MATRIX44 GLWidgetEditorView::projectionMatrix() const
 {
-    const CCamera* camera = g_sceneMan.getCurrentCamera();
+    const CCamera* camera = g_sceneMan->getCurrentCamera();
     return camera ? camera->getProjectionMatrix() : MATRIX44();
 }
 
 MATRIX44 GLWidgetEditorView::modelViewMatrix() const
 {
-    const CCamera* camera = g_sceneMan.getCurrentCamera();
+    const CCamera* camera = g_sceneMan->getCurrentCamera();
     return camera ? camera->getModelViewMatrix() : MATRIX44();
 }
 
@@ -128,67 +128,67 @@ void GLWidgetEditorView::showDrawWallPanel(bool show, int x, int y)
 
 bool GLWidgetInputTargets::miniMapMouse(int buttons, int type, int x, int y, int delta)
 {
-    CCamera* camera = g_sceneMan.getMapCamera();
+    CCamera* camera = g_sceneMan->getMapCamera();
     return camera && camera->handleMouse(buttons, type, x, y, delta);
 }
 
 bool GLWidgetInputTargets::cameraMouse(int buttons, int type, int x, int y, int delta)
 {
-    CCamera* camera = g_sceneMan.getCurrentCamera();
+    CCamera* camera = g_sceneMan->getCurrentCamera();
     return camera && camera->handleMouse(buttons, type, x, y, delta);
 }
 
 bool GLWidgetInputTargets::cameraKey(int key, int type, QKeyEvent* event)
 {
-    CCamera* camera = g_sceneMan.getCurrentCamera();
+    CCamera* camera = g_sceneMan->getCurrentCamera();
     return camera && camera->handleKey(key, type, event);
 }
 
 bool GLWidgetInputTargets::editorPress(QMouseEvent* event)
 {
-    CHouseEditor* editor = CHouseEditor::instance();
+    CHouseEditor* editor = g_houseEditor;
     return editor && editor->mousePressEvent(event);
 }
 
 bool GLWidgetInputTargets::editorRelease(QMouseEvent* event)
 {
-    CHouseEditor* editor = CHouseEditor::instance();
+    CHouseEditor* editor = g_houseEditor;
     return editor && editor->mouseReleaseEvent(event);
 }
 
 bool GLWidgetInputTargets::editorMove(QMouseEvent* event)
 {
-    CHouseEditor* editor = CHouseEditor::instance();
+    CHouseEditor* editor = g_houseEditor;
     return editor && editor->mouseMoveEvent(event);
 }
 
 bool GLWidgetInputTargets::editorDoubleClick(QMouseEvent* event)
 {
-    CHouseEditor* editor = CHouseEditor::instance();
+    CHouseEditor* editor = g_houseEditor;
     return editor && editor->mouseDoubleClickEvent(event);
 }
 
 bool GLWidgetInputTargets::editorKeyPress(QKeyEvent* event)
 {
-    CHouseEditor* editor = CHouseEditor::instance();
+    CHouseEditor* editor = g_houseEditor;
     return editor && editor->keyPressEvent(event);
 }
 
 bool GLWidgetInputTargets::pickerEvent(QMouseEvent* press, QWheelEvent* wheel, QMouseEvent* move)
 {
-    CObjectPicker* picker = CObjectPicker::instance();
+    CObjectPicker* picker = g_objectPicker;
     return picker && picker->handleMouseEvent(press, wheel, move);
 }
 
 QPoint GLWidgetInputTargets::pickerScreenPoint() const
 {
-    CObjectPicker* picker = CObjectPicker::instance();
+    CObjectPicker* picker = g_objectPicker;
     return picker ? picker->screenPoint() : QPoint();
 }
 
 CFurniture* GLWidgetInputTargets::selectedFurniture() const
 {
-    CObject* selected = g_sceneMan.getSelectedObject();
+    CObject* selected = g_sceneMan->getSelectedObject();
     if (!selected || selected->getCategory() != CategoryFurniture)
         return nullptr;
     return dynamic_cast<CFurniture*>(selected);

@@ -53,7 +53,7 @@ void GLWidget::onDoorWindowDelClicked()
         return;
     m_panels->doorWindowPanel()->hide();
     // As the Delete key does: the wall closes the hole and the rooms follow.
-    if (CHouseEditor* editor = CHouseEditor::instance())
+    if (CHouseEditor* editor = g_houseEditor)
         editor->deleteSelection();
     g_house->selection = nullptr;
 }

@@ -35,7 +35,7 @@ void GLWidget::hideFloatUi()
 
 void GLWidget::setModelParameter()
 {
-    CObject* selected = g_sceneMan.getSelectedObject();
+    CObject* selected = g_sceneMan->getSelectedObject();
     if (!selected || selected->getCategory() != CategoryFurniture)
         return;
     ModelSettingDialog dialog(this, dynamic_cast<CFurniture*>(selected));

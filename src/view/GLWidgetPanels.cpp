@@ -25,7 +25,7 @@ void GLWidget::hideFloatPanels()
 void GLWidget::finishDrawWall()
 {
     m_panels->showDrawWallPanel(false, 0, 0);
-    CHouseEditor* editor = CHouseEditor::instance();
+    CHouseEditor* editor = g_houseEditor;
     if (m_tools && editor)
         m_tools->wallDrawing().finishDrawWall(editor->viewMode() == 0);
     emit UncheckedDrawWallBtn();
@@ -45,7 +45,7 @@ void GLWidget::onDeleteSelectWall()
         return;
     m_panels->wallPanel()->hide();
     // As the Delete key does: the rooms follow the walls that are left.
-    if (CHouseEditor* editor = CHouseEditor::instance())
+    if (CHouseEditor* editor = g_houseEditor)
         editor->deleteSelection();
     g_house->selection = nullptr;
 }

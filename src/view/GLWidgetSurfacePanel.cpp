@@ -36,7 +36,7 @@ void GLWidget::releaseSurfacePanel()
 
 int GLWidget::showSurfacePanel(QPoint p)
 {
-    CHouseEditor* editor = CHouseEditor::instance();
+    CHouseEditor* editor = g_houseEditor;
     if (!editor || !g_house)
         return 0;
     // Room floors that carry a material are named one by one (kind 19 and their index in

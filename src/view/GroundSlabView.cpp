@@ -16,8 +16,8 @@ void switchTo(int mode)
     if (mode < 0 || mode > 2)
         return;
     DocumentLock lock;
-    g_sceneMan.setViewMode(mode);
-    if (CHouseEditor* editor = CHouseEditor::instance())
+    g_sceneMan->setViewMode(mode);
+    if (CHouseEditor* editor = g_houseEditor)
         editor->setViewMode(mode);
     else if (g_house)
         g_house->viewMode = mode;
@@ -28,7 +28,7 @@ bool isSlabShown()
     DocumentLock lock;
     if (!g_house || !g_house->groundFloor)
         return false;
-    const auto& list = g_sceneMan.objectListRef();
+    const auto& list = g_sceneMan->objectListRef();
     return std::find(list.begin(), list.end(), g_house->groundFloor) != list.end();
 }
 

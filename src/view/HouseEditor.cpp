@@ -51,7 +51,7 @@ size_t selectionBufferWords(const CHouse* house, int flags)
         records += size_t(house->roomFloors.size() + house->roomCeilings.size());
     }
     if (flags & CHouseEditor::PickFurniture)
-        records += CSceneMan::instance() ? CSceneMan::instance()->objects().size() : 0;
+        records += g_sceneMan ? g_sceneMan->objects().size() : 0;
     return std::max<size_t>(1024, records * recordWords);
 }
 
@@ -65,7 +65,7 @@ CHouseEditor::CHouseEditor() : cSingleton<CHouseEditor>(this), m_groundPanel(100
     // The hook store is made here on its first use at the latest, so at exit it goes after
     // a static editor.
     CameraLinks::get().setEditorViewMode = [](int mode) {
-        if (CHouseEditor* editor = CHouseEditor::instance())
+        if (CHouseEditor* editor = g_houseEditor)
             editor->setViewMode(mode);
     };
     ++s_liveEditors;
@@ -111,7 +111,7 @@ QString CHouseEditor::getUnderlayPath() const
 
 void CHouseEditor::paintDxfUnderlay(QPainter* painter) const
 {
-    for (const auto& entity : g_dxfDocument.getEntities())
+    for (const auto& entity : g_dxfDocument->getEntities())
         if (entity)
             entity->paint(painter);
 }
@@ -162,14 +162,14 @@ bool CHouseEditor::slabShown()
     DocumentLock lock;
     if (!g_house || !g_house->groundFloor)
         return false;
-    const auto& list = g_sceneMan.objectListRef();
+    const auto& list = g_sceneMan->objectListRef();
     return std::find(list.begin(), list.end(), g_house->groundFloor) != list.end();
 }
 
 void CHouseEditor::removeGroundSlab()
 {
     if (g_house && g_house->groundFloor)
-        g_sceneMan.removeObject(g_house->groundFloor, false);
+        g_sceneMan->removeObject(g_house->groundFloor, false);
 }
 
 void CHouseEditor::addGroundSlab()
@@ -211,7 +211,7 @@ void CHouseEditor::addGroundSlab()
         }
     model->objects.push_back(std::move(box));
     // Under everything else, as the renderers expect.
-    g_sceneMan.objectListRef().push_front(slab);
+    g_sceneMan->objectListRef().push_front(slab);
 }
 
 void CHouseEditor::setViewMode(int mode)
@@ -310,8 +310,8 @@ void CHouseEditor::drawForPicking(int flags, const PickVolume* volume)
         m_groundPanel.drawPickQuad();
     if (flags & PickFurniture) {
         glPushName(furnitureName);
-        if (CImidientlyRS* renderer = CImidientlyRS::instance())
-            for (CObject* obj : g_sceneMan.objectListRef())
+        if (CImidientlyRS* renderer = g_imidientlyRS)
+            for (CObject* obj : g_sceneMan->objectListRef())
                 if (obj && obj->getCategory() == CategoryFurniture &&
                     reaches([obj] { return PickExtent::furniture(*obj); }))
                     renderer->drawObjectTriangles(static_cast<CHomeObject*>(obj));
@@ -535,8 +535,8 @@ bool CHouseEditor::selectByNames(const PickNames& names, int count, int x, int y
     if (!chosen)
         return false;
     house->selection = chosen;
-    g_sceneMan.setSelectedObject(nullptr);
-    if (CObjectPicker* picker = CObjectPicker::instance())
+    g_sceneMan->setSelectedObject(nullptr);
+    if (CObjectPicker* picker = g_objectPicker)
         picker->clearSelection();
     if (fitBox)
         fitPickBox(static_cast<CHomeObject*>(chosen));
@@ -597,7 +597,7 @@ bool CHouseEditor::hasSelection() const
 {
     if (g_house && (isWall(g_house->selection) || isOpening(g_house->selection)))
         return true;
-    const CObject* furniture = g_sceneMan.getSelectedObject();
+    const CObject* furniture = g_sceneMan->getSelectedObject();
     return furniture && furniture->getCategory() == CategoryFurniture;
 }
 
@@ -629,8 +629,8 @@ void CHouseEditor::removeEmptyLists()
         house->surfaceBill.subtract(products);
         if (house->selection == surface)
             house->selection = nullptr;
-        g_sceneMan.removeObject(surface, false);
-        g_sceneMan.objectListRef().remove(surface);
+        g_sceneMan->removeObject(surface, false);
+        g_sceneMan->objectListRef().remove(surface);
         delete surface;
     };
     const auto destroyCeilings = [&] {

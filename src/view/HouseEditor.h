@@ -36,7 +36,7 @@ class QWidget;
 // property dialog) are CPlanTool objects installed in its tool slots; the editor hands
 // them the events of their kind. It owns no model data and keeps only editing state.
 //
-// The one editor is the static object g_houseEditor, made before main(): its constructor
+// The program's editor is a static object made before main(), reached as g_houseEditor; its constructor
 // makes no GL call and reaches no house (its prototype wall takes number 0). It installs
 // itself as the plan underlay (PlanUnderlay) and as the cameras' view-mode hook
 // (CameraLinks::setEditorViewMode) in its constructor and removes both in its destructor;
@@ -74,7 +74,7 @@ public:
     CHouseEditor(const CHouseEditor&) = delete;
     CHouseEditor& operator=(const CHouseEditor&) = delete;
 
-    // The one editor (defined beside g_houseEditor).
+    // The program's editor unless a later one lives (defined beside the program's object).
     static CHouseEditor* instance();
 
     // The view the editor works for; null: none (nothing is picked or drawn).
@@ -295,5 +295,6 @@ private:
     LabelCache m_label;
 };
 
-// The one house editor (a static object).
-extern CHouseEditor g_houseEditor;
+// The house editor, always CHouseEditor::instance() (view/HouseEditorGlobals.cpp holds the
+// program's one).
+inline constexpr cSingletonHandle<CHouseEditor> g_houseEditor{};

@@ -1,9 +1,12 @@
-// The house editor, made before main() (no GL, no house yet).
+// The program's house editor, made before main() (no GL, no house yet). It is reached only
+// through g_houseEditor / CHouseEditor::instance().
 #include "view/HouseEditor.h"
 
-CHouseEditor g_houseEditor;
+namespace {
+CHouseEditor programHouseEditor;
+}
 
-// Beside g_houseEditor, so that every program asking for the instance has the object.
+// Beside the object, so that every program asking for the instance has it.
 CHouseEditor* CHouseEditor::instance()
 {
     return cSingleton<CHouseEditor>::instance();

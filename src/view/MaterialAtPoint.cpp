@@ -19,7 +19,7 @@ constexpr int kFloorName = 1000;
 SurfaceMaterials::Outcome MaterialAtPoint::applyMaterialAt(QList<MaterialInfo>* products, QPoint point,
                                                            const SurfaceTexture& texture)
 {
-    CHouseEditor* editor = CHouseEditor::instance();
+    CHouseEditor* editor = g_houseEditor;
     if (!products || !editor || !g_house)
         return SurfaceMaterials::Outcome::NoSurface;
     CHouseEditor::PickNames names{};

@@ -47,13 +47,13 @@ bool CObjectPicker::handleMouseEvent(QMouseEvent* press, QWheelEvent* wheel, QMo
             } else if (m_isSelected) {
                 m_isSelected = false;
                 m_selected = nullptr;
-                g_sceneMan.setSelectedObject(nullptr);
+                g_sceneMan->setSelectedObject(nullptr);
             } else {
                 return false;
             }
         }
     }
-    if (wheel && g_sceneMan.getViewMode() != 0) {
+    if (wheel && g_sceneMan->getViewMode() != 0) {
         if (!m_isSelected)
             return false;
         if (m_selected)
@@ -111,7 +111,7 @@ void CObjectPicker::slide(float dx, float dy)
         return;
     DocumentLock lock;
     prepareSceneTests();
-    const bool plan = g_sceneMan.getViewMode() == 0;
+    const bool plan = g_sceneMan->getViewMode() == 0;
     VECTOR3D move;
     if (plan)
         move = FurnitureMoves::planDrag(dx, dy);
@@ -166,7 +166,7 @@ void CObjectPicker::pick()
     // One record (four words) per listed object at most, so the first pass normally holds
     // every hit; a buffer that still fills up is an overflow, not a miss: it is grown and
     // the pick drawn again.
-    size_t words = std::max<size_t>(CSceneMan::selectBufferSize, 4 * (g_sceneMan.objects().size() + 1));
+    size_t words = std::max<size_t>(CSceneMan::selectBufferSize, 4 * (g_sceneMan->objects().size() + 1));
     GLint hits = -1;
     for (int attempt = 0; attempt < kPickAttempts && hits < 0; ++attempt, words *= 4)
         hits = drawPick(words);
@@ -198,7 +198,7 @@ int CObjectPicker::drawPick(size_t words)
     glLoadMatrixf(m_view->modelViewMatrix());
     if (m_drawNames) {
         m_drawNames();
-    } else if (CImidientlyRS::instance()) {
+    } else if (g_imidientlyRS) {
         GLfloat pickProjection[16];
         glMatrixMode(GL_PROJECTION);
         glGetFloatv(GL_PROJECTION_MATRIX, pickProjection);
@@ -220,7 +220,7 @@ void CObjectPicker::drawReachingPickNames(const PickVolume& volume)
     // the pick region. A name is loaded only before what is drawn: a name change after
     // nothing was hit writes no record, so the records are those of the full pass.
     GLuint name = 0;
-    for (CObject* obj : g_sceneMan.objectListRef()) {
+    for (CObject* obj : g_sceneMan->objectListRef()) {
         ++name;
         if (!obj || !FrameRules::isFurniture(obj) || obj->vertices.empty())
             continue;
@@ -250,7 +250,7 @@ int CObjectPicker::completeRecords() const
 bool CObjectPicker::selectFromHits()
 {
     DocumentLock lock;
-    const std::list<CObject*> objects = g_sceneMan.objects();
+    const std::list<CObject*> objects = g_sceneMan->objects();
     std::vector<CObject*> byName(objects.begin(), objects.end());
     CObject* candidate = nullptr;
     size_t at = 0;
@@ -271,7 +271,7 @@ bool CObjectPicker::selectFromHits()
     if (candidate) {
         m_selected = static_cast<CHomeObject*>(candidate);
         m_isSelected = true;
-        g_sceneMan.setSelectedObject(candidate);
+        g_sceneMan->setSelectedObject(candidate);
         if (g_house)
             g_house->selection = candidate;
         const VECTOR3D at = candidate->position();
@@ -280,7 +280,7 @@ bool CObjectPicker::selectFromHits()
         return true;
     }
     m_selected = nullptr;
-    g_sceneMan.setSelectedObject(nullptr);
+    g_sceneMan->setSelectedObject(nullptr);
     return false;
 }
 

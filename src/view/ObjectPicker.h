@@ -23,7 +23,7 @@ class QWheelEvent;
 // flush with it. After each step the piece's screen point is worked out, so that the view
 // can keep the cursor on it.
 //
-// The one picker is the static object g_objectPicker (no GL in its constructor). GUI
+// The program's picker is a static object reached as g_objectPicker (no GL in its constructor). GUI
 // thread only; a pick makes the view's context current itself.
 class CObjectPicker : public cSingleton<CObjectPicker>
 {
@@ -33,7 +33,7 @@ public:
     CObjectPicker(const CObjectPicker&) = delete;
     CObjectPicker& operator=(const CObjectPicker&) = delete;
 
-    // The one picker (defined beside g_objectPicker).
+    // The program's picker unless a later one lives (defined beside the program's object).
     static CObjectPicker* instance();
 
     void setView(EditorView* view) { m_view = view; }
@@ -95,5 +95,6 @@ private:
     std::vector<unsigned int> m_hits;
 };
 
-// The one furniture picker (a static object).
-extern CObjectPicker g_objectPicker;
+// The furniture picker, always CObjectPicker::instance() (view/ObjectPickerGlobals.cpp holds
+// the program's one).
+inline constexpr cSingletonHandle<CObjectPicker> g_objectPicker{};

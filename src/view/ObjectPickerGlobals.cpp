@@ -1,9 +1,12 @@
-// The furniture picker, made before main() (no GL).
+// The program's furniture picker, made before main() (no GL). It is reached only through
+// g_objectPicker / CObjectPicker::instance().
 #include "view/ObjectPicker.h"
 
-CObjectPicker g_objectPicker;
+namespace {
+CObjectPicker programObjectPicker;
+}
 
-// Beside g_objectPicker, so that every program asking for the instance has the object.
+// Beside the object, so that every program asking for the instance has it.
 CObjectPicker* CObjectPicker::instance()
 {
     return cSingleton<CObjectPicker>::instance();

@@ -30,7 +30,7 @@ bool OpeningCopy::placeAt(QPoint pos)
         m_pending = nullptr;
         return !wasArmed;
     }
-    CHouseEditor* editor = CHouseEditor::instance();
+    CHouseEditor* editor = g_houseEditor;
     EditorTools* tools = m_view.editorTools();
     if (!editor || !tools)
         return false;

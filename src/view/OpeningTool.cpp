@@ -173,7 +173,7 @@ void COpeningTool::dragOpening(CHomeObject* element, int x, int y)
                 else
                     host->insertWindow(opening->getPosition(), static_cast<CWallWindow*>(opening));
             }
-            g_sceneMan.addObject(element);
+            g_sceneMan->addObject(element);
             if (home)
                 home->buildMesh();
             if (g_house) {

@@ -54,7 +54,7 @@ bool SurfaceMaterial::remove(const SurfaceTarget& target)
     if (CFloor* f = target.floor()) {
         g_house->surfaceBill.subtract(f->products);
         f->products.clear();
-        g_sceneMan.removeObject(f, false);
+        g_sceneMan->removeObject(f, false);
         f->materialApplied = false;
         g_house->shownFloors.removeAt(target.index);
         return true;

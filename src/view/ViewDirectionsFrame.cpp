@@ -47,7 +47,7 @@ void ViewDirectionsFrame::updateHints()
         m_browser->setText(hintsText(false, 0));
         return;
     }
-    const int mode = g_sceneMan.getViewMode();
+    const int mode = g_sceneMan->getViewMode();
     if (mode < 0 || mode > 2)
         return;
     m_browser->setText(hintsText(true, mode));

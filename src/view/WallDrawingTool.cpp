@@ -363,7 +363,7 @@ void CWallDrawingTool::addCommittedWall()
     wall->createModel();
     Utils::updateWallJoints(wall);
     PlanRebuild::afterWallPlanChanged();
-    CSceneMan::instance()->addObject(wall);
+    g_sceneMan->addObject(wall);
     showPanel(true, m_lastCursorPoint.x(), m_lastCursorPoint.y());
 
     int floors = 0, ceilings = 0;

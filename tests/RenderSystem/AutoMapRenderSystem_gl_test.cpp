@@ -18,7 +18,7 @@ protected:
             return;
         resizeFramebuffer(1000, 600);
         m_view->resize(1000, 600);
-        g_sceneMan.resize(-1000.0f / 600.0f, 1000.0f / 600.0f, -1.0f, 1.0f, 1.0f, 10000.0f);
+        g_sceneMan->resize(-1000.0f / 600.0f, 1000.0f / 600.0f, -1.0f, 1.0f, 1.0f, 10000.0f);
         m_map.setSidePanelShown(false);
     }
 
@@ -27,7 +27,7 @@ protected:
     {
         loadCamera();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        m_map.render(&g_sceneMan);
+        m_map.render(g_sceneMan.get());
     }
 
     // Pixels of the map's inside (the frame left out) that satisfy `test`.
@@ -87,7 +87,7 @@ TEST_F(MiniMapTest, StateAndMatrixStacksAreGivenBack)
     for (int mode : {0, 2, 2}) {
         setViewMode(mode);
         loadCamera();
-        m_map.render(&g_sceneMan);
+        m_map.render(g_sceneMan.get());
         GLint depth[2], viewport[4];
         GLfloat modelView[16], projection[16];
         glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth[0]);
@@ -148,20 +148,20 @@ TEST_F(MiniMapTest, MapShowsFurnitureAndRoomFloorsButNoSlabOrCeiling)
 
 TEST_F(MiniMapTest, MapFollowsThePlanAndTheWalkerButNotTheOrbit)
 {
-    CCamera* map = g_sceneMan.getMapCamera();
+    CCamera* map = g_sceneMan->getMapCamera();
     ASSERT_NE(map, nullptr);
-    CCamera* plan = g_sceneMan.camera(0);
+    CCamera* plan = g_sceneMan->camera(0);
     plan->setLookAt(VECTOR3D(300, 1000, -200), VECTOR3D(300, 0, -200));
     paint();
     EXPECT_EQ(map->getEye(), VECTOR3D(300, 1000, -200));
 
     setViewMode(1);
-    g_sceneMan.getCurrentCamera()->setLookAt(VECTOR3D(-800, 900, 700), VECTOR3D(0, 0, 0));
+    g_sceneMan->getCurrentCamera()->setLookAt(VECTOR3D(-800, 900, 700), VECTOR3D(0, 0, 0));
     paint();
     EXPECT_EQ(map->getEye(), VECTOR3D(300, 1000, -200));
 
     setViewMode(2);
-    g_sceneMan.getCurrentCamera()->setLookAt(VECTOR3D(120, 170, 40), VECTOR3D(120, 170, -40));
+    g_sceneMan->getCurrentCamera()->setLookAt(VECTOR3D(120, 170, 40), VECTOR3D(120, 170, -40));
     paint();
     EXPECT_EQ(map->getEye(), VECTOR3D(120, 1000, 40));  // the height stays
 }
@@ -174,7 +174,7 @@ TEST_F(MiniMapTest, WalkIndicatorPulsesOnTheInjectedClock)
     EXPECT_EQ(m_map.pulse().phase(), 0.0f);
 
     setViewMode(2);
-    g_sceneMan.getCurrentCamera()->setLookAt(VECTOR3D(0, 170, 0), VECTOR3D(0, 170, -100));
+    g_sceneMan->getCurrentCamera()->setLookAt(VECTOR3D(0, 170, 0), VECTOR3D(0, 170, -100));
     paint();
     EXPECT_GT(countInMap(reddish), 3);  // the arrow where the walker stands
     EXPECT_EQ(m_map.pulse().phase(), 0.0f);
@@ -195,7 +195,7 @@ TEST_F(MiniMapTest, WalkIndicatorPulsesOnTheInjectedClock)
     EXPECT_EQ(m_map.pulse().strength(), 0.0f);
     EXPECT_GT(countInMap(reddish), 3) << "the arrow stays";
     // A step or a turn starts it again; another view stops it.
-    CCamera* walker = g_sceneMan.getCurrentCamera();
+    CCamera* walker = g_sceneMan->getCurrentCamera();
     walker->setEye(walker->getEye() + VECTOR3D(0, 0, -10));
     paint();
     EXPECT_TRUE(m_map.animating());

@@ -35,9 +35,9 @@ protected:
         for (auto& piece : m_pieces) {
             piece = std::make_unique<CFurniture>();
             piece->model = twoTriangles();
-            g_sceneMan.addObject(piece.get());
+            g_sceneMan->addObject(piece.get());
         }
-        m_renderer.setScene(&g_sceneMan);
+        m_renderer.setScene(g_sceneMan.get());
         m_renderer.setShadowEnabled(true);
         // Whatever goes wrong, no dialog keeps the test waiting; two minutes, only a guard
         // against a hang (a busy machine may take a while over the shadow data).
@@ -54,7 +54,7 @@ protected:
     void TearDown() override
     {
         delete m_guard;
-        g_sceneMan.objectListRef().clear();
+        g_sceneMan->objectListRef().clear();
         // Thread objects delete themselves once their report is handled.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -77,7 +77,7 @@ TEST_F(ShadowThreadTest, PiecesWithTheirFlagStartNoThread)
 {
     CFloor slab;
     slab.model = twoTriangles();
-    g_sceneMan.addObject(&slab);
+    g_sceneMan->addObject(&slab);
     for (auto& piece : m_pieces)
         piece->setShadowsEnabled(true);
     m_renderer.StartFurnitureShadowThreads();

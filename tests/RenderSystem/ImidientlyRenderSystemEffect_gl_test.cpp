@@ -101,12 +101,12 @@ protected:
     void unlist(CObject* obj)
     {
         DocumentLock lock;
-        g_sceneMan.removeObject(obj, false);
+        g_sceneMan->removeObject(obj, false);
     }
     void relist(CObject* obj)
     {
         DocumentLock lock;
-        g_sceneMan.addObject(obj);
+        g_sceneMan->addObject(obj);
     }
 
     static int brightness(QRgb p) { return qRed(p) + qGreen(p) + qBlue(p); }
@@ -209,7 +209,7 @@ TEST_F(EffectFrameTest, ViewsArePicturedAndTheFrameEndsInTheViewsFrameBuffer)
 TEST_F(EffectFrameTest, GivesBackTheGLStateItFound)
 {
     m_scene->useView(1);
-    CCamera* camera = g_sceneMan.getCurrentCamera();
+    CCamera* camera = g_sceneMan->getCurrentCamera();
     ASSERT_NE(camera, nullptr);
     camera->loadProjection();
     camera->loadModelView();
@@ -231,7 +231,7 @@ TEST_F(EffectFrameTest, GivesBackTheGLStateItFound)
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &modelViewDepth);
     glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projectionDepth);
 
-    capturedStdout([&] { renderer().render(&g_sceneMan); });
+    capturedStdout([&] { renderer().render(g_sceneMan.get()); });
     ASSERT_EQ(renderer().lastFrame(), CImidientlyRS::Frame::Effect);
 
     GLint value = -1;
@@ -384,7 +384,7 @@ TEST_F(EffectFrameTest, LightFollowsLightZeroInTheOrbitViewOnlyAndFitsTheGroundF
         }
         EXPECT_FLOAT_EQ(renderer().lightFarDistance(), farthest);
         // Eye space of the camera to light texture space.
-        const CCamera* camera = g_sceneMan.getCurrentCamera();
+        const CCamera* camera = g_sceneMan->getCurrentCamera();
         const MATRIX44 expected = view * camera->getModelViewMatrix().inverse();
         for (int k = 0; k < 16; ++k)
             EXPECT_NEAR(renderer().invViewLightView().element(k), expected.element(k), 1e-3f) << k;
@@ -466,7 +466,7 @@ TEST_F(EffectFrameTest, GBufferLeavesRoomCeilingsOutInTheOrbitViewOnly)
     };
     for (const Case& c : cases) {
         m_scene->useView(c.viewMode);
-        CCamera* camera = g_sceneMan.getCurrentCamera();
+        CCamera* camera = g_sceneMan->getCurrentCamera();
         ASSERT_NE(camera, nullptr);
         camera->setLookAt(c.eye, VECTOR3D(-40, 300, -60));
         capturedStdout([&] { m_scene->frame(); });

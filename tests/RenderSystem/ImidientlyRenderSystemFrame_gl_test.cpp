@@ -15,8 +15,8 @@ protected:
     // draws its pick names; empty for no hit.
     std::vector<GLuint> pickAt(int x, int y)
     {
-        GLuint* buffer = g_sceneMan.getSelectBuffer();
-        g_sceneMan.clearSelectBuffer();
+        GLuint* buffer = g_sceneMan->getSelectBuffer();
+        g_sceneMan->clearSelectBuffer();
         glSelectBuffer(CSceneMan::selectBufferSize, buffer);
         glRenderMode(GL_SELECT);
         glInitNames();
@@ -29,7 +29,7 @@ protected:
         glOrtho(-200.0, 200.0, -200.0, 200.0, -1000.0, 1000.0);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        m_renderer->drawPickNames(&g_sceneMan);
+        m_renderer->drawPickNames(g_sceneMan.get());
         const GLint hits = glRenderMode(GL_RENDER);
         std::vector<GLuint> names;
         GLuint* record = buffer;
@@ -99,7 +99,7 @@ TEST_F(FrameTest, PickNamesCountEveryObjectButOnlyFurnitureIsHit)
     EXPECT_TRUE(drainErrors().empty());
 
     // An empty list names nothing.
-    g_sceneMan.objectListRef().clear();
+    g_sceneMan->objectListRef().clear();
     EXPECT_TRUE(pickAt(128, 128).empty());
 }
 
@@ -219,7 +219,7 @@ TEST_F(FrameTest, IndicesOutsideTheStreamsAreNotDrawn)
     orthoFront();
     frame();
     EXPECT_EQ(pixel(128, 128), qRgba(0, 0, 0, 255));
-    m_renderer->drawPickNames(&g_sceneMan);
+    m_renderer->drawPickNames(g_sceneMan.get());
     EXPECT_TRUE(drainErrors().empty());
 }
 
@@ -244,7 +244,7 @@ TEST_F(FrameTest, SelectedObjectGetsARedBox)
     };
     frame();
     EXPECT_EQ(redPixels(), 0);
-    g_sceneMan.setSelectedObject(&piece);
+    g_sceneMan->setSelectedObject(&piece);
     frame();
     EXPECT_GT(redPixels(), 100);
     ASSERT_NE(piece.box, nullptr);
@@ -255,7 +255,7 @@ TEST_F(FrameTest, SelectedObjectGetsARedBox)
 
 TEST_F(FrameTest, TimeOfDaySetsTheScenesLightZero)
 {
-    CLight& light = g_sceneMan.getLights().front();
+    CLight& light = g_sceneMan->getLights().front();
     light.diffuse[3] = 0.5f;  // alphas are kept
     capturedStdout([&] { m_renderer->setTimeOfDay(11120); });
     EXPECT_EQ(std::vector<float>(light.position, light.position + 4), (std::vector<float>{0, 4000, -1000, 0}));
@@ -270,18 +270,18 @@ TEST_F(FrameTest, TimeOfDaySetsTheScenesLightZero)
     EXPECT_EQ(std::vector<float>(light.specular, light.specular + 3), (std::vector<float>{0, 0, 0}));
 
     // Without a light 0 one is made rather than written past the list.
-    g_sceneMan.getLights().clear();
+    g_sceneMan->getLights().clear();
     capturedStdout([&] { m_renderer->setTimeOfDay(11122); });
-    ASSERT_EQ(g_sceneMan.getLights().size(), 1u);
-    EXPECT_EQ(g_sceneMan.getLights().front().lightId(), GLenum(GL_LIGHT0));
-    EXPECT_EQ(g_sceneMan.getLights().front().position[2], 1000.0f);
+    ASSERT_EQ(g_sceneMan->getLights().size(), 1u);
+    EXPECT_EQ(g_sceneMan->getLights().front().lightId(), GLenum(GL_LIGHT0));
+    EXPECT_EQ(g_sceneMan->getLights().front().position[2], 1000.0f);
     EXPECT_TRUE(drainErrors().empty());
 }
 
 TEST_F(FrameTest, SkyBoxIsDrawnAroundTheCurrentCamera)
 {
     setViewMode(2);
-    CCamera* walker = g_sceneMan.getCurrentCamera();
+    CCamera* walker = g_sceneMan->getCurrentCamera();
     ASSERT_NE(walker, nullptr);
     walker->setLookAt(VECTOR3D(3000, 170, -500), VECTOR3D(3000, 170, -1500));
     loadCamera();

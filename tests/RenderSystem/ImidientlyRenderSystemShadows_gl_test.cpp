@@ -174,7 +174,7 @@ TEST_F(ShadowTest, WindowsAndInvisibleMaterialsCastNothing)
     const auto at = [](const QImage& img, QPoint p) { return img.pixel(p.x(), img.height() - 1 - p.y()); };
 
     // A window of the box's shape in the box's place.
-    g_sceneMan.objectListRef().clear();
+    g_sceneMan->objectListRef().clear();
     add(&m_floor);
     CHomeObject window;
     window.setCategory(CategoryBuildingElement);
@@ -206,7 +206,7 @@ TEST_F(ShadowTest, FloorVolumesClearTheStencilWhereTheyShow)
     // front of that floor, clear the count there.
     const QPoint under = project(-250, 0, 20);
     const auto at = [](const QImage& img, QPoint p) { return img.pixel(p.x(), img.height() - 1 - p.y()); };
-    g_sceneMan.objectListRef().clear();
+    g_sceneMan->objectListRef().clear();
     add(&m_floor);
 
     CFurniture block;
@@ -216,7 +216,7 @@ TEST_F(ShadowTest, FloorVolumesClearTheStencilWhereTheyShow)
     const QImage furnitureOn = render(true);
     EXPECT_LT(brightness(at(furnitureOn, under)), brightness(at(off, under)) - 30);
 
-    g_sceneMan.objectListRef().clear();
+    g_sceneMan->objectListRef().clear();
     add(&m_floor);
     CFloor slab;
     shapes::box(slab, shapes::material("block", 0.5f, 0.5f, 0.5f), -300, 150, -100, -200, 160, 0);
@@ -233,7 +233,7 @@ TEST_F(ShadowTest, APlacedAndTurnedDoorAloneDarkensTheFloorBeyondIt)
     // A door 80 wide and 20 thick along its own x, turned a quarter about y and placed so that
     // it stands at x -100..-80, z 0..80; nothing else casts. Its quads are made afresh each
     // frame, and only the pixels within their reach are darkened.
-    g_sceneMan.objectListRef().clear();
+    g_sceneMan->objectListRef().clear();
     add(&m_floor);
     CWallDoor door;
     shapes::box(door, shapes::material("door", 0.6f, 0.6f, 0.6f), -40, 0, -10, 40, 200, 10);
@@ -297,7 +297,7 @@ TEST_F(ShadowTest, CastersShadowWhereTheyStandEvenFromOutsideTheView)
     // place, which a volume turned the wrong way or not moved would change. (Walls: they
     // test their faces against the light by their planes; furniture sums vertex normals
     // dotted with the light's place, which a turn changes.)
-    g_sceneMan.objectListRef().clear();
+    g_sceneMan->objectListRef().clear();
     add(&m_floor);
     const auto darkened = [&](const QImage& on, const QImage& off) {
         int count = 0;
@@ -323,7 +323,7 @@ TEST_F(ShadowTest, CastersShadowWhereTheyStandEvenFromOutsideTheView)
     const QImage turnedOn = render(true);
     saveImage("shadow-turned-wall");
 
-    g_sceneMan.objectListRef().clear();
+    g_sceneMan->objectListRef().clear();
     add(&m_floor);
     // A quarter turn takes (x, z) to (z, -x): x -170..-130, z -250..-50.
     CWall inPlace;

@@ -9,18 +9,18 @@
 
 TEST(ImidientlyRS, StaticRendererStartsWithItsSettingsAndNoGLObject)
 {
-    ASSERT_EQ(CImidientlyRS::instance(), &g_imidientlyRS);
-    EXPECT_EQ(g_imidientlyRS.renderMode(), 11116);
-    EXPECT_EQ(g_imidientlyRS.timeOfDay(), 11121);
-    EXPECT_EQ(g_imidientlyRS.isShadowEnabled(), 0);
-    EXPECT_EQ(g_imidientlyRS.reservedCode(), 11111);
-    EXPECT_FALSE(g_imidientlyRS.hasGLResources());
-    EXPECT_FALSE(g_imidientlyRS.effectFrameAvailable());
-    EXPECT_EQ(g_imidientlyRS.getWhiteTexture(), 0u);
+    ASSERT_NE(g_imidientlyRS.get(), nullptr);
+    EXPECT_EQ(g_imidientlyRS->renderMode(), 11116);
+    EXPECT_EQ(g_imidientlyRS->timeOfDay(), 11121);
+    EXPECT_EQ(g_imidientlyRS->isShadowEnabled(), 0);
+    EXPECT_EQ(g_imidientlyRS->reservedCode(), 11111);
+    EXPECT_FALSE(g_imidientlyRS->hasGLResources());
+    EXPECT_FALSE(g_imidientlyRS->effectFrameAvailable());
+    EXPECT_EQ(g_imidientlyRS->getWhiteTexture(), 0u);
     // Without set-up the effect frame is never chosen.
-    g_imidientlyRS.setRenderMode(11118);
-    EXPECT_FALSE(g_imidientlyRS.usesEffectFrame(1));
-    g_imidientlyRS.setRenderMode(11116);
+    g_imidientlyRS->setRenderMode(11118);
+    EXPECT_FALSE(g_imidientlyRS->usesEffectFrame(1));
+    g_imidientlyRS->setRenderMode(11116);
 }
 
 TEST(ImidientlyRS, SettingsAreStoredAsGiven)

@@ -31,12 +31,12 @@ protected:
         m_house = &m_session->house();
         m_view = std::make_unique<QOpenGLWidget>();
         m_view->resize(width(), height());
-        g_sceneMan.init(m_view.get());
+        g_sceneMan->init(m_view.get());
         const float aspect = float(width()) / float(height());
-        g_sceneMan.resize(-aspect, aspect, -1.0f, 1.0f, 1.0f, 10000.0f);
-        g_sceneMan.getLights().clear();
-        g_sceneMan.getLights().emplace_back();
-        g_sceneMan.setSelectedObject(nullptr);
+        g_sceneMan->resize(-aspect, aspect, -1.0f, 1.0f, 1.0f, 10000.0f);
+        g_sceneMan->getLights().clear();
+        g_sceneMan->getLights().emplace_back();
+        g_sceneMan->setSelectedObject(nullptr);
 
         m_renderer = std::make_unique<CImidientlyRS>();
         capturedStdout([&] {
@@ -54,9 +54,9 @@ protected:
 
     void TearDown() override
     {
-        g_sceneMan.objectListRef().clear();
-        g_sceneMan.setSelectedObject(nullptr);
-        g_sceneMan.getLights().clear();
+        g_sceneMan->objectListRef().clear();
+        g_sceneMan->setSelectedObject(nullptr);
+        g_sceneMan->getLights().clear();
         if (m_renderer && m_gl.makeCurrent())
             m_renderer->releaseGL();
         m_renderer.reset();
@@ -69,11 +69,11 @@ protected:
     // View mode of both the scene manager and the house document.
     void setViewMode(int mode)
     {
-        g_sceneMan.setViewMode(mode);
+        g_sceneMan->setViewMode(mode);
         m_house->viewMode = mode;
     }
 
-    void add(CObject* obj) { g_sceneMan.addObject(obj); }
+    void add(CObject* obj) { g_sceneMan->addObject(obj); }
 
     // Looks at the xy plane from +z through a box of 400 x 400 around the origin;
     // pixel (128, 128) of a 256 x 256 view is the origin.
@@ -89,14 +89,14 @@ protected:
     // The view's matrices from the scene manager's current camera, as a paint loads them.
     void loadCamera()
     {
-        CCamera* camera = g_sceneMan.getCurrentCamera();
+        CCamera* camera = g_sceneMan->getCurrentCamera();
         ASSERT_NE(camera, nullptr);
         camera->loadProjection();
         camera->loadModelView();
     }
 
     // One paint of the 3D renderer with the current matrices.
-    void frame() { m_renderer->render(&g_sceneMan); }
+    void frame() { m_renderer->render(g_sceneMan.get()); }
 
     std::unique_ptr<DocumentSession> m_session;
     CHouse* m_house = nullptr;

@@ -111,11 +111,11 @@ TEST_F(SceneTest, SelectedPieceHasARedOutline)
         return n;
     };
     EXPECT_EQ(redPixels(render(1, false)), 0);
-    g_sceneMan.setSelectedObject(m_scene->box());
+    g_sceneMan->setSelectedObject(m_scene->box());
     const QImage selected = render(1, false);
     saveImage("scene-orbit-selected");
     EXPECT_GT(redPixels(selected), 40);
-    g_sceneMan.setSelectedObject(nullptr);
+    g_sceneMan->setSelectedObject(nullptr);
 }
 
 TEST_F(SceneTest, HalfTransparentGlassIsBlendedOverWhatIsBehindIt)
@@ -227,13 +227,13 @@ TEST_F(SceneTest, GlassShowsWhatIsBehindItInTheOrbitView)
     CWallWindow* window = m_scene->window();
     {
         DocumentLock lock;
-        g_sceneMan.removeObject(window, false);
+        g_sceneMan->removeObject(window, false);
     }
     const QImage without = render(1, false);
     saveImage("scene-orbit-without-window");
     {
         DocumentLock lock;
-        g_sceneMan.addObject(window);
+        g_sceneMan->addObject(window);
     }
     for (float x : {-36.0f, 36.0f}) {
         const QRgb glass = at(with, x, 171, -201);
@@ -272,7 +272,7 @@ TEST_F(SceneTest, WallVolumesAreKeptUntilTheWallOrTheLightChanges)
     // A light that moves rebuilds every one.
     for (int i = 0; i < 4; ++i)
         *volumes(m_scene->wall(i)) = mark;
-    g_sceneMan.getLights().front().position[0] += 500.0f;
+    g_sceneMan->getLights().front().position[0] += 500.0f;
     render(1, true);
     for (int i = 0; i < 4; ++i)
         EXPECT_NE(*volumes(m_scene->wall(i)), mark) << i;
@@ -289,7 +289,7 @@ TEST_F(SceneTest, ALitWallFaceFarAwayShowsNoBandsWithShadowsOn)
     const auto look = [&](bool shadows) {
         m_scene->useView(1);
         m_scene->renderer().setShadowEnabled(shadows);
-        g_sceneMan.camera(1)->setLookAt(VECTOR3D(0.0f, 600.0f, 0.0f), VECTOR3D(0.0f, 150.0f, -3000.0f));
+        g_sceneMan->camera(1)->setLookAt(VECTOR3D(0.0f, 600.0f, 0.0f), VECTOR3D(0.0f, 150.0f, -3000.0f));
         m_scene->frame();
         return image();
     };
@@ -346,7 +346,7 @@ TEST_F(SceneTest, ShadowsFallOnTheSlabButNeverOnTheSkyGroundBeyondIt)
     // box's ground shows and no receiver is.
     capturedStdout([&] { m_scene->renderer().setTimeOfDay(11120); });
     render(1, false);  // places light 0 for the time of day
-    const CLight& light = g_sceneMan.getLights().front();
+    const CLight& light = g_sceneMan->getLights().front();
     const float lx = light.position[0], ly = light.position[1], lz = light.position[2];
     const float wallZ = 620.0f, half = 6.0f, wallTop = 300.0f, wallEnd = 1500.0f, slabEdge = 700.0f;
     ASSERT_GT(ly, 2.0f * wallTop) << "the light must stand high over the wall";
@@ -381,7 +381,7 @@ TEST_F(SceneTest, ShadowsFallOnTheSlabButNeverOnTheSkyGroundBeyondIt)
         const auto look = [&](bool shadows) {
             m_scene->useView(1);
             m_scene->renderer().setShadowEnabled(shadows);
-            g_sceneMan.camera(1)->setLookAt(v.eye, v.target);
+            g_sceneMan->camera(1)->setLookAt(v.eye, v.target);
             m_scene->frame();
             return image();
         };

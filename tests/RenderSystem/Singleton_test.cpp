@@ -103,16 +103,40 @@ TEST(Singleton, ObjectsGoingOutOfOrderNeverLeaveADeadInstance)
     EXPECT_EQ(Plain::instance(), nullptr);
 }
 
-TEST(Singleton, TheRenderersNamesAreTheirInstances)
+TEST(SingletonHandle, ReachesTheNewestLiveObjectAndNothingWhenNoneLives)
 {
-    EXPECT_EQ(CImidientlyRS::instance(), &g_imidientlyRS);
-    EXPECT_EQ(CAutoMapRenderSystem::instance(), &g_autoMapRenderSystem);
+    constexpr cSingletonHandle<Plain> name{};
+    EXPECT_EQ(name.get(), nullptr);
+    EXPECT_FALSE(name);
     {
-        // A test's own renderer is the instance while it lives.
-        CImidientlyRS own;
-        EXPECT_EQ(CImidientlyRS::instance(), &own);
+        Plain first;
+        first.value = 1;
+        EXPECT_EQ(name->value, 1);
+        {
+            Plain second;
+            second.value = 2;
+            EXPECT_EQ(&*name, &second);
+            EXPECT_EQ(name->value, 2);
+        }
+        Plain* const asPointer = name;
+        EXPECT_EQ(asPointer, &first);
     }
-    EXPECT_EQ(CImidientlyRS::instance(), &g_imidientlyRS);
+    EXPECT_EQ(name.get(), nullptr);
+}
+
+TEST(Singleton, TheRenderersNamesReachTheProgramsRenderersOrATestsOwn)
+{
+    CImidientlyRS* const program = g_imidientlyRS;
+    ASSERT_NE(program, nullptr);
+    ASSERT_NE(g_autoMapRenderSystem.get(), nullptr);
+    {
+        // Whatever draws through the name draws with the test's renderer while it lives.
+        CImidientlyRS own;
+        own.setRenderMode(RENDER_EFFECT_PRIORITY);
+        ASSERT_NE(program->renderMode(), RENDER_EFFECT_PRIORITY);
+        EXPECT_EQ(g_imidientlyRS->renderMode(), RENDER_EFFECT_PRIORITY);
+    }
+    EXPECT_EQ(g_imidientlyRS.get(), program);
 }
 
 TEST(Singleton, GivesTheWholeObjectWhenNotTheFirstBase)

@@ -138,7 +138,7 @@ TEST_F(CameraGLTest, ProjectionsEqualGluPerspectiveGlFrustumAndGlOrtho)
 TEST_F(CameraGLTest, UpdateLoadsBothMatricesIntoGL)
 {
     ManualClock clock(100);
-    g_sceneMan.setStartTime(100);
+    g_sceneMan->setStartTime(100);
 
     std::unique_ptr<CCamera> cameras[] = {
         std::make_unique<CTopOrthoViewCamera>(nullptr),
@@ -158,7 +158,7 @@ TEST_F(CameraGLTest, UpdateLoadsBothMatricesIntoGL)
         glLoadIdentity();
         glTranslatef(5, 6, 7);
 
-        cam->update(&g_sceneMan);
+        cam->update(g_sceneMan.get());
         GLint mode = 0;
         glGetIntegerv(GL_MATRIX_MODE, &mode);
         EXPECT_EQ(mode, GL_MODELVIEW);
@@ -178,7 +178,7 @@ TEST_F(CameraGLTest, UpdateLoadsBothMatricesIntoGL)
 TEST_F(CameraGLTest, WalkCameraUpdateMeasuresTimeAndWalks)
 {
     ManualClock clock(1000);
-    g_sceneMan.setStartTime(1000);
+    g_sceneMan->setStartTime(1000);
     g_bobPhase = 0.0f;
     CFirstPersonCamera walker(nullptr);
     walker.setLookAt(VECTOR3D(0, 170, 1), VECTOR3D(0, 170, 0));
@@ -187,9 +187,9 @@ TEST_F(CameraGLTest, WalkCameraUpdateMeasuresTimeAndWalks)
     walker.handleKey(Qt::Key_W, CCamera::KeyPress, nullptr);
 
     clock.advance(40);
-    walker.update(&g_sceneMan);
+    walker.update(g_sceneMan.get());
     EXPECT_EQ(walker.frameTime, 40);
-    EXPECT_EQ(g_sceneMan.getStartTime(), 1040u);
+    EXPECT_EQ(g_sceneMan->getStartTime(), 1040u);
     EXPECT_NEAR(walker.getEye().z, 1.0f - 20.0f, 1e-4f);
     // The loaded view is the walked one.
     const MATRIX44 loaded = readStack(GL_MODELVIEW_MATRIX);

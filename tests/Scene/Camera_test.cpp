@@ -310,7 +310,7 @@ TEST(Camera, ConstructionValues)
 TEST(Camera, FrameTimeIsMeasuredFromTheClocksStartTime)
 {
     ManualClock clock(1000);
-    CSceneMan& scene = g_sceneMan;
+    CSceneMan& scene = *g_sceneMan;
     ProbeCamera cam;
 
     scene.setStartTime(1000);

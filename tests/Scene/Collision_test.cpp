@@ -62,7 +62,7 @@ protected:
     void TearDown() override
     {
         DocumentLock lock;
-        g_sceneMan.objectListRef().clear();
+        g_sceneMan->objectListRef().clear();
     }
 
     // A piece of furniture: a block of the given size whose mesh is centred on its origin,
@@ -75,7 +75,7 @@ protected:
         CHomeObject* raw = b.get();
         m_objects.push_back(std::move(b));
         if (listed)
-            g_sceneMan.addObject(raw);
+            g_sceneMan->addObject(raw);
         return raw;
     }
 
@@ -91,7 +91,7 @@ protected:
         w->buildMesh(0, 10000.0, 1000.0);
         CWall* raw = w.get();
         m_objects.push_back(std::move(w));
-        g_sceneMan.addObject(raw);
+        g_sceneMan->addObject(raw);
         return raw;
     }
 
@@ -385,10 +385,10 @@ TEST_F(CollisionTest, TheDeepestContactGivesThePushOutAndTheEarlierWinsATie)
     for (const Case& c : cases) {
         {
             DocumentLock lock;
-            g_sceneMan.objectListRef().clear();
+            g_sceneMan->objectListRef().clear();
         }
         for (CHomeObject* o : c.list)
-            g_sceneMan.addObject(o);
+            g_sceneMan->addObject(o);
         VECTOR3D push = sentinel();
         EXPECT_TRUE(collideWithScene(mover, VECTOR3D(50, 0, 0), push)) << c.what;
         expectVector(push, c.push.x, c.push.y, c.push.z);
@@ -402,7 +402,7 @@ TEST_F(CollisionTest, ATurnIsRefusedWhereTheTurnedObjectMeetsAnother)
     ASSERT_FALSE(turned->box);
     EXPECT_FALSE(collidesWithAnyObject(turned));
     // Every listed object has its box now.
-    for (CObject* o : g_sceneMan.objects())
+    for (CObject* o : g_sceneMan->objects())
         EXPECT_TRUE(o->box);
 
     turned->setRotation(0, 45, 0);  // its corners reach 70.7 along x
@@ -414,7 +414,7 @@ TEST_F(CollisionTest, ATurnIsRefusedWhereTheTurnedObjectMeetsAnother)
 TEST_F(CollisionTest, AnObjectDoesNotCollideWithItself)
 {
     CHomeObject* alone = cube(0, 0);
-    g_sceneMan.addObject(alone);  // listed twice
+    g_sceneMan->addObject(alone);  // listed twice
     EXPECT_FALSE(collidesWithAnyObject(alone));
     VECTOR3D push = sentinel();
     EXPECT_FALSE(collideWithScene(alone, VECTOR3D(10, 10, 0), push));
@@ -455,7 +455,7 @@ TEST_F(CollisionTest, SnappingTurnsTheNearerSideParallelToTheWallAndMovesAgainst
     for (const Case& c : cases) {
         {
             DocumentLock lock;
-            g_sceneMan.objectListRef().clear();
+            g_sceneMan->objectListRef().clear();
         }
         // The piece is probed straight toward the wall. The wall stands where the piece,
         // as it stands, is 5 to 10 short of its face, and once turned parallel lies within
@@ -502,7 +502,7 @@ TEST_F(CollisionTest, SnappingChangesNothingWithoutAWallAhead)
     for (const Case& c : cases) {
         {
             DocumentLock lock;
-            g_sceneMan.objectListRef().clear();
+            g_sceneMan->objectListRef().clear();
         }
         CHomeObject* piece = cube(0, 0);
         if (c.furnitureAhead)

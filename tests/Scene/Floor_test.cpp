@@ -56,14 +56,11 @@ class FloorWithHouse : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_previousHouse = g_house;
         m_house = std::make_unique<CHouse>();
-        g_house = m_house.get();
     }
     void TearDown() override
     {
         m_house->walls.clear();
-        g_house = m_previousHouse;
     }
     CWall* addWall(CPlanPoint a, CPlanPoint b)
     {
@@ -76,7 +73,6 @@ protected:
 
     std::unique_ptr<CHouse> m_house;
     std::vector<std::unique_ptr<CWall>> m_walls;
-    CHouse* m_previousHouse = nullptr;
 };
 
 } // namespace
@@ -150,15 +146,13 @@ TEST_F(FloorWithHouse, FitToWallsWidensTheWallBoundsBy500)
 
 TEST(FloorTest, FitToWallsWithoutAHouseGivesTheDefaultSquare)
 {
-    CHouse* previous = g_house;
-    g_house = nullptr;
+    ASSERT_EQ(g_house, nullptr);
     CFloor floor;
     floor.fitToWalls();
     CPlanPoint c[4];
     floor.getCorners(c);
     EXPECT_EQ(c[0], P(-500, -500));
     EXPECT_EQ(c[2], P(500, 500));
-    g_house = previous;
 }
 
 TEST(FloorTest, SetCornersNeedsFourPoints)

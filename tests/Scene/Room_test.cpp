@@ -492,7 +492,7 @@ TEST_F(RoomTest, ApplyFloorMaterialShowsTheFloorOnceAndRebuildsIt)
     room->floorTexWidth = 50;
     room->floorTexHeight = 50;
     CFloor other;
-    g_sceneMan.addObject(&other);
+    g_sceneMan->addObject(&other);
 
     room->applyFloorMaterial();
     EXPECT_TRUE(floor.materialApplied);
@@ -502,22 +502,22 @@ TEST_F(RoomTest, ApplyFloorMaterialShowsTheFloorOnceAndRebuildsIt)
     EXPECT_EQ(floor.tileCount, 48);
     EXPECT_EQ(floor.vertices.size(), 18u);
     EXPECT_EQ(house()->shownFloors, (QList<CFloor*>{&floor}));
-    std::list<CObject*> listed = g_sceneMan.objects();
+    std::list<CObject*> listed = g_sceneMan->objects();
     EXPECT_EQ(std::count(listed.begin(), listed.end(), &floor), 1);
 
     // Again: still listed once, moved to the end.
-    g_sceneMan.removeObject(&other, false);
-    g_sceneMan.addObject(&other);
+    g_sceneMan->removeObject(&other, false);
+    g_sceneMan->addObject(&other);
     room->floorTexWidth = 100;
     room->applyFloorMaterial();
-    listed = g_sceneMan.objects();
+    listed = g_sceneMan->objects();
     EXPECT_EQ(std::count(listed.begin(), listed.end(), &floor), 1);
     EXPECT_EQ(listed.back(), &floor);
     EXPECT_EQ(house()->shownFloors.size(), 1);
     EXPECT_EQ(floor.tileCount, 24);
 
-    g_sceneMan.removeObject(&floor, false);
-    g_sceneMan.removeObject(&other, false);
+    g_sceneMan->removeObject(&floor, false);
+    g_sceneMan->removeObject(&other, false);
     room->floor = nullptr;
 }
 
@@ -531,7 +531,7 @@ TEST_F(RoomTest, ApplyCeilingMaterialNeedsAWorkTexture)
     room->ceiling = &ceiling;
     room->ceilingTexWidth = 50;
     room->ceilingTexHeight = 50;
-    g_sceneMan.addObject(&ceiling);
+    g_sceneMan->addObject(&ceiling);
 
     const int counter = g_materialCounter.load();
     room->applyCeilingMaterial();
@@ -560,13 +560,13 @@ TEST_F(RoomTest, ApplyCeilingMaterialNeedsAWorkTexture)
     EXPECT_EQ(ceiling.ceilingMaterial.textureIndex, 0);
     EXPECT_EQ(g_materialCounter.load(), counter + 1);
     EXPECT_EQ(ceiling.tileCount, 49);
-    const std::list<CObject*> listed = g_sceneMan.objects();
+    const std::list<CObject*> listed = g_sceneMan->objects();
     EXPECT_EQ(std::count(listed.begin(), listed.end(), &ceiling), 1);
 
     // The GL name is not the ceiling's own to delete.
     ceiling.textureCount = 0;
     house()->workTexture = nullptr;
-    g_sceneMan.removeObject(&ceiling, false);
+    g_sceneMan->removeObject(&ceiling, false);
     room->ceiling = nullptr;
 }
 

@@ -13,8 +13,8 @@ protected:
     void SetUp() override
     {
         GLTestFixture::SetUp();
-        g_sceneMan.init(nullptr);
-        g_sceneMan.getLights().clear();
+        g_sceneMan->init(nullptr);
+        g_sceneMan->getLights().clear();
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         for (GLenum light = GL_LIGHT0; light <= GL_LIGHT7; ++light)
@@ -23,8 +23,8 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(drainErrors().empty());
-        g_sceneMan.getLights().clear();
-        g_sceneMan.setViewMode(0);
+        g_sceneMan->getLights().clear();
+        g_sceneMan->setViewMode(0);
         GLTestFixture::TearDown();
     }
 
@@ -39,13 +39,13 @@ protected:
 
 TEST_F(SceneManGLTest, FillLightsAreSetOutsideThePlanViewOnly)
 {
-    g_sceneMan.applyLights();
+    g_sceneMan->applyLights();
     for (GLenum light = GL_LIGHT0; light <= GL_LIGHT5; ++light)
         EXPECT_FALSE(glIsEnabled(light)) << "plan view: light " << light - GL_LIGHT0;
 
     for (int mode : {1, 2}) {
-        g_sceneMan.setViewMode(mode);
-        g_sceneMan.applyLights();
+        g_sceneMan->setViewMode(mode);
+        g_sceneMan->applyLights();
         for (GLenum light = GL_LIGHT0; light <= GL_LIGHT5; ++light)
             EXPECT_TRUE(glIsEnabled(light)) << "mode " << mode << " light " << light - GL_LIGHT0;
         EXPECT_FALSE(glIsEnabled(GL_LIGHT6));
@@ -74,10 +74,10 @@ TEST_F(SceneManGLTest, StoredLightsAreAppliedInOrderInEveryMode)
     first.setDiffuse(0.5f, 0.25f, 0.125f);
     second.setLightId(GL_LIGHT6);
     second.setDiffuse(0.75f, 0.5f, 0.25f);
-    g_sceneMan.getLights().push_back(first);
-    g_sceneMan.getLights().push_back(second);
+    g_sceneMan->getLights().push_back(first);
+    g_sceneMan->getLights().push_back(second);
 
-    g_sceneMan.applyLights();
+    g_sceneMan->applyLights();
     EXPECT_TRUE(glIsEnabled(GL_LIGHT6));
     const std::array<GLfloat, 4> diffuse = lightValue(GL_LIGHT6, GL_DIFFUSE);
     EXPECT_EQ(diffuse[0], 0.75f) << "the later light of the vector wins";

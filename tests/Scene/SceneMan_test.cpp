@@ -6,6 +6,7 @@
 #include "Scene/DocumentLock.h"
 #include "Scene/Furniture.h"
 #include "Scene/SceneMan.h"
+#include "Scene/TexturePass.h"
 #include "platform/FrameRequests.h"
 #include "platform/ManualClock.h"
 
@@ -45,7 +46,7 @@ private:
 
 bool listed(CObject* obj)
 {
-    for (CObject* entry : g_sceneMan.objects())
+    for (CObject* entry : g_sceneMan->objects())
         if (entry == obj)
             return true;
     return false;
@@ -58,8 +59,8 @@ protected:
     {
         // Objects of a test are its own: unlink whatever it left listed.
         DocumentLock lock;
-        g_sceneMan.objectListRef().clear();
-        g_sceneMan.setSelectedObject(nullptr);
+        g_sceneMan->objectListRef().clear();
+        g_sceneMan->setSelectedObject(nullptr);
         SceneFixture::TearDown();
     }
 };
@@ -374,28 +375,28 @@ TEST_F(SceneManTest, LoaderThreadAppendsWhileTheGuiThreadReads)
     std::atomic<bool> done{false};
     std::thread loader([&] {
         for (CObject* obj : made)
-            g_sceneMan.addObject(obj);
+            g_sceneMan->addObject(obj);
         done = true;
     });
     // The GUI thread keeps drawing from copies, and edits the list under the lock.
     std::size_t seen = 0;
     while (!done) {
-        const std::list<CObject*> copy = g_sceneMan.objects();
+        const std::list<CObject*> copy = g_sceneMan->objects();
         EXPECT_GE(copy.size(), seen);
         seen = copy.size();
         DocumentLock lock;
         std::size_t n = 0;
-        for (CObject* obj : g_sceneMan.objectListRef())
+        for (CObject* obj : g_sceneMan->objectListRef())
             n += obj != nullptr;
         EXPECT_GE(n, seen);
     }
     loader.join();
 
-    const std::list<CObject*> all = g_sceneMan.objects();
+    const std::list<CObject*> all = g_sceneMan->objects();
     ASSERT_EQ(all.size(), static_cast<std::size_t>(count));
     EXPECT_TRUE(std::equal(all.begin(), all.end(), made.begin())) << "in insertion order";
     for (CObject* obj : made)
-        g_sceneMan.removeObject(obj, true);
+        g_sceneMan->removeObject(obj, true);
     EXPECT_EQ(destroyed, count);
 }
 
@@ -408,6 +409,7 @@ TEST(SceneManLifetime, DestroysListedObjectsAndCamerasAndGivesTheInstanceBack)
         {
             int destroyed = 0;
             bool wasInstance = false;
+            CSceneMan* const program = g_sceneMan;
             {
                 CSceneMan scene;
                 wasInstance = CSceneMan::instance() == &scene;
@@ -416,9 +418,27 @@ TEST(SceneManLifetime, DestroysListedObjectsAndCamerasAndGivesTheInstanceBack)
                 scene.addObject(new CountedObject(&destroyed));
                 scene.createCameras(); // again: the first cameras go
             }
-            std::exit(wasInstance && destroyed == 2 && CSceneMan::instance() == &g_sceneMan ? 0 : 1);
+            std::exit(wasInstance && destroyed == 2 && program && CSceneMan::instance() == program ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// Code outside the scene manager reaches it only through g_sceneMan, so a test's own scene
+// manager is the one the rest of the scene works on while it lives.
+TEST(SceneManName, ReachesATestsOwnSceneManagerAndThenTheProgramsAgain)
+{
+    CSceneMan* const program = g_sceneMan;
+    ASSERT_NE(program, nullptr);
+    int destroyed = 0;
+    {
+        CSceneMan own;
+        own.addObject(new CountedObject(&destroyed));
+        own.addObject(new CountedObject(&destroyed));
+        const TexturePass pass;
+        EXPECT_EQ(pass.count(), 2);
+    }
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(g_sceneMan.get(), program);
 }
 
 // What the view shows changes with the drawing list, the selection and the view mode: each
@@ -437,16 +457,16 @@ TEST_F(SceneManTest, ChangesOfWhatIsShownAskForAFrame)
         int requests;
     };
     const Step steps[] = {
-        {"an object listed", [&] { g_sceneMan.addObject(a); }, 1},
-        {"an object listed by a loader thread", [&] { std::thread([&] { g_sceneMan.addObject(b); }).join(); }, 1},
-        {"a selection", [&] { g_sceneMan.setSelectedObject(a); }, 1},
-        {"the same selection again", [&] { g_sceneMan.setSelectedObject(a); }, 0},
-        {"another view mode", [&] { g_sceneMan.setViewMode(2); }, 1},
-        {"the same view mode", [&] { g_sceneMan.setViewMode(2); }, 0},
-        {"an object unlinked", [&] { g_sceneMan.removeObject(a, false); }, 1},
-        {"an object that is not listed", [&] { g_sceneMan.removeObject(a, false); }, 0},
-        {"objects unlinked together", [&] { g_sceneMan.removeObjects({b}); }, 1},
-        {"none of them listed", [&] { g_sceneMan.removeObjects({a, b}); }, 0},
+        {"an object listed", [&] { g_sceneMan->addObject(a); }, 1},
+        {"an object listed by a loader thread", [&] { std::thread([&] { g_sceneMan->addObject(b); }).join(); }, 1},
+        {"a selection", [&] { g_sceneMan->setSelectedObject(a); }, 1},
+        {"the same selection again", [&] { g_sceneMan->setSelectedObject(a); }, 0},
+        {"another view mode", [&] { g_sceneMan->setViewMode(2); }, 1},
+        {"the same view mode", [&] { g_sceneMan->setViewMode(2); }, 0},
+        {"an object unlinked", [&] { g_sceneMan->removeObject(a, false); }, 1},
+        {"an object that is not listed", [&] { g_sceneMan->removeObject(a, false); }, 0},
+        {"objects unlinked together", [&] { g_sceneMan->removeObjects({b}); }, 1},
+        {"none of them listed", [&] { g_sceneMan->removeObjects({a, b}); }, 0},
     };
     for (const Step& step : steps) {
         const int before = requests.load();

@@ -35,7 +35,7 @@ protected:
         {
             DocumentLock lock;
             for (CObject* obj : made)
-                g_sceneMan.removeObject(obj, false);
+                g_sceneMan->removeObject(obj, false);
         }
         made.clear();
         pieces.clear();
@@ -64,7 +64,7 @@ protected:
 
     void list(CObject* obj)
     {
-        g_sceneMan.addObject(obj);
+        g_sceneMan->addObject(obj);
         made.push_back(obj);
     }
 
@@ -118,7 +118,7 @@ TEST_F(TexturePassGL, PiecesDoorsAndWindowsStillListedGetTheirTexturesAndNothing
     {
         // Removed after the pass took the list, as an event between two uploads may do.
         DocumentLock lock;
-        g_sceneMan.removeObject(objects.back(), false);
+        g_sceneMan->removeObject(objects.back(), false);
     }
     for (int i = 0; i < pass.count(); ++i) {
         SCOPED_TRACE(cases[i].what);

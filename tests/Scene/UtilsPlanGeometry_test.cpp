@@ -419,11 +419,9 @@ protected:
     void SetUp() override
     {
         house = std::make_unique<CHouse>();
-        g_house = house.get();
     }
     void TearDown() override
     {
-        g_house = nullptr;
         house.reset();
     }
     CWall* addWall(int x0, int y0, int x1, int y1)

@@ -20,12 +20,10 @@ protected:
     {
         GLTestFixture::SetUp();
         house = std::make_unique<CHouse>();
-        g_house = house.get();
     }
 
     void TearDown() override
     {
-        g_house = nullptr;
         house.reset();
         GLTestFixture::TearDown();
     }

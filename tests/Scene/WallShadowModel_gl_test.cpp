@@ -43,7 +43,6 @@ std::vector<std::vector<float>> feedbackTriangles(CWall& wall)
 TEST_F(WallTrianglesGL, DrawsEveryThreeStreamVerticesAsOneTriangle)
 {
     auto house = std::make_unique<CHouse>();
-    g_house = house.get();
     {
         CWall wall;
         const CPlanPoint ends[2] = {CPlanPoint(0, 0), CPlanPoint(400, 0)};
@@ -91,7 +90,6 @@ TEST_F(WallTrianglesGL, DrawsEveryThreeStreamVerticesAsOneTriangle)
         EXPECT_GT(withArea, 0u);
         EXPECT_TRUE(drainErrors().empty());
     }
-    g_house = nullptr;
 }
 
 } // namespace

@@ -22,7 +22,6 @@ protected:
     {
         GLTestFixture::SetUp();
         house = std::make_unique<CHouse>();
-        g_house = house.get();
         glViewport(0, 0, 2000, 2000);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -34,7 +33,6 @@ protected:
 
     void TearDown() override
     {
-        g_house = nullptr;
         house.reset();
         GLTestFixture::TearDown();
     }

@@ -35,7 +35,7 @@ protected:
     void TearDown() override
     {
         view.reset();
-        g_sceneMan.getLights().clear();
+        g_sceneMan->getLights().clear();
         renderer->storeTimeOfDay(TIME_NOON);
         renderer->setRenderMode(RENDER_SPEED_PRIORITY);
         renderer->setShadowEnabled(false);
@@ -52,7 +52,7 @@ protected:
     // Light 0 as loading the sky box for `time` leaves it.
     bool sunIsSetFor(int time) const
     {
-        const std::vector<CLight>& lights = g_sceneMan.getLights();
+        const std::vector<CLight>& lights = g_sceneMan->getLights();
         if (lights.empty())
             return false;
         const TimeOfDaySetting& row = CImidientlyRS::timeOfDaySetting(time);
@@ -62,7 +62,7 @@ protected:
         }
         return true;
     }
-    void spoilSun() { g_sceneMan.getLights().front().position[0] = -12345.0f; }
+    void spoilSun() { g_sceneMan->getLights().front().position[0] = -12345.0f; }
 
     CImidientlyRS* renderer = nullptr;
     std::unique_ptr<GLWidget> view;

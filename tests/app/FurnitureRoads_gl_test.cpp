@@ -100,7 +100,7 @@ Arrival measure(const QString& road, CFurniture* piece)
     for (const MaterialInfo& record : g_house->modelBill.items())
         if (record.id == kSofa)
             a.billCount += record.count;
-    const auto& objects = g_sceneMan.objects();
+    const auto& objects = g_sceneMan->objects();
     a.inScene = std::find(objects.begin(), objects.end(), piece) != objects.end();
     for (const ObjectInfo& info : g_modelInfoList.snapshot())
         if (const_cast<ObjectInfo&>(info).getValue("id") == kSofa.toStdString())
@@ -197,7 +197,7 @@ TEST_F(FurnitureRoads, TheSofaIsTheSameSizeBookedOnceAndDrawnWhicheverRoadBrough
     arrivals.push_back(measure(QStringLiteral("catalogue drop"), dropped));
 
     // 2. Copied with the furniture panel's command.
-    g_sceneMan.setSelectedObject(dropped);
+    g_sceneMan->setSelectedObject(dropped);
     CFurniture* copy = FurnitureCommands::copySelected();
     ASSERT_NE(copy, nullptr);
     arrivals.push_back(measure(QStringLiteral("copy"), copy));

@@ -270,7 +270,7 @@ protected:
         DocumentLock lock;
         QSet<QByteArray> seen;
         int count = 0;
-        for (const CObject* object : g_sceneMan.objects()) {
+        for (const CObject* object : g_sceneMan->objects()) {
             const bool wall = dynamic_cast<const CWall*>(object) != nullptr;
             const std::size_t vertices = object->vertices.size() / 3;
             for (const auto& entry : object->indexLists) {
@@ -548,9 +548,9 @@ TEST_F(WindowExports, UnderlaysClearTheHouseAndShowTheDrawingOrPicture)
             EXPECT_EQ(g_house->walls.size(), 0);
             EXPECT_EQ(g_house->furniture.size(), 0);
         }
-        EXPECT_EQ(g_houseEditor.getUnderlayPath(), c.file);
+        EXPECT_EQ(g_houseEditor->getUnderlayPath(), c.file);
         EXPECT_TRUE(window->viewPlanAction()->isChecked());
-        EXPECT_EQ(g_houseEditor.viewMode(), 0);
+        EXPECT_EQ(g_houseEditor->viewMode(), 0);
         if (QLatin1String(c.what) == QLatin1String("DXF")) {
             EXPECT_FALSE(DXFDocument::instance()->getEntities().empty());
         }
@@ -581,12 +581,12 @@ TEST_F(WindowExports, AnUnderlayGoesWithItsDesignOnNewAndOpen)
             prompter.answer = QStringLiteral("放弃保存");
             prompter.files = {u.file};
             trigger(QString::fromUtf8(u.action));
-            ASSERT_EQ(g_houseEditor.getUnderlayPath(), u.file);
+            ASSERT_EQ(g_houseEditor->getUnderlayPath(), u.file);
 
             prompter.files = {testpaths::testData(QStringLiteral("houses/rectangle.xml"))};
             trigger(QString::fromUtf8(road));
-            EXPECT_EQ(PlanUnderlay::kindOf(g_houseEditor.getUnderlayPath()), PlanUnderlay::Kind::None)
-                << g_houseEditor.getUnderlayPath().toStdString();
+            EXPECT_EQ(PlanUnderlay::kindOf(g_houseEditor->getUnderlayPath()), PlanUnderlay::Kind::None)
+                << g_houseEditor->getUnderlayPath().toStdString();
         }
     }
     // The opened house is there, without the drawing.
@@ -612,7 +612,7 @@ TEST_F(WindowExports, ADxfFileThatCannotBeReadSaysSoAndLeavesNoUnderlay)
                                       [](const PromptBox& b) { return b.title == QStringLiteral("导入失败"); });
     ASSERT_NE(failure, prompter.boxes.end());
     EXPECT_TRUE(failure->text.contains(QStringLiteral("broken.DXF"))) << failure->text.toStdString();
-    EXPECT_TRUE(g_houseEditor.getUnderlayPath().trimmed().isEmpty());
+    EXPECT_TRUE(g_houseEditor->getUnderlayPath().trimmed().isEmpty());
     EXPECT_TRUE(DXFDocument::instance()->getEntities().empty());
 }
 
@@ -634,7 +634,7 @@ TEST_F(WindowExports, AUserModelIsShownAloneAndOneThatFailsLeavesNothing)
     }
     const auto sceneSize = [] {
         DocumentLock lock;
-        return g_sceneMan.objects().size();
+        return g_sceneMan->objects().size();
     };
 
     struct Case

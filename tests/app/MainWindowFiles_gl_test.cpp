@@ -382,8 +382,8 @@ TEST_F(DesignCommands, AnOpenedHouseSavedAndOpenedAgainComesBackTheSame)
         }
     }
     // The cameras look at the view centre (300, 200).
-    EXPECT_FLOAT_EQ(g_sceneMan.camera(1)->getTarget().x, 300.0f);
-    EXPECT_FLOAT_EQ(g_sceneMan.camera(1)->getTarget().z, 200.0f);
+    EXPECT_FLOAT_EQ(g_sceneMan->camera(1)->getTarget().x, 300.0f);
+    EXPECT_FLOAT_EQ(g_sceneMan->camera(1)->getTarget().z, 200.0f);
 
     const std::vector<WallEnds> walls = wallEnds();
     const QString copy = work(QStringLiteral("saved/copy.xml"));
@@ -439,7 +439,7 @@ TEST_F(DesignCommands, EveryTestHouseOpens)
         prompter.answers.clear();
     }
     // Opened at the view centre (0, 0), the walk-through still has somewhere to look.
-    const CCamera* walk = g_sceneMan.camera(2);
+    const CCamera* walk = g_sceneMan->camera(2);
     const VECTOR3D eye = walk->getEye();
     const VECTOR3D target = walk->getTarget();
     EXPECT_GT(std::fabs(target.x - eye.x) + std::fabs(target.z - eye.z), 1.0f);
@@ -698,7 +698,7 @@ TEST_F(DesignCommands, ClosingTheBusyDialogStopsTheLoadAndKeepsWhatLoadedWhole)
         EXPECT_EQ(g_house->walls.size(), 100);
         EXPECT_EQ(g_house->furniture.size(), 0) << "the load was not stopped";
         // Every wall that came in is whole: in the house and in the drawing list.
-        const std::list<CObject*> listed = g_sceneMan.objects();
+        const std::list<CObject*> listed = g_sceneMan->objects();
         for (CWall* w : g_house->walls)
             EXPECT_EQ(std::count(listed.begin(), listed.end(), w), 1);
     }
@@ -742,19 +742,19 @@ TEST_F(DesignCommands, AHouseNamedAtStartShowsAsOneOpenedFromTheMenu)
     const auto aimedAtCentre = [](const char* road) {
         SCOPED_TRACE(road);
         DocumentLock lock;
-        const VECTOR3D plan = g_sceneMan.camera(0)->getEye();
+        const VECTOR3D plan = g_sceneMan->camera(0)->getEye();
         EXPECT_FLOAT_EQ(plan.x, 5300.0f);
         EXPECT_FLOAT_EQ(plan.z, -4200.0f);
-        const VECTOR3D orbit = g_sceneMan.camera(1)->getTarget();
+        const VECTOR3D orbit = g_sceneMan->camera(1)->getTarget();
         EXPECT_FLOAT_EQ(orbit.x, 5300.0f);
         EXPECT_FLOAT_EQ(orbit.z, -4200.0f);
     };
     const auto lookAtTheOrigin = [] {
         DocumentLock lock;
-        CCamera* plan = g_sceneMan.camera(0);
+        CCamera* plan = g_sceneMan->camera(0);
         plan->setEye(VECTOR3D(0.0f, plan->getEye().y, 0.0f));
         plan->updateViewMatrix();
-        g_sceneMan.camera(1)->setLookAt(VECTOR3D(0.0f, 600.0f, 2400.0f), VECTOR3D(0.0f, 0.0f, 0.0f));
+        g_sceneMan->camera(1)->setLookAt(VECTOR3D(0.0f, 600.0f, 2400.0f), VECTOR3D(0.0f, 0.0f, 0.0f));
     };
 
     open(far);
@@ -790,5 +790,5 @@ TEST_F(DesignCommands, AHouseNamedAtStartShowsAsOneOpenedFromTheMenu)
     EXPECT_TRUE(titleEndsWith(QStringLiteral("far away")));
     EXPECT_EQ(window->currentHousePath(), far);
     // The view mode named with it is still taken.
-    EXPECT_EQ(g_sceneMan.getViewMode(), 1);
+    EXPECT_EQ(g_sceneMan->getViewMode(), 1);
 }

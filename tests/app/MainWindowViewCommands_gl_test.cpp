@@ -155,7 +155,7 @@ protected:
         piece->updateTransform();
         DocumentLock lock;
         g_house->furniture.append(piece.get());
-        g_sceneMan.addObject(piece.get());
+        g_sceneMan->addObject(piece.get());
         return piece.release();
     }
 
@@ -189,7 +189,7 @@ TEST_F(ViewCommandsTest, TheViewButtonCyclesPlanOrbitWalkThroughWithPicturesSlab
 
     // The window opens in the plan view, the picture its button shows.
     ASSERT_TRUE(requestedframes::paint(*view(), 2)) << "the view stopped painting";
-    EXPECT_EQ(g_sceneMan.getViewMode(), 0);
+    EXPECT_EQ(g_sceneMan->getViewMode(), 0);
     EXPECT_EQ(g_house->viewMode, 0);
     EXPECT_TRUE(showsPicture(sheet(window->changeViewButton()), "shitu/ding"))
         << sheet(window->changeViewButton()).toStdString();
@@ -209,7 +209,7 @@ TEST_F(ViewCommandsTest, TheViewButtonCyclesPlanOrbitWalkThroughWithPicturesSlab
     };
     for (const auto& step : steps) {
         QTest::mouseClick(window->changeViewButton(), Qt::LeftButton);
-        EXPECT_EQ(g_sceneMan.getViewMode(), step.mode);
+        EXPECT_EQ(g_sceneMan->getViewMode(), step.mode);
         EXPECT_EQ(g_house->viewMode, step.mode);
         EXPECT_TRUE(showsPicture(sheet(window->changeViewButton()), step.picture))
             << step.mode << ": " << sheet(window->changeViewButton()).toStdString();
@@ -240,7 +240,7 @@ TEST_F(ViewCommandsTest, TheViewButtonCyclesPlanOrbitWalkThroughWithPicturesSlab
 
     // The underlay imports' switch to the plan view.
     window->switchToTopView();
-    EXPECT_EQ(g_sceneMan.getViewMode(), 0);
+    EXPECT_EQ(g_sceneMan->getViewMode(), 0);
     EXPECT_TRUE(showsPicture(sheet(window->changeViewButton()), "shitu/ding"));
 }
 
@@ -267,9 +267,9 @@ TEST_F(ViewCommandsTest, AChangeOfViewClosesThePanelsBesideTheOldPicture)
     for (const auto& c : changes) {
         SCOPED_TRACE(c.what);
         showAll();
-        const int before = g_sceneMan.getViewMode();
+        const int before = g_sceneMan->getViewMode();
         c.change();
-        ASSERT_NE(g_sceneMan.getViewMode(), before);
+        ASSERT_NE(g_sceneMan->getViewMode(), before);
         ASSERT_TRUE(requestedframes::paint(*view(), 2)) << "the view stopped painting";
         QCoreApplication::processEvents();
         EXPECT_FALSE(panels.furniturePanel()->isVisible());
@@ -298,17 +298,17 @@ TEST_F(ViewCommandsTest, TheTimeButtonSwapsNoonAndEveningAndLeavesMorning)
     for (const auto& c : cases) {
         renderer->storeTimeOfDay(c.before);
         const QString before = sheet(window->timeOfDayButton());
-        g_sceneMan.getLights().front().position[1] = -999.0f;
+        g_sceneMan->getLights().front().position[1] = -999.0f;
         QTest::mouseClick(window->timeOfDayButton(), Qt::LeftButton);
         EXPECT_EQ(renderer->timeOfDay(), c.after) << c.before;
         if (c.picture) {
             EXPECT_TRUE(showsPicture(sheet(window->timeOfDayButton()), c.picture)) << c.before;
             EXPECT_TRUE(sheet(window->timeOfDayButton()).contains(QStringLiteral("QPushButton:pressed")));
             // The sun of the new time is set at once (the sky box is loaded in the view's context).
-            EXPECT_EQ(g_sceneMan.getLights().front().position[1], CImidientlyRS::timeOfDaySetting(c.after).position[1]);
+            EXPECT_EQ(g_sceneMan->getLights().front().position[1], CImidientlyRS::timeOfDaySetting(c.after).position[1]);
         } else {
             EXPECT_EQ(sheet(window->timeOfDayButton()), before);
-            EXPECT_EQ(g_sceneMan.getLights().front().position[1], -999.0f);
+            EXPECT_EQ(g_sceneMan->getLights().front().position[1], -999.0f);
         }
         ASSERT_TRUE(requestedframes::paint(*view(), 1)) << "the view stopped painting";
     }
@@ -318,7 +318,7 @@ TEST_F(ViewCommandsTest, TheRenderModeButtonAlternatesEffectWithShadowsAndSpeed)
 {
     // The effect frame is the 3D views': from the plan view the window opens in to the orbit view.
     QTest::mouseClick(window->changeViewButton(), Qt::LeftButton);
-    ASSERT_EQ(g_sceneMan.getViewMode(), 1);
+    ASSERT_EQ(g_sceneMan->getViewMode(), 1);
     const struct
     {
         int mode;
@@ -352,8 +352,8 @@ TEST_F(ViewCommandsTest, TheEffectModeDrawsASoftShadowBesideTheFurniture)
     ASSERT_NE(cabinet, nullptr);
     // From the plan view the window opens in to the orbit view.
     QTest::mouseClick(window->changeViewButton(), Qt::LeftButton);
-    ASSERT_EQ(g_sceneMan.getViewMode(), 1);
-    if (CCamera* orbit = g_sceneMan.camera(1))
+    ASSERT_EQ(g_sceneMan->getViewMode(), 1);
+    if (CCamera* orbit = g_sceneMan->camera(1))
         orbit->setLookAt(VECTOR3D(0.0f, 450.0f, 700.0f), VECTOR3D(0.0f, 40.0f, 0.0f));
     ASSERT_TRUE(requestedframes::paint(*view(), 3)) << "the view stopped painting";
     saveImage(view()->grabFramebuffer(), QStringLiteral("view-commands-speed-mode"));
@@ -368,14 +368,14 @@ TEST_F(ViewCommandsTest, TheEffectModeDrawsASoftShadowBesideTheFurniture)
     saveImage(with, QStringLiteral("view-commands-effect-mode"));
     {
         DocumentLock lock;
-        g_sceneMan.removeObject(cabinet, false);
+        g_sceneMan->removeObject(cabinet, false);
     }
     ASSERT_TRUE(requestedframes::paint(*view(), 3)) << "the view stopped painting";
     const QImage without = view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     saveImage(without, QStringLiteral("view-commands-effect-mode-no-cabinet"));
     {
         DocumentLock lock;
-        g_sceneMan.addObject(cabinet);
+        g_sceneMan->addObject(cabinet);
     }
     ASSERT_EQ(with.size(), without.size());
 
@@ -436,12 +436,12 @@ TEST_F(ViewCommandsTest, DeleteRemovesTheSelectionOrSaysThatNothingIsSelected)
     window->rightWidget()->DisplayFurnitureInfo(cabinet);
     ASSERT_EQ(g_currentFurniture, cabinet);
     g_house->selection = cabinet;
-    g_sceneMan.setSelectedObject(cabinet);
+    g_sceneMan->setSelectedObject(cabinet);
     QTest::mouseClick(window->deleteButton(), Qt::LeftButton);
     EXPECT_EQ(prompter.boxes.size(), 1) << "a box although something was selected";
     EXPECT_TRUE(g_house->furniture.isEmpty());
     EXPECT_EQ(g_house->selection, nullptr);
-    EXPECT_EQ(g_sceneMan.getSelectedObject(), nullptr);
+    EXPECT_EQ(g_sceneMan->getSelectedObject(), nullptr);
     // The right panel forgot the piece with it.
     EXPECT_EQ(g_currentFurniture, nullptr);
     ASSERT_TRUE(requestedframes::paint(*view(), 2)) << "the view stopped painting";
@@ -454,7 +454,7 @@ TEST_F(ViewCommandsTest, DeleteRemovesTheSelectionOrSaysThatNothingIsSelected)
         wall->setEndPoints(ends, 2);
         g_house->walls.append(wall);
         wall->buildMesh(0, 0.0, 0.0);
-        g_sceneMan.addObject(wall);
+        g_sceneMan->addObject(wall);
         g_house->selection = wall;
     }
     QTest::mouseClick(window->deleteButton(), Qt::LeftButton);

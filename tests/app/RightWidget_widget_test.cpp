@@ -28,7 +28,7 @@ class RightWidgetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        savedMode = g_sceneMan.getViewMode();
+        savedMode = g_sceneMan->getViewMode();
         panel = std::make_unique<RightWidget>();
         panel->resize(200, 700);
         panel->show();
@@ -37,7 +37,7 @@ protected:
     {
         panel.reset();
         g_currentFurniture = nullptr;
-        g_sceneMan.setViewMode(savedMode);
+        g_sceneMan->setViewMode(savedMode);
     }
 
     MyPushButton* tool(RightWidget::Tool t) const { return panel->toolButton(t); }
@@ -174,7 +174,7 @@ TEST_F(RightWidgetTest, TheTopBarsRouteThroughTheClickOperationsEmitsTheSameSign
 
 TEST_F(RightWidgetTest, ChangeViewCyclesPlanOrbitWalkThroughWithItsPictures)
 {
-    g_sceneMan.setViewMode(0);
+    g_sceneMan->setViewMode(0);
     QSignalSpy spy(panel.get(), &RightWidget::ChangeViewBtnClicked);
     const struct
     {
@@ -183,7 +183,7 @@ TEST_F(RightWidgetTest, ChangeViewCyclesPlanOrbitWalkThroughWithItsPictures)
     } steps[] = {{1, "shitu/sanwei"}, {2, "shitu/manyou"}, {0, "shitu/ding"}};
     for (const auto& step : steps) {
         QTest::mouseClick(tool(RightWidget::ChangeView), Qt::LeftButton);
-        EXPECT_EQ(g_sceneMan.getViewMode(), step.mode);
+        EXPECT_EQ(g_sceneMan->getViewMode(), step.mode);
         const QString sheet = tool(RightWidget::ChangeView)->styleSheet();
         EXPECT_TRUE(sheet.contains(QStringLiteral("/%1.png").arg(QLatin1String(step.picture)))) << sheet.toStdString();
         EXPECT_TRUE(sheet.contains(QStringLiteral("/%1-hover.png").arg(QLatin1String(step.picture))))

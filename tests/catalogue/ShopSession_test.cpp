@@ -83,8 +83,6 @@ protected:
         shopUrl = std::make_unique<ScopedEnv>("TESSALY_SHOP_URL", service->tlsBaseUrl().toUtf8());
         shopCa = std::make_unique<ScopedEnv>("TESSALY_SHOP_CA_FILE", crt.toUtf8());
 
-        previousHouse = g_house;
-        g_house = &house;
         house.modelBill.records = {billItem(QStringLiteral("TSL-SF-2101"), QStringLiteral("三人布艺沙发")),
                                    billItem(QStringLiteral("TSL-TC-1512"), QStringLiteral("铝合金推拉窗"))};
         house.surfaceBill.records = {billItem(QStringLiteral("TSL-CZ-6060"), QStringLiteral("抛光砖"))};
@@ -103,7 +101,6 @@ protected:
     {
         qInstallMessageHandler(previousHandler);
         QLoggingCategory::setFilterRules(QString());
-        g_house = previousHouse;
         g_modelInfoList.clear();
     }
 
@@ -119,7 +116,6 @@ protected:
     std::unique_ptr<ScopedEnv> shopUrl;
     std::unique_ptr<ScopedEnv> shopCa;
     CHouse house;
-    CHouse* previousHouse = nullptr;
     QtMessageHandler previousHandler = nullptr;
 };
 

@@ -22,7 +22,7 @@
 
 TEST(SharedObjects, EveryNameIsItsInstanceWithoutAnyAssignment)
 {
-    EXPECT_EQ(CSceneMan::instance(), &g_sceneMan);
+    EXPECT_NE(g_sceneMan.get(), nullptr);
     EXPECT_NE(Utils::instance(), nullptr);
     EXPECT_EQ(g_utils.get(), Utils::instance());
     // Outside a session there is no document.

@@ -51,13 +51,13 @@ protected:
         w->buildMesh(0, 10000.0, 1000.0);
         DocumentLock lock;
         house->walls.append(w);
-        g_sceneMan.addObject(w);
+        g_sceneMan->addObject(w);
         return w;
     }
 
     static int drawn(const CObject* object)
     {
-        const std::list<CObject*> listed = g_sceneMan.objects();
+        const std::list<CObject*> listed = g_sceneMan->objects();
         return int(std::count(listed.begin(), listed.end(), object));
     }
 
@@ -117,7 +117,7 @@ TEST_F(OpeningPlacementTest, AnOpeningTakesTheFreeSpanAtThePointAndIsListedDrawn
         session = std::make_unique<DocumentSession>();
         house = &session->house();
         CWall* host = wall(c.wallLength);
-        const size_t drawnBefore = g_sceneMan.objects().size();
+        const size_t drawnBefore = g_sceneMan->objects().size();
 
         OpeningPlacement::Request request;
         request.kind = c.kind;
@@ -133,7 +133,7 @@ TEST_F(OpeningPlacementTest, AnOpeningTakesTheFreeSpanAtThePointAndIsListedDrawn
         if (!c.placed) {
             EXPECT_FALSE(error.isEmpty());
             EXPECT_EQ(host->openingCount(), 0);
-            EXPECT_EQ(g_sceneMan.objects().size(), drawnBefore);
+            EXPECT_EQ(g_sceneMan->objects().size(), drawnBefore);
             EXPECT_TRUE(house->modelBill.items().isEmpty());
             EXPECT_TRUE(house->openingsOutside.isEmpty());
             continue;

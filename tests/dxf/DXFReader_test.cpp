@@ -328,17 +328,16 @@ TEST(DXFReader, TheDefaultDocumentIsTheProgramsOne)
 {
     DXFReader reader;
     EXPECT_EQ(reader.document(), DXFDocument::instance());
-    EXPECT_EQ(DXFDocument::instance(), &g_dxfDocument);
     ASSERT_TRUE(readQuietly(reader, fixture("hand_plan.dxf")));
-    EXPECT_EQ(typeNames(g_dxfDocument), kHandPlanTypes);
+    EXPECT_EQ(typeNames(*g_dxfDocument), kHandPlanTypes);
     // Emptying the entity list, as the DXF import does before reading, leaves the line and arc
     // lists holding live entities.
-    g_dxfDocument.getEntities().clear();
+    g_dxfDocument->getEntities().clear();
     double s[3], e[3];
-    g_dxfDocument.getLines().at(1)->getPoints(s, e);
+    g_dxfDocument->getLines().at(1)->getPoints(s, e);
     EXPECT_EQ(e[1], 300);
-    g_dxfDocument.clear();
-    EXPECT_TRUE(g_dxfDocument.getLines().empty());
+    g_dxfDocument->clear();
+    EXPECT_TRUE(g_dxfDocument->getLines().empty());
 }
 
 TEST(DXFReader, ExtentsOfADrawingAndOfNone)

@@ -25,32 +25,32 @@
 TEST(StaticObjects, EverySingletonAnswersBeforeTheApplicationExists)
 {
     ASSERT_EQ(QCoreApplication::instance(), nullptr);
-    EXPECT_EQ(CSceneMan::instance(), &g_sceneMan);
-    EXPECT_EQ(CImidientlyRS::instance(), &g_imidientlyRS);
-    EXPECT_EQ(CAutoMapRenderSystem::instance(), &g_autoMapRenderSystem);
+    EXPECT_NE(g_sceneMan.get(), nullptr);
+    EXPECT_NE(g_imidientlyRS.get(), nullptr);
+    EXPECT_NE(g_autoMapRenderSystem.get(), nullptr);
     EXPECT_NE(DXFDocument::instance(), nullptr);
     // Nothing made a GL object yet.
-    EXPECT_FALSE(g_imidientlyRS.hasGLResources());
-    EXPECT_EQ(g_autoMapRenderSystem.getWhiteTexture(), 0u);
-    EXPECT_EQ(g_imidientlyRS.renderMode(), RENDER_SPEED_PRIORITY);
-    EXPECT_EQ(g_imidientlyRS.timeOfDay(), TIME_NOON);
+    EXPECT_FALSE(g_imidientlyRS->hasGLResources());
+    EXPECT_EQ(g_autoMapRenderSystem->getWhiteTexture(), 0u);
+    EXPECT_EQ(g_imidientlyRS->renderMode(), RENDER_SPEED_PRIORITY);
+    EXPECT_EQ(g_imidientlyRS->timeOfDay(), TIME_NOON);
 }
 
 TEST(StaticObjects, TheHouseEditorAndThePickerWaitInThePlanView)
 {
     ASSERT_EQ(QCoreApplication::instance(), nullptr);
-    EXPECT_EQ(CHouseEditor::instance(), &g_houseEditor);
-    EXPECT_EQ(CObjectPicker::instance(), &g_objectPicker);
-    EXPECT_EQ(g_houseEditor.viewMode(), 0);
-    EXPECT_FALSE(g_houseEditor.isDrawingWalls());
-    EXPECT_EQ(g_houseEditor.view(), nullptr);
-    EXPECT_EQ(g_houseEditor.labelTexture(), 0u) << "no GL before main";
-    EXPECT_EQ(g_houseEditor.prototypeWall().id, 0) << "no house to number the wall";
-    EXPECT_EQ(g_houseEditor.getUnderlayPath(), QStringLiteral(" "));
+    EXPECT_NE(g_houseEditor.get(), nullptr);
+    EXPECT_NE(g_objectPicker.get(), nullptr);
+    EXPECT_EQ(g_houseEditor->viewMode(), 0);
+    EXPECT_FALSE(g_houseEditor->isDrawingWalls());
+    EXPECT_EQ(g_houseEditor->view(), nullptr);
+    EXPECT_EQ(g_houseEditor->labelTexture(), 0u) << "no GL before main";
+    EXPECT_EQ(g_houseEditor->prototypeWall().id, 0) << "no house to number the wall";
+    EXPECT_EQ(g_houseEditor->getUnderlayPath(), QStringLiteral(" "));
     // It is the plan underlay and the cameras' view-mode hook from the start.
-    EXPECT_EQ(PlanUnderlay::current(), &g_houseEditor);
+    EXPECT_EQ(PlanUnderlay::current(), g_houseEditor.get());
     EXPECT_TRUE(bool(CameraLinks::get().setEditorViewMode));
-    EXPECT_FALSE(g_objectPicker.isSelected());
+    EXPECT_FALSE(g_objectPicker->isSelected());
 }
 
 TEST(StaticObjects, TheDocumentAndItsManagersDoNotExistYet)
@@ -66,8 +66,8 @@ TEST(StaticObjects, TheDocumentAndItsManagersDoNotExistYet)
     EXPECT_EQ(g_antiAliasSamples, 0);
     EXPECT_EQ(g_currentFurniture, nullptr);
     EXPECT_EQ(g_modelInfoList.size(), 0u);
-    EXPECT_EQ(g_sceneMan.objects().size(), 0u);
-    EXPECT_EQ(g_sceneMan.getCurrentCamera(), nullptr);
+    EXPECT_EQ(g_sceneMan->objects().size(), 0u);
+    EXPECT_EQ(g_sceneMan->getCurrentCamera(), nullptr);
 }
 
 TEST(StaticObjects, ConstantsHaveTheirValues)

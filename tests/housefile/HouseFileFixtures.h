@@ -82,14 +82,14 @@ protected:
         floorEvents.clear();
     }
 
-    // Makes next the house (g_house) in place of the session's own, which stays alive; null
-    // goes back to the session's house. A house given before is deleted.
+    // Keeps next, made after the session's house and so g_house in its place, while the
+    // session's own stays alive; null goes back to the session's house. A house given before
+    // is deleted.
     void replaceHouse(std::unique_ptr<CHouse> next)
     {
         DocumentLock lock;
-        g_house = next ? next.get() : &session->house();
-        house = g_house;
         replacement = std::move(next);
+        house = g_house;
     }
 
     // A copy of the test cube model at <dir>/model/<id>/<id>.3DS (with its picture), and a

@@ -459,9 +459,10 @@ TEST_F(HouseFileRead, EveryReaderRefusesToReadWithoutAHouse)
     WallXMLStrategy walls;
     FurnitureXMLStrategy furniture;
     RoomXMLStrategy rooms;
-    CHouse* const open = g_house;
-    g_house = nullptr;
-    const auto restore = qScopeGuard([open] { g_house = open; });
+    replaceHouse(nullptr);
+    house = nullptr;
+    session.reset();
+    ASSERT_EQ(g_house, nullptr);
     for (XMLStrategy* reader : std::initializer_list<XMLStrategy*>{&walls, &furniture, &rooms}) {
         SCOPED_TRACE(reader->metaObject()->className());
         EXPECT_FALSE(reader->read(doc.RootElement()));

@@ -157,8 +157,6 @@ TEST_F(C3DModelDrawTest, FurnitureDrawsItsModelAtItsPlacementOncePerPass)
 {
     writeModel(QStringLiteral("/model/box.3ds"), boxFile("Glass"));
     CModelMan cache;
-    CModelMan* previous = g_modelMan;
-    g_modelMan = &cache;
     ModelReaders readers;
     ModelSource::Scope readersInstalled(&readers);
     {
@@ -190,7 +188,6 @@ TEST_F(C3DModelDrawTest, FurnitureDrawsItsModelAtItsPlacementOncePerPass)
         EXPECT_EQ(drawn().right, -1);
         EXPECT_FALSE(flat.drawInRegion(0, nullptr));
     }
-    g_modelMan = previous;
     // The matrix stack is as it was.
     GLint depth = 0;
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);

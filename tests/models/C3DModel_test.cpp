@@ -384,8 +384,6 @@ TEST_F(C3DModelTest, FurnitureTakesItsModelAndSizesFromTheCache)
     EXPECT_TRUE(withoutCache.modelPath.isEmpty());
 
     CModelMan cache;
-    CModelMan* previous = g_modelMan;
-    g_modelMan = &cache;
     ModelReaders readers;
     ModelSource::Scope readersInstalled(&readers);
     {
@@ -415,7 +413,6 @@ TEST_F(C3DModelTest, FurnitureTakesItsModelAndSizesFromTheCache)
         EXPECT_FALSE(empty.drawInRegion(0, nullptr));
         EXPECT_FALSE(empty.regionDrawn);
     }
-    g_modelMan = previous;
 }
 
 } // namespace

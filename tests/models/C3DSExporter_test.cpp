@@ -652,7 +652,7 @@ TEST_F(C3DSExporterTest, HouseSceneFromTheSceneManagerOpensInAssimpAndInOurReade
 {
     HouseScene house;
     ASSERT_TRUE(house.loaded);
-    const QByteArray data = exportRoom(g_sceneMan.objects(), g_sceneMan.getLights());
+    const QByteArray data = exportRoom(g_sceneMan->objects(), g_sceneMan->getLights());
     EXPECT_TRUE(m_problems.isEmpty()) << m_problems.join('\n').toStdString();
     // The furniture's picture (named TEST.PNG in its model, test.png on disk) is beside the file.
     EXPECT_EQ(readFile(path("Export/room/test.png")),
@@ -695,7 +695,7 @@ TEST_F(C3DSExporterTest, HouseSceneFromTheSceneManagerOpensInAssimpAndInOurReade
     const std::array<int, 3> expectedFloor = {byte(floorColour[0]), byte(floorColour[1]), byte(floorColour[2])};
     EXPECT_TRUE(reread["defmat"] == expectedFloor || reread["defmat_2"] == expectedFloor);
     int streamVertices = 0;
-    for (const CObject* object : g_sceneMan.objects())
+    for (const CObject* object : g_sceneMan->objects())
         streamVertices += int(object->vertices.size() / 3);
     EXPECT_EQ(vertices, streamVertices);
 }

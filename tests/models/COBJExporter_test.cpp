@@ -246,7 +246,7 @@ TEST_F(COBJExporterTest, HouseSceneFromTheSceneManagerOpensInAssimp)
 {
     HouseScene house;
     ASSERT_TRUE(house.loaded);
-    const QByteArray obj = exportRoom(g_sceneMan.objects());
+    const QByteArray obj = exportRoom(g_sceneMan->objects());
     EXPECT_TRUE(m_problems.isEmpty()) << m_problems.join('\n').toStdString();
     EXPECT_EQ(readFile(path("Export/room/picture/test.png")),
               readFile(testpaths::sourceDir() + "/tests/data/models/test.png"));

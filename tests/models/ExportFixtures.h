@@ -117,24 +117,24 @@ public:
         furniture.angle = 45.0;
         furniture.updateTransform();
 
-        m_savedLights = g_sceneMan.getLights();
-        g_sceneMan.getLights().assign(2, CLight());
-        g_sceneMan.getLights()[1].setPosition(200.0f, 250.0f, 150.0f, 1.0f);
+        m_savedLights = g_sceneMan->getLights();
+        g_sceneMan->getLights().assign(2, CLight());
+        g_sceneMan->getLights()[1].setPosition(200.0f, 250.0f, 150.0f, 1.0f);
         for (auto& wall : walls)
-            g_sceneMan.addObject(wall.get());
-        g_sceneMan.addObject(&ground);
-        g_sceneMan.addObject(&roomFloor);
-        g_sceneMan.addObject(&furniture);
+            g_sceneMan->addObject(wall.get());
+        g_sceneMan->addObject(&ground);
+        g_sceneMan->addObject(&roomFloor);
+        g_sceneMan->addObject(&furniture);
     }
 
     ~HouseScene()
     {
         for (auto& wall : walls)
-            g_sceneMan.removeObject(wall.get(), false);
-        g_sceneMan.removeObject(&ground, false);
-        g_sceneMan.removeObject(&roomFloor, false);
-        g_sceneMan.removeObject(&furniture, false);
-        g_sceneMan.getLights() = m_savedLights;
+            g_sceneMan->removeObject(wall.get(), false);
+        g_sceneMan->removeObject(&ground, false);
+        g_sceneMan->removeObject(&roomFloor, false);
+        g_sceneMan->removeObject(&furniture, false);
+        g_sceneMan->getLights() = m_savedLights;
     }
 
     // Distinct materials over the drawing list: those that differ in name, picture or
@@ -142,7 +142,7 @@ public:
     int distinctMaterials() const
     {
         QSet<QByteArray> seen;
-        for (const CObject* object : g_sceneMan.objects()) {
+        for (const CObject* object : g_sceneMan->objects()) {
             for (const auto& entry : object->indexLists) {
                 const MATERIAL3D& m = entry.first;
                 seen.insert(QByteArray::fromStdString(m.name) + '|' + QByteArray::fromStdString(m.texture) + '|' +
@@ -158,7 +158,7 @@ public:
     int distinctMaterialNames() const
     {
         QSet<QByteArray> names;
-        for (const CObject* object : g_sceneMan.objects()) {
+        for (const CObject* object : g_sceneMan->objects()) {
             for (const auto& entry : object->indexLists)
                 names.insert(QByteArray::fromStdString(entry.first.name));
         }

@@ -521,10 +521,8 @@ TEST_F(RoomDetectionTest, DetectionFromTwoThreadsAtOnce)
 
 TEST(RoomDetectionWithoutHouse, DoesNothing)
 {
-    CHouse* previous = g_house;
-    g_house = nullptr;
+    ASSERT_EQ(g_house, nullptr);
     RoomDetection::detectRooms();
-    g_house = previous;
     SUCCEED();
 }
 

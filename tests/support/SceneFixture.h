@@ -20,14 +20,14 @@ protected:
     {
         CameraLinks::get().miniMapViewport = nullptr;
         CameraLinks::get().setEditorViewMode = nullptr;
-        g_sceneMan.getLights().clear();
+        g_sceneMan->getLights().clear();
     }
 
     void setUpScene(int width, int height)
     {
         m_view = std::make_unique<QOpenGLWidget>();
         m_view->resize(width, height);
-        g_sceneMan.init(m_view.get());
+        g_sceneMan->init(m_view.get());
         g_bobPhase = 0.0f;
         CameraLinks::get().miniMapViewport = nullptr;
         CameraLinks::get().setEditorViewMode = nullptr;
@@ -42,7 +42,7 @@ protected:
         };
     }
 
-    CSceneMan& scene() { return g_sceneMan; }
+    CSceneMan& scene() { return *g_sceneMan; }
 
     std::unique_ptr<QOpenGLWidget> m_view;
 };

@@ -163,7 +163,7 @@ protected:
         wall->setMainWall(loadBearing);
         wall->buildMesh(0, 10000.0, 1000.0);
         house->walls.append(wall);
-        g_sceneMan.addObject(wall);
+        g_sceneMan->addObject(wall);
         EXPECT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
         return wall;
     }
@@ -199,7 +199,7 @@ protected:
 
 TEST_F(CatalogueDropTest, AProductDroppedOnTheFloorIsFetchedInTenPartsAndStandsWhereItWasDropped)
 {
-    ASSERT_EQ(g_sceneMan.getViewMode(), 1) << "the orbit view over the ground slab";
+    ASSERT_EQ(g_sceneMan->getViewMode(), 1) << "the orbit view over the ground slab";
     // Each GET answers a little late, as a distant server does.
     CatalogueService::Faults paced;
     paced.getDelayMs = 60;
@@ -226,8 +226,8 @@ TEST_F(CatalogueDropTest, AProductDroppedOnTheFloorIsFetchedInTenPartsAndStandsW
     ASSERT_EQ(house->furniture.size(), 1);
     CFurniture* sofa = house->furniture.first();
     EXPECT_EQ(view->catalogueDrop().lastPlaced(), sofa);
-    EXPECT_TRUE(g_sceneMan.objectListRef().end() !=
-                std::find(g_sceneMan.objectListRef().begin(), g_sceneMan.objectListRef().end(), sofa));
+    EXPECT_TRUE(g_sceneMan->objectListRef().end() !=
+                std::find(g_sceneMan->objectListRef().begin(), g_sceneMan->objectListRef().end(), sofa));
     EXPECT_EQ(billCount(QStringLiteral("2000001")), 1);
     ASSERT_EQ(sofa->usageItems.size(), 1);
     EXPECT_EQ(sofa->usageItems.first().categoryname, QStringLiteral("家具"));
@@ -514,7 +514,7 @@ TEST_F(CatalogueDropTest, FurnitureLandsOnTheFloorOrGroundUnderTheCursorOrAgains
         wall->setEndPoints(ends, 2);
         wall->buildMesh(0, 10000.0, 1000.0);
         house->walls.append(wall);
-        g_sceneMan.addObject(wall);
+        g_sceneMan->addObject(wall);
     }
     const double inner = 185.0, innerX = 285.0;
 
@@ -551,7 +551,7 @@ TEST_F(CatalogueDropTest, FurnitureLandsOnTheFloorOrGroundUnderTheCursorOrAgains
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GroundSlabView::switchTo(c.mode);
-        g_sceneMan.getCurrentCamera()->setLookAt(c.eye, c.target);
+        g_sceneMan->getCurrentCamera()->setLookAt(c.eye, c.target);
         ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
         const QPoint at = c.offView.isNull() ? toWidget(c.shown.x, c.shown.y, c.shown.z) : c.offView;
         ASSERT_TRUE(view->rect().contains(at)) << at.x() << "," << at.y();

@@ -59,7 +59,7 @@ protected:
         view.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         GroundSlabView::switchTo(0);
-        g_sceneMan.getLights().clear();
+        g_sceneMan->getLights().clear();
         service.stop();
         session.reset();
     }

@@ -68,7 +68,7 @@ TEST_F(FurnitureCommandsTest, ACopyStandsFiftyFurtherInXAndZAndIsBookedWhileTheO
     CFurniture* chair = bookedChair(120, -40, {product("2000002", 1), product("2000009", 2)});
     chair->setRotation(0, 30, 0);
     chair->modelScale = 90.0f;
-    g_sceneMan.setSelectedObject(chair);
+    g_sceneMan->setSelectedObject(chair);
     house->selection = chair;
     const int usesBefore = g_modelUseCounts.value(chair->getModelPath());
 
@@ -87,12 +87,12 @@ TEST_F(FurnitureCommandsTest, ACopyStandsFiftyFurtherInXAndZAndIsBookedWhileTheO
     EXPECT_FLOAT_EQ(copy->modelScale, 90.0f);
     // In the house and the drawing list, and booked: the bill grows by its records.
     EXPECT_TRUE(house->furniture.contains(copy));
-    const std::list<CObject*> listed = g_sceneMan.objects();
+    const std::list<CObject*> listed = g_sceneMan->objects();
     EXPECT_NE(std::find(listed.begin(), listed.end(), copy), listed.end());
     EXPECT_EQ(booked(house, "2000002"), 2);
     EXPECT_EQ(booked(house, "2000009"), 4);
     // The selection stays on the original.
-    EXPECT_EQ(g_sceneMan.getSelectedObject(), chair);
+    EXPECT_EQ(g_sceneMan->getSelectedObject(), chair);
     EXPECT_EQ(house->selection, chair);
     // A second copy comes from the original again.
     CFurniture* second = FurnitureCommands::copySelected();
@@ -112,13 +112,13 @@ TEST_F(FurnitureCommandsTest, NothingOrSomethingElseSelectedCopiesAndDeletesNoth
     };
     const Case cases[] = {{"nothing", nullptr}, {"a wall", w}};
     for (const Case& c : cases) {
-        g_sceneMan.setSelectedObject(c.selected);
+        g_sceneMan->setSelectedObject(c.selected);
         EXPECT_EQ(FurnitureCommands::copySelected(), nullptr) << c.what;
         EXPECT_FALSE(FurnitureCommands::deleteSelected()) << c.what;
         EXPECT_EQ(house->furniture.size(), 1) << c.what;
         EXPECT_EQ(booked(house, "2000002"), 1) << c.what;
     }
-    g_sceneMan.setSelectedObject(nullptr);
+    g_sceneMan->setSelectedObject(nullptr);
     EXPECT_TRUE(house->furniture.contains(chair));
 }
 
@@ -143,11 +143,11 @@ TEST_F(FurnitureCommandsTest, DeletingSubtractsExactlyThePiecesOwnRecords)
     EXPECT_EQ(house->furniture.size(), 2);
     EXPECT_TRUE(house->furniture.contains(sofa));
     EXPECT_TRUE(house->furniture.contains(other));
-    const std::list<CObject*> listed = g_sceneMan.objects();
+    const std::list<CObject*> listed = g_sceneMan->objects();
     EXPECT_EQ(std::find(listed.begin(), listed.end(), static_cast<CObject*>(chair)), listed.end());
     EXPECT_EQ(g_modelUseCounts.value(path), usesBefore - 1);
     // Nothing points at the piece any more.
-    EXPECT_EQ(g_sceneMan.getSelectedObject(), nullptr);
+    EXPECT_EQ(g_sceneMan->getSelectedObject(), nullptr);
     EXPECT_EQ(house->selection, nullptr);
     EXPECT_FALSE(picker.isSelected());
     EXPECT_EQ(picker.selected(), nullptr);
@@ -189,7 +189,7 @@ protected:
         }
         view.reset();
         GroundSlabView::switchTo(0);
-        g_sceneMan.getLights().clear();
+        g_sceneMan->getLights().clear();
     }
     // Where a scene point shows in the view.
     QPoint onScreen(double x, double y, double z) const
@@ -230,7 +230,7 @@ protected:
 TEST_F(FurniturePanelTest, ThePanelShowsBesideTheReleaseAndItsButtonsCopyDeleteAndClose)
 {
     selectPiece();
-    ASSERT_EQ(g_sceneMan.getSelectedObject(), piece);
+    ASSERT_EQ(g_sceneMan->getSelectedObject(), piece);
     MyFloatUI* panel = view->floatPanels().furniturePanel();
     ASSERT_TRUE(panel->isVisible());
     const QPoint released = onScreen(piece->positionX(), 100, piece->positionZ());
@@ -245,22 +245,22 @@ TEST_F(FurniturePanelTest, ThePanelShowsBesideTheReleaseAndItsButtonsCopyDeleteA
     CFurniture* twin = house->furniture.last();
     EXPECT_FLOAT_EQ(twin->positionX(), piece->positionX() + 50.0f);
     EXPECT_EQ(booked(house, "2000001"), 2);
-    EXPECT_EQ(g_sceneMan.getSelectedObject(), piece);
+    EXPECT_EQ(g_sceneMan->getSelectedObject(), piece);
 
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_EQ(g_sceneMan.getSelectedObject(), piece) << "closing the panel keeps the selection";
+    EXPECT_EQ(g_sceneMan->getSelectedObject(), piece) << "closing the panel keeps the selection";
 
     selectPiece();
     ASSERT_TRUE(panel->isVisible());
     // Pressed where both overlap, the copy (later in the list) is the one taken.
-    EXPECT_EQ(g_sceneMan.getSelectedObject(), twin);
+    EXPECT_EQ(g_sceneMan->getSelectedObject(), twin);
     QTest::mouseClick(remove, Qt::LeftButton);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(house->furniture.size(), 1);
     EXPECT_EQ(house->furniture.first(), piece);
     EXPECT_EQ(booked(house, "2000001"), 1);
-    EXPECT_EQ(g_sceneMan.getSelectedObject(), nullptr);
+    EXPECT_EQ(g_sceneMan->getSelectedObject(), nullptr);
     ASSERT_NE(CObjectPicker::instance(), nullptr);
     EXPECT_FALSE(CObjectPicker::instance()->isSelected());
 }
@@ -282,7 +282,7 @@ TEST_F(FurniturePanelTest, TheModelSizeDialogOpensModallyOnTheSelectedPiece)
     EXPECT_FALSE(opened);
 
     selectPiece();
-    ASSERT_EQ(g_sceneMan.getSelectedObject(), piece);
+    ASSERT_EQ(g_sceneMan->getSelectedObject(), piece);
     QString title;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<ModelSettingDialog*>(QApplication::activeModalWidget());
@@ -310,7 +310,7 @@ TEST_F(FurniturePanelTest, ANewDesignWhileAPieceIsHeldLeavesTheWheelToTheCamera)
     CObjectPicker* picker = CObjectPicker::instance();
     ASSERT_NE(picker, nullptr);
     ASSERT_EQ(picker->selected(), piece);
-    ASSERT_EQ(g_sceneMan.getViewMode(), GLWidget::kStartViewMode) << "the wheel raises a held piece in 3D only";
+    ASSERT_EQ(g_sceneMan->getViewMode(), GLWidget::kStartViewMode) << "the wheel raises a held piece in 3D only";
     const QPoint over = onScreen(piece->positionX(), 100, piece->positionZ());
 
     // A new design empties the house under the view, in the view's context.
@@ -323,7 +323,7 @@ TEST_F(FurniturePanelTest, ANewDesignWhileAPieceIsHeldLeavesTheWheelToTheCamera)
     EXPECT_EQ(picker->selected(), nullptr);
 
     // Over where the piece stood, the wheel is the camera's again.
-    CCamera* camera = g_sceneMan.getCurrentCamera();
+    CCamera* camera = g_sceneMan->getCurrentCamera();
     ASSERT_NE(camera, nullptr);
     const VECTOR3D before = camera->getEye();
     QWheelEvent wheel(QPointF(over), view->mapToGlobal(QPointF(over)), QPoint(), QPoint(0, 240), Qt::NoButton,

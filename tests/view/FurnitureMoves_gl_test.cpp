@@ -18,25 +18,25 @@ protected:
         HouseEditorFixture::SetUp();
         picker.setView(&view);
         picker.setViewport(kWidth, kHeight, 4.0f, 1000.0f);
-        savedViewMode = g_sceneMan.getViewMode();
+        savedViewMode = g_sceneMan->getViewMode();
     }
     void TearDown() override
     {
-        g_sceneMan.setSelectedObject(nullptr);
+        g_sceneMan->setSelectedObject(nullptr);
         house->selection = nullptr;
-        g_sceneMan.setViewMode(savedViewMode);
+        g_sceneMan->setViewMode(savedViewMode);
         HouseEditorFixture::TearDown();
     }
 
     // The plan seen from above, 1 cm a pixel, plan (0, 0) at the middle of the view.
     void planView()
     {
-        g_sceneMan.setViewMode(0);
+        g_sceneMan->setViewMode(0);
         view.lookDownOn(-kWidth / 2.0, kWidth / 2.0, -kHeight / 2.0);
     }
     void orbitView(const VECTOR3D& eye)
     {
-        g_sceneMan.setViewMode(1);
+        g_sceneMan->setViewMode(1);
         view.lookFrom(eye, VECTOR3D(0.0f, 0.0f, 0.0f));
     }
     // A left press on the top of the piece: it is held.
@@ -77,7 +77,7 @@ protected:
     {
         CWall* w = wall(x0, z0, x1, z1);
         w->buildMesh(0, 10000.0, 1000.0);
-        g_sceneMan.addObject(w);
+        g_sceneMan->addObject(w);
         return w;
     }
 
@@ -101,7 +101,7 @@ TEST_F(FurnitureMovesTest, OverlappingPiecesUnderTheCursorGiveTheOneLaterInTheDr
         EXPECT_TRUE(picker.handleMouseEvent(&on, nullptr, nullptr)) << c.what;
         EXPECT_EQ(picker.hitCount(), 2) << c.what;
         EXPECT_EQ(picker.selected(), later) << c.what;
-        EXPECT_EQ(g_sceneMan.getSelectedObject(), later) << c.what;
+        EXPECT_EQ(g_sceneMan->getSelectedObject(), later) << c.what;
         EXPECT_EQ(house->selection, later) << c.what;
         for (CFurniture* piece : {first, later}) {
             house->selection = piece;
@@ -147,7 +147,7 @@ TEST_F(FurnitureMovesTest, AFullSelectionBufferIsGrownNotTakenForAMiss)
             }
         });
         picker.clearSelection();
-        g_sceneMan.setSelectedObject(nullptr);
+        g_sceneMan->setSelectedObject(nullptr);
         QMouseEvent on = press(at);
         EXPECT_TRUE(picker.handleMouseEvent(&on, nullptr, nullptr)) << c.what;
         EXPECT_EQ(picker.hitCount(), c.hits) << c.what;
@@ -240,7 +240,7 @@ TEST_F(FurnitureMovesTest, TheWheelRaisesAndLowersTenPerNotchInTheThreeDViewsOnl
     CFurniture* piece = block(house, 60, 80, 60, 0, 0);
     take(piece);
     for (const Case& c : cases) {
-        g_sceneMan.setViewMode(c.viewMode);
+        g_sceneMan->setViewMode(c.viewMode);
         const VECTOR3D before = piece->position();
         QWheelEvent turn = wheel(c.delta);
         EXPECT_TRUE(picker.handleMouseEvent(nullptr, &turn, nullptr)) << "held: the wheel is taken";
@@ -250,7 +250,7 @@ TEST_F(FurnitureMovesTest, TheWheelRaisesAndLowersTenPerNotchInTheThreeDViewsOnl
     }
     // Nothing held: the 3D views pass the wheel on to the camera.
     picker.clearSelection();
-    g_sceneMan.setViewMode(1);
+    g_sceneMan->setViewMode(1);
     QWheelEvent turn = wheel(120);
     EXPECT_FALSE(picker.handleMouseEvent(nullptr, &turn, nullptr));
     EXPECT_TRUE(drainErrors().empty());
@@ -331,7 +331,7 @@ TEST_F(FurnitureMovesTest, AChairDraggedIntoAWallStopsAtIt)
         house->selection = chair;
         house->deleteSelection();
         picker.clearSelection();
-        g_sceneMan.removeObject(w, false);
+        g_sceneMan->removeObject(w, false);
         house->walls.removeOne(w);
         delete w;
     }

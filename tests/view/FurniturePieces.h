@@ -27,7 +27,7 @@ inline CFurniture* block(CHouse* house, float sizeX, float sizeY, float sizeZ, f
         list.insert(list.end(), {f[0], f[1], f[2]});
     piece->setPosition(x, hy, z);
     house->furniture.append(piece);
-    g_sceneMan.addObject(piece);
+    g_sceneMan->addObject(piece);
     return piece;
 }
 

@@ -55,7 +55,6 @@ class GLWidgetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        g_house = &house;
         view = std::make_unique<GLWidget>();
         view->resize(800, 600);
         view->show();
@@ -65,8 +64,7 @@ protected:
     {
         view.reset();
         GroundSlabView::switchTo(0);
-        g_sceneMan.getLights().clear();
-        g_house = nullptr;
+        g_sceneMan->getLights().clear();
     }
 
 
@@ -91,7 +89,7 @@ TEST_F(GLWidgetTest, PaintsWithTheRenderersSetUpOnce)
 
 TEST_F(GLWidgetTest, OpensOnGroundAndSkyInTheOrbitView)
 {
-    EXPECT_EQ(g_sceneMan.getViewMode(), GLWidget::kStartViewMode);
+    EXPECT_EQ(g_sceneMan->getViewMode(), GLWidget::kStartViewMode);
     EXPECT_TRUE(GroundSlabView::isSlabShown());
     const QImage frame = view->grabFramebuffer();
     frame.save(QStringLiteral(TESSALY_BUILD_DIR "/test-images/glwidget-start.png"));
@@ -108,7 +106,7 @@ TEST_F(GLWidgetTest, AResizeGivesTheCamerasTheNewAspect)
 {
     view->resize(400, 300);
     ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
-    EXPECT_EQ(g_sceneMan.viewWidth(), 400);
+    EXPECT_EQ(g_sceneMan->viewWidth(), 400);
     const QImage frame = view->grabFramebuffer();
     EXPECT_EQ(frame.size(), QSize(400, 300) * view->devicePixelRatio());
     EXPECT_GT(stats(frame, QRect(0, 0, 250, 300)).spread, 8.0);
@@ -116,7 +114,7 @@ TEST_F(GLWidgetTest, AResizeGivesTheCamerasTheNewAspect)
 
 TEST_F(GLWidgetTest, TheWheelMovesTheOrbitCamera)
 {
-    CCamera* camera = g_sceneMan.getCurrentCamera();
+    CCamera* camera = g_sceneMan->getCurrentCamera();
     ASSERT_NE(camera, nullptr);
     const VECTOR3D before = camera->getEye();
     QWheelEvent wheel(QPointF(200, 300), view->mapToGlobal(QPointF(200, 300)), QPoint(), QPoint(0, 240),
@@ -157,7 +155,7 @@ TEST_F(GLWidgetTest, NavRectangleClickedFiresOncePerEntryIntoTheWalkThrough)
     QSignalSpy entered(view.get(), &GLWidget::navRectangleClicked);
     const int modes[] = {0, 1, 2, 0, 2, 1, 2};
     int expected = 0;
-    int previous = g_sceneMan.getViewMode();
+    int previous = g_sceneMan->getViewMode();
     for (int mode : modes) {
         GroundSlabView::switchTo(mode);
         ASSERT_TRUE(requestedframes::paint(*view, 2)) << "the view stopped painting";
@@ -166,7 +164,7 @@ TEST_F(GLWidgetTest, NavRectangleClickedFiresOncePerEntryIntoTheWalkThrough)
         previous = mode;
         EXPECT_EQ(entered.count(), expected) << "after switching to " << mode;
         // The slab is drawn exactly in the 3D modes, once.
-        const auto& list = g_sceneMan.objectListRef();
+        const auto& list = g_sceneMan->objectListRef();
         EXPECT_EQ(int(std::count(list.begin(), list.end(), static_cast<CObject*>(house.groundFloor))), mode == 0 ? 0 : 1);
     }
     EXPECT_EQ(expected, 3);
@@ -179,7 +177,7 @@ TEST_F(GLWidgetTest, AWallClickedInThePlanViewIsOutlinedAndDeleteRemovesIt)
     wall->setEndPoints(ends, 2);
     wall->buildMesh(0, 10000.0, 1000.0);
     house.walls.append(wall);
-    g_sceneMan.addObject(wall);
+    g_sceneMan->addObject(wall);
     GroundSlabView::switchTo(0);
     ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
 

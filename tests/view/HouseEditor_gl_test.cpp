@@ -25,7 +25,7 @@ MaterialInfo product(const char* id, int count)
 
 int countInDrawingList(const CObject* obj)
 {
-    const auto& list = g_sceneMan.objectListRef();
+    const auto& list = g_sceneMan->objectListRef();
     return int(std::count(list.begin(), list.end(), obj));
 }
 
@@ -317,7 +317,7 @@ TEST_F(HouseEditorViewModes, TheSlabIsAddedOnceAndRemovedWithoutBeingDeleted)
     EXPECT_EQ(house->viewMode, 1);
     EXPECT_FALSE(view.tracking) << "the 3D view turns mouse tracking off";
     EXPECT_EQ(countInDrawingList(slab), 1);
-    EXPECT_EQ(g_sceneMan.objectListRef().front(), slab);
+    EXPECT_EQ(g_sceneMan->objectListRef().front(), slab);
     ASSERT_TRUE(slab->model);
     EXPECT_EQ(slab->model->filePath, "CFLOOR");
     ASSERT_EQ(slab->model->objects.size(), 1u);

@@ -23,7 +23,7 @@ CFurniture* cube(CHouse* house, float x, float z)
         list.insert(list.end(), {f[0], f[1], f[2]});
     piece->setPosition(x, 0.0f, z);
     house->furniture.append(piece);
-    g_sceneMan.addObject(piece);
+    g_sceneMan->addObject(piece);
     return piece;
 }
 
@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        g_sceneMan.setSelectedObject(nullptr);
+        g_sceneMan->setSelectedObject(nullptr);
         house->selection = nullptr;
         HouseEditorFixture::TearDown();
     }
@@ -62,7 +62,7 @@ TEST_F(ObjectPickerTest, ALeftPressTakesHoldOfTheFurnitureUnderTheCursor)
     QMouseEvent onRight = leftPress(view.toWidget(200.0, 50.0, 50.0));
     EXPECT_TRUE(picker.handleMouseEvent(&onRight, nullptr, nullptr));
     EXPECT_EQ(picker.selected(), right);
-    EXPECT_EQ(g_sceneMan.getSelectedObject(), right);
+    EXPECT_EQ(g_sceneMan->getSelectedObject(), right);
     EXPECT_EQ(house->selection, right);
     EXPECT_GT(view.makeCurrentCalls, 0);
 
@@ -71,7 +71,7 @@ TEST_F(ObjectPickerTest, ALeftPressTakesHoldOfTheFurnitureUnderTheCursor)
     EXPECT_EQ(picker.selected(), left);
 
     // Held: the wheel is taken (and in the plan view moves nothing).
-    g_sceneMan.setViewMode(0);
+    g_sceneMan->setViewMode(0);
     const VECTOR3D before = left->position();
     QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
@@ -82,7 +82,7 @@ TEST_F(ObjectPickerTest, ALeftPressTakesHoldOfTheFurnitureUnderTheCursor)
     QMouseEvent onNothing = leftPress(QPoint(5, 5));
     EXPECT_FALSE(picker.handleMouseEvent(&onNothing, nullptr, nullptr));
     EXPECT_FALSE(picker.isSelected());
-    EXPECT_EQ(g_sceneMan.getSelectedObject(), nullptr);
+    EXPECT_EQ(g_sceneMan->getSelectedObject(), nullptr);
     // With nothing held the wheel goes on to the camera.
     EXPECT_FALSE(picker.handleMouseEvent(nullptr, &wheel, nullptr));
     EXPECT_TRUE(drainErrors().empty());

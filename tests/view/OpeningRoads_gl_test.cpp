@@ -63,7 +63,7 @@ Arrival measure(const char* road, CWall* wall, CHomeObject* door)
     a.modelPath = CWallOpening::from(door)->getFilePath();
     a.position = CWallOpening::from(door)->getPosition();
     a.listedByWall = int(std::count(wall->openings.begin(), wall->openings.end(), door));
-    const std::list<CObject*> listed = g_sceneMan.objects();
+    const std::list<CObject*> listed = g_sceneMan->objects();
     a.drawn = int(std::count(listed.begin(), listed.end(), door));
     a.usageRecords = int(door->usageItems.size());
     if (!door->usageItems.isEmpty()) {
@@ -92,7 +92,7 @@ protected:
         wall->buildMesh(0, 10000.0, 1000.0);
         DocumentLock lock;
         house->walls.append(wall);
-        g_sceneMan.addObject(wall);
+        g_sceneMan->addObject(wall);
         return wall;
     }
 

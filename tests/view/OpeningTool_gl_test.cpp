@@ -25,7 +25,7 @@ QString unpackSampleDoor(const QTemporaryDir& dir)
 
 bool listedInScene(const CObject* obj)
 {
-    const auto& list = g_sceneMan.objectListRef();
+    const auto& list = g_sceneMan->objectListRef();
     return std::count(list.begin(), list.end(), obj) == 1;
 }
 
@@ -114,11 +114,11 @@ TEST_F(OpeningToolTest, AnOpeningWhoseModelDoesNotLoadIsNeitherInsertedNorListed
     view.lookDownOn(-100.0, 700.0, -100.0);
     CWall* w = wall(0, 0, 400, 0);
     drawFrame();
-    const size_t listed = g_sceneMan.objectListRef().size();
+    const size_t listed = g_sceneMan->objectListRef().size();
     editor->setPlacingItem(CategoryBuildingElement, KindDoor, models.path() + QStringLiteral("/missing/0.3DS"));
     EXPECT_EQ(tool->insertOpening(view.toWidget(200.0, 300.0, 0.0), false), nullptr);
     EXPECT_EQ(w->openingCount(), 0);
-    EXPECT_EQ(g_sceneMan.objectListRef().size(), listed);
+    EXPECT_EQ(g_sceneMan->objectListRef().size(), listed);
     // And a placing item that is not a door or window inserts nothing.
     editor->setPlacingItem(CategoryBuildingElement, KindWall, doorModel);
     EXPECT_EQ(tool->insertOpening(view.toWidget(200.0, 300.0, 0.0), false), nullptr);
@@ -157,7 +157,7 @@ TEST_F(OpeningToolTest, ADraggedDoorMovesOntoAnotherWallWithRoomAndStaysWhenThat
     CWall* c = wall(0, 800, 3000, 800);
     CWallDoor* moving = fittedDoor(a, 500.0);
     ASSERT_NE(moving, nullptr);
-    g_sceneMan.addObject(moving);
+    g_sceneMan->addObject(moving);
     MaterialInfo product;
     product.id = QStringLiteral("2100001");
     product.count = 1;

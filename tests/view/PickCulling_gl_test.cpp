@@ -225,7 +225,7 @@ protected:
     void TearDown() override
     {
         picker.clearSelection();
-        g_sceneMan.setSelectedObject(nullptr);
+        g_sceneMan->setSelectedObject(nullptr);
         house->selection = nullptr;
         PickCullingHouse::TearDown();
     }
@@ -240,7 +240,7 @@ TEST_F(PickCullingPicker, TheCutNamingPassTakesWhatTheRenderersFullPassTakes)
     // Walls, openings and surfaces are listed too: their names count although only the
     // furniture is drawn.
     for (CWall* w : house->walls)
-        g_sceneMan.addObject(w);
+        g_sceneMan->addObject(w);
     int taken = 0, points = 0;
     for (const PickView& v : kViews) {
         if (std::string(v.name) == "plan")
@@ -255,7 +255,7 @@ TEST_F(PickCullingPicker, TheCutNamingPassTakesWhatTheRenderersFullPassTakes)
                 const int cutHits = picker.hitCount();
                 CHomeObject* const cut = picker.isSelected() ? picker.selected() : nullptr;
                 picker.clearSelection();
-                picker.setNameDrawer([renderer] { renderer->drawPickNames(&g_sceneMan); });
+                picker.setNameDrawer([renderer] { renderer->drawPickNames(g_sceneMan.get()); });
                 QMouseEvent fullPress = furniture_fixtures::press(QPoint(x, y));
                 picker.handleMouseEvent(&fullPress, nullptr, nullptr);
                 const int fullHits = picker.hitCount();

@@ -31,7 +31,7 @@ MaterialInfo product(const QString& id, int spliceType = 0, int count = 10)
 
 bool inDrawingList(const CObject* obj)
 {
-    const std::list<CObject*>& list = g_sceneMan.objectListRef();
+    const std::list<CObject*>& list = g_sceneMan->objectListRef();
     return std::find(list.begin(), list.end(), obj) != list.end();
 }
 

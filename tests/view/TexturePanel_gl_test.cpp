@@ -72,7 +72,7 @@ protected:
         view.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         GroundSlabView::switchTo(0);
-        g_sceneMan.getLights().clear();
+        g_sceneMan->getLights().clear();
         session.reset();
     }
 
@@ -83,7 +83,7 @@ protected:
         w->setEndPoints(ends, 2);
         w->buildMesh(0, 10000.0, 1000.0);
         house->walls.append(w);
-        g_sceneMan.addObject(w);
+        g_sceneMan->addObject(w);
         return w;
     }
 

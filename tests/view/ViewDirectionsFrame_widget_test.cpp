@@ -16,9 +16,9 @@ protected:
     {
         frame.resize(350, 65);
         frame.show();
-        savedMode = g_sceneMan.getViewMode();
+        savedMode = g_sceneMan->getViewMode();
     }
-    void TearDown() override { g_sceneMan.setViewMode(savedMode); }
+    void TearDown() override { g_sceneMan->setViewMode(savedMode); }
 
     QString shownText() const { return frame.textBrowser()->toPlainText(); }
     void press(Qt::MouseButton button)
@@ -61,7 +61,7 @@ TEST_F(ViewDirectionsFrameTest, ARightClickDoesNothing)
 
 TEST_F(ViewDirectionsFrameTest, HintsFollowTheViewModeOnlyWhenExpanded)
 {
-    g_sceneMan.setViewMode(2);
+    g_sceneMan->setViewMode(2);
     frame.updateHints();
     EXPECT_EQ(shownText(), QStringLiteral("视\n图\n说\n明"));
 
@@ -72,7 +72,7 @@ TEST_F(ViewDirectionsFrameTest, HintsFollowTheViewModeOnlyWhenExpanded)
         {0, "鼠标左键选择墙体,双击墙体"}, {1, "鼠标左键选择墙体;鼠标左键点击空白"}, {2, "鼠标左键选择模型"},
     };
     for (const auto& c : cases) {
-        g_sceneMan.setViewMode(c.mode);
+        g_sceneMan->setViewMode(c.mode);
         frame.updateHints();
         EXPECT_TRUE(shownText().startsWith(QString::fromUtf8(c.start))) << "mode " << c.mode;
     }

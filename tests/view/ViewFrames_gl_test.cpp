@@ -59,7 +59,7 @@ protected:
             renderer->setShadowEnabled(false);
             renderer->storeTimeOfDay(TIME_NOON);
         }
-        g_sceneMan.getLights().clear();
+        g_sceneMan->getLights().clear();
         clock.reset();
         HouseFixture::TearDown();
     }
@@ -95,7 +95,7 @@ protected:
         CWall* wall = placeWall(a, b);
         wall->createModel();
         wall->buildMesh(0, 10000.0, 1000.0);
-        g_sceneMan.addObject(wall);
+        g_sceneMan->addObject(wall);
         return wall;
     }
 
@@ -132,7 +132,7 @@ TEST_F(ViewFramesTest, AStillPictureIsNotPaintedAgainInAnyViewOrRenderMode)
 
 TEST_F(ViewFramesTest, InputShowsAndThePaintingEndsAfterIt)
 {
-    CCamera* orbit = g_sceneMan.getCurrentCamera();
+    CCamera* orbit = g_sceneMan->getCurrentCamera();
     ASSERT_NE(orbit, nullptr);
     const VECTOR3D before = orbit->getEye();
     const int frames = view->framesPainted();
@@ -153,7 +153,7 @@ TEST_F(ViewFramesTest, AHeldKeyKeepsTheWalkThroughPaintingUntilItGoesUp)
     GroundSlabView::switchTo(2);
     ASSERT_TRUE(viewtest::showsChange(*view, tick()));
     expectIdle("walk-through before the key");
-    CCamera* walker = g_sceneMan.getCurrentCamera();
+    CCamera* walker = g_sceneMan->getCurrentCamera();
     const VECTOR3D start = walker->getEye();
 
     press(Qt::Key_W, QEvent::KeyPress);

@@ -422,26 +422,26 @@ namespace {
 TEST_F(WallDrawingTest, TheViewsToolsTakeTheEditorsSlotsAndItsDrawingState)
 {
     {
-        EditorTools tools(g_houseEditor);
-        EXPECT_EQ(CWallDrawingTool::installedIn(g_houseEditor), &tools.wallDrawing());
-        EXPECT_EQ(g_houseEditor.tool(CHouseEditor::WallPropertiesTool), &tools.wallProperties());
+        EditorTools tools(*g_houseEditor);
+        EXPECT_EQ(CWallDrawingTool::installedIn(*g_houseEditor), &tools.wallDrawing());
+        EXPECT_EQ(g_houseEditor->tool(CHouseEditor::WallPropertiesTool), &tools.wallProperties());
         // The rubber band is the editor's own prototype wall.
-        EXPECT_EQ(&tools.wallDrawing().prototype(), &g_houseEditor.prototypeWall());
+        EXPECT_EQ(&tools.wallDrawing().prototype(), &g_houseEditor->prototypeWall());
 
         tools.wallDrawing().setDrawWallMode(true, true);
-        EXPECT_TRUE(g_houseEditor.isDrawingWalls());
+        EXPECT_TRUE(g_houseEditor->isDrawingWalls());
         EXPECT_TRUE(tools.wallDrawing().isActive());
         tools.wallDrawing().finishDrawWall(true);
-        EXPECT_FALSE(g_houseEditor.isDrawingWalls());
+        EXPECT_FALSE(g_houseEditor->isDrawingWalls());
 
         // A view switch of the editor ends drawing in the tool too.
         tools.wallDrawing().setDrawWallMode(true, true);
-        g_houseEditor.enterPlanView();
-        EXPECT_FALSE(g_houseEditor.isDrawingWalls());
+        g_houseEditor->enterPlanView();
+        EXPECT_FALSE(g_houseEditor->isDrawingWalls());
         EXPECT_FALSE(tools.wallDrawing().isDrawing());
     }
-    EXPECT_EQ(g_houseEditor.tool(CHouseEditor::WallDrawingTool), nullptr);
-    EXPECT_EQ(g_houseEditor.tool(CHouseEditor::WallPropertiesTool), nullptr);
+    EXPECT_EQ(g_houseEditor->tool(CHouseEditor::WallDrawingTool), nullptr);
+    EXPECT_EQ(g_houseEditor->tool(CHouseEditor::WallPropertiesTool), nullptr);
 }
 
 } // namespace

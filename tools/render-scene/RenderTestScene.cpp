@@ -127,10 +127,10 @@ RenderTestScene::~RenderTestScene()
 {
     {
         DocumentLock lock;
-        g_sceneMan.setSelectedObject(nullptr);
-        g_sceneMan.objectListRef().clear();
+        g_sceneMan->setSelectedObject(nullptr);
+        g_sceneMan->objectListRef().clear();
     }
-    g_sceneMan.getLights().clear();
+    g_sceneMan->getLights().clear();
     if (m_renderer)
         m_renderer->releaseGL();
     if (m_miniMap)
@@ -171,9 +171,9 @@ bool RenderTestScene::build(const QString& folder, int width, int height, QStrin
     // The scene manager on a view of the frame's size, with light 0 as the view adds it.
     m_view = std::make_unique<QOpenGLWidget>();
     m_view->resize(width, height);
-    g_sceneMan.init(m_view.get());
-    g_sceneMan.getLights().clear();
-    g_sceneMan.getLights().emplace_back();
+    g_sceneMan->init(m_view.get());
+    g_sceneMan->getLights().clear();
+    g_sceneMan->getLights().emplace_back();
 
     m_renderer = std::make_unique<CImidientlyRS>();
     m_renderer->initGL();
@@ -237,7 +237,7 @@ void RenderTestScene::buildWalls()
     Utils::joinWallEnds(m_house->walls);
     for (CWall* wall : m_walls) {
         wall->buildMesh(0, 0.0, 0.0);
-        g_sceneMan.addObject(wall);
+        g_sceneMan->addObject(wall);
     }
 }
 
@@ -327,7 +327,7 @@ CFurniture* RenderTestScene::loadBox(double x, double z, double elevation)
     piece->updateTransform();
     DocumentLock lock;
     m_house->furniture.append(piece.get());
-    g_sceneMan.addObject(piece.get());
+    g_sceneMan->addObject(piece.get());
     return piece.release();
 }
 
@@ -344,54 +344,54 @@ CWall* RenderTestScene::addWall(int ax, int az, int bx, int bz)
     wall->setEndPoints(ends, 2);
     m_house->walls.append(wall);
     wall->buildMesh(0, 0.0, 0.0);
-    g_sceneMan.addObject(wall);
+    g_sceneMan->addObject(wall);
     return wall;
 }
 
 void RenderTestScene::placeCameras()
 {
     const float aspect = m_height > 0 ? float(m_width) / float(m_height) : 1.0f;
-    if (CCamera* plan = g_sceneMan.camera(0)) {
+    if (CCamera* plan = g_sceneMan->camera(0)) {
         plan->setLookAt(VECTOR3D(0.0f, 1000.0f, 0.0f), VECTOR3D(0.0f, 0.0f, 0.0f));
         plan->setZoom(0.3f);
     }
-    if (CCamera* orbit = g_sceneMan.camera(1))
+    if (CCamera* orbit = g_sceneMan->camera(1))
         orbit->setLookAt(VECTOR3D(0.0f, 1000.0f, 380.0f), VECTOR3D(0.0f, 0.0f, -20.0f));
-    if (CCamera* walker = g_sceneMan.getWalkCamera())
+    if (CCamera* walker = g_sceneMan->getWalkCamera())
         walker->setLookAt(VECTOR3D(-120.0f, 170.0f, 170.0f), VECTOR3D(20.0f, 110.0f, -200.0f));
-    g_sceneMan.resize(-aspect, aspect, -1.0f, 1.0f, 1.0f, 10000.0f);
+    g_sceneMan->resize(-aspect, aspect, -1.0f, 1.0f, 1.0f, 10000.0f);
 }
 
 void RenderTestScene::useView(int mode)
 {
     placeCameras();
-    g_sceneMan.setViewMode(mode);
+    g_sceneMan->setViewMode(mode);
     m_house->viewMode = mode;
     if (CFloor* slab = groundSlab()) {
         DocumentLock lock;
-        g_sceneMan.removeObject(slab, false);
+        g_sceneMan->removeObject(slab, false);
         if (mode != 0) {
             // The slab is drawn first, under everything else.
-            g_sceneMan.objectListRef().push_front(slab);
+            g_sceneMan->objectListRef().push_front(slab);
         }
     }
 }
 
 void RenderTestScene::frame(bool withMiniMap)
 {
-    CCamera* camera = g_sceneMan.getCurrentCamera();
+    CCamera* camera = g_sceneMan->getCurrentCamera();
     if (camera) {
         camera->loadProjection();
         camera->loadModelView();
     }
-    m_renderer->render(&g_sceneMan);
+    m_renderer->render(g_sceneMan.get());
     if (withMiniMap)
-        m_miniMap->render(&g_sceneMan);
+        m_miniMap->render(g_sceneMan.get());
 }
 
 bool RenderTestScene::project(float x, float y, float z, int* px, int* py) const
 {
-    const CCamera* camera = g_sceneMan.getCurrentCamera();
+    const CCamera* camera = g_sceneMan->getCurrentCamera();
     if (!camera)
         return false;
     GLdouble model[16], proj[16];

@@ -1,3 +1,0 @@
-#include "models/CModelMan.h"
-
-CModelMan* g_modelMan = nullptr;
