@@ -215,8 +215,6 @@ bool open(Stage& s)
     {
         DocumentLock lock;
         RoomDetection::detectRooms();
-        for (CRoom* room : g_house->rooms)
-            room->buildMesh(-1, 0, CWall::untiled, 1000.0);
     }
     for (CObject* obj : g_sceneMan->objects()) {
         if (!obj->modelReader)
