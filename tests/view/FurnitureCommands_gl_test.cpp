@@ -2,7 +2,7 @@
 #include "HouseEditorFixture.h"
 
 #include "Scene/Camera.h"
-#include "Scene/Collision.h"
+#include "picking/Collision.h"
 #include "view/FurnitureCommands.h"
 #include "view/GLWidget.h"
 #include "view/GLWidgetBindings.h"

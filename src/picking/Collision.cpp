@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "Scene/Collision.h"
+#include "picking/Collision.h"
 
 #include "Scene/AxisAlignedBox.h"
 #include "Scene/HomeObject.h"

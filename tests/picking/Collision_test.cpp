@@ -1,7 +1,7 @@
-#include "Scene/Collision.h"
+#include "picking/Collision.h"
 
-#include "MeshFixtures.h"
-#include "WallFixtures.h"
+#include "Scene/MeshFixtures.h"
+#include "Scene/WallFixtures.h"
 #include "Scene/AxisAlignedBox.h"
 #include "Scene/DocumentLock.h"
 #include "Scene/ObjectType.h"

@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "Scene/BoundingBox1.h"
+#include "picking/BoundingBox1.h"
 
 #include "Scene/ObjectType.h"
 

@@ -1,7 +1,7 @@
 #include "support/GLTestFixture.h"
 
-#include "GLCapture.h"
-#include "Scene/BoundingBox1.h"
+#include "Scene/GLCapture.h"
+#include "picking/BoundingBox1.h"
 
 #include <GL/glu.h>
 

@@ -1,7 +1,7 @@
 #include "support/GLTestFixture.h"
 
-#include "MeshFixtures.h"
-#include "Scene/Collision.h"
+#include "Scene/MeshFixtures.h"
+#include "picking/Collision.h"
 #include "Scene/ObjectType.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "Scene/BoundingBox1.h"
+#include "picking/BoundingBox1.h"
 
 #include "Scene/ObjectType.h"
 
