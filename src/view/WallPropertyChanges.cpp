@@ -6,6 +6,8 @@
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"
 #include "rooms/RoomDetection.h"
+#include "walledit/WallSplitting.h"
+#include "walledit/WallTrimming.h"
 
 #include <utility>
 
@@ -83,9 +85,9 @@ void WallPropertyChanges::changeWallLength(CWall* wall, int length)
     }
     wall->setEndPoints(ends, moved);
 
-    Utils::trimWallEnd(wall);
-    Utils::trimWallsAtWall(wall);
-    Utils::splitWallsAtEnds(wall, false);
+    WallTrimming::trimWallEnd(wall);
+    WallTrimming::trimWallsAtWall(wall);
+    WallSplitting::splitWallsAtEnds(wall, false);
     RoomDetection::detectRooms();
     rebuildAllWalls();
     rebuildAllRooms();

@@ -1,7 +1,9 @@
-#include "WallFixtures.h"
+#include "Scene/WallFixtures.h"
 
 #include "Scene/Utils.h"
 #include "support/TestPaths.h"
+#include "walledit/WallSplitting.h"
+#include "walledit/WallTrimming.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -88,7 +90,7 @@ TEST_F(WallEditTest, TrimWallStartPullsAShortOvershootOntoTheCrossedWall)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.overshoot);
         auto w = makeWall(250, -row.overshoot, 250, 300);
-        Utils::trimWallStart(w.get());
+        WallTrimming::trimWallStart(w.get());
         EXPECT_EQ(w->startPoint, row.start);
         EXPECT_EQ(w->endPoint, CPlanPoint(250, 300));
     }
@@ -100,7 +102,7 @@ TEST_F(WallEditTest, TrimWallStartLeavesAStartThatAlreadyLiesOnAWall)
     addWall(0, 0, 500, 0);
     addWall(0, -80, 500, -80);
     auto w = makeWall(250, -80, 250, 300);
-    Utils::trimWallStart(w.get());
+    WallTrimming::trimWallStart(w.get());
     EXPECT_EQ(w->startPoint, CPlanPoint(250, -80));
 }
 
@@ -114,7 +116,7 @@ TEST_F(WallEditTest, TrimWallEndCutsAtTheFirstCrossingAtLeastOneThicknessFromThe
     addWall(600, -200, 600, 200);
     addWall(900, -200, 900, 200);
     auto w = makeWall(0, 0, 1000, 0);
-    Utils::trimWallEnd(w.get());
+    WallTrimming::trimWallEnd(w.get());
     EXPECT_EQ(w->startPoint, CPlanPoint(0, 0));
     EXPECT_EQ(w->endPoint, CPlanPoint(300, 0));
     EXPECT_EQ(early->startPoint, CPlanPoint(450, 0));
@@ -134,7 +136,7 @@ TEST_F(WallEditTest, TrimWallsAtWallPullsOnlyShortFreeEnds)
     const unsigned int endOverVersion = endOver->meshVersion;
 
     auto w = makeWall(0, 0, 1000, 0);
-    Utils::trimWallsAtWall(w.get());
+    WallTrimming::trimWallsAtWall(w.get());
 
     EXPECT_EQ(startOver->startPoint, CPlanPoint(200, 0));
     EXPECT_EQ(startOver->endPoint, CPlanPoint(200, 400));
@@ -370,7 +372,7 @@ TEST_F(WallSplitTest, AWallEndingOnTheSideOfAnotherSplitsItAndMovesItsOpenings)
     const double doorTop = keptDoor->getTop();
     // Ends 20 cm inside the side at y = 12.
     auto w = makeWall(250, 300, 250, -8);
-    ASSERT_TRUE(Utils::splitWallsAtEnds(w.get(), true));
+    ASSERT_TRUE(WallSplitting::splitWallsAtEnds(w.get(), true));
 
     // The end snaps onto the host's axis; the new wall is not added here.
     EXPECT_EQ(w->startPoint, CPlanPoint(250, 300));
@@ -483,7 +485,7 @@ TEST_F(WallSplitTest, TheSplitPointIsOnTheHostsAxisSnappedOrNot)
         freshHouse();
         buildHost();
         auto w = makeWall(row.from.x, row.from.y, row.to.x, row.to.y);
-        ASSERT_TRUE(Utils::splitWallsAtEnds(w.get(), row.snap));
+        ASSERT_TRUE(WallSplitting::splitWallsAtEnds(w.get(), row.snap));
         EXPECT_EQ(w->startPoint, row.start);
         EXPECT_EQ(w->endPoint, row.end);
         ASSERT_EQ(house->walls.size(), 3);
@@ -521,7 +523,7 @@ TEST_F(WallSplitTest, ASplitClearsASelectionOfTheHostOrItsOpenings)
         CSceneMan::instance()->setSelectedObject(selected);
 
         auto w = makeWall(250, 300, 250, -8);
-        ASSERT_TRUE(Utils::splitWallsAtEnds(w.get(), true));
+        ASSERT_TRUE(WallSplitting::splitWallsAtEnds(w.get(), true));
         EXPECT_EQ(house->selection, row.cleared ? nullptr : selected);
         EXPECT_EQ(CSceneMan::instance()->getSelectedObject(), row.cleared ? nullptr : selected);
         CSceneMan::instance()->setSelectedObject(nullptr);
@@ -534,7 +536,7 @@ TEST_F(WallSplitTest, AWallLyingInsideAnotherIsRefusedAndNothingChanges)
     for (bool snap : {false, true}) {
         SCOPED_TRACE(snap);
         auto w = makeWall(100, 0, 300, 5);
-        EXPECT_FALSE(Utils::splitWallsAtEnds(w.get(), snap));
+        EXPECT_FALSE(WallSplitting::splitWallsAtEnds(w.get(), snap));
         EXPECT_EQ(house->walls, (QVector<CWall*>{other, host}));
         EXPECT_EQ(w->startPoint, CPlanPoint(100, 0));
         EXPECT_EQ(w->endPoint, CPlanPoint(300, 5));
@@ -548,7 +550,7 @@ TEST_F(WallSplitTest, AWallMeetingAHostAtItsEndSplitsNothing)
 {
     buildHost();
     auto w = makeWall(500, 0, 500, 300);
-    EXPECT_TRUE(Utils::splitWallsAtEnds(w.get(), true));
+    EXPECT_TRUE(WallSplitting::splitWallsAtEnds(w.get(), true));
     EXPECT_EQ(house->walls, (QVector<CWall*>{other, host}));
     EXPECT_EQ(host->openingCount(), 3);
 }

@@ -1,5 +1,7 @@
 #include <GL/glew.h>
 
+#include "walledit/WallChains.h"
+
 #include "Scene/Utils.h"
 
 #include "Scene/House.h"
@@ -53,7 +55,7 @@ void stretchEnd(CWall* w, int sign, double length)
 
 } // namespace
 
-bool Utils::areWallsCollinear(CWall* a, CWall* b)
+bool WallChains::areWallsCollinear(CWall* a, CWall* b)
 {
     if (!a || !b)
         return false;
@@ -72,7 +74,7 @@ bool Utils::areWallsCollinear(CWall* a, CWall* b)
     return std::fabs(da[0] * vx + da[1] * vy) > 0.95 && std::fabs(db[0] * vx + db[1] * vy) > 0.95;
 }
 
-bool Utils::isWallSideInAnyRoom(CWall* w, int side)
+bool WallChains::isWallSideInAnyRoom(CWall* w, int side)
 {
     if (!g_house || !w)
         return false;
@@ -86,7 +88,7 @@ bool Utils::isWallSideInAnyRoom(CWall* w, int side)
     return false;
 }
 
-void Utils::collectRoomSideWalls(QVector<CWall*>& walls, QVector<int>& sides, int roomIndex, int edgeIndex)
+void WallChains::collectRoomSideWalls(QVector<CWall*>& walls, QVector<int>& sides, int roomIndex, int edgeIndex)
 {
     if (!g_house || roomIndex < 0 || roomIndex >= g_house->rooms.size())
         return;
@@ -119,7 +121,7 @@ void Utils::collectRoomSideWalls(QVector<CWall*>& walls, QVector<int>& sides, in
     sides = chainSides;
 }
 
-void Utils::chainRoomWalls(CWall* w, int end, QVector<CWall*>& chainWalls, QVector<int>& chainSides,
+void WallChains::chainRoomWalls(CWall* w, int end, QVector<CWall*>& chainWalls, QVector<int>& chainSides,
                            QVector<CWall*>& candidateWalls, QVector<int>& candidateSides)
 {
     if (!w)
@@ -148,7 +150,7 @@ void Utils::chainRoomWalls(CWall* w, int end, QVector<CWall*>& chainWalls, QVect
     }
 }
 
-void Utils::collectCollinearWalls(QVector<CWall*>& walls, QVector<int>& sides, int wallIndex, int face)
+void WallChains::collectCollinearWalls(QVector<CWall*>& walls, QVector<int>& sides, int wallIndex, int face)
 {
     if (!g_house || wallIndex < 0 || wallIndex >= g_house->walls.size())
         return;
@@ -172,7 +174,7 @@ void Utils::collectCollinearWalls(QVector<CWall*>& walls, QVector<int>& sides, i
     sides = chainSides;
 }
 
-void Utils::chainCollinearWalls(CWall* w, int side, int end, QVector<CWall*>& chainWalls, QVector<int>& chainSides,
+void WallChains::chainCollinearWalls(CWall* w, int side, int end, QVector<CWall*>& chainWalls, QVector<int>& chainSides,
                                 QVector<CWall*>& candidateWalls, QVector<int>& candidateSides)
 {
     if (!w)
@@ -213,7 +215,7 @@ void Utils::chainCollinearWalls(CWall* w, int side, int end, QVector<CWall*>& ch
     }
 }
 
-bool Utils::mergeCollinearWall(CWall* w, CWall** result)
+bool WallChains::mergeCollinearWall(CWall* w, CWall** result)
 {
     if (result)
         *result = nullptr;

@@ -1,6 +1,7 @@
-#include "WallFixtures.h"
+#include "Scene/WallFixtures.h"
 
 #include "Scene/Utils.h"
+#include "walledit/WallChains.h"
 
 #include <QVector>
 
@@ -34,7 +35,7 @@ TEST_F(WallChainTest, CollinearityLooksAtTheLineBetweenTheStarts)
         SCOPED_TRACE(c.name);
         CWall* a = wall(c.a[0], c.a[1], c.a[2], c.a[3]);
         CWall* b = wall(c.b[0], c.b[1], c.b[2], c.b[3]);
-        EXPECT_EQ(Utils::areWallsCollinear(a, b), c.collinear);
+        EXPECT_EQ(WallChains::areWallsCollinear(a, b), c.collinear);
     }
 }
 
@@ -48,16 +49,16 @@ TEST_F(WallChainTest, ThreeWallsEndToEndFormOneRun)
 
     QVector<CWall*> walls;
     QVector<int> sides;
-    Utils::collectCollinearWalls(walls, sides, 1, 1);
+    WallChains::collectCollinearWalls(walls, sides, 1, 1);
     EXPECT_EQ(walls, (QVector<CWall*>{middle, left, right}));
     EXPECT_EQ(sides, (QVector<int>{1, 0, 1}));
 
-    Utils::collectCollinearWalls(walls, sides, 1, 2);
+    WallChains::collectCollinearWalls(walls, sides, 1, 2);
     EXPECT_EQ(walls, (QVector<CWall*>{middle, left, right}));
     EXPECT_EQ(sides, (QVector<int>{0, 1, 0}));
 
     // Starting from the reversed wall, the run comes back in the other order.
-    Utils::collectCollinearWalls(walls, sides, 0, 1);
+    WallChains::collectCollinearWalls(walls, sides, 0, 1);
     EXPECT_EQ(walls, (QVector<CWall*>{left, middle, right}));
     EXPECT_EQ(sides, (QVector<int>{1, 0, 0}));
 }
@@ -74,15 +75,15 @@ TEST_F(WallChainTest, ARoomFaceStopsTheRun)
 
     QVector<CWall*> walls;
     QVector<int> sides;
-    Utils::collectCollinearWalls(walls, sides, 1, 1);
+    WallChains::collectCollinearWalls(walls, sides, 1, 1);
     EXPECT_EQ(walls, (QVector<CWall*>{middle, left}));
     EXPECT_EQ(sides, (QVector<int>{1, 1}));
     // Face 2 of the right wall is free.
-    Utils::collectCollinearWalls(walls, sides, 1, 2);
+    WallChains::collectCollinearWalls(walls, sides, 1, 2);
     EXPECT_EQ(walls, (QVector<CWall*>{middle, left, right}));
-    EXPECT_TRUE(Utils::isWallSideInAnyRoom(right, 1));
-    EXPECT_FALSE(Utils::isWallSideInAnyRoom(right, 0));
-    EXPECT_FALSE(Utils::isWallSideInAnyRoom(middle, 1));
+    EXPECT_TRUE(WallChains::isWallSideInAnyRoom(right, 1));
+    EXPECT_FALSE(WallChains::isWallSideInAnyRoom(right, 0));
+    EXPECT_FALSE(WallChains::isWallSideInAnyRoom(middle, 1));
 }
 
 TEST_F(WallChainTest, RoomSideWallsFollowTheRoomEdges)
@@ -100,7 +101,7 @@ TEST_F(WallChainTest, RoomSideWallsFollowTheRoomEdges)
 
     QVector<CWall*> walls;
     QVector<int> sides;
-    Utils::collectRoomSideWalls(walls, sides, 0, 1);
+    WallChains::collectRoomSideWalls(walls, sides, 0, 1);
     EXPECT_EQ(walls, (QVector<CWall*>{b, a, c}));
     EXPECT_EQ(sides, (QVector<int>{0, 0, 0}));
 
@@ -108,15 +109,15 @@ TEST_F(WallChainTest, RoomSideWallsFollowTheRoomEdges)
     for (const auto& bad : {std::pair<int, int>{-1, 0}, {1, 0}, {0, 6}, {0, -1}}) {
         QVector<CWall*> kept{a};
         QVector<int> keptSides{7};
-        Utils::collectRoomSideWalls(kept, keptSides, bad.first, bad.second);
+        WallChains::collectRoomSideWalls(kept, keptSides, bad.first, bad.second);
         EXPECT_EQ(kept, QVector<CWall*>{a});
         EXPECT_EQ(keptSides, QVector<int>{7});
     }
     QVector<CWall*> kept{a};
     QVector<int> keptSides{7};
-    Utils::collectCollinearWalls(kept, keptSides, 6, 1);
+    WallChains::collectCollinearWalls(kept, keptSides, 6, 1);
     EXPECT_EQ(kept, QVector<CWall*>{a});
-    Utils::collectCollinearWalls(kept, keptSides, -1, 1);
+    WallChains::collectCollinearWalls(kept, keptSides, -1, 1);
     EXPECT_EQ(keptSides, QVector<int>{7});
 }
 
@@ -132,7 +133,7 @@ TEST_F(WallChainTest, MergingFusesTheParallelWallsThatHoldTheEnds)
     (void)inner;
 
     CWall* result = nullptr;
-    EXPECT_FALSE(Utils::mergeCollinearWall(w, &result));
+    EXPECT_FALSE(WallChains::mergeCollinearWall(w, &result));
     EXPECT_EQ(result, r);
     // r now runs from 0 to 800 and s is gone.
     EXPECT_EQ(r->startPoint, CPlanPoint(0, 0));
@@ -144,13 +145,13 @@ TEST_F(WallChainTest, MergingFusesTheParallelWallsThatHoldTheEnds)
     CWall* lone = new CWall();
     const CPlanPoint far[2] = {CPlanPoint(0, 1000), CPlanPoint(300, 1000)};
     lone->setEndPoints(far, 2);
-    EXPECT_TRUE(Utils::mergeCollinearWall(lone, &result));
+    EXPECT_TRUE(WallChains::mergeCollinearWall(lone, &result));
     EXPECT_EQ(result, nullptr);
     // One wall holds both ends.
     CWall* within = new CWall();
     const CPlanPoint in[2] = {CPlanPoint(100, 0), CPlanPoint(200, 0)};
     within->setEndPoints(in, 2);
-    EXPECT_FALSE(Utils::mergeCollinearWall(within, &result));
+    EXPECT_FALSE(WallChains::mergeCollinearWall(within, &result));
     EXPECT_EQ(result, nullptr);
     delete w;
     delete lone;
@@ -164,7 +165,7 @@ TEST_F(WallChainTest, MergingIntoOneNeighbourStretchesIt)
     const CPlanPoint ends[2] = {CPlanPoint(250, 0), CPlanPoint(550, 0)};
     w->setEndPoints(ends, 2);
     CWall* result = nullptr;
-    EXPECT_FALSE(Utils::mergeCollinearWall(w, &result));
+    EXPECT_FALSE(WallChains::mergeCollinearWall(w, &result));
     EXPECT_EQ(result, r);
     EXPECT_EQ(r->startPoint, CPlanPoint(0, 0));
     EXPECT_EQ(r->endPoint, CPlanPoint(550, 0));
@@ -175,7 +176,7 @@ TEST_F(WallChainTest, MergingIntoOneNeighbourStretchesIt)
     CWall* v = new CWall();
     const CPlanPoint vEnds[2] = {CPlanPoint(1200, 100), CPlanPoint(1550, 100)};
     v->setEndPoints(vEnds, 2);
-    EXPECT_FALSE(Utils::mergeCollinearWall(v, &result));
+    EXPECT_FALSE(WallChains::mergeCollinearWall(v, &result));
     EXPECT_EQ(result, s);
     EXPECT_EQ(s->startPoint, CPlanPoint(1200, 100));
     EXPECT_EQ(s->endPoint, CPlanPoint(1800, 100));

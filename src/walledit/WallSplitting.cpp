@@ -1,5 +1,7 @@
 // Splitting a wall where another one ends on its side: the host is replaced by its two
 // parts at its place in the list, and its doors and windows go to the part they lie in.
+#include "walledit/WallSplitting.h"
+
 #include "Scene/Utils.h"
 
 #include "texture/Texture.h"
@@ -142,12 +144,12 @@ void splitHost(CWall* host, const CPlanPoint& p)
     const CPlanPoint secondEnds[2] = {p, host->endPoint};
     second->setEndPoints(secondEnds, 2);
     second->createModel();
-    Utils::moveOpeningsToSplitWalls(host, first, second);
+    WallSplitting::moveOpeningsToSplitWalls(host, first, second);
 }
 
 } // namespace
 
-bool Utils::splitWallsAtEnds(CWall* w, bool snap)
+bool WallSplitting::splitWallsAtEnds(CWall* w, bool snap)
 {
     if (!w)
         return false;
@@ -209,7 +211,7 @@ bool Utils::splitWallsAtEnds(CWall* w, bool snap)
     return true;
 }
 
-void Utils::moveOpeningsToSplitWalls(CWall* old, CWall* first, CWall* second)
+void WallSplitting::moveOpeningsToSplitWalls(CWall* old, CWall* first, CWall* second)
 {
     if (!old || !first || !second || !g_house)
         return;
@@ -298,8 +300,8 @@ void Utils::moveOpeningsToSplitWalls(CWall* old, CWall* first, CWall* second)
                 part->textureIds[f] = texture->getTextureId();
     }
 
-    updateWallJoints(first);
-    updateWallJoints(second);
+    Utils::updateWallJoints(first);
+    Utils::updateWallJoints(second);
     CSceneMan* scene = CSceneMan::instance();
     for (CWall* part : {first, second}) {
         rebuild(part);

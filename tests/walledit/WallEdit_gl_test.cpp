@@ -5,6 +5,7 @@
 #include "Scene/House.h"
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"
+#include "walledit/WallSplitting.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -62,7 +63,7 @@ TEST_F(WallSplitGLTest, AFaceLaidWithOneProductShowsItsPictureOnBothParts)
     CWall drawn;
     const CPlanPoint drawnEnds[2] = {CPlanPoint(250, 300), CPlanPoint(250, -5)};
     drawn.setEndPoints(drawnEnds, 2);
-    ASSERT_TRUE(Utils::splitWallsAtEnds(&drawn, true));
+    ASSERT_TRUE(WallSplitting::splitWallsAtEnds(&drawn, true));
     ASSERT_EQ(house->walls.size(), 2);
 
     ASSERT_NE(house->workTexture, nullptr);

@@ -1,11 +1,13 @@
 // Keeping the wall network tidy while walls are drawn and edited: trimming short
 // overshoots where walls cross and cutting a wall at the first wall it meets. Joints are
-// in UtilsWallJoints.cpp, splitting in UtilsWallSplit.cpp.
+// in Scene/UtilsWallJoints.cpp, splitting in WallSplitting.cpp.
 //
 // Everything works on the house's wall list in list order under the document lock;
 // distances compared with thresholds are Utils::distance floats and crossings become
 // plan points by truncation toward zero, except the corners of joints, which are computed
 // from the face lines and rounded to the nearest point. Room detection is the caller's.
+#include "walledit/WallTrimming.h"
+
 #include "Scene/Utils.h"
 
 #include "Scene/DocumentLock.h"
@@ -37,7 +39,7 @@ void moveEnd(CWall* wall, int which, const CPlanPoint& p)
 
 } // namespace
 
-void Utils::trimWallsAtWall(CWall* w)
+void WallTrimming::trimWallsAtWall(CWall* w)
 {
     if (!w)
         return;
@@ -46,7 +48,7 @@ void Utils::trimWallsAtWall(CWall* w)
     const CPlanPoint ws = w->startPoint;
     const CPlanPoint we = w->endPoint;
     CPlanSegment along;
-    makeSegment(ws.x, ws.y, we.x, we.y, &along);
+    Utils::makeSegment(ws.x, ws.y, we.x, we.y, &along);
 
     for (CWall* o : walls) {
         if (o == w)
@@ -60,11 +62,11 @@ void Utils::trimWallsAtWall(CWall* w)
         // against every other wall (a pass over the whole list for each wall would make
         // one stroke quadratic in the house's size).
         CPlanSegment other;
-        makeSegment(os.x, os.y, oe.x, oe.y, &other);
+        Utils::makeSegment(os.x, os.y, oe.x, oe.y, &other);
         double crossing[2] = {0.0, 0.0};
         double ta = -2.0;
         double tb = -2.0;
-        intersectSegments(along, other, crossing, &ta, &tb);
+        Utils::intersectSegments(along, other, crossing, &ta, &tb);
         if (ta < 0 || ta > 1 || tb < 0 || tb > 1)
             continue;
         CPlanPoint x;
@@ -105,7 +107,7 @@ void Utils::trimWallsAtWall(CWall* w)
     }
 }
 
-void Utils::trimWallStart(CWall* w)
+void WallTrimming::trimWallStart(CWall* w)
 {
     if (!w)
         return;
@@ -140,7 +142,7 @@ void Utils::trimWallStart(CWall* w)
         moveEnd(w, 0, candidate);
 }
 
-void Utils::trimWallEnd(CWall* w)
+void WallTrimming::trimWallEnd(CWall* w)
 {
     if (!w)
         return;
