@@ -1,7 +1,7 @@
 #include "FurniturePieces.h"
 #include "HouseEditorFixture.h"
 
-#include "Scene/Camera.h"
+#include "camera/Camera.h"
 #include "picking/Collision.h"
 #include "view/FurnitureCommands.h"
 #include "view/GLWidget.h"

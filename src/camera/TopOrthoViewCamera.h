@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scene/Camera.h"
+#include "camera/Camera.h"
 
 struct ViewportRect;
 
@@ -13,7 +13,7 @@ class CTopOrthoViewCamera : public CCamera
 public:
     explicit CTopOrthoViewCamera(QWidget* owner);
 
-    void update(CSceneMan* clock) override;
+    void update(CameraHost* clock) override;
     // Orthographic bounds = the arguments times zoom; angles, aspect and planes unchanged.
     void setFrustum(float left, float right, float top, float bottom, float nearPlane, float farPlane) override;
     void reset() override;

@@ -1,12 +1,12 @@
-#include "Scene/3DDiyViewCamera.h"
+#include "camera/3DDiyViewCamera.h"
 
-#include "Scene/OrbitSteps.h"
+#include "camera/OrbitSteps.h"
 
 C3DDiyViewCamera::C3DDiyViewCamera(QWidget* owner) : CCamera(owner) {}
 
 C3DDiyViewCamera::C3DDiyViewCamera(QWidget* owner, float limit) : CCamera(owner), polarLimit(limit) {}
 
-void C3DDiyViewCamera::update(CSceneMan*)
+void C3DDiyViewCamera::update(CameraHost*)
 {
     updateKeyboard();
     updateMouse();

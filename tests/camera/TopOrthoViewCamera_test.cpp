@@ -1,6 +1,6 @@
 #include "support/SceneFixture.h"
 
-#include "Scene/TopOrthoViewCamera.h"
+#include "camera/TopOrthoViewCamera.h"
 
 #include <cmath>
 #include <vector>

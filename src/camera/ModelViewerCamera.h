@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scene/Camera.h"
+#include "camera/Camera.h"
 
 // An orbit camera without panning: any accepted button held orbits (the eye may go below
 // the target), the wheel moves towards or away from the target.
@@ -9,7 +9,7 @@ class CModelViewerCamera : public CCamera
 public:
     explicit CModelViewerCamera(QWidget* owner);
 
-    void update(CSceneMan* clock) override;
+    void update(CameraHost* clock) override;
     void setLookAt(const VECTOR3D& eye, const VECTOR3D& target) override;
     void setFrustum(float left, float right, float top, float bottom, float nearPlane, float farPlane) override;
     void reset() override;

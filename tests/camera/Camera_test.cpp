@@ -1,4 +1,4 @@
-#include "Scene/Camera.h"
+#include "camera/Camera.h"
 #include "Scene/SceneMan.h"
 #include "platform/ManualClock.h"
 

@@ -1,5 +1,5 @@
-#include "Scene/3DDiyViewCamera.h"
-#include "Scene/ModelViewerCamera.h"
+#include "camera/3DDiyViewCamera.h"
+#include "camera/ModelViewerCamera.h"
 
 #include <gtest/gtest.h>
 

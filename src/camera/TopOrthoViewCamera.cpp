@@ -1,11 +1,11 @@
-#include "Scene/TopOrthoViewCamera.h"
+#include "camera/TopOrthoViewCamera.h"
 
-#include "Scene/CameraLinks.h"
-#include "Scene/SceneMan.h"
+#include "camera/CameraLinks.h"
+#include "camera/CameraHost.h"
 
 CTopOrthoViewCamera::CTopOrthoViewCamera(QWidget* owner) : CCamera(owner) {}
 
-void CTopOrthoViewCamera::update(CSceneMan*)
+void CTopOrthoViewCamera::update(CameraHost*)
 {
     updateKeyboard();
     updateMouse();
@@ -32,7 +32,7 @@ void CTopOrthoViewCamera::reset()
 
 bool CTopOrthoViewCamera::isMapCamera() const
 {
-    const CSceneMan* scene = CSceneMan::instance();
+    const CameraHost* scene = CameraHost::instance();
     return scene && scene->getMapCamera() == this;
 }
 
@@ -40,7 +40,7 @@ bool CTopOrthoViewCamera::mapRectInWidget(ViewportRect& rect, int& x0, int& x1, 
 {
     if (!CameraLinks::get().currentMiniMapViewport(rect))
         return false;
-    const int viewHeight = CSceneMan::instance() ? CSceneMan::instance()->viewHeight() : 0;
+    const int viewHeight = CameraHost::instance() ? CameraHost::instance()->viewHeight() : 0;
     x0 = rect.x;
     x1 = rect.x + rect.width;
     y0 = viewHeight - rect.y - rect.height;
@@ -83,7 +83,7 @@ bool CTopOrthoViewCamera::enterWalkThroughAtClick()
     const float x = eye.x + u;
     const float z = eye.z + v;
 
-    CSceneMan* scene = CSceneMan::instance();
+    CameraHost* scene = CameraHost::instance();
     scene->setViewMode(2);
     CameraLinks::get().switchEditorViewMode(scene->getViewMode());
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Scene/Object.h"
 #include "math/MATRIX44.h"
 #include "math/PLANE.h"
 #include "math/VECTOR3D.h"
@@ -9,7 +8,7 @@
 
 #include <cstdint>
 
-class CSceneMan;
+class CameraHost;
 class QKeyEvent;
 class QWidget;
 
@@ -25,7 +24,7 @@ class QWidget;
 // glFrustum and glOrtho build), so placing a camera or giving it a projection needs no GL
 // context; only update(), loadProjection(), loadModelView() and the mult...Matrix() calls
 // touch GL. GUI thread only.
-class CCamera : public CObject
+class CCamera
 {
 public:
     // Indices into keys, as mapKey() gives them.
@@ -55,15 +54,14 @@ public:
     enum Button : int { LeftButton = 1, RightButton = 2, MiddleButton = 4 };
 
     explicit CCamera(QWidget* owner);
-    ~CCamera() override;
+    virtual ~CCamera();
 
-    // A camera has no placement data of its own to copy.
-    void updateTransform() override {}
-    void syncFromTransform() override {}
+    CCamera(const CCamera&) = delete;
+    CCamera& operator=(const CCamera&) = delete;
 
-    // The per-frame step. clock is the scene manager, whose start time is the walk
-    // camera's frame clock.
-    virtual void update(CSceneMan* clock);
+    // The per-frame step. clock is the camera's host (the scene manager), whose start time
+    // is the walk camera's frame clock.
+    virtual void update(CameraHost* clock);
     // Places the camera; every placement becomes the new home view.
     virtual void setLookAt(const VECTOR3D& eye, const VECTOR3D& target);
     virtual void setFrustum(float left, float right, float top, float bottom, float nearPlane, float farPlane) = 0;
@@ -84,8 +82,8 @@ public:
     // While Home is held: back to the home view and zoom.
     virtual void handleHomeKey();
     // frameTime = now - the clock's start time; the start time becomes now.
-    virtual void updateFrameTime(CSceneMan* clock);
-    virtual void afterUpdate(CSceneMan* clock);
+    virtual void updateFrameTime(CameraHost* clock);
+    virtual void afterUpdate(CameraHost* clock);
     // Whether the next update() moves the camera without new input (the walk camera with a
     // movement key held): the view keeps painting while the current camera does.
     virtual bool movesOnItsOwn() const { return false; }

@@ -1,10 +1,10 @@
-#include "Scene/ModelViewerCamera.h"
+#include "camera/ModelViewerCamera.h"
 
-#include "Scene/OrbitSteps.h"
+#include "camera/OrbitSteps.h"
 
 CModelViewerCamera::CModelViewerCamera(QWidget* owner) : CCamera(owner) {}
 
-void CModelViewerCamera::update(CSceneMan* clock)
+void CModelViewerCamera::update(CameraHost* clock)
 {
     updateFrameTime(clock);
     updateKeyboard();

@@ -1,4 +1,4 @@
-#include "Scene/FirstPersonCamera.h"
+#include "camera/FirstPersonCamera.h"
 
 #include "platform/Clock.h"
 
@@ -13,7 +13,7 @@ constexpr float radToDeg = 57.29578f;
 
 CFirstPersonCamera::CFirstPersonCamera(QWidget* owner) : CCamera(owner) {}
 
-void CFirstPersonCamera::update(CSceneMan* clock)
+void CFirstPersonCamera::update(CameraHost* clock)
 {
     updateFrameTime(clock);
     updateMouse();

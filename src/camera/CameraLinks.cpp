@@ -1,4 +1,4 @@
-#include "Scene/CameraLinks.h"
+#include "camera/CameraLinks.h"
 
 CameraLinks& CameraLinks::get()
 {

@@ -1,9 +1,9 @@
 #include "support/GLTestFixture.h"
 
-#include "Scene/3DDiyViewCamera.h"
-#include "Scene/FirstPersonCamera.h"
-#include "Scene/ModelViewerCamera.h"
-#include "Scene/TopOrthoViewCamera.h"
+#include "camera/3DDiyViewCamera.h"
+#include "camera/FirstPersonCamera.h"
+#include "camera/ModelViewerCamera.h"
+#include "camera/TopOrthoViewCamera.h"
 #include "Scene/SceneMan.h"
 #include "platform/ManualClock.h"
 

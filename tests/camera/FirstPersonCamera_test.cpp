@@ -1,6 +1,6 @@
 #include "support/SceneFixture.h"
 
-#include "Scene/FirstPersonCamera.h"
+#include "camera/FirstPersonCamera.h"
 #include "platform/ManualClock.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #include <GL/glew.h>
 
-#include "Scene/Camera.h"
+#include "camera/Camera.h"
 
-#include "Scene/SceneMan.h"
+#include "camera/CameraHost.h"
 #include "platform/Clock.h"
 
 #include <QCursor>
@@ -52,7 +52,7 @@ QWidget* CCamera::owner() const
 
 // ---- Per-frame step ----
 
-void CCamera::update(CSceneMan*)
+void CCamera::update(CameraHost*)
 {
     updateKeyboard();
     updateMouse();
@@ -60,7 +60,7 @@ void CCamera::update(CSceneMan*)
     loadModelView();
 }
 
-void CCamera::updateFrameTime(CSceneMan* clock)
+void CCamera::updateFrameTime(CameraHost* clock)
 {
     const std::uint32_t now = Clock::now();
     if (!clock) {
@@ -72,7 +72,7 @@ void CCamera::updateFrameTime(CSceneMan* clock)
     clock->setStartTime(now);
 }
 
-void CCamera::afterUpdate(CSceneMan*) {}
+void CCamera::afterUpdate(CameraHost*) {}
 
 // ---- Placement ----
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scene/Camera.h"
+#include "camera/Camera.h"
 
 // Head-bob phase shared by all walk cameras, radians.
 extern float g_bobPhase;
@@ -13,7 +13,7 @@ class CFirstPersonCamera : public CCamera
 public:
     explicit CFirstPersonCamera(QWidget* owner);
 
-    void update(CSceneMan* clock) override;
+    void update(CameraHost* clock) override;
     void setLookAt(const VECTOR3D& eye, const VECTOR3D& target) override;
     void setFrustum(float left, float right, float top, float bottom, float nearPlane, float farPlane) override;
     void reset() override;

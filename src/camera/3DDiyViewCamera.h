@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scene/Camera.h"
+#include "camera/Camera.h"
 
 // The 3D orbit view's camera: the eye moves on a sphere about the target. A left drag
 // pans eye and target, a right drag orbits, the wheel moves towards or away from the
@@ -11,7 +11,7 @@ public:
     explicit C3DDiyViewCamera(QWidget* owner);
     C3DDiyViewCamera(QWidget* owner, float polarLimit);
 
-    void update(CSceneMan* clock) override;
+    void update(CameraHost* clock) override;
     // Also derives distance, polar, azimuth and the wheel's distance limits.
     void setLookAt(const VECTOR3D& eye, const VECTOR3D& target) override;
     void setFrustum(float left, float right, float top, float bottom, float nearPlane, float farPlane) override;
