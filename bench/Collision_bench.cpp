@@ -2,7 +2,7 @@
 // every listed piece (collideWithScene) and a turn tested where the piece stands
 // (collidesWithAnyObject). Pieces stand on a grid 200 apart, so most pairs are screened out
 // by the sphere test and a few reach the footprint polygons.
-#include "Scene/Collision.h"
+#include "picking/Collision.h"
 #include "Scene/DocumentLock.h"
 #include "Scene/HomeObject.h"
 #include "Scene/ObjectType.h"

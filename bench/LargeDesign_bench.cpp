@@ -22,7 +22,7 @@
 
 #include "RenderSystem/FrameRules.h"
 #include "RenderSystem/ImidientlyRenderSystem.h"
-#include "Scene/Camera.h"
+#include "camera/Camera.h"
 #include "Scene/DocumentLock.h"
 #include "Scene/House.h"
 #include "Scene/Object.h"

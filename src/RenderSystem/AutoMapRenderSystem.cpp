@@ -1,7 +1,7 @@
 #include "RenderSystem/AutoMapRenderSystem.h"
 
-#include "Scene/Camera.h"
-#include "Scene/CameraLinks.h"
+#include "camera/Camera.h"
+#include "camera/CameraLinks.h"
 #include "RenderSystem/FrameRules.h"
 #include "texture/GLContextGuard.h"
 #include "Scene/Object.h"

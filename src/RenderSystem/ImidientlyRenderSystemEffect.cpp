@@ -3,7 +3,7 @@
 // full-screen quad of the screen-space passes.
 #include "RenderSystem/ImidientlyRenderSystem.h"
 
-#include "Scene/Camera.h"
+#include "camera/Camera.h"
 #include "RenderSystem/FrameRules.h"
 #include "RenderSystem/GaussianBlurFBO.h"
 #include "RenderSystem/GBufferFBO.h"

@@ -3,7 +3,7 @@
 // materials blended last.
 #include "RenderSystem/ImidientlyRenderSystem.h"
 
-#include "Scene/Camera.h"
+#include "camera/Camera.h"
 #include "RenderSystem/CheckGLError.h"
 #include "RenderSystem/FrameRules.h"
 #include "RenderSystem/GBufferFBO.h"

@@ -1,7 +1,7 @@
 // The sky box and light 0 of the renderer for each time of day.
 #include "RenderSystem/ImidientlyRenderSystem.h"
 
-#include "Scene/Camera.h"
+#include "camera/Camera.h"
 #include "Scene/Light.h"
 #include "Scene/SceneMan.h"
 #include "math/VECTOR3D.h"

@@ -19,7 +19,7 @@ class C3DSLoader;
 class tModel;
 
 // Root of everything the scene draws or moves: walls, doors, windows, rooms, floors,
-// ceilings, furniture, the selection box, the ground panel and the cameras.
+// ceilings, furniture, the selection box and the ground panel.
 //
 // An object holds its mesh as three float streams (positions, normals, texture
 // coordinates) with one index list per material, the GL buffers and textures of that

@@ -2,9 +2,9 @@
 
 #include "Scene/SceneMan.h"
 
-#include "Scene/3DDiyViewCamera.h"
-#include "Scene/FirstPersonCamera.h"
-#include "Scene/TopOrthoViewCamera.h"
+#include "camera/3DDiyViewCamera.h"
+#include "camera/FirstPersonCamera.h"
+#include "camera/TopOrthoViewCamera.h"
 #include "Scene/DocumentLock.h"
 #include "Scene/Furniture.h"
 #include "Scene/ObjectType.h"

@@ -1,6 +1,7 @@
 #pragma once
 #include <GL/glew.h>
 
+#include "camera/CameraHost.h"
 #include "platform/Singleton.h"
 #include "Scene/Light.h"
 
@@ -31,7 +32,7 @@ class QWidget;
 // objectListRef() hands out the list itself, and its caller must hold that lock while
 // using it. Everything else (cameras, lights, selection buffer, view mode) is GUI thread
 // only.
-class CSceneMan : public cSingleton<CSceneMan>
+class CSceneMan : public cSingleton<CSceneMan>, public CameraHost
 {
 public:
     static constexpr int selectBufferSize = 1024;
@@ -47,7 +48,7 @@ public:
     void init(QOpenGLWidget* widget);
     // The 3D view's size in pixels (0 without a view).
     int viewWidth() const;
-    int viewHeight() const;
+    int viewHeight() const override;
     QOpenGLWidget* widget() const;
 
     // ---- Drawing list ----
@@ -81,14 +82,14 @@ public:
     void applyLights();
 
     // ---- View modes and cameras ----
-    int getViewMode() const { return viewMode; }
+    int getViewMode() const override { return viewMode; }
     // Switches the current camera; the walk camera keeps its place and heading while
     // another mode is shown. Modes outside 0..2 are ignored.
-    void setViewMode(int mode);
+    void setViewMode(int mode) override;
     // The first camera of a mode's list (null for an unknown mode or before init()).
     CCamera* camera(int mode) const;
-    CCamera* getCurrentCamera() const { return currentCamera; }
-    CCamera* getMapCamera() const { return mapCamera; }
+    CCamera* getCurrentCamera() const override { return currentCamera; }
+    CCamera* getMapCamera() const override { return mapCamera; }
     CCamera* getWalkCamera() const { return walkCamera; }
     // Makes, places and configures the cameras of the three modes (replacing any made
     // before); the plan camera becomes current.
@@ -100,8 +101,8 @@ public:
     // ---- Frame clock ----
     // Milliseconds (Clock::now()) of init(), and afterwards of the walk camera's previous
     // frame.
-    std::uint32_t getStartTime() const { return startTime; }
-    void setStartTime(std::uint32_t ms) { startTime = ms; }
+    std::uint32_t getStartTime() const override { return startTime; }
+    void setStartTime(std::uint32_t ms) override { startTime = ms; }
 
 private:
     void destroyCameras();

@@ -83,23 +83,11 @@ public:
     static bool triangulate(const CPlanPoint* pts, int n, std::vector<int>& ring,
                             std::vector<int>& triangles);
 
-    // --- Wall trimming, joints and splitting (UtilsWallEdit, UtilsWallJoints, UtilsWallSplit.cpp)
+    // --- Wall joints (UtilsWallJoints.cpp) ------------------------------------------
     // These work on the house's wall list in list order (nothing without a house) and
-    // take the document lock. "o contains P" is CWall::containsPoint (the footprint with
-    // its half-centimetre tolerance, doors not excluded). End flags: 0 a wall's start,
-    // 1 its end. Room detection is left to the caller.
+    // take the document lock. End flags: 0 a wall's start, 1 its end. Trimming,
+    // splitting and the collinear chains are in walledit/.
 
-    // Pulls onto w the free ends of the walls that cross w and overshoot it by at most
-    // 110 cm (an end that continues into a third wall stays); their meshes are rebuilt.
-    static void trimWallsAtWall(CWall* w);
-    // Moves w's start forward onto the nearest wall it crosses within 110 cm, unless the
-    // start already lies on a wall. A wall that ends on the wall it crosses, or whose part
-    // beyond it is the shorter, meets that wall with its end: its start stays as drawn.
-    static void trimWallStart(CWall* w);
-    // Cuts w back to the first wall it crosses counted from its start, at least one wall
-    // thickness from the start; a crossed wall whose end lies within w's half thickness
-    // of the crossing has that end moved onto it (its mesh is not rebuilt).
-    static void trimWallEnd(CWall* w);
     // Appends every other wall one of whose ends equals one of w's ends, with the flag of
     // that end (its start first). Returns walls.size().
     static int findJoinedWalls(CWall* w, QVector<CWall*>& walls, QVector<int>& ends);
@@ -125,49 +113,6 @@ public:
     // rebuilds each wall touched once. Ends are found through a table of points, not a scan
     // per wall, so a house of thousands of walls is joined at once.
     static void joinWallEnds(const QVector<CWall*>& unjoined);
-    // Splits each wall whose side w starts or ends on (the end inside its footprint but
-    // not one of its ends) into two walls where w's line meets the host's axis (straight
-    // across when w runs along the host), so that the parts stay in line; with snap w's
-    // end first moves there, without it w stays as drawn. False, changing nothing, when
-    // one wall's footprint holds both of w's ends. w is not added to the house.
-    static bool splitWallsAtEnds(CWall* w, bool snap);
-    // Replaces old in the house by first (old's start to the split point) and second
-    // (split point to old's end): old's doors and windows are recreated on the part they
-    // lie in (one across the split point is dropped, with its bill items), the parts take
-    // over old's thickness, height, face materials, products and tiling, the joints are
-    // cut, the parts rebuilt and drawn, and old is deleted. A house selection naming old
-    // or one of its openings is cleared.
-    static void moveOpeningsToSplitWalls(CWall* old, CWall* first, CWall* second);
-
-    // --- Collinear wall chains (UtilsWallChains.cpp) ----------------------------------
-    // Sides: 1 is face 1 of a wall, 0 face 2. The chains hold pointers into the house's
-    // wall list, for immediate use; callers hold the document lock.
-
-    // Both walls lie within about 18 degrees of the line through a's start and b's
-    // start (or b's end when the starts are equal); false when that line has no length.
-    static bool areWallsCollinear(CWall* a, CWall* b);
-    // Some room of the house has `side` of w as the side of one of its edges.
-    static bool isWallSideInAnyRoom(CWall* w, int side);
-    // The walls of room roomIndex that continue the wall of edge edgeIndex in a straight
-    // line, end to end, with their room sides; the picked wall first. Bad indices leave
-    // the lists as they are.
-    static void collectRoomSideWalls(QVector<CWall*>& walls, QVector<int>& sides, int roomIndex, int edgeIndex);
-    // The house's walls that continue wall wallIndex in a straight line, end to end,
-    // with the side continuing its face `face` (1 or 2); sides that face a room stop the
-    // run. The picked wall first. A bad index leaves the lists as they are.
-    static void collectCollinearWalls(QVector<CWall*>& walls, QVector<int>& sides, int wallIndex, int face);
-    // Moves the candidates that continue w at its end `end` (0 start, 1 end) into the
-    // chain, and on from each.
-    static void chainRoomWalls(CWall* w, int end, QVector<CWall*>& chainWalls, QVector<int>& chainSides,
-                               QVector<CWall*>& candidateWalls, QVector<int>& candidateSides);
-    static void chainCollinearWalls(CWall* w, int side, int end, QVector<CWall*>& chainWalls,
-                                    QVector<int>& chainSides, QVector<CWall*>& candidateWalls,
-                                    QVector<int>& candidateSides);
-    // Fuses w into the parallel walls that hold its ends (walls lying wholly inside w are
-    // removed first). *result is the wall that now covers w's span, or null. True when no
-    // parallel wall held either end; false otherwise (also when one wall held both).
-    static bool mergeCollinearWall(CWall* w, CWall** result);
-
     // Paths: toForwardSlashes, toLocal8BitCopy and findFileIgnoringCase come from UtilsPaths.
 
     // --- The one object and model loading (Utils.cpp) ---------------------------------

@@ -1,6 +1,6 @@
 #pragma once
-// The small steps that trimming, joining and splitting walls share (UtilsWallEdit.cpp,
-// UtilsWallJoints.cpp, UtilsWallSplit.cpp).
+// The small steps that trimming, joining and splitting walls share (walledit/WallTrimming.cpp,
+// UtilsWallJoints.cpp, walledit/WallSplitting.cpp).
 #include "Scene/House.h"
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"

@@ -12,7 +12,7 @@
 //     save cannot overwrite the file with part of a house.
 #include "app/MainWindow.h"
 
-#include "Scene/Camera.h"
+#include "camera/Camera.h"
 #include "Scene/DocumentLock.h"
 #include "Scene/Floor.h"
 #include "Scene/House.h"

@@ -7,6 +7,7 @@
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"
 #include "records/ProductCategories.h"
+#include "walledit/WallChains.h"
 
 #include <QDebug>
 
@@ -60,9 +61,9 @@ SurfaceMaterials::Result lay(const Target& target, QList<MaterialInfo>& products
         QVector<int> sides;
         if (wall && (target.face == 1 || target.face == 2)) {
             if (target.kind == Target::RoomSide)
-                Utils::collectRoomSideWalls(walls, sides, target.room, target.edge);
+                WallChains::collectRoomSideWalls(walls, sides, target.room, target.edge);
             else
-                Utils::collectCollinearWalls(walls, sides, target.wall, target.face);
+                WallChains::collectCollinearWalls(walls, sides, target.wall, target.face);
         }
         if (!walls.isEmpty()) {
             result = SurfaceMaterials::applyToWallRun(house, walls, sides, products, texture, house.brushAngle);

@@ -2,7 +2,7 @@
 #include "view/StoredMaterials.h"
 
 #include "RenderSystem/AutoMapRenderSystem.h"
-#include "Scene/Camera.h"
+#include "camera/Camera.h"
 #include "RenderSystem/FrameBufferObject.h"
 #include "RenderSystem/ImidientlyRenderSystem.h"
 #include "Scene/DocumentLock.h"

@@ -1,7 +1,7 @@
 #include "view/GLWidgetBindings.h"
 
 #include "RenderSystem/FrameBufferObject.h"
-#include "Scene/Camera.h"
+#include "camera/Camera.h"
 #include "Scene/Furniture.h"
 #include "Scene/House.h"
 #include "Scene/ObjectType.h"

@@ -1,6 +1,6 @@
 #include "view/HouseEditor.h"
 
-#include "Scene/CameraLinks.h"
+#include "camera/CameraLinks.h"
 #include "Scene/Ceiling.h"
 #include "Scene/DocumentLock.h"
 #include "Scene/Floor.h"

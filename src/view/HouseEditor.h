@@ -2,7 +2,7 @@
 #include <GL/glew.h>
 
 #include "Scene/BasePanel.h"
-#include "Scene/BoundingBox1.h"
+#include "picking/BoundingBox1.h"
 #include "plan/PlanPoint.h"
 #include "Scene/Wall.h"
 #include "Scene/WallDoor.h"

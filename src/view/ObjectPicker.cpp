@@ -3,7 +3,7 @@
 #include "RenderSystem/FrameRules.h"
 #include "RenderSystem/ImidientlyRenderSystem.h"
 #include "Scene/AxisAlignedBox.h"
-#include "Scene/Collision.h"
+#include "picking/Collision.h"
 #include "Scene/DocumentLock.h"
 #include "Scene/HomeObject.h"
 #include "Scene/House.h"

@@ -9,6 +9,8 @@
 #include "view/EditorView.h"
 #include "view/HouseEditor.h"
 #include "rooms/PlanRebuild.h"
+#include "walledit/WallSplitting.h"
+#include "walledit/WallTrimming.h"
 
 #include <QGuiApplication>
 #include <QtDebug>
@@ -335,9 +337,9 @@ void CWallDrawingTool::commitWall(const CVector3& ground)
     m_prototype->drawOutline(m_view);
 
     if (g_house) {
-        Utils::trimWallStart(m_prototype);
-        Utils::trimWallEnd(m_prototype);
-        Utils::trimWallsAtWall(m_prototype);
+        WallTrimming::trimWallStart(m_prototype);
+        WallTrimming::trimWallEnd(m_prototype);
+        WallTrimming::trimWallsAtWall(m_prototype);
         if (m_prototype->isValid())
             addCommittedWall();
     }
@@ -352,7 +354,7 @@ void CWallDrawingTool::commitWall(const CVector3& ground)
 void CWallDrawingTool::addCommittedWall()
 {
     auto* wall = new CWall(*m_prototype, 0);
-    const bool split = Utils::splitWallsAtEnds(wall, shiftHeld());
+    const bool split = WallSplitting::splitWallsAtEnds(wall, shiftHeld());
     if (!split || !wall->isValid()) {
         delete wall;
         showPanel(false, 0, 0);

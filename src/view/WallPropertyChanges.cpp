@@ -6,6 +6,8 @@
 #include "Scene/Wall.h"
 #include "rooms/PlanRebuild.h"
 #include "rooms/RoomDetection.h"
+#include "walledit/WallSplitting.h"
+#include "walledit/WallTrimming.h"
 
 #include <utility>
 
@@ -71,9 +73,9 @@ void WallPropertyChanges::changeWallLength(CWall* wall, int length)
     }
     wall->setEndPoints(ends, moved);
 
-    Utils::trimWallEnd(wall);
-    Utils::trimWallsAtWall(wall);
-    Utils::splitWallsAtEnds(wall, false);
+    WallTrimming::trimWallEnd(wall);
+    WallTrimming::trimWallsAtWall(wall);
+    WallSplitting::splitWallsAtEnds(wall, false);
     PlanRebuild::afterWallPlanChanged();
     if (m_refitPickBox)
         m_refitPickBox(wall);

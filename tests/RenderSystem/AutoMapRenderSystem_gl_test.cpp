@@ -2,7 +2,7 @@
 #include "RenderFixture.h"
 
 #include "RenderSystem/AutoMapRenderSystem.h"
-#include "Scene/CameraLinks.h"
+#include "camera/CameraLinks.h"
 #include "Scene/ObjectType.h"
 #include "platform/ManualClock.h"
 

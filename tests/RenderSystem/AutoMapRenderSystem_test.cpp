@@ -1,6 +1,6 @@
 // The mini-map's rectangle and the pulse of its walk-through indicator, without GL.
 #include "RenderSystem/AutoMapRenderSystem.h"
-#include "Scene/CameraLinks.h"
+#include "camera/CameraLinks.h"
 
 #include <gtest/gtest.h>
 

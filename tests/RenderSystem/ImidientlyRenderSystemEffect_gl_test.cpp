@@ -7,7 +7,7 @@
 #include "RenderTestScene.h"
 #include "StdoutCapture.h"
 
-#include "Scene/Camera.h"
+#include "camera/Camera.h"
 #include "RenderSystem/FrameBufferObject.h"
 #include "RenderSystem/GBufferFBO.h"
 #include "RenderSystem/GaussianBlurFBO.h"

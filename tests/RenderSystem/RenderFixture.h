@@ -1,7 +1,7 @@
 #pragma once
 #include "support/GLTestFixture.h"
 
-#include "Scene/Camera.h"
+#include "camera/Camera.h"
 #include "RenderSystem/ImidientlyRenderSystem.h"
 #include "Scene/House.h"
 #include "document/DocumentSession.h"

@@ -6,7 +6,7 @@
 #include "RenderTestScene.h"
 #include "StdoutCapture.h"
 
-#include "Scene/Camera.h"
+#include "camera/Camera.h"
 #include "Scene/Ceiling.h"
 #include "Scene/DocumentLock.h"
 #include "Scene/Floor.h"

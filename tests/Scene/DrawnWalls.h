@@ -5,6 +5,8 @@
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"
 #include "rooms/RoomDetection.h"
+#include "walledit/WallSplitting.h"
+#include "walledit/WallTrimming.h"
 
 #include <cmath>
 
@@ -20,14 +22,14 @@ inline CWall* drawWall(CHouse& house, CPlanPoint a, CPlanPoint b, int halfThickn
     drawn.setHalfThickness(halfThickness);
     const CPlanPoint ends[2] = {a, b};
     drawn.setEndPoints(ends, 2);
-    Utils::trimWallStart(&drawn);
-    Utils::trimWallEnd(&drawn);
-    Utils::trimWallsAtWall(&drawn);
+    WallTrimming::trimWallStart(&drawn);
+    WallTrimming::trimWallEnd(&drawn);
+    WallTrimming::trimWallsAtWall(&drawn);
     if (!drawn.isValid())
         return nullptr;
     auto* copy = new CWall(drawn, 0);
     copy->createModel();
-    if (!Utils::splitWallsAtEnds(copy, false) || !copy->isValid()) {
+    if (!WallSplitting::splitWallsAtEnds(copy, false) || !copy->isValid()) {
         delete copy;
         return nullptr;
     }

@@ -1,8 +1,8 @@
 #include "support/SceneFixture.h"
 
-#include "Scene/3DDiyViewCamera.h"
-#include "Scene/FirstPersonCamera.h"
-#include "Scene/TopOrthoViewCamera.h"
+#include "camera/3DDiyViewCamera.h"
+#include "camera/FirstPersonCamera.h"
+#include "camera/TopOrthoViewCamera.h"
 #include "Scene/DocumentLock.h"
 #include "Scene/Furniture.h"
 #include "Scene/SceneMan.h"

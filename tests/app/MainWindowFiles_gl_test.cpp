@@ -2,7 +2,7 @@
 // of a shown window, with the boxes and file dialogs answered through the prompter seam.
 #include "app/MainWindow.h"
 
-#include "Scene/Camera.h"
+#include "camera/Camera.h"
 #include "Scene/DocumentLock.h"
 #include "Scene/Furniture.h"
 #include "Scene/House.h"

@@ -16,7 +16,7 @@
 #include "view/GLWidget.h"
 #include "view/HouseEditor.h"
 #include "view/ObjectPicker.h"
-#include "Scene/CameraLinks.h"
+#include "camera/CameraLinks.h"
 #include "platform/PlanUnderlay.h"
 
 #include <QCoreApplication>

@@ -4,6 +4,8 @@
 #include "Scene/Floor.h"
 #include "Scene/Utils.h"
 #include "rooms/RoomDetection.h"
+#include "walledit/WallSplitting.h"
+#include "walledit/WallTrimming.h"
 
 #include <QVector>
 
@@ -29,14 +31,14 @@ protected:
         CWall drawn;
         const CPlanPoint ends[2] = {CPlanPoint(x0, y0), CPlanPoint(x1, y1)};
         drawn.setEndPoints(ends, 2);
-        Utils::trimWallStart(&drawn);
-        Utils::trimWallEnd(&drawn);
-        Utils::trimWallsAtWall(&drawn);
+        WallTrimming::trimWallStart(&drawn);
+        WallTrimming::trimWallEnd(&drawn);
+        WallTrimming::trimWallsAtWall(&drawn);
         if (!drawn.isValid())
             return nullptr;
         auto* copy = new CWall(drawn, 0);
         copy->createModel();
-        if (!Utils::splitWallsAtEnds(copy, false) || !copy->isValid()) {
+        if (!WallSplitting::splitWallsAtEnds(copy, false) || !copy->isValid()) {
             delete copy;
             return nullptr;
         }

@@ -1,8 +1,8 @@
 #pragma once
 #include <GL/glew.h>
 
-#include "Scene/CameraLinks.h"
-#include "Scene/FirstPersonCamera.h"
+#include "camera/CameraLinks.h"
+#include "camera/FirstPersonCamera.h"
 #include "Scene/SceneMan.h"
 
 #include <QOpenGLWidget>

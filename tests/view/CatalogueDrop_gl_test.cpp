@@ -4,7 +4,7 @@
 
 #include "CatalogueViewFixture.h"
 #include "SampleCatalogue.h"
-#include "Scene/Camera.h"
+#include "camera/Camera.h"
 #include "Scene/Floor.h"
 #include "Scene/Furniture.h"
 #include "Scene/House.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <GL/glew.h>
 
-#include "Scene/Camera.h"
+#include "camera/Camera.h"
 #include "math/MATRIX44.h"
 #include "view/EditorView.h"
 

@@ -1,8 +1,8 @@
 #include "FurniturePieces.h"
 #include "HouseEditorFixture.h"
 
-#include "Scene/Camera.h"
-#include "Scene/Collision.h"
+#include "camera/Camera.h"
+#include "picking/Collision.h"
 #include "view/FurnitureCommands.h"
 #include "view/GLWidget.h"
 #include "view/GLWidgetBindings.h"

@@ -1,7 +1,7 @@
 #include "FurniturePieces.h"
 #include "HouseEditorFixture.h"
 
-#include "Scene/Collision.h"
+#include "picking/Collision.h"
 #include "view/ObjectPicker.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "view/FurnitureMoves.h"
 
-#include "Scene/Camera.h"
+#include "camera/Camera.h"
 
 #include <gtest/gtest.h>
 

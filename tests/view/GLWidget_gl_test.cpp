@@ -1,7 +1,7 @@
 #include "view/GLWidget.h"
 
 #include "RenderSystem/AutoMapRenderSystem.h"
-#include "Scene/Camera.h"
+#include "camera/Camera.h"
 #include "RenderSystem/ImidientlyRenderSystem.h"
 #include "Scene/House.h"
 #include "Scene/SceneMan.h"

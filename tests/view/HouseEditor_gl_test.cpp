@@ -1,6 +1,6 @@
 #include "HouseEditorFixture.h"
 
-#include "Scene/CameraLinks.h"
+#include "camera/CameraLinks.h"
 #include "Scene/Ceiling.h"
 #include "Scene/Floor.h"
 #include "Scene/ObjectType.h"

@@ -8,7 +8,7 @@
 
 #include "RenderSystem/AutoMapRenderSystem.h"
 #include "RenderSystem/ImidientlyRenderSystem.h"
-#include "Scene/Camera.h"
+#include "camera/Camera.h"
 #include "Scene/DocumentLock.h"
 #include "Scene/SceneMan.h"
 #include "Scene/Wall.h"

@@ -5,7 +5,7 @@
 #include "SamplePictures.h"
 #include "TdsWriter.h"
 
-#include "Scene/Camera.h"
+#include "camera/Camera.h"
 #include "Scene/Ceiling.h"
 #include "Scene/DocumentLock.h"
 #include "Scene/Floor.h"

@@ -1,3 +1,0 @@
-#include "Scene/FirstPersonCamera.h"
-
-float g_bobPhase = 0.0f;

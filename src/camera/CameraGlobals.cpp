@@ -1,0 +1,3 @@
+#include "camera/FirstPersonCamera.h"
+
+float g_bobPhase = 0.0f;
