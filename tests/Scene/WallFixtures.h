@@ -46,6 +46,21 @@ protected:
         return w;
     }
 
+    // n x n square rooms of 300 x 300, one wall a room side, listed row by row: for each
+    // grid point, the wall to its right and then the wall below it.
+    void roomGrid(int n)
+    {
+        const int step = 300;
+        for (int y = 0; y <= n; ++y) {
+            for (int x = 0; x <= n; ++x) {
+                if (x < n)
+                    wall(x * step, y * step, (x + 1) * step, y * step);
+                if (y < n)
+                    wall(x * step, y * step, x * step, (y + 1) * step);
+            }
+        }
+    }
+
     std::unique_ptr<DocumentSession> session;
     CHouse* house = nullptr;
 };

@@ -19,18 +19,7 @@ class PlanRebuildTest : public HouseTest
 protected:
     // 2 x 2 square rooms of 300 x 300. Wall 0 runs along the outside, wall 3 between the
     // two upper rooms.
-    void grid()
-    {
-        const int step = 300;
-        for (int y = 0; y <= 2; ++y) {
-            for (int x = 0; x <= 2; ++x) {
-                if (x < 2)
-                    wall(x * step, y * step, (x + 1) * step, y * step);
-                if (y < 2)
-                    wall(x * step, y * step, x * step, (y + 1) * step);
-            }
-        }
-    }
+    void grid() { roomGrid(2); }
 
     // The grid with its rooms found and every mesh built, as the editor leaves it.
     void builtGrid()

@@ -125,18 +125,7 @@ protected:
 
     // 2 x 2 square rooms of 300 x 300, one wall a room side. Walls 3 and 8 run between
     // rooms, walls 0 and 1 along the outside.
-    void grid()
-    {
-        const int step = 300;
-        for (int y = 0; y <= 2; ++y) {
-            for (int x = 0; x <= 2; ++x) {
-                if (x < 2)
-                    wall(x * step, y * step, (x + 1) * step, y * step);
-                if (y < 2)
-                    wall(x * step, y * step, x * step, (y + 1) * step);
-            }
-        }
-    }
+    void grid() { roomGrid(2); }
 
     // The rooms a first detection gives on the grid with the edit made, in a house of its own.
     std::vector<RoomPicture> firstDetectionAfter(const std::function<void(CHouse&)>& edit)

@@ -20,20 +20,6 @@ namespace {
 class RoomDetectionThreadsTest : public HouseTest
 {
 protected:
-    // n x n square rooms of 300 x 300, one wall a room side.
-    void grid(int n)
-    {
-        const int step = 300;
-        for (int y = 0; y <= n; ++y) {
-            for (int x = 0; x <= n; ++x) {
-                if (x < n)
-                    wall(x * step, y * step, (x + 1) * step, y * step);
-                if (y < n)
-                    wall(x * step, y * step, x * step, (y + 1) * step);
-            }
-        }
-    }
-
     // What a room is, for comparing the house's rooms before and after.
     struct RoomState
     {
@@ -91,7 +77,7 @@ TEST_F(RoomDetectionThreadsTest, StopLeavesTheRoomsAsTheyWere)
         delete between;
     };
     // How often a whole run on those walls looks at the stop request.
-    grid(3);
+    roomGrid(3);
     removeBetween();
     int looksInAFullRun = 0;
     EXPECT_TRUE(RoomDetection::detectRooms([&looksInAFullRun] {
@@ -104,7 +90,7 @@ TEST_F(RoomDetectionThreadsTest, StopLeavesTheRoomsAsTheyWere)
     session.reset();
     session = std::make_unique<DocumentSession>();
     house = &session->house();
-    grid(3);
+    roomGrid(3);
     RoomDetection::detectRooms();
     ASSERT_EQ(house->rooms.size(), 9);
     removeBetween();
@@ -124,7 +110,7 @@ TEST_F(RoomDetectionThreadsTest, StopLeavesTheRoomsAsTheyWere)
 // can take the document lock.
 TEST_F(RoomDetectionThreadsTest, SearchRunsWithoutTheLock)
 {
-    grid(8);
+    roomGrid(8);
     int looks = 0;
     int lockFree = 0;
     EXPECT_TRUE(RoomDetection::detectRooms([&] {
@@ -142,7 +128,7 @@ TEST_F(RoomDetectionThreadsTest, SearchRunsWithoutTheLock)
 // of the walls as they are when detection ends, and every related wall is in the house.
 TEST_F(RoomDetectionThreadsTest, WallsChangedDuringTheSearchAreSearchedAgain)
 {
-    grid(2);
+    roomGrid(2);
     RoomDetection::detectRooms();
     ASSERT_EQ(house->rooms.size(), 4);
     CWall* old = house->walls[0];
@@ -172,7 +158,7 @@ TEST_F(RoomDetectionThreadsTest, WallsChangedDuringTheSearchAreSearchedAgain)
 TEST_F(RoomDetectionThreadsTest, WallsRemovedWhileTheyAreCopiedAreSeenByTheRooms)
 {
     const int n = 20; // 840 walls: several slices
-    grid(n);
+    roomGrid(n);
     std::vector<CWall*> between; // from room (0, y) to room (1, y)
     for (CWall* w : house->walls)
         if (w->startPoint.x == 300 && w->endPoint.x == 300)
@@ -216,7 +202,7 @@ TEST_F(RoomDetectionThreadsTest, TheLockIsGivenBackBetweenSlicesOfALargeGridsCop
 {
     const int n = 40;
     const int slice = 128;
-    grid(n);
+    roomGrid(n);
     const int walls = house->walls.size();
     for (const char* run : {"new house", "unchanged walls"}) {
         SCOPED_TRACE(run);
