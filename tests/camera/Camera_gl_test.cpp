@@ -1,3 +1,4 @@
+#include "support/GLMatrixStack.h"
 #include "support/GLTestFixture.h"
 
 #include "camera/3DDiyViewCamera.h"
@@ -15,14 +16,6 @@
 
 namespace
 {
-MATRIX44 readStack(GLenum which)
-{
-    MATRIX44 m;
-    m.setZero();
-    glGetFloatv(which, m);
-    return m;
-}
-
 // Every element within 1e-6 of the largest magnitude in its column (translations sum
 // products of the rotation part with the eye, so they are compared at the eye's scale).
 ::testing::AssertionResult closeTo(const MATRIX44& ours, const MATRIX44& gl)
@@ -58,7 +51,7 @@ protected:
         glPushMatrix();
         glLoadIdentity();
         gluLookAt(eye.x, eye.y, eye.z, center.x, center.y, center.z, up.x, up.y, up.z);
-        const MATRIX44 m = readStack(GL_MODELVIEW_MATRIX);
+        const MATRIX44 m = readGLMatrixStack(GL_MODELVIEW_MATRIX);
         glPopMatrix();
         return m;
     }
@@ -107,7 +100,7 @@ TEST_F(CameraGLTest, ProjectionsEqualGluPerspectiveGlFrustumAndGlOrtho)
         cam.setPerspective(p.fovY, p.aspect, p.n, p.f);
         glLoadIdentity();
         gluPerspective(p.fovY, p.aspect, p.n, p.f);
-        EXPECT_TRUE(closeTo(cam.getProjectionMatrix(), readStack(GL_PROJECTION_MATRIX))) << p.aspect;
+        EXPECT_TRUE(closeTo(cam.getProjectionMatrix(), readGLMatrixStack(GL_PROJECTION_MATRIX))) << p.aspect;
     }
 
     struct Bounds {
@@ -124,14 +117,14 @@ TEST_F(CameraGLTest, ProjectionsEqualGluPerspectiveGlFrustumAndGlOrtho)
         plan.setFrustum(b.l, b.r, b.t, b.b, b.n, b.f);
         glLoadIdentity();
         glOrtho(b.l * b.zoom, b.r * b.zoom, b.b * b.zoom, b.t * b.zoom, b.n, b.f);
-        EXPECT_TRUE(closeTo(plan.getProjectionMatrix(), readStack(GL_PROJECTION_MATRIX))) << b.zoom;
+        EXPECT_TRUE(closeTo(plan.getProjectionMatrix(), readGLMatrixStack(GL_PROJECTION_MATRIX))) << b.zoom;
 
         CFirstPersonCamera walker(nullptr);
         walker.setZoom(b.zoom);
         walker.setFrustum(b.l, b.r, b.t, b.b, b.n, b.f);
         glLoadIdentity();
         glFrustum(b.l * b.zoom, b.r * b.zoom, b.b * b.zoom, b.t * b.zoom, b.n, b.f);
-        EXPECT_TRUE(closeTo(walker.getProjectionMatrix(), readStack(GL_PROJECTION_MATRIX))) << b.zoom;
+        EXPECT_TRUE(closeTo(walker.getProjectionMatrix(), readGLMatrixStack(GL_PROJECTION_MATRIX))) << b.zoom;
     }
 }
 
@@ -162,8 +155,8 @@ TEST_F(CameraGLTest, UpdateLoadsBothMatricesIntoGL)
         GLint mode = 0;
         glGetIntegerv(GL_MATRIX_MODE, &mode);
         EXPECT_EQ(mode, GL_MODELVIEW);
-        EXPECT_TRUE(closeTo(readStack(GL_PROJECTION_MATRIX), cam->getProjectionMatrix()));
-        EXPECT_TRUE(closeTo(readStack(GL_MODELVIEW_MATRIX), cam->getModelViewMatrix()));
+        EXPECT_TRUE(closeTo(readGLMatrixStack(GL_PROJECTION_MATRIX), cam->getProjectionMatrix()));
+        EXPECT_TRUE(closeTo(readGLMatrixStack(GL_MODELVIEW_MATRIX), cam->getModelViewMatrix()));
 
         // The mult operations put the camera's matrices on top of what is there.
         glLoadIdentity();
@@ -171,7 +164,7 @@ TEST_F(CameraGLTest, UpdateLoadsBothMatricesIntoGL)
         cam->multModelViewMatrix();
         MATRIX44 shift;
         shift.setTranslation(VECTOR3D(1, 2, 3));
-        EXPECT_TRUE(closeTo(readStack(GL_MODELVIEW_MATRIX), shift * cam->getModelViewMatrix()));
+        EXPECT_TRUE(closeTo(readGLMatrixStack(GL_MODELVIEW_MATRIX), shift * cam->getModelViewMatrix()));
     }
 }
 
@@ -192,7 +185,7 @@ TEST_F(CameraGLTest, WalkCameraUpdateMeasuresTimeAndWalks)
     EXPECT_EQ(g_sceneMan->getStartTime(), 1040u);
     EXPECT_NEAR(walker.getEye().z, 1.0f - 20.0f, 1e-4f);
     // The loaded view is the walked one.
-    const MATRIX44 loaded = readStack(GL_MODELVIEW_MATRIX);
+    const MATRIX44 loaded = readGLMatrixStack(GL_MODELVIEW_MATRIX);
     EXPECT_TRUE(closeTo(loaded, gluLookAtMatrix(walker.getEye(), walker.getEye() + walker.getDirection(),
                                                 VECTOR3D(0, 1, 0))));
 }

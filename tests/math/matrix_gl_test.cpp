@@ -1,3 +1,4 @@
+#include "support/GLMatrixStack.h"
 #include "support/GLTestFixture.h"
 
 #include "math/MATRIX44.h"
@@ -9,15 +10,6 @@
 
 namespace
 {
-// What the fixed-function stack holds for the given matrix mode.
-MATRIX44 readStack(GLenum which)
-{
-    MATRIX44 m;
-    m.setZero();
-    glGetFloatv(which, m);
-    return m;
-}
-
 // Every element within 1e-6 of the larger magnitude of the pair.
 ::testing::AssertionResult relativelyEqual(const MATRIX44& ours, const MATRIX44& gl)
 {
@@ -62,7 +54,7 @@ TEST_F(MatrixGLTest, PerspectiveMatchesGluPerspective)
         gluPerspective(c.fovy, c.aspect, c.n, c.f);
         MATRIX44 ours;
         ours.setPerspective(c.fovy, c.aspect, c.n, c.f);
-        EXPECT_TRUE(relativelyEqual(ours, readStack(GL_PROJECTION_MATRIX)))
+        EXPECT_TRUE(relativelyEqual(ours, readGLMatrixStack(GL_PROJECTION_MATRIX)))
             << "fovy " << c.fovy << " aspect " << c.aspect << " near " << c.n << " far " << c.f;
     }
 }
@@ -84,7 +76,7 @@ TEST_F(MatrixGLTest, FrustumMatchesGlFrustum)
         glFrustum(c.l, c.r, c.b, c.t, c.n, c.f);
         MATRIX44 ours;
         ours.setFrustum(c.l, c.r, c.b, c.t, c.n, c.f);
-        EXPECT_TRUE(relativelyEqual(ours, readStack(GL_PROJECTION_MATRIX)))
+        EXPECT_TRUE(relativelyEqual(ours, readGLMatrixStack(GL_PROJECTION_MATRIX)))
             << c.l << " " << c.r << " " << c.b << " " << c.t << " " << c.n << " " << c.f;
     }
 }
@@ -106,7 +98,7 @@ TEST_F(MatrixGLTest, OrthoMatchesGlOrtho)
         glOrtho(c.l, c.r, c.b, c.t, c.n, c.f);
         MATRIX44 ours;
         ours.setOrtho(c.l, c.r, c.b, c.t, c.n, c.f);
-        EXPECT_TRUE(relativelyEqual(ours, readStack(GL_PROJECTION_MATRIX)))
+        EXPECT_TRUE(relativelyEqual(ours, readGLMatrixStack(GL_PROJECTION_MATRIX)))
             << c.l << " " << c.r << " " << c.b << " " << c.t << " " << c.n << " " << c.f;
     }
 }
@@ -120,11 +112,11 @@ TEST_F(MatrixGLTest, StorageOrderAndProductAreThoseOfGL)
 
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(view);
-    EXPECT_EQ(readStack(GL_MODELVIEW_MATRIX), view) << "the matrix is handed to GL as it is stored";
+    EXPECT_EQ(readGLMatrixStack(GL_MODELVIEW_MATRIX), view) << "the matrix is handed to GL as it is stored";
 
     // GL multiplies the current matrix on the right, as operator* does.
     glLoadMatrixf(projection);
     glMultMatrixf(view);
-    EXPECT_TRUE(relativelyEqual(projection * view, readStack(GL_MODELVIEW_MATRIX)));
+    EXPECT_TRUE(relativelyEqual(projection * view, readGLMatrixStack(GL_MODELVIEW_MATRIX)));
     glLoadIdentity();
 }
