@@ -312,7 +312,7 @@ TEST_F(C3DSLoaderTest, LargeFilesReadTheSameAsSmallOnes)
 {
     std::vector<Vec> vertices;
     std::vector<std::pair<float, float>> coords;
-    const int n = 40;
+    constexpr int n = 40;
     for (int j = 0; j < n; ++j) {
         for (int i = 0; i < n; ++i) {
             vertices.push_back({float(i), float(j), 0.3f * std::sin(0.4f * float(i)) * float(j)});
@@ -323,7 +323,7 @@ TEST_F(C3DSLoaderTest, LargeFilesReadTheSameAsSmallOnes)
     FaceGroup wood{"Wood", {}};
     for (int j = 0; j + 1 < n; ++j) {
         for (int i = 0; i + 1 < n; ++i) {
-            const auto v = [n](int a, int b) { return std::uint16_t(b * n + a); };
+            const auto v = [](int a, int b) { return std::uint16_t(b * n + a); };
             wood.faces.push_back(std::uint16_t(faces.size()));
             faces.push_back({v(i, j), v(i + 1, j), v(i + 1, j + 1)});
             faces.push_back({v(i, j), v(i + 1, j + 1), v(i, j + 1)});

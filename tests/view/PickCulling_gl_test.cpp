@@ -119,9 +119,11 @@ TEST_F(PickCullingHouse, EveryElementsBoxHoldsWhatItsPickPassDraws)
     }
     // Face strips that run past the wall's ends and over its openings.
     CWall* withWindow = house->walls[0];
-    for (const auto& [from, to] : {std::pair{0.0, withWindow->length}, std::pair{-40.0, 200.0},
-                                   std::pair{100.0, withWindow->length + 30.0}, std::pair{120.0, 250.0}})
+    for (const auto& [stripFrom, stripTo] : {std::pair{0.0, withWindow->length}, std::pair{-40.0, 200.0},
+                                             std::pair{100.0, withWindow->length + 30.0}, std::pair{120.0, 250.0}})
         for (int side : {0, 1}) {
+            // A lambda may not capture a structured binding before C++20.
+            const double from = stripFrom, to = stripTo;
             PickBox box;
             PickExtent::addFaceStrip(*withWindow, side, from, to, box);
             expectHolds(box, drawnPoints([=] { withWindow->drawFaceStrip(side, from, to); }),

@@ -28,6 +28,7 @@
 #include <QOpenGLWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -404,6 +405,10 @@ bool RenderTestScene::project(float x, float y, float z, int* px, int* py) const
     const GLint viewport[4] = {0, 0, m_width, m_height};
     GLdouble wx = 0, wy = 0, wz = 0;
     if (gluProject(x, y, z, model, proj, viewport, &wx, &wy, &wz) != GL_TRUE)
+        return false;
+    // A point near the camera's plane lands far beyond any window (and beyond an int).
+    constexpr double kFarOff = 1e6;
+    if (!(std::fabs(wx) < kFarOff && std::fabs(wy) < kFarOff))
         return false;
     *px = int(wx);
     *py = int(wy);
