@@ -28,7 +28,7 @@ using namespace FrameRules;
 namespace {
 
 const char* const kNoisePath = "./RenderSystem/Texture/RandomNoise.bmp";
-const char* const kSourceName = ".\\RenderSystem\\ImidientlyRenderSystem";
+const char* const kSsaoSourceName = ".\\RenderSystem\\ImidientlyRenderSystem";
 
 // The eight sample directions of the occlusion pass.
 const float kSamples[16] = {1, 0, -1, 0, 0, 1, 0, -1, -1, 1, 1, -1, -1, -1, 1, 1};
@@ -59,7 +59,7 @@ void pointStreams(CObject* obj)
     glTexCoordPointer(2, GL_FLOAT, 0, obj->texCoords.data());
 }
 
-void disableStreams()
+void disableSsaoStreams()
 {
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
@@ -99,7 +99,7 @@ bool CImidientlyRS::initSSAOResources()
     }
     if (!noiseTexture)
         loadNoiseTexture();
-    CheckGLError(kSourceName, __LINE__);
+    CheckGLError(kSsaoSourceName, __LINE__);
     return made && noiseTexture != 0;
 }
 
@@ -305,7 +305,7 @@ void CImidientlyRS::RenderLitPass()
             glMaterialf(GL_FRONT, GL_SHININESS, material.shininess());
             drawIndexList(entry.second, primitive, vertexCount);
         }
-        disableStreams();
+        disableSsaoStreams();
 
         if (isSelected) {
             // Drawn with the lighting program still in use.
@@ -360,7 +360,7 @@ void CImidientlyRS::RenderLitPass()
         glPopMatrix();
     }
 
-    disableStreams();
+    disableSsaoStreams();
     glPopAttrib();
     glPopAttrib();
 }

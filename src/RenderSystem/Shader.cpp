@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace {
-const char* const kSourceName = ".\\RenderSystem\\Shader";
+const char* const kShaderSourceName = ".\\RenderSystem\\Shader";
 }
 
 cShaderObject::cShaderObject(GLenum shaderType) : type(shaderType), id(0)
@@ -73,9 +73,9 @@ GLuint cShaderObject::compile(const std::string& path)
     const GLchar* text = source.c_str();
     const GLint length = GLint(source.size());
     glShaderSource(id, 1, &text, &length);
-    CheckGLError(kSourceName, 78);
+    CheckGLError(kShaderSourceName, 78);
     glCompileShader(id);
-    CheckGLError(kSourceName, 80);
+    CheckGLError(kShaderSourceName, 80);
 
     GLint status = GL_FALSE;
     glGetShaderiv(id, GL_COMPILE_STATUS, &status);
@@ -167,12 +167,12 @@ void cShaderProgram::relink(GLuint vs, GLuint fs, int reportLine)
     glGetAttachedShaders(program, 10, &count, attached);
     for (GLsizei i = 0; i < count; ++i) {
         glDetachShader(program, attached[i]);
-        CheckGLError(kSourceName, reportLine);
+        CheckGLError(kShaderSourceName, reportLine);
     }
     glAttachShader(program, vs);
-    CheckGLError(kSourceName, reportLine + 4);
+    CheckGLError(kShaderSourceName, reportLine + 4);
     glAttachShader(program, fs);
-    CheckGLError(kSourceName, reportLine + 6);
+    CheckGLError(kShaderSourceName, reportLine + 6);
 
     glLinkProgram(program);
     GLint status = GL_FALSE;

@@ -4,6 +4,7 @@
 
 #include "texture/Texture.h"
 #include "texture/TextureMan.h"
+#include "Scene/TileCount.h"
 #include "Scene/Utils.h"
 
 #include <algorithm>
@@ -12,21 +13,7 @@
 
 namespace {
 
-double perTile(double value, double size)
-{
-    return size != 0.0 ? value / size : 0.0;
-}
-
-int tileCountOf(double count)
-{
-    if (!(count > 0.0))
-        return 0;
-    if (count >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    return static_cast<int>(count);
-}
-
-int truncated(float value)
+int clampedToInt(float value)
 {
     if (!(value > static_cast<float>(INT_MIN)))
         return INT_MIN;
@@ -133,10 +120,10 @@ bool CCeiling::boundingRect(CPlanPoint out[4], double& dropHeight) const
         minZ = std::min(minZ, vertices[i + 2]);
         maxZ = std::max(maxZ, vertices[i + 2]);
     }
-    out[0] = CPlanPoint(truncated(maxX), truncated(maxZ));
-    out[1] = CPlanPoint(truncated(maxX), truncated(minZ));
-    out[2] = CPlanPoint(truncated(minX), truncated(minZ));
-    out[3] = CPlanPoint(truncated(minX), truncated(maxZ));
+    out[0] = CPlanPoint(clampedToInt(maxX), clampedToInt(maxZ));
+    out[1] = CPlanPoint(clampedToInt(maxX), clampedToInt(minZ));
+    out[2] = CPlanPoint(clampedToInt(minX), clampedToInt(minZ));
+    out[3] = CPlanPoint(clampedToInt(minX), clampedToInt(maxZ));
     dropHeight = static_cast<double>(vertices[1]) - 5.0;
     return true;
 }

@@ -5,6 +5,7 @@
 #include "texture/Texture.h"
 #include "texture/TextureMan.h"
 #include "Scene/ElementRecord.h"
+#include "Scene/TileCount.h"
 #include "Scene/House.h"
 #include "Scene/ShadowData.h"
 #include "Scene/Utils.h"
@@ -22,21 +23,6 @@ constexpr double kQuarterTurn = 0.7853981852531433;
 constexpr double kFullTurn = 6.2831854820251465;
 constexpr int kPickMargin = 100000;
 
-// value / size, or 0 for a size of 0 (no material applied yet).
-double perTile(double value, double size)
-{
-    return size != 0.0 ? value / size : 0.0;
-}
-
-// The integer part of a tile count, kept within int.
-int tileCountOf(double count)
-{
-    if (!(count > 0.0))
-        return 0;
-    if (count >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    return static_cast<int>(count);
-}
 
 } // namespace
 

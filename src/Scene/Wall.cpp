@@ -3,6 +3,7 @@
 #include "Scene/House.h"
 #include "Scene/ObjectType.h"
 #include "Scene/Utils.h"
+#include "Scene/WallMaths.h"
 #include "Scene/WallOpening.h"
 
 #include <algorithm>
@@ -13,19 +14,12 @@
 namespace {
 
 // Single-precision constants of the angle arithmetic.
-constexpr double piF = 3.1415927410125732;
 constexpr double twoPiF = 6.2831854820251465;
 constexpr double quarterPiF = 0.7853981852531433;
 // A cut within about 1.25 degrees of the wall direction is ignored.
 constexpr double minCutCross = 0.021816616877913475;
-constexpr double nearZero = 1e-10;
 // Texture ids a wall keeps room for (faces, skirting and cornice bands).
 constexpr int wallTextureSlots = 20;
-
-int truncToInt(double v)
-{
-    return static_cast<int>(v);
-}
 
 CPlanPoint pointAt(double x, double y)
 {

@@ -1,6 +1,7 @@
 #include "Scene/Wall.h"
 
 #include "Scene/ObjectType.h"
+#include "Scene/WallMaths.h"
 #include "Scene/WallOpening.h"
 
 #include <QOpenGLWidget>
@@ -13,13 +14,6 @@
 // the plan outline, and the face quads and strips of the texture bands.
 
 namespace {
-
-constexpr double nearZero = 1e-10;
-
-int truncToInt(double v)
-{
-    return static_cast<int>(v);
-}
 
 void vertexAt(const CPlanPoint& p, int h)
 {

@@ -5,6 +5,7 @@
 #include "Scene/ElementRecord.h"
 #include "Scene/ObjectTriangles.h"
 #include "Scene/ObjectType.h"
+#include "Scene/WallMaths.h"
 #include "Scene/SceneMan.h"
 #include "Scene/ShadowData.h"
 #include "Scene/Utils.h"
@@ -18,15 +19,9 @@
 
 namespace {
 
-constexpr double piF = 3.1415927410125732;
 // Extents of the vertex stream are measured from these starting values.
 constexpr float extentMinStart = 10.0f;
 constexpr float extentMaxStart = -10.0f;
-
-int truncToInt(double v)
-{
-    return static_cast<int>(v);
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "camera/Camera.h"
 
 #include "camera/CameraHost.h"
+#include "camera/AngleUnits.h"
 #include "platform/Clock.h"
 
 #include <QCursor>
@@ -13,9 +14,6 @@
 
 namespace
 {
-constexpr float degToRad = 0.01745329f;
-constexpr float radToDeg = 57.29578f;
-
 // The vector helpers of GLU's look-at: a zero vector is left as it is.
 void normalizeGlu(float v[3])
 {
@@ -141,8 +139,8 @@ void CCamera::setPerspective(float fovYDegrees, float aspectRatio, float nearPla
     aspect = aspectRatio;
     nearDist = nearPlane;
     farDist = farPlane;
-    focalLength = 1.0f / (std::tan(fovY * 0.5f * degToRad) * aspect);
-    fovX = 2.0f * std::atan(1.0f / focalLength) * radToDeg;
+    focalLength = 1.0f / (std::tan(fovY * 0.5f * kDegToRad) * aspect);
+    fovX = 2.0f * std::atan(1.0f / focalLength) * kRadToDeg;
     computeFrustumPlanes();
     projectionMatrix.setPerspective(fovY, aspect, nearPlane, farPlane);
 }
@@ -159,7 +157,7 @@ void CCamera::setPerspectiveFrustum(float& boundLeft, float& boundRight, float& 
     farDist = farPlane;
     aspect = (boundRight - boundLeft) / (boundTop - boundBottom);
     focalLength = nearPlane;
-    fovX = 2.0f * std::atan(aspect / focalLength) * radToDeg;
+    fovX = 2.0f * std::atan(aspect / focalLength) * kRadToDeg;
     computeFrustumPlanes();
     projectionMatrix.setFrustum(boundLeft, boundRight, boundBottom, boundTop, nearPlane, farPlane);
 }
@@ -267,7 +265,7 @@ void CCamera::getViewAxes(VECTOR3D* up, VECTOR3D* right, VECTOR3D* back) const
 
 VECTOR3D CCamera::getFarCorner() const
 {
-    const float t = std::tan(fovY * 0.5f * degToRad);
+    const float t = std::tan(fovY * 0.5f * kDegToRad);
     return VECTOR3D(t * farDist * aspect, t * farDist, -farDist);
 }
 

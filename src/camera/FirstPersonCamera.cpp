@@ -1,15 +1,10 @@
 #include "camera/FirstPersonCamera.h"
 
+#include "camera/AngleUnits.h"
 #include "platform/Clock.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace
-{
-constexpr float degToRad = 0.01745329f;
-constexpr float radToDeg = 57.29578f;
-}
 
 CFirstPersonCamera::CFirstPersonCamera(QWidget* owner) : CCamera(owner) {}
 
@@ -26,7 +21,7 @@ void CFirstPersonCamera::update(CameraHost* clock)
 
 void CFirstPersonCamera::updatePitchFromDirection()
 {
-    pitch = std::atan2(direction.y, std::sqrt(direction.x * direction.x + direction.z * direction.z)) * radToDeg;
+    pitch = std::atan2(direction.y, std::sqrt(direction.x * direction.x + direction.z * direction.z)) * kRadToDeg;
 }
 
 void CFirstPersonCamera::setLookAt(const VECTOR3D& newEye, const VECTOR3D& newTarget)
@@ -94,7 +89,7 @@ void CFirstPersonCamera::updateMouse()
         const int dy = mouseY - pressY;
         if (dx != 0 || dy != 0) {
             // Dragging right turns right.
-            const float a = static_cast<float>(dx) * turnSpeed * degToRad;
+            const float a = static_cast<float>(dx) * turnSpeed * kDegToRad;
             const float c = std::cos(a), s = std::sin(a);
             const float x = direction.x, z = direction.z;
             direction.x = x * c - z * s;
@@ -106,7 +101,7 @@ void CFirstPersonCamera::updateMouse()
             pitch = std::clamp(pitch, -maxPitch, maxPitch);
 
             const float h = std::sqrt(direction.x * direction.x + direction.z * direction.z);
-            const float sinPitch = std::sin(pitch * degToRad);
+            const float sinPitch = std::sin(pitch * kDegToRad);
             if (h < 0.00001f) {
                 direction = VECTOR3D(0.0f, sinPitch, 0.0f);
             } else {

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kFullTurn = 360 * 16;
 
 // An angle in degrees brought into [0, 360).
@@ -92,7 +91,7 @@ DXFExtents DXFArc::getExtents()
         sweep += 360.0;
     sweep = std::clamp(sweep, 0.0, 360.0);
     auto pointAt = [&](double degrees, double& x, double& y) {
-        const double rad = degrees * kPi / 180.0;
+        const double rad = degrees * M_PI / 180.0;
         x = cx + r * std::cos(rad);
         y = cy + r * std::sin(rad);
     };

@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Below this in both x and y, the extrusion counts as near the world's z axis.
 constexpr double kArbitraryAxisLimit = 1.0 / 64.0;
 
@@ -80,10 +79,10 @@ void DXFObjectAxes::toWorld(const double object[3], double world[3]) const
 
 double DXFObjectAxes::planAngleOf(double degrees) const
 {
-    const double a = degrees * kPi / 180.0;
+    const double a = degrees * M_PI / 180.0;
     const double c = std::cos(a);
     const double s = std::sin(a);
-    return std::atan2(c * m_x[1] + s * m_y[1], c * m_x[0] + s * m_y[0]) * 180.0 / kPi;
+    return std::atan2(c * m_x[1] + s * m_y[1], c * m_x[0] + s * m_y[0]) * 180.0 / M_PI;
 }
 
 void DXFObjectAxes::planAngles(double start, double end, double* planStart, double* planEnd) const

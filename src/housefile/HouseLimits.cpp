@@ -11,7 +11,7 @@ namespace HouseLimits
 {
 namespace {
 
-bool trimmedNameIs(const tinyxml2::XMLElement* e, const char* name)
+bool hasTrimmedName(const tinyxml2::XMLElement* e, const char* name)
 {
     return QString::fromUtf8(e->Name()).trimmed() == QLatin1String(name);
 }
@@ -34,7 +34,7 @@ Counts count(const tinyxml2::XMLElement* root)
             ++c.walls;
             // The wall reader accepts padded names for openings.
             for (const tinyxml2::XMLElement* o = e->FirstChildElement(); o; o = o->NextSiblingElement()) {
-                if (trimmedNameIs(o, "WallWindow") || trimmedNameIs(o, "WallDoor"))
+                if (hasTrimmedName(o, "WallWindow") || hasTrimmedName(o, "WallDoor"))
                     ++c.openings;
             }
         } else if (std::strcmp(name, "Furniture") == 0) {

@@ -19,7 +19,7 @@
 
 namespace {
 
-QString tr(const char* text)
+QString tr3ds(const char* text)
 {
     return QCoreApplication::translate("C3DSExporter", text);
 }
@@ -314,16 +314,16 @@ C3DSExporter::C3DSExporter(const QString& path)
     m_pictures = std::make_unique<ExportPictures>(folder, QStringList{name + QStringLiteral(".3ds")});
 
     if (name.isEmpty()) {
-        fail(tr("导出文件名为空：%1").arg(path));
+        fail(tr3ds("导出文件名为空：%1").arg(path));
         return;
     }
     if (!QDir().mkpath(folder)) {
-        fail(tr("无法创建文件夹：%1").arg(folder));
+        fail(tr3ds("无法创建文件夹：%1").arg(folder));
         return;
     }
     m_file = std::fopen(QFile::encodeName(filePath()).constData(), "wb");
     if (!m_file)
-        fail(tr("无法创建文件：%1").arg(filePath()));
+        fail(tr3ds("无法创建文件：%1").arg(filePath()));
 }
 
 C3DSExporter::~C3DSExporter()
@@ -383,7 +383,7 @@ bool C3DSExporter::exportScene(std::list<CObject*> objects, std::vector<CLight> 
     if (objects.empty()) {
         closeFile();
         QFile::remove(filePath());
-        fail(tr("场景中没有可导出的物体"));
+        fail(tr3ds("场景中没有可导出的物体"));
         return false;
     }
 
@@ -391,7 +391,7 @@ bool C3DSExporter::exportScene(std::list<CObject*> objects, std::vector<CLight> 
     if (content + 32 > std::numeric_limits<std::uint32_t>::max()) {
         closeFile();
         QFile::remove(filePath());
-        fail(tr("场景太大，无法写入3DS文件：%1").arg(filePath()));
+        fail(tr3ds("场景太大，无法写入3DS文件：%1").arg(filePath()));
         return false;
     }
 
@@ -414,7 +414,7 @@ bool C3DSExporter::exportScene(std::list<CObject*> objects, std::vector<CLight> 
     if (!ok || !closed || !sizeRight) {
         if (!closed || !out.ok() || !sizeRight) {
             QFile::remove(filePath());
-            fail(tr("写入文件失败：%1").arg(filePath()));
+            fail(tr3ds("写入文件失败：%1").arg(filePath()));
         }
         return false;
     }
@@ -454,7 +454,7 @@ bool C3DSExporter::writeMaterials(std::list<CObject*> objects)
     }
     if (m_pictures->writeFailed()) {
         picturesWritten = false;
-        fail(tr("无法复制贴图图片到：%1").arg(folder));
+        fail(tr3ds("无法复制贴图图片到：%1").arg(folder));
     }
     return out.ok() && picturesWritten;
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-QString tr(const char* text)
+QString trObj(const char* text)
 {
     return QCoreApplication::translate("COBJExporter", text);
 }
@@ -97,25 +97,25 @@ COBJExporter::COBJExporter(const QString& path)
     m_pictures = std::make_unique<ExportPictures>(pictureFolder);
 
     if (name.isEmpty()) {
-        fail(tr("导出文件名为空：%1").arg(path));
+        fail(trObj("导出文件名为空：%1").arg(path));
         return;
     }
     if (!QDir().mkpath(folder)) {
-        fail(tr("无法创建文件夹：%1").arg(folder));
+        fail(trObj("无法创建文件夹：%1").arg(folder));
         return;
     }
     m_obj = std::fopen(QFile::encodeName(objPath()).constData(), "w");
     if (!m_obj) {
-        fail(tr("无法创建文件：%1").arg(objPath()));
+        fail(trObj("无法创建文件：%1").arg(objPath()));
         return;
     }
     m_mtl = std::fopen(QFile::encodeName(mtlPath()).constData(), "w");
     if (!m_mtl) {
-        fail(tr("无法创建文件：%1").arg(mtlPath()));
+        fail(trObj("无法创建文件：%1").arg(mtlPath()));
         return;
     }
     if (!QDir().mkpath(pictureFolder))
-        fail(tr("无法创建文件夹：%1").arg(pictureFolder));
+        fail(trObj("无法创建文件夹：%1").arg(pictureFolder));
 }
 
 COBJExporter::~COBJExporter()
@@ -157,7 +157,7 @@ bool COBJExporter::finish(std::FILE*& file, bool ok, const QString& path)
     const bool closed = std::fclose(file) == 0;
     file = nullptr;
     if (!ok || !closed) {
-        fail(tr("写入文件失败：%1").arg(path));
+        fail(trObj("写入文件失败：%1").arg(path));
         return false;
     }
     return true;
@@ -173,7 +173,7 @@ bool COBJExporter::exportScene(std::list<CObject*> objects)
         m_obj = m_mtl = nullptr;
         QFile::remove(objPath());
         QFile::remove(mtlPath());
-        fail(tr("场景中没有可导出的物体"));
+        fail(trObj("场景中没有可导出的物体"));
         return false;
     }
 
@@ -283,7 +283,7 @@ bool COBJExporter::writeMtl(std::list<CObject*> objects)
         ok = out.ok();
     }
     if (m_pictures->writeFailed()) {
-        fail(tr("无法复制贴图图片到：%1").arg(pictureFolder));
+        fail(trObj("无法复制贴图图片到：%1").arg(pictureFolder));
         // The file itself is complete: close it normally.
         finish(m_mtl, true, mtlPath());
         return false;

@@ -13,7 +13,7 @@
 
 namespace {
 
-QString tr(const char* text)
+QString trPictures(const char* text)
 {
     return QCoreApplication::translate("ExportPictures", text);
 }
@@ -121,7 +121,7 @@ bool ExportPictures::copy(const char* texture)
     const QString text = decodeTexture(texture);
     if (entry.source.isEmpty()) {
         entry.reported = true;
-        report(tr("找不到贴图图片：%1").arg(text));
+        report(trPictures("找不到贴图图片：%1").arg(text));
         return false;
     }
     const QString target = QDir(m_folder).filePath(entry.name);
@@ -136,7 +136,7 @@ bool ExportPictures::copy(const char* texture)
     QFile in(entry.source);
     if (!in.open(QIODevice::ReadOnly)) {
         entry.reported = true;
-        report(tr("无法读取贴图图片：%1").arg(entry.source));
+        report(trPictures("无法读取贴图图片：%1").arg(entry.source));
         return false;
     }
     QFile out(target);
@@ -151,7 +151,7 @@ bool ExportPictures::copy(const char* texture)
         out.close();
         out.remove();
         entry.reported = true;
-        report(tr("无法读取贴图图片：%1").arg(entry.source));
+        report(trPictures("无法读取贴图图片：%1").arg(entry.source));
         return false;
     }
     if (written)
@@ -161,7 +161,7 @@ bool ExportPictures::copy(const char* texture)
         out.remove();
         entry.reported = true;
         m_writeFailed = true;
-        report(tr("无法写入贴图图片：%1").arg(target));
+        report(trPictures("无法写入贴图图片：%1").arg(target));
         return false;
     }
     entry.copied = true;

@@ -17,7 +17,7 @@ constexpr std::size_t kHeaderSize = 6;
 // As deep as the readers go.
 constexpr int kMaxNesting = 64;
 
-QString tr(const char* text)
+QString trModelLimits(const char* text)
 {
     return QCoreApplication::translate("ModelLimits", text);
 }
@@ -142,15 +142,15 @@ Counts count3DS(const unsigned char* data, std::size_t size)
 QString refusal(const QString& path, const Counts& counts)
 {
     if (counts.faces > maxFaces)
-        return tr("模型过大：%1 有 %2 个面，最多可有 %3 个。").arg(path).arg(counts.faces).arg(maxFaces);
+        return trModelLimits("模型过大：%1 有 %2 个面，最多可有 %3 个。").arg(path).arg(counts.faces).arg(maxFaces);
     if (counts.vertices > maxVertices)
-        return tr("模型过大：%1 有 %2 个顶点，最多可有 %3 个。").arg(path).arg(counts.vertices).arg(maxVertices);
+        return trModelLimits("模型过大：%1 有 %2 个顶点，最多可有 %3 个。").arg(path).arg(counts.vertices).arg(maxVertices);
     if (counts.texCoords > maxVertices)
-        return tr("模型过大：%1 有 %2 个纹理坐标，最多可有 %3 个。").arg(path).arg(counts.texCoords).arg(maxVertices);
+        return trModelLimits("模型过大：%1 有 %2 个纹理坐标，最多可有 %3 个。").arg(path).arg(counts.texCoords).arg(maxVertices);
     if (counts.meshes > maxMeshes)
-        return tr("模型过大：%1 有 %2 个网格，最多可有 %3 个。").arg(path).arg(counts.meshes).arg(maxMeshes);
+        return trModelLimits("模型过大：%1 有 %2 个网格，最多可有 %3 个。").arg(path).arg(counts.meshes).arg(maxMeshes);
     if (counts.materials > maxMaterials)
-        return tr("模型过大：%1 有 %2 种材质，最多可有 %3 种。").arg(path).arg(counts.materials).arg(maxMaterials);
+        return trModelLimits("模型过大：%1 有 %2 种材质，最多可有 %3 种。").arg(path).arg(counts.materials).arg(maxMaterials);
     return QString();
 }
 
@@ -159,7 +159,7 @@ QString fileRefusal(const QString& path, long long bytes)
     if (bytes <= maxFileBytes)
         return QString();
     const double mib = 1024.0 * 1024.0;
-    return tr("模型文件过大：%1 有 %2 MB，最大可为 %3 MB。")
+    return trModelLimits("模型文件过大：%1 有 %2 MB，最大可为 %3 MB。")
         .arg(path)
         .arg(double(bytes) / mib, 0, 'f', 1)
         .arg(double(maxFileBytes) / mib, 0, 'f', 0);
@@ -167,7 +167,7 @@ QString fileRefusal(const QString& path, long long bytes)
 
 QString refusalTitle()
 {
-    return tr("模型过大");
+    return trModelLimits("模型过大");
 }
 
 } // namespace ModelLimits

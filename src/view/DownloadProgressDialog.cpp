@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kMargin = 30;
+constexpr int kDialogMargin = 30;
 constexpr int kSpacing = 20;
 
 } // namespace
@@ -30,7 +30,7 @@ QDownloadProgressDialog::QDownloadProgressDialog(QWidget* parent)
     dialogGrid = new QGridLayout(this);
     dialogGrid->addWidget(stateLabel, 0, 1);
     dialogGrid->addWidget(progressBar, 2, 0, 1, 3);
-    dialogGrid->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    dialogGrid->setContentsMargins(kDialogMargin, kDialogMargin, kDialogMargin, kDialogMargin);
     dialogGrid->setSpacing(kSpacing);
 }
 
@@ -47,7 +47,7 @@ QDownloadProgressDialog::QDownloadProgressDialog(int, QWidget* parent) : QDialog
     dialogGrid->addWidget(stateLabel, 0, 1);
     dialogGrid->addWidget(progressBar, 2, 0, 1, 3);
     dialogGrid->addWidget(okButton, 4, 1, 1, 1);
-    dialogGrid->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    dialogGrid->setContentsMargins(kDialogMargin, kDialogMargin, kDialogMargin, kDialogMargin);
     dialogGrid->setSpacing(kSpacing);
     okButton->hide();
 }
@@ -71,7 +71,7 @@ void QDownloadProgressDialog::buildUpdateList()
             addUpdateRow(n++, it.key(), false);
         }
     }
-    dialogGrid->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    dialogGrid->setContentsMargins(kDialogMargin, kDialogMargin, kDialogMargin, kDialogMargin);
     dialogGrid->setSpacing(kSpacing);
 }
 

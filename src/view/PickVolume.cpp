@@ -22,7 +22,7 @@ void PickBox::add(double x, double y, double z)
 namespace {
 
 // Grown on every side before the clip test: the pick's own transform runs in floats.
-constexpr double kMargin = 1.0;
+constexpr double kVolumeMargin = 1.0;
 
 } // namespace
 
@@ -44,9 +44,9 @@ bool PickVolume::mayReach(const PickBox& box) const
     // Per clip plane (-w <= x, x <= w, likewise y and z): whether every corner lies outside.
     bool outside[6] = {true, true, true, true, true, true};
     for (int corner = 0; corner < 8; ++corner) {
-        const double p[3] = {(corner & 1) ? box.hi[0] + kMargin : box.lo[0] - kMargin,
-                             (corner & 2) ? box.hi[1] + kMargin : box.lo[1] - kMargin,
-                             (corner & 4) ? box.hi[2] + kMargin : box.lo[2] - kMargin};
+        const double p[3] = {(corner & 1) ? box.hi[0] + kVolumeMargin : box.lo[0] - kVolumeMargin,
+                             (corner & 2) ? box.hi[1] + kVolumeMargin : box.lo[1] - kVolumeMargin,
+                             (corner & 4) ? box.hi[2] + kVolumeMargin : box.lo[2] - kVolumeMargin};
         double c[4];
         for (int row = 0; row < 4; ++row)
             c[row] = m_clip[row] * p[0] + m_clip[4 + row] * p[1] + m_clip[8 + row] * p[2] + m_clip[12 + row];

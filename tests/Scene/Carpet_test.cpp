@@ -1,4 +1,5 @@
 #include "Scene/Carpet.h"
+#include "PlanPoints.h"
 
 #include "texture/Texture.h"
 #include "texture/TextureMan.h"
@@ -9,11 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-CPlanPoint P(int x, int y)
-{
-    return CPlanPoint(x, y);
-}
 
 void expectCorner(const CVector3& v, float x, float y, float z)
 {

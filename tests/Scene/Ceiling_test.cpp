@@ -1,4 +1,5 @@
 #include "Scene/Ceiling.h"
+#include "PlanPoints.h"
 
 #include "texture/Texture.h"
 #include "texture/TextureMan.h"
@@ -11,11 +12,6 @@
 #include <memory>
 
 namespace {
-
-CPlanPoint P(int x, int y)
-{
-    return CPlanPoint(x, y);
-}
 
 struct Ceiling {
     Ceiling(std::initializer_list<CPlanPoint> pts, int height)

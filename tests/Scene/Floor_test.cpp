@@ -1,4 +1,5 @@
 #include "Scene/Floor.h"
+#include "PlanPoints.h"
 
 #include "texture/Texture.h"
 #include "texture/TextureMan.h"
@@ -20,11 +21,6 @@
 #include <vector>
 
 namespace {
-
-CPlanPoint P(int x, int y)
-{
-    return CPlanPoint(x, y);
-}
 
 // A square room polygon and its region.
 struct Square {

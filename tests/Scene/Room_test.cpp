@@ -1,4 +1,5 @@
 #include "Scene/Room.h"
+#include "PlanPoints.h"
 
 #include "texture/Texture.h"
 #include "texture/TextureMan.h"
@@ -22,11 +23,6 @@
 #include <vector>
 
 namespace {
-
-CPlanPoint P(int x, int y)
-{
-    return CPlanPoint(x, y);
-}
 
 std::vector<CPlanPoint> firstNodes(const CRoom& room)
 {

@@ -28,13 +28,6 @@ protected:
     }
 };
 
-QString testImage(const char* name)
-{
-    const QString folder = testpaths::buildDir() + QStringLiteral("/test-images");
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + QLatin1String(name);
-}
-
 } // namespace
 
 TEST(ArthurFrame, SourceTextBecomesColouredHtml)
@@ -168,6 +161,6 @@ TEST(ArthurFrame, ThePanelIsRoundedTiledAndCarriesTheDescriptionBox)
         const QColor box(picture.pixel(60, 200));
         EXPECT_GE(box.red(), 245) << throughImage;
         EXPECT_GE(box.green(), 245) << throughImage;
-        EXPECT_TRUE(picture.save(testImage(throughImage ? "arthur-frame-image.png" : "arthur-frame.png")));
+        EXPECT_TRUE(picture.save(testpaths::testImage(throughImage ? "arthur-frame-image.png" : "arthur-frame.png")));
     }
 }

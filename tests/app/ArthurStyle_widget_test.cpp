@@ -71,13 +71,6 @@ void styleAll(QWidget* root, QStyle* style)
         child->setStyle(style);
 }
 
-QString testImage(const char* name)
-{
-    const QString folder = testpaths::buildDir() + QStringLiteral("/test-images");
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + QLatin1String(name);
-}
-
 } // namespace
 
 TEST(ArthurStyle, ItsPiecesComeFromTheGeneratedResourceFileInTheirSizes)
@@ -266,5 +259,5 @@ TEST(ArthurStyle, AHoveredWidgetShowsTheGreenBandInItsPicture)
     panel.show();
     const QImage picture = panel.grab().toImage();
     EXPECT_GT(countColour(picture, kHoverBand), 0);
-    EXPECT_TRUE(picture.save(testImage("arthur-style.png")));
+    EXPECT_TRUE(picture.save(testpaths::testImage("arthur-style.png")));
 }

@@ -6,7 +6,7 @@
 
 #include "support/LocalCatalogue.h"
 #include "catalogue/ModelUpdateMap.h"
-#include "platform/Prompter.h"
+#include "platform/RecordingPrompter.h"
 #include "view/DownloadProgressDialog.h"
 
 #include <QCoreApplication>
@@ -24,17 +24,6 @@
 #include <vector>
 
 namespace {
-
-class RecordingPrompter : public Prompter
-{
-public:
-    int ask(const PromptBox& box) override
-    {
-        boxes.push_back(box);
-        return box.escapeButton;
-    }
-    std::vector<PromptBox> boxes;
-};
 
 // Calls back with each progress window as it shows.
 class DialogShows : public QObject
@@ -128,7 +117,7 @@ TEST_F(CatalogueDownloadsTest, TheMissingModelsAreFetchedInTurnAndTheAbsentListe
         if (c.absent.isEmpty()) {
             EXPECT_TRUE(prompter.boxes.empty());
         } else {
-            ASSERT_EQ(prompter.boxes.size(), 1u);
+            ASSERT_EQ(prompter.boxes.size(), 1);
             EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("网络模型文件不存在"));
             EXPECT_EQ(prompter.boxes[0].informativeText, c.absent.join(QLatin1Char('\n')) + QLatin1Char('\n'));
         }

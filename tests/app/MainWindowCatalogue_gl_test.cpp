@@ -2,6 +2,7 @@
 // download of the models an opened house lacks, and the model folder update. The boxes are
 // answered through the prompter seam; the progress window is watched while it runs.
 #include "app/MainWindow.h"
+#include "support/FileBytes.h"
 
 #include "CatalogueService.h"
 #include "ZipWriter.h"
@@ -65,12 +66,6 @@ public:
     std::deque<QString> files;
     std::vector<PromptBox> boxes;
 };
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool writeAll(const QString& path, const QByteArray& bytes)
 {

@@ -4,6 +4,7 @@
 // exported models are read back with an independent reader (assimp), the PDF pages turned
 // into pictures (poppler) for people to look at.
 #include "app/MainWindow.h"
+#include "support/FileBytes.h"
 
 #include "Scene/DocumentLock.h"
 #include "Scene/Furniture.h"
@@ -95,12 +96,6 @@ public:
     bool accept = true;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
 };
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QString run(const QString& program, const QStringList& arguments, bool* ok = nullptr)
 {

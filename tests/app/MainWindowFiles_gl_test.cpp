@@ -1,6 +1,7 @@
 // The window's document commands as a person uses them: the actions and the new-house button
 // of a shown window, with the boxes and file dialogs answered through the prompter seam.
 #include "app/MainWindow.h"
+#include "support/FileBytes.h"
 
 #include "camera/Camera.h"
 #include "Scene/DocumentLock.h"
@@ -134,12 +135,6 @@ std::vector<WallEnds> wallEnds()
         out.push_back({w->startPoint.x, w->startPoint.y, w->endPoint.x, w->endPoint.y});
     std::sort(out.begin(), out.end());
     return out;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The window in a fresh working folder "work" inside a temporary folder, shown.

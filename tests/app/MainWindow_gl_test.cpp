@@ -28,10 +28,10 @@
 namespace {
 
 // Answers every question with one button and counts the questions.
-class AnsweringPrompter : public Prompter
+class CountingPrompter : public Prompter
 {
 public:
-    explicit AnsweringPrompter(const QString& answer) : m_answer(answer) {}
+    explicit CountingPrompter(const QString& answer) : m_answer(answer) {}
     int ask(const PromptBox& box) override
     {
         ++questions;
@@ -285,7 +285,7 @@ TEST_F(MainWindowTest, ManagersLiveWithTheWindowAndTheFoldersAreMade)
 TEST_F(MainWindowTest, ClosingAnEmptyDesignAsksNothing)
 {
     showWindow();
-    AnsweringPrompter prompter(QStringLiteral("取消"));
+    CountingPrompter prompter(QStringLiteral("取消"));
     PrompterScope scope(&prompter);
     EXPECT_TRUE(window->close());
     EXPECT_EQ(prompter.questions, 0);
@@ -296,14 +296,14 @@ TEST_F(MainWindowTest, ClosingADesignWithContentAsksToSave)
     showWindow();
     g_house->walls.append(new CWall());
     {
-        AnsweringPrompter cancel(QStringLiteral("取消"));
+        CountingPrompter cancel(QStringLiteral("取消"));
         PrompterScope scope(&cancel);
         EXPECT_FALSE(window->close());
         EXPECT_EQ(cancel.questions, 1);
         EXPECT_EQ(cancel.lastText, QStringLiteral("文档非空，需要保存信息吗？"));
         EXPECT_TRUE(window->isVisible());
     }
-    AnsweringPrompter discard(QStringLiteral("放弃保存"));
+    CountingPrompter discard(QStringLiteral("放弃保存"));
     PrompterScope scope(&discard);
     EXPECT_TRUE(window->close());
     EXPECT_EQ(discard.questions, 1);

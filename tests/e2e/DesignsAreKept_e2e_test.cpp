@@ -3,6 +3,7 @@
 // the view while it loads; opens a truncated file. All with the keyboard and the file dialog
 // (Qt's own, so a typed path and Enter answer it).
 #include "DrawWallsRun.h"
+#include "support/FileBytes.h"
 #include "ProgramRun.h"
 #include "ScreenPictures.h"
 
@@ -96,12 +97,6 @@ protected:
     QString window;
     int arrivedBefore = 0;
 };
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // than that: the save fails with its message, and the program and the design stay. The new
 // files that earlier saves left when they were killed half way are gone after a save.
 #include "ProgramRun.h"
+#include "support/FileBytes.h"
 #include "ScreenPictures.h"
 
 #include <QDir>
@@ -12,12 +13,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QString debugLog(const ProgramRun& program)
 {

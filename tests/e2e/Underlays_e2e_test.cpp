@@ -2,6 +2,7 @@
 // walls are drawn over it with the mouse and saved; "导入图片户型" lays a picture likewise.
 // All with the mouse, the keyboard and Qt's own file dialog; screenshots show what was seen.
 #include "DialogSteps.h"
+#include "support/FileBytes.h"
 #include "DrawWallsRun.h"
 #include "ProgramRun.h"
 #include "support/TestPaths.h"
@@ -135,12 +136,6 @@ protected:
     QRect frame;
     QRect lastDialog;   // the place of the last file dialog answered
 };
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
