@@ -7,7 +7,11 @@ cd "$(dirname "$0")"
 tree=build/test
 # The benchmarks are not tests and stay out of this tree; measure them in a release tree:
 #   cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSALY_TESTS=OFF && cmake --build build/rel
-flags=(-DTESSALY_SANITIZE=ON -DTESSALY_BENCH=OFF)
+# The sanitizer tree builds with clang and links with lld, a batch of files at a time (unity
+# build, see tessaly_unity_batches): on two cores that takes about half as long as GCC file by
+# file, and clang's undefined-behaviour checks include float-to-int overflow, which GCC's lack.
+flags=(-DTESSALY_SANITIZE=ON -DTESSALY_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+       -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_UNITY_BUILD=ON)
 if [ "${1:-}" = "--tsan" ]; then
   tree=build/tsan
   flags=(-DTESSALY_TSAN=ON -DTESSALY_BENCH=OFF)

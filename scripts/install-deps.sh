@@ -5,6 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
+  clang lld libclang-rt-14-dev  # the sanitizer test tree: clang builds it faster, lld links it faster
   qt6-base-dev libqt6opengl6-dev qt6-webengine-dev qt6-5compat-dev qt6-httpserver-dev qt6-websockets-dev
   libglew-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev xvfb xauth xdotool x11-utils
   libtinyxml2-dev libjsoncpp-dev libminizip-dev zlib1g-dev libxlsxwriter-dev
