@@ -37,4 +37,5 @@ if [ "$tree" = build/tsan ]; then
   export TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/support/tsan.supp"
 fi
 
-ctest --test-dir "$tree" -j "$jobs" --output-on-failure "$@"
+ctest --test-dir "$tree" -j "$jobs" --resource-spec-file "$PWD/$(./scripts/road-slots.sh "$tree")" \
+  --output-on-failure "$@"

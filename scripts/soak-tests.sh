@@ -42,6 +42,7 @@ if [ ! -f "$tree/CTestTestfile.cmake" ]; then
   echo "no test tree at $tree: build it first (./test.sh)" >&2
   exit 2
 fi
+slots_file="$PWD/$(./scripts/road-slots.sh "$tree")"
 
 hogs=()
 stop_hogs() {
@@ -107,7 +108,7 @@ run() {
   local name=$1
   shift
   local log="$logs/$name.log"
-  local args=(--test-dir "$tree" -j "$jobs" --output-on-failure "$@")
+  local args=(--test-dir "$tree" -j "$jobs" --resource-spec-file "$slots_file" --output-on-failure "$@")
   [ -n "$regex" ] && args+=(-R "$regex")
   local start=$SECONDS
   ctest "${args[@]}" >"$log" 2>&1
