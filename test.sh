@@ -8,12 +8,15 @@ tree=build/test
 # The benchmarks are not tests and stay out of this tree; measure them in a release tree:
 #   cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSALY_TESTS=OFF && cmake --build build/rel
 # The sanitizer tree builds with clang and links with lld, a batch of files at a time (unity
-# build, see tessaly_unity_batches): on two cores that takes about half as long as GCC file by
-# file, and clang's undefined-behaviour checks include float-to-int overflow, which GCC's lack.
+# build, see tessaly_unity_batches): on two cores that takes under a third of the time GCC needs
+# file by file, and clang's undefined-behaviour checks include float-to-int overflow, which
+# GCC's lack.
+compiler=clang++
 flags=(-DTESSALY_SANITIZE=ON -DTESSALY_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
        -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_UNITY_BUILD=ON)
 if [ "${1:-}" = "--tsan" ]; then
   tree=build/tsan
+  compiler=
   flags=(-DTESSALY_TSAN=ON -DTESSALY_BENCH=OFF)
   shift
 fi
@@ -24,6 +27,12 @@ flags+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_REL
 
 ./scripts/install-deps.sh
 jobs=$(nproc)
+# A tree made with another compiler is configured afresh: CMake would start it over by itself
+# when it sees the change, and drop the options given here.
+if [ -n "$compiler" ] && [ -f "$tree/CMakeCache.txt" ] &&
+   ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=\(.*/\)\?$compiler\$" "$tree/CMakeCache.txt"; then
+  rm -rf "$tree/CMakeCache.txt" "$tree/CMakeFiles"
+fi
 cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" >/dev/null
 cmake --build "$tree" -j "$jobs"
 
