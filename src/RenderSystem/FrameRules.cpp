@@ -107,6 +107,33 @@ void fillMissingTexCoords(CObject* obj)
         obj->texCoords.push_back(pattern[k % 8]);
 }
 
+void pointPositionsAndNormals(const CObject* obj)
+{
+    glVertexPointer(3, GL_FLOAT, 0, obj->vertices.data());
+    if (hasNormalPerVertex(obj)) {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, 0, obj->normals.data());
+    } else {
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glNormal3f(0.0f, 1.0f, 0.0f);
+    }
+}
+
+void pointObjectStreams(const CObject* obj)
+{
+    glEnableClientState(GL_VERTEX_ARRAY);
+    pointPositionsAndNormals(obj);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, obj->texCoords.data());
+}
+
+void disableObjectStreams()
+{
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
 bool indicesWithin(const std::vector<unsigned int>& indices, size_t vertexCount)
 {
     for (unsigned int i : indices) {

@@ -45,6 +45,14 @@ bool hasNormalPerVertex(const CObject* obj);
 // An object whose texture-coordinate stream is shorter than its vertices gets the
 // pairs (0, 0), (1, 0), (0, 1), (1, 1) repeated until every vertex has one.
 void fillMissingTexCoords(CObject* obj);
+// Points the vertex and normal arrays at the object's streams (the normal array only when the
+// stream covers every vertex; otherwise every vertex gets the up normal).
+void pointPositionsAndNormals(const CObject* obj);
+// The vertex, normal and texture-coordinate arrays at the object's streams; the texture
+// coordinates must cover every vertex (fillMissingTexCoords).
+void pointObjectStreams(const CObject* obj);
+// Turns the three arrays of pointObjectStreams off again.
+void disableObjectStreams();
 // glDrawElements of the list with unsigned int indices, unless an index lies outside
 // the object's `vertexCount` vertices (then nothing is drawn).
 void drawIndexList(const std::vector<unsigned int>& indices, GLenum primitive, size_t vertexCount);

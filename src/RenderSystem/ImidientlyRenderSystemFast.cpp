@@ -16,23 +16,6 @@ using namespace FrameRules;
 
 namespace {
 
-// Points the vertex, normal and texture-coordinate arrays at the object's streams
-// (the normal array only when the stream covers every vertex).
-void enableStreams(const CObject* obj)
-{
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, obj->vertices.data());
-    if (hasNormalPerVertex(obj)) {
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, 0, obj->normals.data());
-    } else {
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glNormal3f(0.0f, 1.0f, 0.0f);
-    }
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, obj->texCoords.data());
-}
-
 // Every pixel drawn from now on gets the stencil's receiver bit set to `bit`, and no other bit.
 void markStencil(GLuint bit)
 {
@@ -40,13 +23,6 @@ void markStencil(GLuint bit)
     glStencilFunc(GL_ALWAYS, GLint(bit), 0xFFu);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     glStencilMask(CImidientlyRS::kReceiverBit);
-}
-
-void disableStreams()
-{
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
 void materialColours(const MATERIAL3D& material)
@@ -105,7 +81,7 @@ void CImidientlyRS::RenderFast()
         placeObject(obj);
         // An object without texture coordinates is given them, one pair a vertex.
         fillMissingTexCoords(obj);
-        enableStreams(obj);
+        pointObjectStreams(obj);
         if (obj->getKind() != KindFloor)
             glLoadName(nextName++);
 
@@ -131,7 +107,7 @@ void CImidientlyRS::RenderFast()
             glMaterialf(GL_FRONT, GL_SHININESS, material.shininess());
             drawIndexList(entry.second, primitive, vertexCount);
         }
-        disableStreams();
+        disableObjectStreams();
 
         if (isSelected) {
             glPushAttrib(GL_CURRENT_BIT);
@@ -180,7 +156,7 @@ void CImidientlyRS::RenderFast()
     for (CObject* obj : transparentObjects) {
         glPushMatrix();
         placeObject(obj);
-        enableStreams(obj);
+        pointObjectStreams(obj);
         const GLenum primitive = primitiveOf(obj);
         const size_t vertexCount = obj->vertices.size() / 3;
         for (const auto& entry : obj->indexLists) {
@@ -200,7 +176,7 @@ void CImidientlyRS::RenderFast()
             if (seeThrough)
                 glDisable(GL_BLEND);
         }
-        disableStreams();
+        disableObjectStreams();
         glPopMatrix();
     }
 

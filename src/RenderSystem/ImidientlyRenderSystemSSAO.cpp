@@ -35,35 +35,11 @@ const float kSamples[16] = {1, 0, -1, 0, 0, 1, 0, -1, -1, 1, 1, -1, -1, -1, 1, 1
 
 const float kRoomFloorReflection = 0.1f;
 
-// Vertex and normal arrays at the object's streams (no normal array when the stream is
-// short: every vertex then has the up normal).
-void pointPositionsAndNormals(const CObject* obj)
-{
-    glVertexPointer(3, GL_FLOAT, 0, obj->vertices.data());
-    if (hasNormalPerVertex(obj)) {
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, 0, obj->normals.data());
-    } else {
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glNormal3f(0.0f, 1.0f, 0.0f);
-    }
-}
-
 // All three arrays at the object's streams, texture coordinates made up where missing.
 void pointStreams(CObject* obj)
 {
     fillMissingTexCoords(obj);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    pointPositionsAndNormals(obj);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, obj->texCoords.data());
-}
-
-void disableSsaoStreams()
-{
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    pointObjectStreams(obj);
 }
 
 void bindScreenTexture(GLuint texture)
@@ -305,7 +281,7 @@ void CImidientlyRS::RenderLitPass()
             glMaterialf(GL_FRONT, GL_SHININESS, material.shininess());
             drawIndexList(entry.second, primitive, vertexCount);
         }
-        disableSsaoStreams();
+        disableObjectStreams();
 
         if (isSelected) {
             // Drawn with the lighting program still in use.
@@ -360,7 +336,7 @@ void CImidientlyRS::RenderLitPass()
         glPopMatrix();
     }
 
-    disableSsaoStreams();
+    disableObjectStreams();
     glPopAttrib();
     glPopAttrib();
 }
