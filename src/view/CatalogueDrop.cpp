@@ -89,6 +89,11 @@ DownloadControl* CatalogueDrop::productWorker() const
     return m_downloadThread;
 }
 
+HouseTmplDownload* CatalogueDrop::templateWorker() const
+{
+    return m_templateThread;
+}
+
 bool CatalogueDrop::hasWorker() const
 {
     return m_downloadThread || m_templateThread;
@@ -226,9 +231,15 @@ void CatalogueDrop::inform(const QString& text)
 
 // ---- The workers' reports ----
 
+bool CatalogueDrop::fromCurrentWorker() const
+{
+    const QObject* from = sender();
+    return from && (from == m_downloadThread.data() || from == m_templateThread.data());
+}
+
 void CatalogueDrop::UpdateDownloadProgressDialog(qint64 part, qint64 done, qint64 total)
 {
-    if (!m_progressDialog)
+    if (!m_progressDialog || !fromCurrentWorker())
         return;
     QProgressBar* bar = part == 1 ? m_progressDialog->infoBar : part == 2 ? m_progressDialog->progressBar : nullptr;
     if (!bar)
@@ -259,6 +270,8 @@ void CatalogueDrop::eventTranslate(QString category, QString path, MaterialInfo*
 
 void CatalogueDrop::ModelDownloadFail()
 {
+    if (!fromCurrentWorker())
+        return;
     closeDialog();
     // The worker is idle after this report: it is stopped and freed like any other.
     stopProductWorker();
@@ -268,6 +281,8 @@ void CatalogueDrop::ModelDownloadFail()
 
 void CatalogueDrop::downloadFailed(QString message)
 {
+    if (!fromCurrentWorker())
+        return;
     closeDialog();
     stopProductWorker();
     stopTemplateWorker();
@@ -290,6 +305,8 @@ void CatalogueDrop::downloadHouseTmplTerminate()
 
 void CatalogueDrop::OnDownloadSucceedHouseTmp(QString file)
 {
+    if (!m_templateThread || sender() != m_templateThread)
+        return;
     closeDialog();
     stopTemplateWorker();
     emit openHouseTmp(file);

@@ -66,6 +66,8 @@ public:
     bool hasWorker() const;
     // The product download's worker while it exists.
     DownloadControl* productWorker() const;
+    // The template download's worker while it exists.
+    HouseTmplDownload* templateWorker() const;
     // The object the last product drop put into the design (null when none).
     CHomeObject* lastPlaced() const { return m_lastPlaced; }
 
@@ -92,6 +94,9 @@ private:
     void stopProductWorker();
     void stopTemplateWorker();
     void inform(const QString& text);
+    // Whether the report being delivered comes from the download that runs now: a report a
+    // worker queued before it was stopped still arrives, and must change nothing.
+    bool fromCurrentWorker() const;
     void placeOpening(const QString& category, const QString& path);
     void placeFurniture(const QString& path);
     // Lays a floor or wall material on the surface under the drop point.

@@ -13,6 +13,7 @@
 #include "Scene/Wall.h"
 #include "Scene/WallOpening.h"
 #include "catalogue/DownloadControl.h"
+#include "catalogue/HouseTmplDownload.h"
 #include "document/DocumentSession.h"
 #include "math/CVector3.h"
 #include "platform/Prompter.h"
@@ -350,6 +351,51 @@ TEST_F(CatalogueDropTest, CancellingASlowDownloadLeavesNoFolderAndNoThread)
     EXPECT_TRUE(house->furniture.isEmpty());
     EXPECT_TRUE(prompter.texts.isEmpty());
     EXPECT_TRUE(view->findChildren<QDownloadProgressDialog*>().isEmpty());
+}
+
+// A worker's reports are queued to the view; those it sent just before the user cancelled
+// still arrive after the cancel, and must neither show a box nor open a template.
+TEST_F(CatalogueDropTest, ReportsQueuedBeforeTheUserCancelsChangeNothing)
+{
+    CatalogueService::Faults held;
+    held.getDelayMs = 600000;
+    service->setFaults(held);
+    QTemporaryDir templates;
+    view->catalogueDrop().setTemplateDir(templates.path() + QStringLiteral("/HouseTmpl/"));
+    QDir().mkpath(templates.path() + QStringLiteral("/HouseTmpl"));
+    QSignalSpy opened(view.get(), &GLWidget::openHouseTmp);
+
+    bool productSeen = false;
+    dropText(QStringLiteral("2000002"), QPoint(400, 300), [&](QDownloadProgressDialog* dialog) {
+        DownloadControl* worker = view->catalogueDrop().productWorker();
+        productSeen = worker != nullptr;
+        if (worker) {
+            emit worker->UpdateProgressDialog(2, 5, 10);
+            emit worker->ModelNotExist();
+            emit worker->DownloadError(QStringLiteral("下载失败"));
+        }
+        dialog->reject();
+    });
+    bool templateSeen = false;
+    dropText(SampleCatalogue::templateId(), QPoint(400, 300), [&](QDownloadProgressDialog* dialog) {
+        HouseTmplDownload* worker = view->catalogueDrop().templateWorker();
+        templateSeen = worker != nullptr;
+        if (worker) {
+            emit worker->DownloadSucceedHouseTmp(QStringLiteral("1/1.xml"));
+            emit worker->HouseTmplNotExist();
+            emit worker->DownloadError(QStringLiteral("下载失败"));
+        }
+        dialog->reject();
+    });
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(productSeen);
+    EXPECT_TRUE(templateSeen);
+    EXPECT_EQ(opened.count(), 0);
+    EXPECT_TRUE(prompter.texts.isEmpty()) << prompter.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(view->catalogueDrop().hasWorker());
+    EXPECT_TRUE(house->furniture.isEmpty());
 }
 
 TEST_F(CatalogueDropTest, AnUnknownNumberGivesTheBoxAndFreesTheWorker)
