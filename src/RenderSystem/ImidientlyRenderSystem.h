@@ -4,6 +4,7 @@
 #include "RenderSystem/GLSLProgram.h"
 #include "RenderSystem/RenderSystem.h"
 #include "RenderSystem/ShadowQuality.h"
+#include "RenderSystem/ShadowBoxes.h"
 #include "RenderSystem/ShadowVolume.h"
 #include "platform/Singleton.h"
 #include "math/MATRIX44.h"
@@ -248,6 +249,8 @@ public:
     // Whether a volume in the scene box [lo, hi] can darken a pixel; widens the counted
     // rectangle by it when it counts (counts rather than clears them).
     bool volumeBoxSeen(const VolumeView& view, const VECTOR3D& lo, const VECTOR3D& hi, bool counts);
+    // The quads the last volume pass drew (one array), for the tests.
+    int drawnVolumeQuadCount() const { return m_drawnVolumeQuads; }
 
     // Stencil bits of the fast frame: the high bit marks the pixels the scene's objects
     // drew (the shadow receivers), the low bits count the shadow volumes.
@@ -348,8 +351,33 @@ private:
     {
         VECTOR3D lo, hi;
         std::vector<float> quads;
+        // A wall standing unturned that is a plain box (solid, in the scene) is drawn with the
+        // boxes it lines up with, as one box (joinedWallVolumes).
+        bool solid = false;
+        ShadowBoxes::Box box;
     };
     std::unordered_map<const CObject*, KeptVolume> keptVolumes;
+    // Bumped whenever a kept volume is built or dropped: the joined boxes are made afresh.
+    unsigned long m_keptVolumesVersion = 0;
+    // The solid walls' boxes joined where they line up, each with its volume quads and the
+    // box around them; made for the solid walls listed, in the drawing list's order, and the
+    // kept volumes' version.
+    struct JoinedVolume
+    {
+        VECTOR3D lo, hi;
+        std::vector<float> quads;
+    };
+    struct JoinedWallVolumes
+    {
+        std::vector<const CObject*> walls;
+        unsigned long version = 0;
+        bool made = false;
+        std::vector<JoinedVolume> volumes;
+    };
+    JoinedWallVolumes m_joinedWalls;
+    std::vector<const CObject*> m_solidWallsSeen;
+    const std::vector<JoinedVolume>& joinedWallVolumes(const VECTOR3D& light);
+    int m_drawnVolumeQuads = 0;
     // The quads of the kept volumes seen this pass, kept between frames for their storage.
     std::vector<float> m_volumeQuads;
     // The drawing list as the stencil stage took it, once for all its passes.

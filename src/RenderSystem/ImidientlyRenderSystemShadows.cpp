@@ -9,7 +9,8 @@
 // does not shadow itself where a volume's side lies on it. Going down, a volume stops a little
 // below the lowest point drawn, where no receiver can be (its open bottom then matters
 // to the sky's pixels alone, which are not receivers); a caster whose volumes lie wholly
-// outside the view is not drawn at all.
+// outside the view is not drawn at all. Unturned walls that are plain boxes cast as the
+// longer boxes they make where they line up (ShadowBoxes).
 #include "RenderSystem/ImidientlyRenderSystem.h"
 
 #include "RenderSystem/CalFurnitureShadowThread.h"
@@ -333,6 +334,7 @@ void CImidientlyRS::rebuildStaleShadowVolumes(const VECTOR3D& light)
                 kept.emplace(obj, std::move(it->second));
         }
         keptVolumes.swap(kept);
+        ++m_keptVolumesVersion;
     }
     shadowTimeOfDay = m_timeOfDay;
     shadowViewMode = houseViewMode;
@@ -350,9 +352,46 @@ void CImidientlyRS::rememberVolume(const CObject* obj)
         ShadowVolume::appendPlacedVolumeQuads(model.objects[size_t(i)], obj->position(), obj->rotationY(),
                                               kept.quads);
     ShadowVolume::joinCollinearQuads(kept.quads);
+    ++m_keptVolumesVersion;
     resetBox(kept.lo, kept.hi);
-    if (!ShadowVolume::widenByPoints(kept.quads, kept.lo, kept.hi))
+    if (!ShadowVolume::widenByPoints(kept.quads, kept.lo, kept.hi)) {
         keptVolumes.erase(obj);
+        return;
+    }
+    kept.solid = false;
+    if (isWall(obj) && obj->rotationY() == 0.0f) {
+        std::vector<float> placed(obj->vertices.begin(), obj->vertices.end());
+        const VECTOR3D p = obj->position();
+        for (size_t i = 0; i + 2 < placed.size(); i += 3) {
+            placed[i] += p.x;
+            placed[i + 1] += p.y;
+            placed[i + 2] += p.z;
+        }
+        kept.solid = ShadowBoxes::solidBoxOf(placed, kept.box);
+    }
+}
+
+const std::vector<CImidientlyRS::JoinedVolume>& CImidientlyRS::joinedWallVolumes(const VECTOR3D& light)
+{
+    JoinedWallVolumes& joined = m_joinedWalls;
+    if (joined.made && joined.version == m_keptVolumesVersion && joined.walls == m_solidWallsSeen)
+        return joined.volumes;
+    std::vector<ShadowBoxes::Box> boxes;
+    boxes.reserve(m_solidWallsSeen.size());
+    for (const CObject* wall : m_solidWallsSeen)
+        boxes.push_back(keptVolumes.at(wall).box);
+    joined.volumes.clear();
+    for (const ShadowBoxes::Box& box : ShadowBoxes::joinAlignedBoxes(std::move(boxes))) {
+        JoinedVolume volume;
+        ShadowBoxes::appendBoxVolumeQuads(box, light, shadowFloor, volume.quads);
+        resetBox(volume.lo, volume.hi);
+        if (ShadowVolume::widenByPoints(volume.quads, volume.lo, volume.hi))
+            joined.volumes.push_back(std::move(volume));
+    }
+    joined.walls = m_solidWallsSeen;
+    joined.version = m_keptVolumesVersion;
+    joined.made = true;
+    return joined.volumes;
 }
 
 CImidientlyRS::VolumeView CImidientlyRS::currentVolumeView()
@@ -393,10 +432,15 @@ void CImidientlyRS::RenderShadowVolumes()
 
     std::vector<float>& quads = m_volumeQuads;
     quads.clear();
+    m_solidWallsSeen.clear();
     for (CObject* obj : stageObjects()) {
         if (!obj || !obj->model || !isShadowCaster(obj) || isShadowBusy(obj) || leftOutForTransparency(obj))
             continue;
         const auto kept = keptVolumes.find(obj);
+        if (kept != keptVolumes.end() && kept->second.solid) {
+            m_solidWallsSeen.push_back(obj);
+            continue;
+        }
         if (kept != keptVolumes.end()) {
             if (volumeBoxSeen(view, kept->second.lo, kept->second.hi, true))
                 quads.insert(quads.end(), kept->second.quads.begin(), kept->second.quads.end());
@@ -413,6 +457,12 @@ void CImidientlyRS::RenderShadowVolumes()
             drawVolume(model.objects[size_t(i)]);
         glPopMatrix();
     }
+    // Walls that line up cast as the one box they make: their joins raise no quads.
+    for (const JoinedVolume& volume : joinedWallVolumes(light)) {
+        if (volumeBoxSeen(view, volume.lo, volume.hi, true))
+            quads.insert(quads.end(), volume.quads.begin(), volume.quads.end());
+    }
+    m_drawnVolumeQuads = int(quads.size() / 12);
     if (!quads.empty()) {
         glVertexPointer(3, GL_FLOAT, 0, quads.data());
         glDrawArrays(GL_QUADS, 0, GLsizei(quads.size() / 3));

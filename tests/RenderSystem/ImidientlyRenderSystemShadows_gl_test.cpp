@@ -359,3 +359,60 @@ TEST_F(ShadowTest, CastersShadowWhereTheyStandEvenFromOutsideTheView)
         EXPECT_EQ(at(slabOn, lit), at(slabOff, lit)) << lit.x() << "," << lit.y();
     EXPECT_TRUE(drainErrors().empty());
 }
+
+TEST_F(ShadowTest, WallsEndToEndShadowAsTheOneWallTheyMake)
+{
+    // Walls that are plain boxes and line up cast as the one box they make: the quads their
+    // joins raise lie inside the neighbour's volume and are not drawn. The picture is the
+    // one a single wall as long gives, pixel for pixel; a wall standing apart from the row
+    // keeps its own volume. The evening light stands high in -z, in front of the row. (The
+    // long wall's face is lit a little differently from the three faces, so the pictures are
+    // compared by which pixels the shadows change.)
+    g_sceneMan->objectListRef().clear();
+    add(&m_floor);
+    const MATERIAL3D grey = shapes::material("wall", 0.8f, 0.8f, 0.8f);
+    CWall left, middle, right, apart;
+    shapes::box(left, grey, -300, 0, -120, -100, 250, -100, true);
+    shapes::box(middle, grey, -100, 0, -120, 100, 250, -100, true);
+    shapes::box(right, grey, 100, 0, -120, 300, 250, -100, true);
+    shapes::box(apart, grey, 120, 0, 200, 200, 100, 220, true);
+    for (CHomeObject* wall : {&left, &middle, &right, &apart})
+        add(wall);
+    const QImage rowOff = render(false);
+    const QImage rowOn = render(true);
+    saveImage("shadow-walls-end-to-end");
+    const int rowQuads = m_renderer->drawnVolumeQuadCount();
+
+    g_sceneMan->objectListRef().clear();
+    add(&m_floor);
+    CWall whole;
+    shapes::box(whole, grey, -300, 0, -120, 300, 250, -100, true);
+    add(&whole);
+    add(&apart);
+    const QImage wholeOff = render(false);
+    const QImage wholeOn = render(true);
+    saveImage("shadow-one-long-wall");
+    const int wholeQuads = m_renderer->drawnVolumeQuadCount();
+
+    // The light sees each box's top and front: six silhouette edges a box.
+    EXPECT_EQ(wholeQuads, 12);
+    EXPECT_EQ(rowQuads, wholeQuads);
+    int darkened = 0, differing = 0;
+    for (int y = 0; y < rowOn.height(); ++y) {
+        for (int x = 0; x < rowOn.width(); ++x) {
+            darkened += brightness(rowOn.pixel(x, y)) < brightness(rowOff.pixel(x, y)) - 30 ? 1 : 0;
+            const bool rowChanged = rowOn.pixel(x, y) != rowOff.pixel(x, y);
+            const bool wholeChanged = wholeOn.pixel(x, y) != wholeOff.pixel(x, y);
+            differing += rowChanged != wholeChanged ? 1 : 0;
+        }
+    }
+    EXPECT_GT(darkened, 2000);
+    EXPECT_EQ(differing, 0);
+    // The wall apart darkens the floor beyond it (toward +z), the row beside it.
+    const auto at = [](const QImage& img, QPoint p) { return img.pixel(p.x(), img.height() - 1 - p.y()); };
+    for (const QPoint shadowed : {project(160, 0, 235), project(0, 0, -60)})
+        EXPECT_LT(brightness(at(rowOn, shadowed)), brightness(at(rowOff, shadowed)) - 30) << shadowed.x() << "," << shadowed.y();
+    for (const QPoint lit : {project(250, 0, 235), project(0, 0, 150)})
+        EXPECT_EQ(at(rowOn, lit), at(rowOff, lit)) << lit.x() << "," << lit.y();
+    EXPECT_TRUE(drainErrors().empty());
+}
