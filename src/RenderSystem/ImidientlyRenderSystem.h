@@ -227,8 +227,9 @@ public:
     // side. Both give the same counts; one pass reads every volume and sets it up once.
     void setOneStencilPass(bool on) { m_oneStencilPassWanted = on; }
     bool usesOneStencilPass() const { return m_oneStencilPassWanted && m_capabilities.twoSidedStencil; }
-    // Draws the kept volumes of furniture, floors, walls and doors seen in the view, their
-    // quads placed in the scene and gathered into one array drawn at once.
+    // Draws the kept volumes of the stage's casters (furniture, floors, walls and doors, as
+    // rebuildStaleShadowVolumes listed them) seen in the view, their quads placed in the scene
+    // and gathered into one array drawn at once.
     void RenderShadowVolumes();
     // Rebuilds (lit faces, then volumes) the kept volumes of every caster that has moved or
     // turned, or all of them when the light, the time of day or the view mode changed. A
@@ -383,6 +384,9 @@ private:
     // The drawing list as the stencil stage took it, once for all its passes.
     std::vector<CObject*> m_stageObjects;
     bool m_stageObjectsTaken = false;
+    // The casters of this stage (listed, not busy, not left out as see-through), as
+    // rebuildStaleShadowVolumes found them: the volume pass draws these without asking again.
+    std::vector<CObject*> m_stageCasters;
     const std::vector<CObject*>& stageObjects();
     bool m_oneStencilPassWanted = true;
     // The fast frame's sampler on unit 0 (FrameRules::makeFrameSampler); made on the first

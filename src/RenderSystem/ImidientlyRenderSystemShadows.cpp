@@ -280,6 +280,7 @@ void CImidientlyRS::RenderStencilShadows()
     glPopMatrix();
     m_stageObjectsTaken = false;
     m_stageObjects.clear();
+    m_stageCasters.clear();
 }
 
 void CImidientlyRS::rebuildStaleShadowVolumes(const VECTOR3D& light)
@@ -299,9 +300,11 @@ void CImidientlyRS::rebuildStaleShadowVolumes(const VECTOR3D& light)
     const float floorY = std::isfinite(lowest) ? lowest - kVolumeDepthBelowScene : lowest;
     const bool settingsCurrent = shadowTimeOfDay == m_timeOfDay && shadowViewMode == houseViewMode &&
                                  shadowLight == light && shadowFloor == floorY;
+    m_stageCasters.clear();
     for (CObject* obj : objects) {
         if (!obj || !obj->model || !isShadowCaster(obj) || isShadowBusy(obj) || leftOutForTransparency(obj))
             continue;
+        m_stageCasters.push_back(obj);
         const VECTOR3D position = obj->position();
         const float rotation = obj->rotationY();
         if (settingsCurrent && rotation == obj->shadowCacheRotation.y && position == obj->shadowCachePosition)
@@ -433,9 +436,7 @@ void CImidientlyRS::RenderShadowVolumes()
     std::vector<float>& quads = m_volumeQuads;
     quads.clear();
     m_solidWallsSeen.clear();
-    for (CObject* obj : stageObjects()) {
-        if (!obj || !obj->model || !isShadowCaster(obj) || isShadowBusy(obj) || leftOutForTransparency(obj))
-            continue;
+    for (CObject* obj : m_stageCasters) {
         const auto kept = keptVolumes.find(obj);
         if (kept != keptVolumes.end() && kept->second.solid) {
             m_solidWallsSeen.push_back(obj);
