@@ -416,3 +416,34 @@ TEST_F(ShadowTest, WallsEndToEndShadowAsTheOneWallTheyMake)
         EXPECT_EQ(at(rowOn, lit), at(rowOff, lit)) << lit.x() << "," << lit.y();
     EXPECT_TRUE(drainErrors().empty());
 }
+
+TEST_F(ShadowTest, AWallWithAnOpeningInARowLetsTheLightThrough)
+{
+    // A wall whose points are not all corners of its box (two piers with a gap between, as a
+    // wall with a door) is no solid box: it keeps its own volumes and is joined to nothing,
+    // so the light through its gap still reaches the floor beyond the row. Joined as the box
+    // around it, with its neighbours, it would shadow that spot.
+    g_sceneMan->objectListRef().clear();
+    add(&m_floor);
+    const MATERIAL3D grey = shapes::material("wall", 0.8f, 0.8f, 0.8f);
+    CWall left, opened, right;
+    shapes::box(left, grey, -300, 0, -120, -100, 250, -100, true);
+    shapes::box(right, grey, 100, 0, -120, 300, 250, -100, true);
+    shapes::box(opened, grey, -100, 0, -120, -40, 250, -100, true);
+    shapes::boxFaces(opened, grey, 40, 0, -120, 100, 250, -100, true);
+    CWall secondPier;
+    shapes::box(secondPier, grey, 40, 0, -120, 100, 250, -100, true);
+    opened.model->objects.push_back(secondPier.model->objects.front());
+    opened.model->objectCount = 2;
+    for (CHomeObject* wall : {&left, &opened, &right})
+        add(wall);
+    const QImage off = render(false);
+    const QImage on = render(true);
+    saveImage("shadow-row-with-an-opening");
+    const auto at = [](const QImage& img, QPoint p) { return img.pixel(p.x(), img.height() - 1 - p.y()); };
+    // Behind the piers and the walls beside them the floor is shadowed; behind the gap it is lit.
+    for (const QPoint shadowed : {project(-200, 0, -60), project(-70, 0, -60), project(70, 0, -60), project(200, 0, -60)})
+        EXPECT_LT(brightness(at(on, shadowed)), brightness(at(off, shadowed)) - 30) << shadowed.x() << "," << shadowed.y();
+    EXPECT_EQ(at(on, project(0, 0, -60)), at(off, project(0, 0, -60)));
+    EXPECT_TRUE(drainErrors().empty());
+}
