@@ -238,13 +238,17 @@ public:
     // Keeps obj's volumes as just built, their quads placed in the scene, with the box
     // around them.
     void rememberVolume(const CObject* obj);
-    // The view the volumes are drawn into: its frustum, its projection times camera and its
-    // viewport, read from GL while the model-view holds the camera alone.
+    // The view the volumes are drawn into: its frustum, its projection times camera, its
+    // viewport and its eye, read from GL while the model-view holds the camera alone.
     struct VolumeView
     {
         ShadowVolume::Frustum frustum;
         MATRIX44 toClip;
         GLint viewport[4];
+        // The eye in the scene, and how far from an occluder it must stand for the near
+        // plane to leave the occluder whole (0: no occlusion test, as for a parallel view).
+        VECTOR3D eye;
+        float occlusionMargin;
     };
     static VolumeView currentVolumeView();
     // Whether a volume in the scene box [lo, hi] can darken a pixel; widens the counted
@@ -356,6 +360,8 @@ private:
         // boxes it lines up with, as one box (joinedWallVolumes).
         bool solid = false;
         ShadowBoxes::Box box;
+        // A solid wall whose drawn quads cover its top and sides hides what lies behind it.
+        bool closed = false;
     };
     std::unordered_map<const CObject*, KeptVolume> keptVolumes;
     // Bumped whenever a kept volume is built or dropped: the joined boxes are made afresh.
@@ -377,6 +383,23 @@ private:
     };
     JoinedWallVolumes m_joinedWalls;
     std::vector<const CObject*> m_solidWallsSeen;
+    // The solid walls listed this pass that are closed, opaque and drawn, joined where they
+    // line up: kept volumes wholly behind one of them are not drawn (the pieces in the rooms
+    // of a lattice seen from above, their volumes filled by llvmpipe only to fail the depth
+    // test). Made again as the joined volumes are.
+    struct OccludingWalls
+    {
+        std::vector<const CObject*> walls;
+        unsigned long version = 0;
+        bool made = false;
+        std::vector<ShadowBoxes::Box> boxes;
+    };
+    OccludingWalls m_occluders;
+    std::vector<const CObject*> m_occludingWallsSeen;
+    std::vector<const KeptVolume*> m_otherVolumesSeen;
+    const std::vector<ShadowBoxes::Box>& occludingWallBoxes();
+    // Occlusion tests (volumes times occluders) a pass may spend; beyond it none is made.
+    static constexpr size_t kOcclusionTestBudget = 100000;
     const std::vector<JoinedVolume>& joinedWallVolumes(const VECTOR3D& light);
     int m_drawnVolumeQuads = 0;
     // The quads of the kept volumes seen this pass, kept between frames for their storage.

@@ -10,7 +10,8 @@
 // below the lowest point drawn, where no receiver can be (its open bottom then matters
 // to the sky's pixels alone, which are not receivers); a caster whose volumes lie wholly
 // outside the view is not drawn at all. Unturned walls that are plain boxes cast as the
-// longer boxes they make where they line up (ShadowBoxes).
+// longer boxes they make where they line up (ShadowBoxes), and the other kept volumes are
+// not drawn where such walls hide them wholly from the eye.
 #include "RenderSystem/ImidientlyRenderSystem.h"
 
 #include "RenderSystem/CalFurnitureShadowThread.h"
@@ -362,6 +363,7 @@ void CImidientlyRS::rememberVolume(const CObject* obj)
         return;
     }
     kept.solid = false;
+    kept.closed = false;
     if (isWall(obj) && obj->rotationY() == 0.0f) {
         std::vector<float> placed(obj->vertices.begin(), obj->vertices.end());
         const VECTOR3D p = obj->position();
@@ -371,7 +373,29 @@ void CImidientlyRS::rememberVolume(const CObject* obj)
             placed[i + 2] += p.z;
         }
         kept.solid = ShadowBoxes::solidBoxOf(placed, kept.box);
+        if (kept.solid && primitiveOf(obj) == GL_QUADS) {
+            std::vector<unsigned int> quads;
+            for (const auto& entry : obj->indexLists)
+                quads.insert(quads.end(), entry.second.begin(), entry.second.end());
+            kept.closed = ShadowBoxes::drawsTopAndSides(kept.box, placed, quads);
+        }
     }
+}
+
+const std::vector<ShadowBoxes::Box>& CImidientlyRS::occludingWallBoxes()
+{
+    OccludingWalls& occluders = m_occluders;
+    if (occluders.made && occluders.version == m_keptVolumesVersion && occluders.walls == m_occludingWallsSeen)
+        return occluders.boxes;
+    std::vector<ShadowBoxes::Box> boxes;
+    boxes.reserve(m_occludingWallsSeen.size());
+    for (const CObject* wall : m_occludingWallsSeen)
+        boxes.push_back(keptVolumes.at(wall).box);
+    occluders.boxes = ShadowBoxes::joinAlignedBoxes(std::move(boxes));
+    occluders.walls = m_occludingWallsSeen;
+    occluders.version = m_keptVolumesVersion;
+    occluders.made = true;
+    return occluders.boxes;
 }
 
 const std::vector<CImidientlyRS::JoinedVolume>& CImidientlyRS::joinedWallVolumes(const VECTOR3D& light)
@@ -407,6 +431,13 @@ CImidientlyRS::VolumeView CImidientlyRS::currentVolumeView()
     view.toClip = projection * camera;
     view.frustum = ShadowVolume::frustumOf(view.toClip);
     glGetIntegerv(GL_VIEWPORT, view.viewport);
+    const MATRIX44 eye = camera.inverse();
+    view.eye = VECTOR3D(eye.entries[12], eye.entries[13], eye.entries[14]) * (1.0f / eye.entries[15]);
+    // A perspective projection's near distance; the margin lets a near plane at any angle of
+    // a view narrower than about 150 degrees leave an occluder that far away whole.
+    const bool perspective = projection.entries[11] == -1.0f && projection.entries[15] == 0.0f;
+    const float near = perspective ? projection.entries[14] / (projection.entries[10] - 1.0f) : 0.0f;
+    view.occlusionMargin = near > 0.0f && std::isfinite(near) ? 4.0f * near : 0.0f;
     return view;
 }
 
@@ -436,15 +467,18 @@ void CImidientlyRS::RenderShadowVolumes()
     std::vector<float>& quads = m_volumeQuads;
     quads.clear();
     m_solidWallsSeen.clear();
+    m_occludingWallsSeen.clear();
+    m_otherVolumesSeen.clear();
     for (CObject* obj : m_stageCasters) {
         const auto kept = keptVolumes.find(obj);
         if (kept != keptVolumes.end() && kept->second.solid) {
             m_solidWallsSeen.push_back(obj);
+            if (kept->second.closed && !hasSeeThroughMaterial(obj) && passesDrawingFilter(obj, houseViewMode))
+                m_occludingWallsSeen.push_back(obj);
             continue;
         }
         if (kept != keptVolumes.end()) {
-            if (volumeBoxSeen(view, kept->second.lo, kept->second.hi, true))
-                quads.insert(quads.end(), kept->second.quads.begin(), kept->second.quads.end());
+            m_otherVolumesSeen.push_back(&kept->second);
             continue;
         }
         // A caster without kept volumes (none built, or nothing in them) is drawn from its
@@ -457,6 +491,21 @@ void CImidientlyRS::RenderShadowVolumes()
         for (int i = 0; i < meshes; ++i)
             drawVolume(model.objects[size_t(i)]);
         glPopMatrix();
+    }
+    // The other kept volumes, unless wholly behind a wall (when testing is worth its cost).
+    const std::vector<ShadowBoxes::Box>& occluders = occludingWallBoxes();
+    const bool occlusion = view.occlusionMargin > 0.0f && !occluders.empty()
+                           && m_otherVolumesSeen.size() * occluders.size() <= kOcclusionTestBudget;
+    for (const KeptVolume* volume : m_otherVolumesSeen) {
+        if (ShadowVolume::boxOutside(view.frustum, volume->lo, volume->hi))
+            continue;
+        const ShadowBoxes::Box reach{volume->lo, volume->hi};
+        if (occlusion && std::any_of(occluders.begin(), occluders.end(), [&](const ShadowBoxes::Box& wall) {
+                return ShadowBoxes::hiddenBehind(wall, view.eye, reach, view.occlusionMargin);
+            }))
+            continue;
+        if (volumeBoxSeen(view, volume->lo, volume->hi, true))
+            quads.insert(quads.end(), volume->quads.begin(), volume->quads.end());
     }
     // Walls that line up cast as the one box they make: their joins raise no quads.
     for (const JoinedVolume& volume : joinedWallVolumes(light)) {

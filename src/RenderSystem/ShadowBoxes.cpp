@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <tuple>
 
@@ -95,7 +96,96 @@ bool joinAlong(std::vector<Box>& boxes, int axis)
     return changed;
 }
 
+// Whether the segment from a to b meets the closed box (slab by slab).
+bool segmentMeetsBox(const VECTOR3D& a, const VECTOR3D& b, const Box& box)
+{
+    double t0 = 0.0, t1 = 1.0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double from = axisOf(a, axis), step = double(axisOf(b, axis)) - from;
+        const double lo = axisOf(box.lo, axis), hi = axisOf(box.hi, axis);
+        if (step == 0.0) {
+            if (from < lo || from > hi)
+                return false;
+            continue;
+        }
+        double enter = (lo - from) / step, leave = (hi - from) / step;
+        if (enter > leave)
+            std::swap(enter, leave);
+        t0 = std::max(t0, enter);
+        t1 = std::min(t1, leave);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
+double distanceToBox(const VECTOR3D& p, const Box& box)
+{
+    double sum = 0.0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double v = axisOf(p, axis), lo = axisOf(box.lo, axis), hi = axisOf(box.hi, axis);
+        const double d = v < lo ? lo - v : (v > hi ? v - hi : 0.0);
+        sum += d * d;
+    }
+    return std::sqrt(sum);
+}
+
+double quadArea(const float* a, const float* b, const float* c, const float* d)
+{
+    const auto triangle = [](const float* p, const float* q, const float* r) {
+        const double ux = q[0] - p[0], uy = q[1] - p[1], uz = q[2] - p[2];
+        const double vx = r[0] - p[0], vy = r[1] - p[1], vz = r[2] - p[2];
+        const double cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
+        return 0.5 * std::sqrt(cx * cx + cy * cy + cz * cz);
+    };
+    return triangle(a, b, c) + triangle(a, c, d);
+}
+
 } // namespace
+
+bool drawsTopAndSides(const Box& box, const std::vector<float>& points, const std::vector<unsigned int>& quads)
+{
+    const size_t count = points.size() / 3;
+    double covered[6] = {0, 0, 0, 0, 0, 0};
+    for (size_t q = 0; q + 4 <= quads.size(); q += 4) {
+        const float* corners[4];
+        for (size_t k = 0; k < 4; ++k) {
+            if (quads[q + k] >= count)
+                return false;
+            corners[k] = &points[3 * size_t(quads[q + k])];
+        }
+        for (int f = 0; f < 6; ++f) {
+            const Face& face = kFaces[f];
+            const float plane = axisOf(face.high ? box.hi : box.lo, face.axis);
+            bool onPlane = true;
+            for (const float* c : corners)
+                onPlane = onPlane && c[face.axis] == plane;
+            if (onPlane)
+                covered[f] += quadArea(corners[0], corners[1], corners[2], corners[3]);
+        }
+    }
+    for (int f = 0; f < 6; ++f) {
+        const Face& face = kFaces[f];
+        if (face.axis == 1 && !face.high)
+            continue;  // the bottom
+        const int u = (face.axis + 1) % 3, v = (face.axis + 2) % 3;
+        const double area = (double(axisOf(box.hi, u)) - axisOf(box.lo, u)) * (double(axisOf(box.hi, v)) - axisOf(box.lo, v));
+        if (!(std::abs(covered[f] - area) <= 1e-4 * area))
+            return false;
+    }
+    return true;
+}
+
+bool hiddenBehind(const Box& occluder, const VECTOR3D& eye, const Box& box, float margin)
+{
+    if (!(eye.y > occluder.lo.y) || !(distanceToBox(eye, occluder) >= double(margin)) || distanceToBox(eye, occluder) == 0.0)
+        return false;
+    for (int c = 0; c < 8; ++c) {
+        if (!segmentMeetsBox(eye, corner(box, c), occluder))
+            return false;
+    }
+    return true;
+}
 
 bool solidBoxOf(const std::vector<float>& points, Box& box)
 {

@@ -33,4 +33,17 @@ std::vector<Box> joinAlignedBoxes(std::vector<Box> boxes);
 // ShadowVolume::extrude does. Twelve floats a quad, appended to out.
 void appendBoxVolumeQuads(const Box& box, const VECTOR3D& light, float floorY, std::vector<float>& out);
 
+// Whether quads given by four indices each into points (x, y, z triples) cover the box's top
+// and four sides exactly, each face by the quads lying in its plane, their areas adding up to
+// the face's (quads overlapping or missing part of a face fail). The bottom is not asked
+// for: an eye above the box's foot never looks into it through its bottom.
+bool drawsTopAndSides(const Box& box, const std::vector<float>& points, const std::vector<unsigned int>& quads);
+
+// Whether every point of `box` lies behind or inside `occluder` seen from `eye`: each line of
+// sight from the eye to a corner of box meets the occluder. False when the eye is inside
+// the occluder, or not above its foot, or closer to it than `margin` (a near plane there
+// would cut away the part of it in front of the box). For an opaque closed occluder drawn
+// in the depth buffer, nothing in box can pass the depth test.
+bool hiddenBehind(const Box& occluder, const VECTOR3D& eye, const Box& box, float margin);
+
 } // namespace ShadowBoxes

@@ -447,3 +447,40 @@ TEST_F(ShadowTest, AWallWithAnOpeningInARowLetsTheLightThrough)
     EXPECT_EQ(at(on, project(0, 0, -60)), at(off, project(0, 0, -60)));
     EXPECT_TRUE(drainErrors().empty());
 }
+
+TEST_F(ShadowTest, APieceHiddenBehindAWallCastsNothingTheViewCouldShow)
+{
+    // The piece stands wholly behind a closed wall as the eye sees it, shadow and all: its
+    // volume would only fail the depth test, so it is not drawn, and the picture is the one
+    // without the piece. With the wall moved behind it, the piece's volume is drawn and
+    // darkens the floor beyond it.
+    g_sceneMan->objectListRef().clear();
+    add(&m_floor);
+    CWall wall;
+    shapes::box(wall, shapes::material("wall", 0.8f, 0.8f, 0.8f), -300, 0, 100, 300, 300, 120, true);
+    add(&wall);
+    const QImage withoutPiece = render(true);
+    const int wallQuads = m_renderer->drawnVolumeQuadCount();
+    EXPECT_EQ(wallQuads, 6);
+
+    add(&m_piece);
+    const QImage hidden = render(true);
+    saveImage("shadow-piece-behind-a-wall");
+    EXPECT_EQ(m_renderer->drawnVolumeQuadCount(), wallQuads);
+    int differing = 0;
+    for (int y = 0; y < hidden.height(); ++y)
+        for (int x = 0; x < hidden.width(); ++x)
+            differing += hidden.pixel(x, y) != withoutPiece.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+
+    wall.setPosition(0.0f, 0.0f, -620.0f);  // now z -520..-500, behind the piece
+    const QImage off = render(false);
+    const QImage seen = render(true);
+    saveImage("shadow-piece-before-a-wall");
+    EXPECT_GT(m_renderer->drawnVolumeQuadCount(), wallQuads);
+    const auto at = [](const QImage& img, QPoint p) { return img.pixel(p.x(), img.height() - 1 - p.y()); };
+    const QPoint shadowed = project(0, 0, 62);  // just beyond the piece in +z
+    EXPECT_LT(brightness(at(seen, shadowed)), brightness(at(off, shadowed)) - 30)
+        << std::hex << at(seen, shadowed) << " " << at(off, shadowed);
+    EXPECT_TRUE(drainErrors().empty());
+}

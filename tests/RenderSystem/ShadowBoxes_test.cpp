@@ -188,3 +188,72 @@ TEST(ShadowBoxesTest, WallsEndToEndCastOneBoxOfSixQuads)
     EXPECT_EQ(together.size(), 6u * 12);
     EXPECT_EQ(quadsOf(together), quadsOf(meshVolume(Box{{300, 0, 588}, {900, 300, 612}}, light, -18.0f)));
 }
+
+TEST(ShadowBoxesTest, QuadsCoverTheTopAndSidesOnlyWhenEachFaceIsDrawnOnce)
+{
+    const Box box{{0, 0, 0}, {300, 280, 12}};
+    std::vector<float> points;
+    for (int c = 0; c < 8; ++c)
+        points.insert(points.end(), {(c & 1) ? 300.0f : 0.0f, (c & 2) ? 280.0f : 0.0f, (c & 4) ? 12.0f : 0.0f});
+    // The box's faces as corner quadruples (bit 0 x, bit 1 y, bit 2 z): -x, +x, -y, +y, -z, +z.
+    const std::vector<unsigned int> faces[6] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                                {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
+    const auto join = [&](std::initializer_list<int> which) {
+        std::vector<unsigned int> quads;
+        for (int f : which)
+            quads.insert(quads.end(), faces[f].begin(), faces[f].end());
+        return quads;
+    };
+    // The front face (z = 0) cut in two halves at x = 150, with its own points.
+    std::vector<float> cutPoints = points;
+    cutPoints.insert(cutPoints.end(), {150, 0, 0, 150, 280, 0});
+    std::vector<unsigned int> cut = join({0, 1, 2, 3, 5});
+    cut.insert(cut.end(), {0, 2, 9, 8, 8, 9, 3, 1});
+    struct Case
+    {
+        const char* what;
+        const std::vector<float>& points;
+        std::vector<unsigned int> quads;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"all six faces", points, join({0, 1, 2, 3, 4, 5}), true},
+        {"no bottom", points, join({0, 1, 3, 4, 5}), true},
+        {"no top", points, join({0, 1, 2, 4, 5}), false},
+        {"no end", points, join({1, 2, 3, 4, 5}), false},
+        {"a side twice", points, join({0, 1, 3, 4, 5, 5}), false},
+        {"a side in two", cutPoints, cut, true},
+        {"an index past the points", points, {0, 4, 6, 8}, false},
+        {"nothing", points, {}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShadowBoxes::drawsTopAndSides(box, c.points, c.quads), c.drawn) << c.what;
+}
+
+TEST(ShadowBoxesTest, ABoxIsHiddenOnlyWhenEveryLineOfSightToItCrossesTheOccluder)
+{
+    // A wall 300 long and high, 12 thick, seen from the +z side above it.
+    const Box wall{{0, 0, 0}, {300, 300, 12}};
+    const VECTOR3D eye(150, 500, 600);
+    struct Case
+    {
+        const char* what;
+        VECTOR3D eye;
+        Box box;
+        float margin;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"low, behind it", eye, {{100, 0, -100}, {200, 50, -50}}, 1.0f, true},
+        {"inside it", eye, {{10, 10, 2}, {20, 20, 10}}, 1.0f, true},
+        {"too tall behind it", eye, {{100, 0, -100}, {200, 290, -50}}, 1.0f, false},
+        {"beside it", eye, {{400, 0, -100}, {500, 50, -50}}, 1.0f, false},
+        {"reaching past its end", eye, {{250, 0, -100}, {350, 50, -50}}, 1.0f, false},
+        {"in front of it", eye, {{100, 0, 100}, {200, 50, 150}}, 1.0f, false},
+        {"the eye inside it", {150, 100, 6}, {{100, 0, -100}, {200, 50, -50}}, 1.0f, false},
+        {"the eye below its foot", {150, -10, 600}, {{100, -300, -100}, {200, -250, -50}}, 1.0f, false},
+        {"the eye nearer than the margin", eye, {{100, 0, -100}, {200, 50, -50}}, 700.0f, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShadowBoxes::hiddenBehind(wall, c.eye, c.box, c.margin), c.hidden) << c.what;
+}
