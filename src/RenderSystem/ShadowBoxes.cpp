@@ -178,7 +178,8 @@ bool drawsTopAndSides(const Box& box, const std::vector<float>& points, const st
 
 bool hiddenBehind(const Box& occluder, const VECTOR3D& eye, const Box& box, float margin)
 {
-    if (!(eye.y > occluder.lo.y) || !(distanceToBox(eye, occluder) >= double(margin)) || distanceToBox(eye, occluder) == 0.0)
+    const double distance = distanceToBox(eye, occluder);
+    if (!(eye.y > occluder.lo.y) || distance == 0.0 || !(distance >= double(margin)))
         return false;
     for (int c = 0; c < 8; ++c) {
         if (!segmentMeetsBox(eye, corner(box, c), occluder))
