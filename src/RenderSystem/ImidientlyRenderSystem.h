@@ -4,6 +4,7 @@
 #include "RenderSystem/GLSLProgram.h"
 #include "RenderSystem/RenderSystem.h"
 #include "RenderSystem/ShadowQuality.h"
+#include "RenderSystem/ShadowBoxes.h"
 #include "RenderSystem/ShadowVolume.h"
 #include "platform/Singleton.h"
 #include "math/MATRIX44.h"
@@ -226,8 +227,9 @@ public:
     // side. Both give the same counts; one pass reads every volume and sets it up once.
     void setOneStencilPass(bool on) { m_oneStencilPassWanted = on; }
     bool usesOneStencilPass() const { return m_oneStencilPassWanted && m_capabilities.twoSidedStencil; }
-    // Draws the kept volumes of furniture, floors, walls and doors seen in the view, their
-    // quads placed in the scene and gathered into one array drawn at once.
+    // Draws the kept volumes of the stage's casters (furniture, floors, walls and doors, as
+    // rebuildStaleShadowVolumes listed them) seen in the view, their quads placed in the scene
+    // and gathered into one array drawn at once.
     void RenderShadowVolumes();
     // Rebuilds (lit faces, then volumes) the kept volumes of every caster that has moved or
     // turned, or all of them when the light, the time of day or the view mode changed. A
@@ -236,18 +238,24 @@ public:
     // Keeps obj's volumes as just built, their quads placed in the scene, with the box
     // around them.
     void rememberVolume(const CObject* obj);
-    // The view the volumes are drawn into: its frustum, its projection times camera and its
-    // viewport, read from GL while the model-view holds the camera alone.
+    // The view the volumes are drawn into: its frustum, its projection times camera, its
+    // viewport and its eye, read from GL while the model-view holds the camera alone.
     struct VolumeView
     {
         ShadowVolume::Frustum frustum;
         MATRIX44 toClip;
         GLint viewport[4];
+        // The eye in the scene, and how far from an occluder it must stand for the near
+        // plane to leave the occluder whole (0: no occlusion test, as for a parallel view).
+        VECTOR3D eye;
+        float occlusionMargin;
     };
     static VolumeView currentVolumeView();
     // Whether a volume in the scene box [lo, hi] can darken a pixel; widens the counted
     // rectangle by it when it counts (counts rather than clears them).
     bool volumeBoxSeen(const VolumeView& view, const VECTOR3D& lo, const VECTOR3D& hi, bool counts);
+    // The quads the last volume pass drew (one array), for the tests.
+    int drawnVolumeQuadCount() const { return m_drawnVolumeQuads; }
 
     // Stencil bits of the fast frame: the high bit marks the pixels the scene's objects
     // drew (the shadow receivers), the low bits count the shadow volumes.
@@ -348,13 +356,60 @@ private:
     {
         VECTOR3D lo, hi;
         std::vector<float> quads;
+        // A wall standing unturned that is a plain box (solid, in the scene) is drawn with the
+        // boxes it lines up with, as one box (joinedWallVolumes).
+        bool solid = false;
+        ShadowBoxes::Box box;
+        // A solid wall whose drawn quads cover its top and sides hides what lies behind it.
+        bool closed = false;
     };
     std::unordered_map<const CObject*, KeptVolume> keptVolumes;
+    // Bumped whenever a kept volume is built or dropped: the joined boxes are made afresh.
+    unsigned long m_keptVolumesVersion = 0;
+    // The solid walls' boxes joined where they line up, each with its volume quads and the
+    // box around them; made for the solid walls listed, in the drawing list's order, and the
+    // kept volumes' version.
+    struct JoinedVolume
+    {
+        VECTOR3D lo, hi;
+        std::vector<float> quads;
+    };
+    struct JoinedWallVolumes
+    {
+        std::vector<const CObject*> walls;
+        unsigned long version = 0;
+        bool made = false;
+        std::vector<JoinedVolume> volumes;
+    };
+    JoinedWallVolumes m_joinedWalls;
+    std::vector<const CObject*> m_solidWallsSeen;
+    // The solid walls listed this pass that are closed, opaque and drawn, joined where they
+    // line up: kept volumes wholly behind one of them are not drawn (the pieces in the rooms
+    // of a lattice seen from above, their volumes filled by llvmpipe only to fail the depth
+    // test). Made again as the joined volumes are.
+    struct OccludingWalls
+    {
+        std::vector<const CObject*> walls;
+        unsigned long version = 0;
+        bool made = false;
+        std::vector<ShadowBoxes::Box> boxes;
+    };
+    OccludingWalls m_occluders;
+    std::vector<const CObject*> m_occludingWallsSeen;
+    std::vector<const KeptVolume*> m_otherVolumesSeen;
+    const std::vector<ShadowBoxes::Box>& occludingWallBoxes();
+    // Occlusion tests (volumes times occluders) a pass may spend; beyond it none is made.
+    static constexpr size_t kOcclusionTestBudget = 100000;
+    const std::vector<JoinedVolume>& joinedWallVolumes(const VECTOR3D& light);
+    int m_drawnVolumeQuads = 0;
     // The quads of the kept volumes seen this pass, kept between frames for their storage.
     std::vector<float> m_volumeQuads;
     // The drawing list as the stencil stage took it, once for all its passes.
     std::vector<CObject*> m_stageObjects;
     bool m_stageObjectsTaken = false;
+    // The casters of this stage (listed, not busy, not left out as see-through), as
+    // rebuildStaleShadowVolumes found them: the volume pass draws these without asking again.
+    std::vector<CObject*> m_stageCasters;
     const std::vector<CObject*>& stageObjects();
     bool m_oneStencilPassWanted = true;
     // The fast frame's sampler on unit 0 (FrameRules::makeFrameSampler); made on the first

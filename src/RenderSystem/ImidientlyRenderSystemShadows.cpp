@@ -9,7 +9,9 @@
 // does not shadow itself where a volume's side lies on it. Going down, a volume stops a little
 // below the lowest point drawn, where no receiver can be (its open bottom then matters
 // to the sky's pixels alone, which are not receivers); a caster whose volumes lie wholly
-// outside the view is not drawn at all.
+// outside the view is not drawn at all. Unturned walls that are plain boxes cast as the
+// longer boxes they make where they line up (ShadowBoxes), and the other kept volumes are
+// not drawn where such walls hide them wholly from the eye.
 #include "RenderSystem/ImidientlyRenderSystem.h"
 
 #include "RenderSystem/CalFurnitureShadowThread.h"
@@ -279,6 +281,7 @@ void CImidientlyRS::RenderStencilShadows()
     glPopMatrix();
     m_stageObjectsTaken = false;
     m_stageObjects.clear();
+    m_stageCasters.clear();
 }
 
 void CImidientlyRS::rebuildStaleShadowVolumes(const VECTOR3D& light)
@@ -298,9 +301,11 @@ void CImidientlyRS::rebuildStaleShadowVolumes(const VECTOR3D& light)
     const float floorY = std::isfinite(lowest) ? lowest - kVolumeDepthBelowScene : lowest;
     const bool settingsCurrent = shadowTimeOfDay == m_timeOfDay && shadowViewMode == houseViewMode &&
                                  shadowLight == light && shadowFloor == floorY;
+    m_stageCasters.clear();
     for (CObject* obj : objects) {
         if (!obj || !obj->model || !isShadowCaster(obj) || isShadowBusy(obj) || leftOutForTransparency(obj))
             continue;
+        m_stageCasters.push_back(obj);
         const VECTOR3D position = obj->position();
         const float rotation = obj->rotationY();
         if (settingsCurrent && rotation == obj->shadowCacheRotation.y && position == obj->shadowCachePosition)
@@ -333,6 +338,7 @@ void CImidientlyRS::rebuildStaleShadowVolumes(const VECTOR3D& light)
                 kept.emplace(obj, std::move(it->second));
         }
         keptVolumes.swap(kept);
+        ++m_keptVolumesVersion;
     }
     shadowTimeOfDay = m_timeOfDay;
     shadowViewMode = houseViewMode;
@@ -350,9 +356,69 @@ void CImidientlyRS::rememberVolume(const CObject* obj)
         ShadowVolume::appendPlacedVolumeQuads(model.objects[size_t(i)], obj->position(), obj->rotationY(),
                                               kept.quads);
     ShadowVolume::joinCollinearQuads(kept.quads);
+    ++m_keptVolumesVersion;
     resetBox(kept.lo, kept.hi);
-    if (!ShadowVolume::widenByPoints(kept.quads, kept.lo, kept.hi))
+    if (!ShadowVolume::widenByPoints(kept.quads, kept.lo, kept.hi)) {
         keptVolumes.erase(obj);
+        return;
+    }
+    kept.solid = false;
+    kept.closed = false;
+    if (isWall(obj) && obj->rotationY() == 0.0f) {
+        std::vector<float> placed(obj->vertices.begin(), obj->vertices.end());
+        const VECTOR3D p = obj->position();
+        for (size_t i = 0; i + 2 < placed.size(); i += 3) {
+            placed[i] += p.x;
+            placed[i + 1] += p.y;
+            placed[i + 2] += p.z;
+        }
+        kept.solid = ShadowBoxes::solidBoxOf(placed, kept.box);
+        if (kept.solid && primitiveOf(obj) == GL_QUADS) {
+            std::vector<unsigned int> quads;
+            for (const auto& entry : obj->indexLists)
+                quads.insert(quads.end(), entry.second.begin(), entry.second.end());
+            kept.closed = ShadowBoxes::drawsTopAndSides(kept.box, placed, quads);
+        }
+    }
+}
+
+const std::vector<ShadowBoxes::Box>& CImidientlyRS::occludingWallBoxes()
+{
+    OccludingWalls& occluders = m_occluders;
+    if (occluders.made && occluders.version == m_keptVolumesVersion && occluders.walls == m_occludingWallsSeen)
+        return occluders.boxes;
+    std::vector<ShadowBoxes::Box> boxes;
+    boxes.reserve(m_occludingWallsSeen.size());
+    for (const CObject* wall : m_occludingWallsSeen)
+        boxes.push_back(keptVolumes.at(wall).box);
+    occluders.boxes = ShadowBoxes::joinAlignedBoxes(std::move(boxes));
+    occluders.walls = m_occludingWallsSeen;
+    occluders.version = m_keptVolumesVersion;
+    occluders.made = true;
+    return occluders.boxes;
+}
+
+const std::vector<CImidientlyRS::JoinedVolume>& CImidientlyRS::joinedWallVolumes(const VECTOR3D& light)
+{
+    JoinedWallVolumes& joined = m_joinedWalls;
+    if (joined.made && joined.version == m_keptVolumesVersion && joined.walls == m_solidWallsSeen)
+        return joined.volumes;
+    std::vector<ShadowBoxes::Box> boxes;
+    boxes.reserve(m_solidWallsSeen.size());
+    for (const CObject* wall : m_solidWallsSeen)
+        boxes.push_back(keptVolumes.at(wall).box);
+    joined.volumes.clear();
+    for (const ShadowBoxes::Box& box : ShadowBoxes::joinAlignedBoxes(std::move(boxes))) {
+        JoinedVolume volume;
+        ShadowBoxes::appendBoxVolumeQuads(box, light, shadowFloor, volume.quads);
+        resetBox(volume.lo, volume.hi);
+        if (ShadowVolume::widenByPoints(volume.quads, volume.lo, volume.hi))
+            joined.volumes.push_back(std::move(volume));
+    }
+    joined.walls = m_solidWallsSeen;
+    joined.version = m_keptVolumesVersion;
+    joined.made = true;
+    return joined.volumes;
 }
 
 CImidientlyRS::VolumeView CImidientlyRS::currentVolumeView()
@@ -365,6 +431,13 @@ CImidientlyRS::VolumeView CImidientlyRS::currentVolumeView()
     view.toClip = projection * camera;
     view.frustum = ShadowVolume::frustumOf(view.toClip);
     glGetIntegerv(GL_VIEWPORT, view.viewport);
+    const MATRIX44 eye = camera.inverse();
+    view.eye = VECTOR3D(eye.entries[12], eye.entries[13], eye.entries[14]) * (1.0f / eye.entries[15]);
+    // A perspective projection's near distance; the margin lets a near plane at any angle of
+    // a view narrower than about 150 degrees leave an occluder that far away whole.
+    const bool perspective = projection.entries[11] == -1.0f && projection.entries[15] == 0.0f;
+    const float near = perspective ? projection.entries[14] / (projection.entries[10] - 1.0f) : 0.0f;
+    view.occlusionMargin = near > 0.0f && std::isfinite(near) ? 4.0f * near : 0.0f;
     return view;
 }
 
@@ -393,13 +466,19 @@ void CImidientlyRS::RenderShadowVolumes()
 
     std::vector<float>& quads = m_volumeQuads;
     quads.clear();
-    for (CObject* obj : stageObjects()) {
-        if (!obj || !obj->model || !isShadowCaster(obj) || isShadowBusy(obj) || leftOutForTransparency(obj))
-            continue;
+    m_solidWallsSeen.clear();
+    m_occludingWallsSeen.clear();
+    m_otherVolumesSeen.clear();
+    for (CObject* obj : m_stageCasters) {
         const auto kept = keptVolumes.find(obj);
+        if (kept != keptVolumes.end() && kept->second.solid) {
+            m_solidWallsSeen.push_back(obj);
+            if (kept->second.closed && !hasSeeThroughMaterial(obj) && passesDrawingFilter(obj, houseViewMode))
+                m_occludingWallsSeen.push_back(obj);
+            continue;
+        }
         if (kept != keptVolumes.end()) {
-            if (volumeBoxSeen(view, kept->second.lo, kept->second.hi, true))
-                quads.insert(quads.end(), kept->second.quads.begin(), kept->second.quads.end());
+            m_otherVolumesSeen.push_back(&kept->second);
             continue;
         }
         // A caster without kept volumes (none built, or nothing in them) is drawn from its
@@ -413,6 +492,27 @@ void CImidientlyRS::RenderShadowVolumes()
             drawVolume(model.objects[size_t(i)]);
         glPopMatrix();
     }
+    // The other kept volumes, unless wholly behind a wall (when testing is worth its cost).
+    const std::vector<ShadowBoxes::Box>& occluders = occludingWallBoxes();
+    const bool occlusion = view.occlusionMargin > 0.0f && !occluders.empty()
+                           && m_otherVolumesSeen.size() * occluders.size() <= kOcclusionTestBudget;
+    for (const KeptVolume* volume : m_otherVolumesSeen) {
+        if (ShadowVolume::boxOutside(view.frustum, volume->lo, volume->hi))
+            continue;
+        const ShadowBoxes::Box reach{volume->lo, volume->hi};
+        if (occlusion && std::any_of(occluders.begin(), occluders.end(), [&](const ShadowBoxes::Box& wall) {
+                return ShadowBoxes::hiddenBehind(wall, view.eye, reach, view.occlusionMargin);
+            }))
+            continue;
+        if (volumeBoxSeen(view, volume->lo, volume->hi, true))
+            quads.insert(quads.end(), volume->quads.begin(), volume->quads.end());
+    }
+    // Walls that line up cast as the one box they make: their joins raise no quads.
+    for (const JoinedVolume& volume : joinedWallVolumes(light)) {
+        if (volumeBoxSeen(view, volume.lo, volume.hi, true))
+            quads.insert(quads.end(), volume.quads.begin(), volume.quads.end());
+    }
+    m_drawnVolumeQuads = int(quads.size() / 12);
     if (!quads.empty()) {
         glVertexPointer(3, GL_FLOAT, 0, quads.data());
         glDrawArrays(GL_QUADS, 0, GLsizei(quads.size() / 3));

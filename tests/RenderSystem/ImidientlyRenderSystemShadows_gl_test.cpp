@@ -359,3 +359,128 @@ TEST_F(ShadowTest, CastersShadowWhereTheyStandEvenFromOutsideTheView)
         EXPECT_EQ(at(slabOn, lit), at(slabOff, lit)) << lit.x() << "," << lit.y();
     EXPECT_TRUE(drainErrors().empty());
 }
+
+TEST_F(ShadowTest, WallsEndToEndShadowAsTheOneWallTheyMake)
+{
+    // Walls that are plain boxes and line up cast as the one box they make: the quads their
+    // joins raise lie inside the neighbour's volume and are not drawn. The picture is the
+    // one a single wall as long gives, pixel for pixel; a wall standing apart from the row
+    // keeps its own volume. The evening light stands high in -z, in front of the row. (The
+    // long wall's face is lit a little differently from the three faces, so the pictures are
+    // compared by which pixels the shadows change.)
+    g_sceneMan->objectListRef().clear();
+    add(&m_floor);
+    const MATERIAL3D grey = shapes::material("wall", 0.8f, 0.8f, 0.8f);
+    CWall left, middle, right, apart;
+    shapes::box(left, grey, -300, 0, -120, -100, 250, -100, true);
+    shapes::box(middle, grey, -100, 0, -120, 100, 250, -100, true);
+    shapes::box(right, grey, 100, 0, -120, 300, 250, -100, true);
+    shapes::box(apart, grey, 120, 0, 200, 200, 100, 220, true);
+    for (CHomeObject* wall : {&left, &middle, &right, &apart})
+        add(wall);
+    const QImage rowOff = render(false);
+    const QImage rowOn = render(true);
+    saveImage("shadow-walls-end-to-end");
+    const int rowQuads = m_renderer->drawnVolumeQuadCount();
+
+    g_sceneMan->objectListRef().clear();
+    add(&m_floor);
+    CWall whole;
+    shapes::box(whole, grey, -300, 0, -120, 300, 250, -100, true);
+    add(&whole);
+    add(&apart);
+    const QImage wholeOff = render(false);
+    const QImage wholeOn = render(true);
+    saveImage("shadow-one-long-wall");
+    const int wholeQuads = m_renderer->drawnVolumeQuadCount();
+
+    // The light sees each box's top and front: six silhouette edges a box.
+    EXPECT_EQ(wholeQuads, 12);
+    EXPECT_EQ(rowQuads, wholeQuads);
+    int darkened = 0, differing = 0;
+    for (int y = 0; y < rowOn.height(); ++y) {
+        for (int x = 0; x < rowOn.width(); ++x) {
+            darkened += brightness(rowOn.pixel(x, y)) < brightness(rowOff.pixel(x, y)) - 30 ? 1 : 0;
+            const bool rowChanged = rowOn.pixel(x, y) != rowOff.pixel(x, y);
+            const bool wholeChanged = wholeOn.pixel(x, y) != wholeOff.pixel(x, y);
+            differing += rowChanged != wholeChanged ? 1 : 0;
+        }
+    }
+    EXPECT_GT(darkened, 2000);
+    EXPECT_EQ(differing, 0);
+    // The wall apart darkens the floor beyond it (toward +z), the row beside it.
+    const auto at = [](const QImage& img, QPoint p) { return img.pixel(p.x(), img.height() - 1 - p.y()); };
+    for (const QPoint shadowed : {project(160, 0, 235), project(0, 0, -60)})
+        EXPECT_LT(brightness(at(rowOn, shadowed)), brightness(at(rowOff, shadowed)) - 30) << shadowed.x() << "," << shadowed.y();
+    for (const QPoint lit : {project(250, 0, 235), project(0, 0, 150)})
+        EXPECT_EQ(at(rowOn, lit), at(rowOff, lit)) << lit.x() << "," << lit.y();
+    EXPECT_TRUE(drainErrors().empty());
+}
+
+TEST_F(ShadowTest, AWallWithAnOpeningInARowLetsTheLightThrough)
+{
+    // A wall whose points are not all corners of its box (two piers with a gap between, as a
+    // wall with a door) is no solid box: it keeps its own volumes and is joined to nothing,
+    // so the light through its gap still reaches the floor beyond the row. Joined as the box
+    // around it, with its neighbours, it would shadow that spot.
+    g_sceneMan->objectListRef().clear();
+    add(&m_floor);
+    const MATERIAL3D grey = shapes::material("wall", 0.8f, 0.8f, 0.8f);
+    CWall left, opened, right;
+    shapes::box(left, grey, -300, 0, -120, -100, 250, -100, true);
+    shapes::box(right, grey, 100, 0, -120, 300, 250, -100, true);
+    shapes::box(opened, grey, -100, 0, -120, -40, 250, -100, true);
+    shapes::boxFaces(opened, grey, 40, 0, -120, 100, 250, -100, true);
+    CWall secondPier;
+    shapes::box(secondPier, grey, 40, 0, -120, 100, 250, -100, true);
+    opened.model->objects.push_back(secondPier.model->objects.front());
+    opened.model->objectCount = 2;
+    for (CHomeObject* wall : {&left, &opened, &right})
+        add(wall);
+    const QImage off = render(false);
+    const QImage on = render(true);
+    saveImage("shadow-row-with-an-opening");
+    const auto at = [](const QImage& img, QPoint p) { return img.pixel(p.x(), img.height() - 1 - p.y()); };
+    // Behind the piers and the walls beside them the floor is shadowed; behind the gap it is lit.
+    for (const QPoint shadowed : {project(-200, 0, -60), project(-70, 0, -60), project(70, 0, -60), project(200, 0, -60)})
+        EXPECT_LT(brightness(at(on, shadowed)), brightness(at(off, shadowed)) - 30) << shadowed.x() << "," << shadowed.y();
+    EXPECT_EQ(at(on, project(0, 0, -60)), at(off, project(0, 0, -60)));
+    EXPECT_TRUE(drainErrors().empty());
+}
+
+TEST_F(ShadowTest, APieceHiddenBehindAWallCastsNothingTheViewCouldShow)
+{
+    // The piece stands wholly behind a closed wall as the eye sees it, shadow and all: its
+    // volume would only fail the depth test, so it is not drawn, and the picture is the one
+    // without the piece. With the wall moved behind it, the piece's volume is drawn and
+    // darkens the floor beyond it.
+    g_sceneMan->objectListRef().clear();
+    add(&m_floor);
+    CWall wall;
+    shapes::box(wall, shapes::material("wall", 0.8f, 0.8f, 0.8f), -300, 0, 100, 300, 300, 120, true);
+    add(&wall);
+    const QImage withoutPiece = render(true);
+    const int wallQuads = m_renderer->drawnVolumeQuadCount();
+    EXPECT_EQ(wallQuads, 6);
+
+    add(&m_piece);
+    const QImage hidden = render(true);
+    saveImage("shadow-piece-behind-a-wall");
+    EXPECT_EQ(m_renderer->drawnVolumeQuadCount(), wallQuads);
+    int differing = 0;
+    for (int y = 0; y < hidden.height(); ++y)
+        for (int x = 0; x < hidden.width(); ++x)
+            differing += hidden.pixel(x, y) != withoutPiece.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+
+    wall.setPosition(0.0f, 0.0f, -620.0f);  // now z -520..-500, behind the piece
+    const QImage off = render(false);
+    const QImage seen = render(true);
+    saveImage("shadow-piece-before-a-wall");
+    EXPECT_GT(m_renderer->drawnVolumeQuadCount(), wallQuads);
+    const auto at = [](const QImage& img, QPoint p) { return img.pixel(p.x(), img.height() - 1 - p.y()); };
+    const QPoint shadowed = project(0, 0, 62);  // just beyond the piece in +z
+    EXPECT_LT(brightness(at(seen, shadowed)), brightness(at(off, shadowed)) - 30)
+        << std::hex << at(seen, shadowed) << " " << at(off, shadowed);
+    EXPECT_TRUE(drainErrors().empty());
+}

@@ -143,19 +143,16 @@ inline void frontRectangle(CHomeObject& obj, const MATERIAL3D& m, float x0, floa
     obj.endPrimitive();
 }
 
-// A box from (x0, y0, z0) to (x1, y1, z1) in the object's own coordinates: drawn as
-// twelve triangles with face normals (or six quads when `quads`), and given a mesh
-// model of one object named `meshName` with the eight shared corners, twelve
-// outward-wound triangles and per-corner normals, for the stencil shadows.
-inline void box(CHomeObject& obj, const MATERIAL3D& m, float x0, float y0, float z0, float x1, float y1, float z1,
-                bool quads = false, const char* meshName = "box")
+// The faces of a box from (x0, y0, z0) to (x1, y1, z1) added to what the object draws: twelve
+// triangles with face normals (or six quads when `quads`).
+inline void boxFaces(CHomeObject& obj, const MATERIAL3D& m, float x0, float y0, float z0, float x1, float y1,
+                     float z1, bool quads = false)
 {
     const float c[8][3] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
                            {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
     // Faces as corner quadruples, counter-clockwise seen from outside.
     const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 4, 7, 3}, {1, 2, 6, 5}, {0, 1, 5, 4}, {3, 7, 6, 2}};
     const float normals[6][3] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}};
-    obj.resetMesh();
     obj.setMaterial(m);
     obj.beginPrimitive(quads ? GL_QUADS : GL_TRIANGLES);
     for (int f = 0; f < 6; ++f) {
@@ -170,6 +167,21 @@ inline void box(CHomeObject& obj, const MATERIAL3D& m, float x0, float y0, float
         }
     }
     obj.endPrimitive();
+}
+
+// A box from (x0, y0, z0) to (x1, y1, z1) in the object's own coordinates: drawn as
+// twelve triangles with face normals (or six quads when `quads`), and given a mesh
+// model of one object named `meshName` with the eight shared corners, twelve
+// outward-wound triangles and per-corner normals, for the stencil shadows.
+inline void box(CHomeObject& obj, const MATERIAL3D& m, float x0, float y0, float z0, float x1, float y1, float z1,
+                bool quads = false, const char* meshName = "box")
+{
+    const float c[8][3] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
+                           {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
+    // Faces as corner quadruples, counter-clockwise seen from outside.
+    const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 4, 7, 3}, {1, 2, 6, 5}, {0, 1, 5, 4}, {3, 7, 6, 2}};
+    obj.resetMesh();
+    boxFaces(obj, m, x0, y0, z0, x1, y1, z1, quads);
 
     auto model = std::make_shared<tModel>();
     t3DObject mesh;
