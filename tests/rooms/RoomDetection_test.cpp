@@ -9,8 +9,11 @@
 
 #include <QVector>
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using fixtures::HouseTest;
@@ -307,6 +310,81 @@ TEST_F(RoomDetectionTest, AFreeStandingWallKeepsTheRoomAsItWas)
     EXPECT_EQ(room->ceiling, ceiling);
     EXPECT_EQ(room->nodeCount, 4);
     EXPECT_FALSE(room->relatedWalls.contains(house->walls[4]));
+}
+
+// The floor of a rectangular room lies 1 cm inside the faces of its square walls, whole
+// centimetres at every corner, whatever the room's proportions.
+TEST_F(RoomDetectionTest, ARectangularRoomsFloorFollowsTheWallFaces)
+{
+    const std::array<int, 2> sizes[] = {{400, 400}, {100, 110}, {300, 230}, {1000, 470}, {9600, 9600}, {2710, 90}};
+    for (const auto& size : sizes) {
+        const int w = size[0], h = size[1];
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        SetUp();
+        wall(0, 0, w, 0);
+        wall(w, 0, w, h);
+        wall(w, h, 0, h);
+        wall(0, h, 0, 0);
+        detect();
+        ASSERT_EQ(house->rooms.size(), 1);
+        const CRoom* room = house->rooms[0];
+        ASSERT_EQ(room->innerOutline.size(), 5u);
+        std::vector<std::pair<int, int>> corners;
+        for (int k = 0; k < 4; ++k)
+            corners.emplace_back(room->innerOutline[size_t(k)].x, room->innerOutline[size_t(k)].y);
+        std::sort(corners.begin(), corners.end());
+        EXPECT_EQ(corners, (std::vector<std::pair<int, int>>{{16, 16}, {16, h - 16}, {w - 16, 16}, {w - 16, h - 16}}));
+        EXPECT_EQ(room->getArea(), double(w - 32) * (h - 32));
+        EXPECT_EQ(room->innerRegion.handle().region(), QRegion(16, 16, w - 32, h - 32));
+        TearDown();
+    }
+    SetUp();
+}
+
+// Two walls that meet a wall 10 cm apart from opposite sides each end inside the other's
+// footprint: the rooms on both sides stay square, their sides along the walls' axes.
+TEST_F(RoomDetectionTest, WallsMeetingAWallCloseTogetherFromOppositeSidesLeaveSquareRooms)
+{
+    struct Case
+    {
+        const char* name;
+        std::array<int, 4> left, right;
+    };
+    const Case cases[] = {
+        {"both drawn rightwards", {0, 200, 300, 200}, {300, 210, 600, 210}},
+        {"both drawn leftwards", {300, 200, 0, 200}, {600, 210, 300, 210}},
+        {"drawn towards each other", {0, 200, 300, 200}, {600, 210, 300, 210}},
+        {"drawn away from each other", {300, 200, 0, 200}, {300, 210, 600, 210}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        wall(0, 0, 600, 0);
+        wall(600, 0, 600, 400);
+        wall(600, 400, 0, 400);
+        wall(0, 400, 0, 0);
+        wall(300, 0, 300, 400);
+        wall(c.left[0], c.left[1], c.left[2], c.left[3]);
+        wall(c.right[0], c.right[1], c.right[2], c.right[3]);
+        detect();
+        ASSERT_EQ(house->rooms.size(), 4);
+        for (const CRoom* room : house->rooms) {
+            ASSERT_GE(room->nodeCount, 4);
+            for (int k = 0; k < room->nodeCount; ++k) {
+                const CPlanPoint a = room->nodes[size_t(k)];
+                const CPlanPoint b = room->nodes[size_t(k) + 1];
+                EXPECT_TRUE(a.x == b.x || a.y == b.y) << a.x << "," << a.y << " to " << b.x << "," << b.y;
+            }
+        }
+        // 300 wide: 200 and 200 on the left, 210 and 190 on the right; inside the faces
+        // (walls 30 thick, the floor 1 cm off them) 268 wide and 32 less high.
+        EXPECT_EQ(axisAreas(), (std::vector<double>{300.0 * 190, 300.0 * 200, 300.0 * 200, 300.0 * 210}));
+        EXPECT_EQ(areas(), (std::vector<double>{268.0 * 158, 268.0 * 168, 268.0 * 168, 268.0 * 178}));
+        EXPECT_EQ(roomAt(450, 300)->region.handle().region(), QRegion(300, 210, 300, 190));
+        EXPECT_EQ(roomAt(150, 100)->region.handle().region(), QRegion(0, 0, 300, 200));
+        TearDown();
+    }
+    SetUp();
 }
 
 TEST_F(RoomDetectionTest, WallsThatEncloseNothingGiveNoRoom)
