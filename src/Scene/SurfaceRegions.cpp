@@ -86,9 +86,15 @@ OldSurfaces::OldSurfaces(std::vector<QRegion> regions, std::vector<bool> present
 
 std::vector<std::pair<int, int>> OldSurfaces::codes(const QRegion& fresh) const
 {
+    // A surface meets a handful of old ones: room enough from the start instead of growing
+    // the lists step by step (this runs for every floor and ceiling of every room detected).
     std::vector<std::pair<int, int>> out;
+    if (m_regions.empty())
+        return out;
+    out.reserve(8);
     const QRect bounds = fresh.boundingRect();
     std::vector<int> candidates;
+    candidates.reserve(32);
     m_grid.near(boxOf(bounds), candidates);
     for (const int i : candidates) {
         if (!m_present[size_t(i)])
