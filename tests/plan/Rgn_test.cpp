@@ -315,9 +315,10 @@ TEST_F(RgnTest, AnUprightRectangleInPiecesIsTheRegionOfItsPolygon)
 }
 
 // A polygon whose sides are all horizontal or vertical (a room's outline with jogs, a floor's
-// outline with the spikes a node near a corner leaves) is made a band of rows at a time: it
-// must be the very region Qt makes of the polygon, cell for cell and rectangle for
-// rectangle, from every start, both ways round, closed or not, under both fill modes.
+// outline with the spikes a node near a corner leaves) is made a band of rows at a time when
+// filled odd-even: it must be the very region Qt makes of the polygon, cell for cell and
+// rectangle for rectangle, from every start, both ways round, closed or not, under both
+// fill modes.
 TEST_F(RgnTest, APolygonWithUprightSidesIsQtsRegionOfIt)
 {
     const auto check = [](const std::vector<CPlanPoint>& ring) {
