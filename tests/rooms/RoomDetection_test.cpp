@@ -341,6 +341,37 @@ TEST_F(RoomDetectionTest, ARectangularRoomsFloorFollowsTheWallFaces)
     SetUp();
 }
 
+// A room's floor and ceiling are cut into the triangles of its outline, the ceiling taking
+// the floor's: the same triangles the ceiling cuts for itself, on an L and a U.
+TEST_F(RoomDetectionTest, ARoomsCeilingHasTheTrianglesOfItsOutline)
+{
+    const std::vector<std::vector<std::array<int, 2>>> outlines = {
+        {{0, 0}, {600, 0}, {600, 300}, {300, 300}, {300, 500}, {0, 500}},
+        {{0, 0}, {200, 0}, {200, 300}, {400, 300}, {400, 0}, {600, 0}, {600, 500}, {0, 500}},
+    };
+    for (const auto& outline : outlines) {
+        SetUp();
+        for (size_t k = 0; k < outline.size(); ++k) {
+            const auto& a = outline[k];
+            const auto& b = outline[(k + 1) % outline.size()];
+            wall(a[0], a[1], b[0], b[1]);
+        }
+        detect();
+        ASSERT_EQ(house->rooms.size(), 1);
+        const CRoom* room = house->rooms[0];
+        ASSERT_EQ(house->roomCeilings.size(), 1);
+        ASSERT_EQ(house->roomFloors.size(), 1);
+        const CCeiling* ceiling = house->roomCeilings[0];
+        EXPECT_EQ(ceiling->triangles.size(), size_t(3 * (outline.size() - 2)));
+        EXPECT_EQ(ceiling->triangles, house->roomFloors[0]->triangles);
+        CCeiling alone;
+        alone.setPolygon(room->outline.data(), room->outlineCount, room->region, room->getCeilingHeight());
+        EXPECT_EQ(ceiling->triangles, alone.triangles);
+        TearDown();
+    }
+    SetUp();
+}
+
 // Two walls that meet a wall 10 cm apart from opposite sides each end inside the other's
 // footprint: the rooms on both sides stay square, their sides along the walls' axes.
 TEST_F(RoomDetectionTest, WallsMeetingAWallCloseTogetherFromOppositeSidesLeaveSquareRooms)
