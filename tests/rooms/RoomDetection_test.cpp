@@ -2,6 +2,7 @@
 
 #include "Scene/Ceiling.h"
 #include "Scene/Floor.h"
+#include "Scene/SurfaceRegions.h"
 #include "Scene/Utils.h"
 #include "rooms/RoomDetection.h"
 #include "walledit/WallSplitting.h"
@@ -642,6 +643,35 @@ TEST(RoomDetectionWithoutHouse, DoesNothing)
 class SurfaceRulesTest : public HouseTest
 {
 };
+
+// A new surface is compared, in the old surfaces' order, with those whose bounds meet its
+// own, up to the first that is the same region or holds it; old surfaces that only share a
+// grid cell with it are not listed.
+TEST_F(SurfaceRulesTest, ANewSurfaceIsComparedWithTheOldOnesItsBoundsMeet)
+{
+    std::vector<QRegion> old;
+    for (int i = 0; i < 6; ++i)
+        old.emplace_back(i * 100, 0, 100, 100);
+    old.emplace_back(150, 0, 200, 100);
+    const HouseSurfaces::OldSurfaces surfaces(old, std::vector<bool>(old.size(), true));
+    struct Case
+    {
+        const char* name;
+        QRect fresh;
+        std::vector<std::pair<int, int>> codes;
+    };
+    const Case cases[] = {
+        {"the same as one", QRect(200, 0, 100, 100), {{2, 1}}},
+        {"within one", QRect(120, 0, 60, 100), {{1, 0}}},
+        {"across two, within a third", QRect(150, 0, 100, 100), {{1, -3}, {2, -3}, {6, 0}}},
+        {"beside them all", QRect(700, 0, 100, 100), {}},
+        {"holding two", QRect(390, 0, 220, 100), {{3, -3}, {4, -2}, {5, -2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(surfaces.codes(QRegion(c.fresh)), c.codes);
+    }
+}
 
 // Old and new surfaces compare by their cells: two rectangles by their corners, anything
 // else (an L of two rectangles here) by region operations; both must give the same codes.
