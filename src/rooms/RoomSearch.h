@@ -331,6 +331,7 @@ private:
     bool buildGraph()
     {
         m_search.regionSearchReset();
+        m_search.regionSearchReserve(2 * int(m_shapes.size()), 3 * int(m_shapes.size()));
         std::vector<std::pair<CPlanPoint, std::int64_t>> points;
         std::vector<std::pair<CPlanPoint, CPlanPoint>> jogs;
         for (int i = 0; i < int(m_shapes.size()); ++i) {
