@@ -38,6 +38,20 @@ CCeiling::~CCeiling()
     releaseTexture();
 }
 
+void CCeiling::setPolygon(const CPlanPoint* points, int count, const CRgn& roomRegion, int ceilingHeight,
+                          const std::vector<int>& triangulated)
+{
+    if (!points || count < 0)
+        count = 0;
+    polygon.assign(points, points + count);
+    height = ceilingHeight;
+
+    // An independent copy: the room may release its region while the ceiling lives on.
+    if (region.createRectRgn(0, 0, 0, 0))
+        region.copyRgn(&roomRegion);
+    triangles = triangulated;
+}
+
 void CCeiling::setPolygon(const CPlanPoint* points, int count, const CRgn& roomRegion, int ceilingHeight)
 {
     if (!points || count < 0)

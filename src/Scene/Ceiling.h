@@ -32,6 +32,10 @@ public:
 
     // Copies the points and the region, stores the height and triangulates the ring.
     void setPolygon(const CPlanPoint* points, int count, const CRgn& region, int height);
+    // The same, taking the triangles the same points were cut into already (a room's floor
+    // and ceiling share its outline).
+    void setPolygon(const CPlanPoint* points, int count, const CRgn& region, int height,
+                    const std::vector<int>& triangulated);
     // The mesh at y = height, normal (0, -1, 0), and tileCount. With a tile size of 0
     // (no material yet) the count and the texture coordinates are 0.
     void buildMesh();

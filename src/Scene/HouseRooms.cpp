@@ -126,7 +126,7 @@ CHouse::FreshSurfaces CHouse::makeSurfaces(const CRoom& room)
     made.ceiling = new CCeiling();
     made.ceiling->ceilingMaterial = MATERIAL3D();
     made.ceiling->ceilingMaterial.setDiffuse(0.5f, 0.5f, 0.5f);
-    made.ceiling->setPolygon(points, count, room.region, room.getCeilingHeight());
+    made.ceiling->setPolygon(points, count, room.region, room.getCeilingHeight(), made.floor->triangles);
     made.ceiling->setCategory(CategoryBuildingElement);
     made.ceiling->setKind(KindRoomCeiling);
     made.ceiling->area = room.getArea();

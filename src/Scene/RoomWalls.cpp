@@ -111,7 +111,9 @@ void CRoom::relateEdges(const CPlanPoint* nodes, int edges, const std::vector<Ro
     }
 
     // 5. The inner outline: each node moved off both its walls by half their thickness
-    // plus 1, at the crossing of the two moved edge lines.
+    // plus 1, at the crossing of the two moved edge lines. The crossing is worked out in
+    // double, multiplying before dividing, so that square walls give the whole centimetres
+    // of their faces (single precision truncated many corners a centimetre short).
     const auto inward = [&](int edge, float out[2]) {
         out[0] = out[1] = 0.0f;
         if (match[size_t(edge)] < 0)
@@ -132,20 +134,20 @@ void CRoom::relateEdges(const CPlanPoint* nodes, int edges, const std::vector<Ro
         const CPlanPoint& node = nodes[r];
         const CPlanPoint& before = nodes[previous];
         const CPlanPoint& after = nodes[(r + 1) % edges];
-        const float e1[2] = {float(std::int64_t(node.x) - before.x), float(std::int64_t(node.y) - before.y)};
-        const float e2[2] = {float(std::int64_t(after.x) - node.x), float(std::int64_t(after.y) - node.y)};
+        const double e1[2] = {double(std::int64_t(node.x) - before.x), double(std::int64_t(node.y) - before.y)};
+        const double e2[2] = {double(std::int64_t(after.x) - node.x), double(std::int64_t(after.y) - node.y)};
         float m1[2], m2[2];
         inward(previous, m1);
         inward(r, m2);
-        const float p1[2] = {float(node.x) + m1[0], float(node.y) + m1[1]};
-        const float p2[2] = {float(node.x) + m2[0], float(node.y) + m2[1]};
-        const float g = e1[0] * e2[1] - e1[1] * e2[0];
-        float x = p1[0], y = p1[1];
+        const double p1[2] = {double(node.x) + m1[0], double(node.y) + m1[1]};
+        const double p2[2] = {double(node.x) + m2[0], double(node.y) + m2[1]};
+        const double g = e1[0] * e2[1] - e1[1] * e2[0];
+        double x = p1[0], y = p1[1];
         if (std::fabs(g) > kParallel) {
-            const float d[2] = {p2[0] - p1[0], p2[1] - p1[1]};
-            const float h = (d[0] * e2[1] - d[1] * e2[0]) / g;
-            x = p1[0] + e1[0] * h;
-            y = p1[1] + e1[1] * h;
+            const double d[2] = {p2[0] - p1[0], p2[1] - p1[1]};
+            const double h = d[0] * e2[1] - d[1] * e2[0];
+            x = p1[0] + e1[0] * h / g;
+            y = p1[1] + e1[1] * h / g;
         }
         inner[size_t(r)] = CPlanPoint(truncated(x), truncated(y));
     }

@@ -87,11 +87,17 @@ OldSurfaces::OldSurfaces(std::vector<QRegion> regions, std::vector<bool> present
 std::vector<std::pair<int, int>> OldSurfaces::codes(const QRegion& fresh) const
 {
     std::vector<std::pair<int, int>> out;
+    if (m_regions.empty())
+        return out;
     const QRect bounds = fresh.boundingRect();
+    // A surface meets a handful of old ones: room for them from the start instead of
+    // growing the list step by step (this runs for every floor and ceiling detected).
     std::vector<int> candidates;
+    candidates.reserve(32);
     m_grid.near(boxOf(bounds), candidates);
     for (const int i : candidates) {
-        if (!m_present[size_t(i)])
+        // Only surfaces whose bounds meet the new one's are listed (a grid cell holds others).
+        if (!m_present[size_t(i)] || !m_bounds[size_t(i)].intersects(bounds))
             continue;
         const int code = compareRegions(m_regions[size_t(i)], fresh, m_bounds[size_t(i)], bounds);
         out.emplace_back(i, code);

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -32,6 +33,19 @@ int pointInPolygon(int x, int y, const CPlanPoint* pts, int n)
 {
     if (!pts || n <= 0)
         return 0;
+    // Most wall footprints are upright rectangles: a whole point is inside or within half a
+    // centimetre of the outline exactly when it lies in the box, edges included.
+    if (n == 4) {
+        const CPlanPoint& a = pts[0];
+        const CPlanPoint& c = pts[2];
+        const bool flatFirst = a.y == pts[1].y && pts[1].x == c.x && c.y == pts[3].y && pts[3].x == a.x;
+        const bool upFirst = a.x == pts[1].x && pts[1].y == c.y && c.x == pts[3].x && pts[3].y == a.y;
+        if ((flatFirst || upFirst) && a.x != c.x && a.y != c.y)
+            return x >= std::min(a.x, c.x) && x <= std::max(a.x, c.x) && y >= std::min(a.y, c.y) &&
+                           y <= std::max(a.y, c.y)
+                       ? 1
+                       : 0;
+    }
     for (int i = 0; i < n; ++i) {
         if (pts[i].x == x && pts[i].y == y)
             return 1;

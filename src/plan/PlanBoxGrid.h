@@ -61,6 +61,20 @@ public:
         m_columns = int((maxX - minX) / m_cellSize + 1);
         m_rows = int((maxY - minY) / m_cellSize + 1);
         m_cells.assign(size_t(m_columns) * size_t(m_rows), {});
+        // Each cell's list is made at its size at once rather than grown box by box.
+        std::vector<int> counts(m_cells.size(), 0);
+        for (const Box& b : boxes) {
+            if (b.empty())
+                continue;
+            int c0, r0, c1, r1;
+            cellRange(b, &c0, &r0, &c1, &r1);
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c)
+                    ++counts[size_t(r) * size_t(m_columns) + size_t(c)];
+        }
+        for (size_t k = 0; k < m_cells.size(); ++k)
+            if (counts[k] > 0)
+                m_cells[k].reserve(size_t(counts[k]));
         for (size_t i = 0; i < boxes.size(); ++i)
             add(int(i), boxes[i]);
     }

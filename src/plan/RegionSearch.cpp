@@ -55,6 +55,14 @@ void RegionSearch::regionSearchReset()
     m_roundOf.clear();
 }
 
+void RegionSearch::regionSearchReserve(int points, int edges)
+{
+    m_points.reserve(std::size_t(std::max(points, 0)));
+    m_adjacent.reserve(std::size_t(std::max(points, 0)));
+    m_pointIndex.reserve(std::size_t(std::max(points, 0)));
+    m_edges.reserve(std::size_t(std::max(edges, 0)));
+}
+
 int RegionSearch::regionSearchAddPoint(int x, int y)
 {
     const auto found = m_pointIndex.find(pointKey(x, y));

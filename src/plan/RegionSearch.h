@@ -48,6 +48,9 @@ public:
 
     // Forgets the points, edges and cycles of the previous search.
     void regionSearchReset();
+    // Room for about this many points and edges, so that adding them does not grow the
+    // tables step by step (a plan graph has about two points and three edges a wall).
+    void regionSearchReserve(int points, int edges);
     // Index of the point (x, y), added when new.
     int regionSearchAddPoint(int x, int y);
     // Adds the edge between points a and b and returns the number of edges;

@@ -61,14 +61,25 @@ std::vector<QRect> scanPolygon(const QPolygon& ring, Qt::FillRule rule)
     std::vector<Run> previous;
     int previousRow = INT_MIN;
     size_t next = 0;
-    for (int y = top; y < bottom; ++y) {
+    for (int y = top; y < bottom;) {
         while (next < edges.size() && edges[next].top <= y)
             active.push_back(&edges[next++]);
         active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge* e) { return e->bottom <= y; }),
                      active.end());
         crossings.clear();
-        for (const Edge* e : active)
+        // Rows down to the next edge's top or bottom cross the same edges; when those are
+        // all upright, they cross them at the same places and the rows are alike.
+        bool upright = true;
+        for (const Edge* e : active) {
             crossings.emplace_back(ceilDiv(e->x0 * e->dy + (y - e->y0) * e->dx, e->dy), e->winding);
+            upright = upright && e->dx == 0;
+        }
+        int below = y + 1;
+        if (upright) {
+            below = next < edges.size() ? std::min(bottom, edges[next].top) : bottom;
+            for (const Edge* e : active)
+                below = std::min(below, e->bottom);
+        }
         std::sort(crossings.begin(), crossings.end());
 
         runs.clear();
@@ -96,17 +107,18 @@ std::vector<QRect> scanPolygon(const QPolygon& ring, Qt::FillRule rule)
                 winding = after;
             }
         }
-        if (runs.empty())
-            continue;
-        if (previousRow == y - 1 && runs == previous) {
-            for (size_t i = rects.size() - runs.size(); i < rects.size(); ++i)
-                rects[i].setBottom(y);
-        } else {
-            for (const Run& r : runs)
-                rects.emplace_back(r.first, y, r.second - r.first, 1);
-            previous = runs;
+        if (!runs.empty()) {
+            if (previousRow == y - 1 && runs == previous) {
+                for (size_t i = rects.size() - runs.size(); i < rects.size(); ++i)
+                    rects[i].setBottom(below - 1);
+            } else {
+                for (const Run& r : runs)
+                    rects.emplace_back(r.first, y, r.second - r.first, below - y);
+                previous = runs;
+            }
+            previousRow = below - 1;
         }
-        previousRow = y;
+        y = below;
     }
     return rects;
 }

@@ -16,5 +16,7 @@
 // It exists because Qt 6.4 grows its rectangle list one row at a time with an exact reserve,
 // which copies the whole list on every row: a thin slanted polygon 10,000 rows tall takes
 // seconds there (a hostile house file made one 48,000 rows tall that took minutes) and
-// microseconds here. Work is rows times edges.
+// microseconds here. Work is rows times edges, except where every edge crossing the rows is
+// upright: the rows between two edge ends are made at once, so a polygon whose edges are all
+// horizontal or vertical costs its distinct heights times its edges, however tall.
 std::vector<QRect> scanPolygon(const QPolygon& ring, Qt::FillRule rule);

@@ -16,6 +16,19 @@ bool inRange(int v)
     return v >= -RegionHandle::coordinateLimit && v <= RegionHandle::coordinateLimit;
 }
 
+// Every side, the closing one too, horizontal or vertical.
+bool isRectilinear(const QPolygon& polygon)
+{
+    const int n = polygon.size();
+    for (int i = 0; i < n; ++i) {
+        const QPoint& a = polygon[i];
+        const QPoint& b = polygon[(i + 1) % n];
+        if (a.x() != b.x() && a.y() != b.y())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 struct RegionHandle::Storage {
@@ -59,9 +72,12 @@ RegionHandle RegionHandle::createPolygon(const QPolygon& polygon, int fillMode)
     // without the leak.
     if (bottom - top > tallestPolygon)
         return make(QRegion());
-    if (bottom - top <= scannedFromRows)
+    if (bottom - top <= scannedFromRows && !(rule == Qt::OddEvenFill && isRectilinear(polygon)))
         return make(QRegion(polygon, rule));
-    // Qt's own polygon constructor is quadratic in the rows (see PolygonScan.h).
+    // Qt's own polygon constructor is quadratic in the rows (see PolygonScan.h), and builds a
+    // polygon whose sides are all upright or level row by row: ours takes such a polygon's
+    // rows between two corners at once (room outlines with jogs and their floors' outlines).
+    // Odd-even only: by the winding rule Qt's rectangles may be cut differently.
     const std::vector<QRect> rects = scanPolygon(polygon, rule);
     QRegion region;
     region.setRects(rects.data(), int(rects.size()));

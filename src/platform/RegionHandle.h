@@ -51,7 +51,8 @@ public:
     // is an upright rectangle.
     static constexpr int tallestPolygon = 100000;
     // Polygons taller than this (and not upright rectangles) are scan-converted by our own
-    // code (scanPolygon), the same cells as Qt's at a cost that stays linear in the rows.
+    // code (scanPolygon), the same cells as Qt's at a cost that stays linear in the rows;
+    // so are odd-even polygons of any height whose sides are all horizontal or vertical.
     static constexpr int scannedFromRows = 2000;
 
     // The polygon's ring (the last point joins the first), filled by the fill mode.

@@ -324,11 +324,16 @@ private:
     }
 
     // 4. The plan graph: each wall from its start to its end through every point where
-    // another wall ends on it, in order along the wall.
+    // another wall ends on it, in order along the wall. A wall running alongside that ends
+    // off this wall's axis (walls meeting a third one a few centimetres apart from opposite
+    // sides, or a joint drawn with a jog) joins it by a short edge square to the axis, from
+    // the point on the axis: bending the axis there would slant a room's side.
     bool buildGraph()
     {
         m_search.regionSearchReset();
+        m_search.regionSearchReserve(2 * int(m_shapes.size()), 3 * int(m_shapes.size()));
         std::vector<std::pair<CPlanPoint, std::int64_t>> points;
+        std::vector<std::pair<CPlanPoint, CPlanPoint>> jogs;
         for (int i = 0; i < int(m_shapes.size()); ++i) {
             if (m_stop.sometimes())
                 return false;
@@ -336,6 +341,7 @@ private:
             if (!w.active)
                 continue;
             points.clear();
+            jogs.clear();
             points.emplace_back(w.s, 0);
             points.emplace_back(w.e, squaredDistance(w.s, w.e));
             const auto insert = [&](const CPlanPoint& p) {
@@ -343,12 +349,22 @@ private:
                 for (size_t k = points.size() - 1; k > 0 && points[k].second < points[k - 1].second; --k)
                     std::swap(points[k], points[k - 1]);
             };
+            const auto endsOn = [&](const WallShape& o, const CPlanPoint& p) {
+                CPlanPoint onAxis;
+                if (!runsAlong(o, w) || !offAxis(w, p, &onAxis) || onAxis == p) {
+                    insert(p);
+                    return;
+                }
+                jogs.emplace_back(onAxis, p);
+                if (!w.hasEnd(onAxis))
+                    insert(onAxis);
+            };
             for (int j : near(w.reach, i)) {
                 const WallShape& o = m_shapes[size_t(j)];
                 if (!w.hasEnd(o.s) && w.hits(o.s))
-                    insert(o.s);
+                    endsOn(o, o.s);
                 if (!w.hasEnd(o.e) && w.contains(o.e))
-                    insert(o.e);
+                    endsOn(o, o.e);
             }
             int previous = -1;
             for (const auto& entry : points) {
@@ -357,10 +373,33 @@ private:
                     m_search.regionSearchAddEdge(previous, index);
                 previous = index;
             }
+            for (const auto& jog : jogs)
+                m_search.regionSearchAddEdge(m_search.regionSearchAddPoint(jog.first.x, jog.first.y),
+                                             m_search.regionSearchAddPoint(jog.second.x, jog.second.y));
         }
         if (m_stop.now())
             return false;
         m_search.regionSearchRun();
+        return true;
+    }
+
+    // Whether wall o runs along wall w rather than into it.
+    static bool runsAlong(const WallShape& o, const WallShape& w)
+    {
+        return std::fabs(o.direction[0] * w.direction[1] - o.direction[1] * w.direction[0]) < kAlongSine;
+    }
+
+    // Whether p lies more than half a centimetre off w's axis, and then its foot on the axis
+    // (rounded, kept within w's ends).
+    static bool offAxis(const WallShape& w, const CPlanPoint& p, CPlanPoint* foot)
+    {
+        const double* d = w.direction;
+        const double px = double(p.x) - w.s.x;
+        const double py = double(p.y) - w.s.y;
+        if (std::fabs(px * d[1] - py * d[0]) <= 0.5)
+            return false;
+        const double along = std::clamp(px * d[0] + py * d[1], 0.0, w.length);
+        *foot = CPlanPoint(int(std::lround(w.s.x + along * d[0])), int(std::lround(w.s.y + along * d[1])));
         return true;
     }
 

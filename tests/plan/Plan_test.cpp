@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -166,5 +167,37 @@ TEST(Plan, RotatedRectangleRegion)
         EXPECT_FALSE(makeRotatedRectRgn(&rgn, farAway, 40.0, 20.0, 0.0));
         EXPECT_TRUE(rgn.handle().isNull());
         EXPECT_FALSE(makeRotatedRectRgn(nullptr, centre, 40.0, 20.0, 0.0));
+    }
+}
+
+// An upright rectangle answers from its box: every whole point in and around rectangles of
+// several shapes, from every corner and both ways round, must be classified as the same
+// ring with a point added halfway along a side (which takes the general crossing test).
+TEST(Plan, PointInAnUprightRectangleIsClassifiedAsByItsOutline)
+{
+    const std::array<int, 4> boxes[] = {{0, 0, 10, 10}, {-35, -20, 40, 5}, {300, 0, 330, 3000},
+                                        {7, 7, 8, 8},   {0, 0, 1, 40},     {-50000, -50000, 50000, 50000}};
+    for (const auto& b : boxes) {
+        const CPlanPoint corners[4] = {{b[0], b[1]}, {b[2], b[1]}, {b[2], b[3]}, {b[0], b[3]}};
+        for (int start = 0; start < 4; ++start) {
+            for (int step : {1, 3}) {
+                std::vector<CPlanPoint> ring;
+                for (int k = 0; k < 4; ++k)
+                    ring.push_back(corners[(start + k * step) % 4]);
+                // The same outline with a point halfway along its first side (rounded down,
+                // so on the side for sides of odd length too).
+                std::vector<CPlanPoint> pieces = ring;
+                pieces.insert(pieces.begin() + 1, CPlanPoint(ring[0].x + (ring[1].x - ring[0].x) / 2,
+                                                             ring[0].y + (ring[1].y - ring[0].y) / 2));
+                const auto check = [&](int x, int y) {
+                    SCOPED_TRACE(testing::Message() << b[0] << "," << b[1] << " " << b[2] << "," << b[3] << " start "
+                                                    << start << " step " << step << " at " << x << "," << y);
+                    EXPECT_EQ(pointInPolygon(x, y, ring.data(), 4), pointInPolygon(x, y, pieces.data(), 5));
+                };
+                for (int x : {b[0] - 2, b[0] - 1, b[0], b[0] + 1, (b[0] + b[2]) / 2, b[2] - 1, b[2], b[2] + 1, b[2] + 2})
+                    for (int y : {b[1] - 2, b[1] - 1, b[1], b[1] + 1, (b[1] + b[3]) / 2, b[3] - 1, b[3], b[3] + 1, b[3] + 2})
+                        check(x, y);
+            }
+        }
     }
 }

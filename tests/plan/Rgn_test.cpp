@@ -313,3 +313,82 @@ TEST_F(RgnTest, AnUprightRectangleInPiecesIsTheRegionOfItsPolygon)
         check(ring);
     }
 }
+
+// A polygon whose sides are all horizontal or vertical (a room's outline with jogs, a floor's
+// outline with the spikes a node near a corner leaves) is made a band of rows at a time when
+// filled odd-even: it must be the very region Qt makes of the polygon, cell for cell and
+// rectangle for rectangle, from every start, both ways round, closed or not, under both
+// fill modes.
+TEST_F(RgnTest, APolygonWithUprightSidesIsQtsRegionOfIt)
+{
+    const auto check = [](const std::vector<CPlanPoint>& ring) {
+        const int n = int(ring.size());
+        for (int start = 0; start < n; ++start) {
+            for (int step : {1, -1}) {
+                for (bool closed : {false, true}) {
+                    for (int mode : {ALTERNATE, WINDING}) {
+                        std::vector<CPlanPoint> pts;
+                        QPolygon polygon;
+                        for (int k = 0; k < n; ++k)
+                            pts.push_back(ring[size_t(((start + k * step) % n + n) % n)]);
+                        if (closed)
+                            pts.push_back(pts.front());
+                        std::string where;
+                        for (const CPlanPoint& p : pts) {
+                            polygon.append(QPoint(p.x, p.y));
+                            where += std::to_string(p.x) + "," + std::to_string(p.y) + " ";
+                        }
+                        SCOPED_TRACE(where + "mode " + std::to_string(mode));
+                        CRgn r;
+                        ASSERT_TRUE(r.createPolygonRgn(pts.data(), int(pts.size()), mode));
+                        EXPECT_EQ(r.handle().region(),
+                                  QRegion(polygon, mode == ALTERNATE ? Qt::OddEvenFill : Qt::WindingFill));
+                    }
+                }
+            }
+        }
+    };
+    const std::vector<std::vector<CPlanPoint>> rings = {
+        // L, U, a notch, a jog, a step.
+        {{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}},
+        {{0, 0}, {3, 0}, {3, 7}, {7, 7}, {7, 0}, {10, 0}, {10, 10}, {0, 10}},
+        {{0, 0}, {4, 0}, {4, 2}, {6, 2}, {6, 0}, {10, 0}, {10, 10}, {0, 10}},
+        {{0, 0}, {10, 0}, {10, 6}, {12, 6}, {12, 10}, {0, 10}},
+        {{-40, -30}, {0, -30}, {0, 0}, {40, 0}, {40, 30}, {-40, 30}},
+        // Floor outlines of rooms with nodes close to a corner: spikes of no width.
+        {{2416, 16}, {2714, 16}, {2714, 210}, {2714, 384}, {2410, 384}, {2416, 384}},
+        {{6316, 16}, {6724, 16}, {6724, 244}, {6450, 244}, {6316, 244}, {6316, 250}},
+        {{4806, 960}, {4806, 966}, {4980, 966}, {5034, 966}, {5034, 1284}, {4806, 1284}},
+        {{4806, 2400}, {4806, 2316}, {5020, 2316}, {5024, 2316}, {5024, 2684}, {5030, 2684}, {4806, 2684}},
+        // Two squares touching at a corner, one crossing itself, one walked twice, a
+        // piece of no length, a flat one, two points.
+        {{0, 0}, {10, 0}, {10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}, {0, 10}},
+        {{0, 0}, {10, 0}, {10, 10}, {5, 10}, {5, -5}, {2, -5}, {2, 5}, {0, 5}},
+        {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}, {0, 10}},
+        {{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}},
+        {{0, 0}, {10, 0}, {20, 0}},
+        {{0, 0}, {0, 10}},
+        // Taller than Qt's own scan is used for.
+        {{0, 0}, {50, 0}, {50, 2400}, {30, 2400}, {30, 1200}, {0, 1200}},
+    };
+    for (const std::vector<CPlanPoint>& ring : rings)
+        check(ring);
+    // And rings that wander: level and upright steps in turn, crossing themselves freely.
+    unsigned state = 11;
+    const auto next = [&state](int n) {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 8) % unsigned(n));
+    };
+    for (int round = 0; round < 60; ++round) {
+        std::vector<CPlanPoint> ring{{0, 0}};
+        const int turns = 2 + next(5);
+        for (int k = 0; k < turns; ++k) {
+            const CPlanPoint last = ring.back();
+            ring.emplace_back(last.x + next(41) - 20, last.y);
+            ring.emplace_back(ring.back().x, last.y + next(41) - 20);
+        }
+        // Back to the start's column; the closing side is then upright.
+        ring.emplace_back(0, ring.back().y);
+        check(ring);
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "Scene/Ceiling.h"
 #include "Scene/Floor.h"
+#include "Scene/SurfaceRegions.h"
 #include "Scene/Utils.h"
 #include "rooms/RoomDetection.h"
 #include "walledit/WallSplitting.h"
@@ -9,8 +10,11 @@
 
 #include <QVector>
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using fixtures::HouseTest;
@@ -309,6 +313,112 @@ TEST_F(RoomDetectionTest, AFreeStandingWallKeepsTheRoomAsItWas)
     EXPECT_FALSE(room->relatedWalls.contains(house->walls[4]));
 }
 
+// The floor of a rectangular room lies 1 cm inside the faces of its square walls, whole
+// centimetres at every corner, whatever the room's proportions.
+TEST_F(RoomDetectionTest, ARectangularRoomsFloorFollowsTheWallFaces)
+{
+    const std::array<int, 2> sizes[] = {{400, 400}, {100, 110}, {300, 230}, {1000, 470}, {9600, 9600}, {2710, 90}};
+    for (const auto& size : sizes) {
+        const int w = size[0], h = size[1];
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        SetUp();
+        wall(0, 0, w, 0);
+        wall(w, 0, w, h);
+        wall(w, h, 0, h);
+        wall(0, h, 0, 0);
+        detect();
+        ASSERT_EQ(house->rooms.size(), 1);
+        const CRoom* room = house->rooms[0];
+        ASSERT_EQ(room->innerOutline.size(), 5u);
+        std::vector<std::pair<int, int>> corners;
+        for (int k = 0; k < 4; ++k)
+            corners.emplace_back(room->innerOutline[size_t(k)].x, room->innerOutline[size_t(k)].y);
+        std::sort(corners.begin(), corners.end());
+        EXPECT_EQ(corners, (std::vector<std::pair<int, int>>{{16, 16}, {16, h - 16}, {w - 16, 16}, {w - 16, h - 16}}));
+        EXPECT_EQ(room->getArea(), double(w - 32) * (h - 32));
+        EXPECT_EQ(room->innerRegion.handle().region(), QRegion(16, 16, w - 32, h - 32));
+        TearDown();
+    }
+    SetUp();
+}
+
+// A room's floor and ceiling are cut into the triangles of its outline, the ceiling taking
+// the floor's: the same triangles the ceiling cuts for itself, on an L and a U.
+TEST_F(RoomDetectionTest, ARoomsCeilingHasTheTrianglesOfItsOutline)
+{
+    const std::vector<std::vector<std::array<int, 2>>> outlines = {
+        {{0, 0}, {600, 0}, {600, 300}, {300, 300}, {300, 500}, {0, 500}},
+        {{0, 0}, {200, 0}, {200, 300}, {400, 300}, {400, 0}, {600, 0}, {600, 500}, {0, 500}},
+    };
+    for (const auto& outline : outlines) {
+        SetUp();
+        for (size_t k = 0; k < outline.size(); ++k) {
+            const auto& a = outline[k];
+            const auto& b = outline[(k + 1) % outline.size()];
+            wall(a[0], a[1], b[0], b[1]);
+        }
+        detect();
+        ASSERT_EQ(house->rooms.size(), 1);
+        const CRoom* room = house->rooms[0];
+        ASSERT_EQ(house->roomCeilings.size(), 1);
+        ASSERT_EQ(house->roomFloors.size(), 1);
+        const CCeiling* ceiling = house->roomCeilings[0];
+        EXPECT_EQ(ceiling->triangles.size(), size_t(3 * (outline.size() - 2)));
+        EXPECT_EQ(ceiling->triangles, house->roomFloors[0]->triangles);
+        CCeiling alone;
+        alone.setPolygon(room->outline.data(), room->outlineCount, room->region, room->getCeilingHeight());
+        EXPECT_EQ(ceiling->triangles, alone.triangles);
+        TearDown();
+    }
+    SetUp();
+}
+
+// Two walls that meet a wall 10 cm apart from opposite sides each end inside the other's
+// footprint: the rooms on both sides stay square, their sides along the walls' axes.
+TEST_F(RoomDetectionTest, WallsMeetingAWallCloseTogetherFromOppositeSidesLeaveSquareRooms)
+{
+    struct Case
+    {
+        const char* name;
+        std::array<int, 4> left, right;
+    };
+    const Case cases[] = {
+        {"both drawn rightwards", {0, 200, 300, 200}, {300, 210, 600, 210}},
+        {"both drawn leftwards", {300, 200, 0, 200}, {600, 210, 300, 210}},
+        {"drawn towards each other", {0, 200, 300, 200}, {600, 210, 300, 210}},
+        {"drawn away from each other", {300, 200, 0, 200}, {300, 210, 600, 210}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        wall(0, 0, 600, 0);
+        wall(600, 0, 600, 400);
+        wall(600, 400, 0, 400);
+        wall(0, 400, 0, 0);
+        wall(300, 0, 300, 400);
+        wall(c.left[0], c.left[1], c.left[2], c.left[3]);
+        wall(c.right[0], c.right[1], c.right[2], c.right[3]);
+        detect();
+        ASSERT_EQ(house->rooms.size(), 4);
+        for (const CRoom* room : house->rooms) {
+            ASSERT_GE(room->nodeCount, 4);
+            for (int k = 0; k < room->nodeCount; ++k) {
+                const CPlanPoint a = room->nodes[size_t(k)];
+                const CPlanPoint b = room->nodes[size_t(k) + 1];
+                EXPECT_TRUE(a.x == b.x || a.y == b.y) << a.x << "," << a.y << " to " << b.x << "," << b.y;
+            }
+        }
+        // 300 wide: 200 and 200 on the left, 210 and 190 on the right; inside the faces
+        // (walls 30 thick, the floor 1 cm off them) 268 wide and 32 less high.
+        EXPECT_EQ(axisAreas(), (std::vector<double>{300.0 * 190, 300.0 * 200, 300.0 * 200, 300.0 * 210}));
+        EXPECT_EQ(areas(), (std::vector<double>{268.0 * 158, 268.0 * 168, 268.0 * 168, 268.0 * 178}));
+        EXPECT_EQ(roomAt(450, 300)->region.handle().region(), QRegion(300, 210, 300, 190));
+        EXPECT_EQ(roomAt(150, 100)->region.handle().region(), QRegion(0, 0, 300, 200));
+        TearDown();
+    }
+    SetUp();
+}
+
 TEST_F(RoomDetectionTest, WallsThatEncloseNothingGiveNoRoom)
 {
     wall(0, 0, 400, 0);
@@ -533,6 +643,35 @@ TEST(RoomDetectionWithoutHouse, DoesNothing)
 class SurfaceRulesTest : public HouseTest
 {
 };
+
+// A new surface is compared, in the old surfaces' order, with those whose bounds meet its
+// own, up to the first that is the same region or holds it; old surfaces that only share a
+// grid cell with it are not listed.
+TEST_F(SurfaceRulesTest, ANewSurfaceIsComparedWithTheOldOnesItsBoundsMeet)
+{
+    std::vector<QRegion> old;
+    for (int i = 0; i < 6; ++i)
+        old.emplace_back(i * 100, 0, 100, 100);
+    old.emplace_back(150, 0, 200, 100);
+    const HouseSurfaces::OldSurfaces surfaces(old, std::vector<bool>(old.size(), true));
+    struct Case
+    {
+        const char* name;
+        QRect fresh;
+        std::vector<std::pair<int, int>> codes;
+    };
+    const Case cases[] = {
+        {"the same as one", QRect(200, 0, 100, 100), {{2, 1}}},
+        {"within one", QRect(120, 0, 60, 100), {{1, 0}}},
+        {"across two, within a third", QRect(150, 0, 100, 100), {{1, -3}, {2, -3}, {6, 0}}},
+        {"beside them all", QRect(700, 0, 100, 100), {}},
+        {"holding two", QRect(390, 0, 220, 100), {{3, -3}, {4, -2}, {5, -2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(surfaces.codes(QRegion(c.fresh)), c.codes);
+    }
+}
 
 // Old and new surfaces compare by their cells: two rectangles by their corners, anything
 // else (an L of two rectangles here) by region operations; both must give the same codes.
