@@ -56,19 +56,13 @@ void CCeiling::setPolygon(const CPlanPoint* points, int count, const CRgn& roomR
 {
     if (!points || count < 0)
         count = 0;
-    polygon.assign(points, points + count);
-    height = ceilingHeight;
-
-    // An independent copy: the room may release its region while the ceiling lives on.
-    if (region.createRectRgn(0, 0, 0, 0))
-        region.copyRgn(&roomRegion);
-
     std::vector<int> ring(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         ring[static_cast<size_t>(i)] = i;
-    triangles.clear();
+    std::vector<int> cut;
     // Whatever triangles were made stay, whether or not the whole polygon was cut.
-    Utils::triangulate(polygon.data(), count, ring, triangles);
+    Utils::triangulate(points, count, ring, cut);
+    setPolygon(points, count, roomRegion, ceilingHeight, cut);
 }
 
 void CCeiling::buildMesh()
