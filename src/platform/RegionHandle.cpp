@@ -31,13 +31,37 @@ bool isRectilinear(const QPolygon& polygon)
 
 } // namespace
 
+// A region made as one rectangle keeps only the rectangle: Qt's one-rectangle region costs
+// two allocations, and most rectangles (rooms' and walls' edge parts) are never combined.
+// Every read gives the same cells as the QRegion the rectangle makes.
 struct RegionHandle::Storage {
     explicit Storage(QRegion r) : region(std::move(r)) { ++g_liveStorages; }
+    explicit Storage(const QRect& r) : rect(r), isRect(true) { ++g_liveStorages; }
     ~Storage() { --g_liveStorages; }
     Storage(const Storage&) = delete;
     Storage& operator=(const Storage&) = delete;
 
+    // The cells as a QRegion (made from the rectangle when that is all there is).
+    QRegion cells() const { return isRect ? QRegion(rect) : region; }
+    bool isEmpty() const { return isRect ? false : region.isEmpty(); }
+    void assign(QRegion r)
+    {
+        region = std::move(r);
+        isRect = false;
+    }
+    void assignFrom(const Storage& other)
+    {
+        if (&other == this)
+            return;
+        region = other.region;
+        rect = other.rect;
+        isRect = other.isRect;
+    }
+
     QRegion region;
+    // Not empty when isRect.
+    QRect rect;
+    bool isRect = false;
     bool released = false;
 };
 
@@ -94,7 +118,7 @@ RegionHandle RegionHandle::createRect(int left, int top, int right, int bottom)
         std::swap(top, bottom);
     if (left == right || top == bottom)
         return make(QRegion());
-    return make(QRegion(left, top, right - left, bottom - top));
+    return RegionHandle(std::make_shared<Storage>(QRect(left, top, right - left, bottom - top)));
 }
 
 bool RegionHandle::isValid() const
@@ -113,12 +137,14 @@ int complexityOf(const QRegion& r)
 
 int RegionHandle::complexity() const
 {
-    return isValid() ? complexityOf(m_storage->region) : RGN_ERROR;
+    if (!isValid())
+        return RGN_ERROR;
+    return m_storage->isRect ? SIMPLEREGION : complexityOf(m_storage->region);
 }
 
 QRegion RegionHandle::region() const
 {
-    return isValid() ? m_storage->region : QRegion();
+    return isValid() ? m_storage->cells() : QRegion();
 }
 
 int RegionHandle::combine(const RegionHandle& destination, const RegionHandle& a,
@@ -126,32 +152,32 @@ int RegionHandle::combine(const RegionHandle& destination, const RegionHandle& a
 {
     if (!destination.isValid() || !a.isValid())
         return RGN_ERROR;
-    const QRegion& ra = a.m_storage->region;
-    QRegion result;
     if (mode == RGN_COPY) {
-        result = ra;
-    } else {
-        if (!b.isValid())
-            return RGN_ERROR;
-        const QRegion& rb = b.m_storage->region;
-        switch (mode) {
-        case RGN_AND:
-            result = ra.intersected(rb);
-            break;
-        case RGN_OR:
-            result = ra.united(rb);
-            break;
-        case RGN_XOR:
-            result = ra.xored(rb);
-            break;
-        case RGN_DIFF:
-            result = ra.subtracted(rb);
-            break;
-        default:
-            return RGN_ERROR;
-        }
+        destination.m_storage->assignFrom(*a.m_storage);
+        return destination.complexity();
     }
-    destination.m_storage->region = std::move(result);
+    if (!b.isValid())
+        return RGN_ERROR;
+    const QRegion ra = a.m_storage->cells();
+    const QRegion rb = b.m_storage->cells();
+    QRegion result;
+    switch (mode) {
+    case RGN_AND:
+        result = ra.intersected(rb);
+        break;
+    case RGN_OR:
+        result = ra.united(rb);
+        break;
+    case RGN_XOR:
+        result = ra.xored(rb);
+        break;
+    case RGN_DIFF:
+        result = ra.subtracted(rb);
+        break;
+    default:
+        return RGN_ERROR;
+    }
+    destination.m_storage->assign(std::move(result));
     return complexityOf(destination.m_storage->region);
 }
 
@@ -159,12 +185,27 @@ bool RegionHandle::equal(const RegionHandle& a, const RegionHandle& b)
 {
     if (!a.isValid() || !b.isValid())
         return false;
-    return a.m_storage->region == b.m_storage->region;
+    const Storage& sa = *a.m_storage;
+    const Storage& sb = *b.m_storage;
+    if (sa.isRect && sb.isRect)
+        return sa.rect == sb.rect;
+    if (sa.isRect != sb.isRect && (sa.isEmpty() || sb.isEmpty()))
+        return false;
+    return sa.cells() == sb.cells();
+}
+
+QRect RegionHandle::boundingRect() const
+{
+    if (!isValid())
+        return QRect();
+    return m_storage->isRect ? m_storage->rect : m_storage->region.boundingRect();
 }
 
 bool RegionHandle::contains(int x, int y) const
 {
-    return isValid() && m_storage->region.contains(QPoint(x, y));
+    if (!isValid())
+        return false;
+    return m_storage->isRect ? m_storage->rect.contains(QPoint(x, y)) : m_storage->region.contains(QPoint(x, y));
 }
 
 bool RegionHandle::release()
@@ -172,7 +213,7 @@ bool RegionHandle::release()
     if (!isValid())
         return false;
     m_storage->released = true;
-    m_storage->region = QRegion();
+    m_storage->assign(QRegion());
     m_storage.reset();
     return true;
 }
