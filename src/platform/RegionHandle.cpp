@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -33,6 +34,8 @@ bool isRectilinear(const QPolygon& polygon)
 
 // A region made as one rectangle keeps only the rectangle: Qt's one-rectangle region costs
 // two allocations, and most rectangles (rooms' and walls' edge parts) are never combined.
+// The QRegion is made the first time it is read and kept, so reading a rectangle again and
+// again (detection comparing the rooms in place) copies it as cheaply as any region.
 // Every read gives the same cells as the QRegion the rectangle makes.
 struct RegionHandle::Storage {
     explicit Storage(QRegion r) : region(std::move(r)) { ++g_liveStorages; }
@@ -41,27 +44,49 @@ struct RegionHandle::Storage {
     Storage(const Storage&) = delete;
     Storage& operator=(const Storage&) = delete;
 
-    // The cells as a QRegion (made from the rectangle when that is all there is).
-    QRegion cells() const { return isRect ? QRegion(rect) : region; }
+    // The cells as a QRegion. Readers may share a region across threads (changes are made
+    // under the document lock), so the rectangle's QRegion is made under the storage's lock.
+    QRegion cells() const
+    {
+        if (!isRect)
+            return region;
+        std::lock_guard<std::mutex> hold(madeLock);
+        if (!made) {
+            region = QRegion(rect);
+            made = true;
+        }
+        return region;
+    }
     bool isEmpty() const { return isRect ? false : region.isEmpty(); }
     void assign(QRegion r)
     {
         region = std::move(r);
         isRect = false;
+        made = false;
     }
     void assignFrom(const Storage& other)
     {
         if (&other == this)
             return;
-        region = other.region;
+        if (other.isRect) {
+            std::lock_guard<std::mutex> hold(other.madeLock);
+            region = other.region;
+            made = other.made;
+        } else {
+            region = other.region;
+            made = false;
+        }
         rect = other.rect;
         isRect = other.isRect;
     }
 
-    QRegion region;
+    // A rectangle's QRegion once made (made), otherwise the cells.
+    mutable QRegion region;
     // Not empty when isRect.
     QRect rect;
     bool isRect = false;
+    mutable bool made = false;
+    mutable std::mutex madeLock;
     bool released = false;
 };
 

@@ -279,6 +279,18 @@ TEST_F(RegionHandleTest, RectanglesReadAsQtRegionsOfTheSameCells)
         EXPECT_EQ(RegionHandle::combine(copy, handle, RegionHandle(), RGN_COPY), handle.complexity());
         EXPECT_EQ(copy.region(), expected);
         EXPECT_TRUE(RegionHandle::equal(copy, handle));
+        // A rectangle already read takes another's cells, read or not yet read.
+        for (bool readFirst : {false, true}) {
+            const RegionHandle source = RegionHandle::createRect(r.left, r.top, r.right, r.bottom);
+            if (readFirst)
+                (void)source.region();
+            const RegionHandle target = RegionHandle::createRect(-5, -5, 5, 5);
+            EXPECT_EQ(target.region(), QRegion(-5, -5, 10, 10));
+            RegionHandle::combine(target, source, RegionHandle(), RGN_COPY);
+            EXPECT_EQ(target.region(), expected);
+            EXPECT_EQ(target.boundingRect(), expected.boundingRect());
+            EXPECT_EQ(target.contains(-5, -5), expected.contains(QPoint(-5, -5)));
+        }
         const RegionHandle self = RegionHandle::createRect(r.left, r.top, r.right, r.bottom);
         RegionHandle::combine(self, self, square(0, 0, 50), RGN_OR);
         EXPECT_EQ(self.region(), expected.united(QRegion(0, 0, 50, 50)));
