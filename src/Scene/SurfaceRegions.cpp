@@ -33,7 +33,7 @@ PlanBoxGrid gridOf(const std::vector<QRect>& bounds)
 // The cells' bounding rectangle of a region (empty for none).
 QRect boundsOf(const CRgn& region)
 {
-    return region.handle().region().boundingRect();
+    return region.handle().boundingRect();
 }
 
 // The comparison codes of two regions, a the old surface's and b the new one's.

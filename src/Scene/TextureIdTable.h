@@ -1,6 +1,7 @@
 #pragma once
 #include <GL/glew.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -22,7 +23,7 @@ public:
     explicit operator bool() const { return m_ids != nullptr; }
 
     // Number of entries (0 for no table).
-    int size() const { return m_ids ? static_cast<int>(m_ids->size()) : 0; }
+    int size() const { return m_ids ? m_ids->size : 0; }
     // First entry, or null for no table.
     GLuint* data() { return m_ids ? m_ids->data() : nullptr; }
     const GLuint* data() const { return m_ids ? m_ids->data() : nullptr; }
@@ -46,5 +47,17 @@ public:
     friend bool operator!=(const CTextureIdTable& a, const CTextureIdTable& b) { return !(a == b); }
 
 private:
-    std::shared_ptr<std::vector<GLuint>> m_ids;
+    // The names, in place up to the 20 every room, floor, ceiling and wall takes, so that
+    // such a table is a single allocation with its count (scene objects make one each).
+    struct Names {
+        static constexpr int inPlace = 20;
+        explicit Names(int count);
+        GLuint* data() { return more.empty() ? first.data() : more.data(); }
+        const GLuint* data() const { return more.empty() ? first.data() : more.data(); }
+
+        int size;
+        std::array<GLuint, inPlace> first{};
+        std::vector<GLuint> more;
+    };
+    std::shared_ptr<Names> m_ids;
 };

@@ -44,7 +44,9 @@ void RegionSearch::regionSearchReset()
     m_sizeCounts.clear();
     m_edgesLeft = 0;
     m_pointIndex.clear();
-    m_adjacent.clear();
+    m_links.clear();
+    m_firstLink.clear();
+    m_lastLink.clear();
     m_angleAB.clear();
     m_angleBA.clear();
     m_visitedOpen.clear();
@@ -58,7 +60,9 @@ void RegionSearch::regionSearchReset()
 void RegionSearch::regionSearchReserve(int points, int edges)
 {
     m_points.reserve(std::size_t(std::max(points, 0)));
-    m_adjacent.reserve(std::size_t(std::max(points, 0)));
+    m_firstLink.reserve(std::size_t(std::max(points, 0)));
+    m_lastLink.reserve(std::size_t(std::max(points, 0)));
+    m_links.reserve(2 * std::size_t(std::max(edges, 0)));
     m_pointIndex.reserve(std::size_t(std::max(points, 0)));
     m_edges.reserve(std::size_t(std::max(edges, 0)));
 }
@@ -70,8 +74,8 @@ int RegionSearch::regionSearchAddPoint(int x, int y)
         return found->second;
     const int index = int(m_points.size());
     m_points.push_back({x, y, 0});
-    // Most plan points join two to four edges.
-    m_adjacent.emplace_back().reserve(4);
+    m_firstLink.push_back(-1);
+    m_lastLink.push_back(-1);
     m_pointIndex.emplace(pointKey(x, y), index);
     return index;
 }
@@ -83,10 +87,21 @@ int RegionSearch::regionSearchAddEdge(int a, int b)
         return -1;
     const int index = int(m_edges.size());
     m_edges.push_back({a, b, 0, 0});
-    m_adjacent[a].push_back(index);
+    linkEdge(a, index);
     if (b != a)
-        m_adjacent[b].push_back(index);
+        linkEdge(b, index);
     return index + 1;
+}
+
+void RegionSearch::linkEdge(int point, int edge)
+{
+    const int link = int(m_links.size());
+    m_links.push_back({edge, -1});
+    if (m_lastLink[point] >= 0)
+        m_links[std::size_t(m_lastLink[point])].next = link;
+    else
+        m_firstLink[point] = link;
+    m_lastLink[point] = link;
 }
 
 void RegionSearch::regionSearchRun()
@@ -208,7 +223,8 @@ double RegionSearch::regionSearchNextEdge(int from, int at, int arrival, int* ne
     double best = kNoTurn;
     int choice = -1;
     int choiceEdge = -1;
-    for (int index : m_adjacent[at]) {
+    for (int link = m_firstLink[at]; link >= 0; link = m_links[std::size_t(link)].next) {
+        const int index = m_links[std::size_t(link)].edge;
         const Edge& e = m_edges[index];
         int candidate;
         if (e.a == at && e.b != from)

@@ -122,8 +122,17 @@ private:
 
     // Lookup of points by position.
     std::unordered_map<std::uint64_t, int> m_pointIndex;
-    // Edges at each point, in the order they were added.
-    std::vector<std::vector<int>> m_adjacent;
+    // Edges at each point, in the order they were added: a chain of links through one list
+    // (a list of its own for every point was two thirds of the search's allocations).
+    struct Link {
+        int edge;
+        int next; // -1 at the chain's end
+    };
+    std::vector<Link> m_links;
+    // Each point's first and last link (-1 for none).
+    std::vector<int> m_firstLink;
+    std::vector<int> m_lastLink;
+    void linkEdge(int point, int edge);
     // Direction angle of each edge from a to b and from b to a (filled by the run).
     std::vector<double> m_angleAB;
     std::vector<double> m_angleBA;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -31,13 +32,61 @@ bool isRectilinear(const QPolygon& polygon)
 
 } // namespace
 
+// A region made as one rectangle keeps only the rectangle: Qt's one-rectangle region costs
+// two allocations, and most rectangles (rooms' and walls' edge parts) are never combined.
+// The QRegion is made the first time it is read and kept, so reading a rectangle again and
+// again (detection comparing the rooms in place) copies it as cheaply as any region.
+// Every read gives the same cells as the QRegion the rectangle makes.
 struct RegionHandle::Storage {
     explicit Storage(QRegion r) : region(std::move(r)) { ++g_liveStorages; }
+    explicit Storage(const QRect& r) : rect(r), isRect(true) { ++g_liveStorages; }
     ~Storage() { --g_liveStorages; }
     Storage(const Storage&) = delete;
     Storage& operator=(const Storage&) = delete;
 
-    QRegion region;
+    // The cells as a QRegion. Readers may share a region across threads (changes are made
+    // under the document lock), so the rectangle's QRegion is made under the storage's lock.
+    QRegion cells() const
+    {
+        if (!isRect)
+            return region;
+        std::lock_guard<std::mutex> hold(madeLock);
+        if (!made) {
+            region = QRegion(rect);
+            made = true;
+        }
+        return region;
+    }
+    bool isEmpty() const { return isRect ? false : region.isEmpty(); }
+    void assign(QRegion r)
+    {
+        region = std::move(r);
+        isRect = false;
+        made = false;
+    }
+    void assignFrom(const Storage& other)
+    {
+        if (&other == this)
+            return;
+        if (other.isRect) {
+            std::lock_guard<std::mutex> hold(other.madeLock);
+            region = other.region;
+            made = other.made;
+        } else {
+            region = other.region;
+            made = false;
+        }
+        rect = other.rect;
+        isRect = other.isRect;
+    }
+
+    // A rectangle's QRegion once made (made), otherwise the cells.
+    mutable QRegion region;
+    // Not empty when isRect.
+    QRect rect;
+    bool isRect = false;
+    mutable bool made = false;
+    mutable std::mutex madeLock;
     bool released = false;
 };
 
@@ -94,7 +143,7 @@ RegionHandle RegionHandle::createRect(int left, int top, int right, int bottom)
         std::swap(top, bottom);
     if (left == right || top == bottom)
         return make(QRegion());
-    return make(QRegion(left, top, right - left, bottom - top));
+    return RegionHandle(std::make_shared<Storage>(QRect(left, top, right - left, bottom - top)));
 }
 
 bool RegionHandle::isValid() const
@@ -113,12 +162,14 @@ int complexityOf(const QRegion& r)
 
 int RegionHandle::complexity() const
 {
-    return isValid() ? complexityOf(m_storage->region) : RGN_ERROR;
+    if (!isValid())
+        return RGN_ERROR;
+    return m_storage->isRect ? SIMPLEREGION : complexityOf(m_storage->region);
 }
 
 QRegion RegionHandle::region() const
 {
-    return isValid() ? m_storage->region : QRegion();
+    return isValid() ? m_storage->cells() : QRegion();
 }
 
 int RegionHandle::combine(const RegionHandle& destination, const RegionHandle& a,
@@ -126,32 +177,32 @@ int RegionHandle::combine(const RegionHandle& destination, const RegionHandle& a
 {
     if (!destination.isValid() || !a.isValid())
         return RGN_ERROR;
-    const QRegion& ra = a.m_storage->region;
-    QRegion result;
     if (mode == RGN_COPY) {
-        result = ra;
-    } else {
-        if (!b.isValid())
-            return RGN_ERROR;
-        const QRegion& rb = b.m_storage->region;
-        switch (mode) {
-        case RGN_AND:
-            result = ra.intersected(rb);
-            break;
-        case RGN_OR:
-            result = ra.united(rb);
-            break;
-        case RGN_XOR:
-            result = ra.xored(rb);
-            break;
-        case RGN_DIFF:
-            result = ra.subtracted(rb);
-            break;
-        default:
-            return RGN_ERROR;
-        }
+        destination.m_storage->assignFrom(*a.m_storage);
+        return destination.complexity();
     }
-    destination.m_storage->region = std::move(result);
+    if (!b.isValid())
+        return RGN_ERROR;
+    const QRegion ra = a.m_storage->cells();
+    const QRegion rb = b.m_storage->cells();
+    QRegion result;
+    switch (mode) {
+    case RGN_AND:
+        result = ra.intersected(rb);
+        break;
+    case RGN_OR:
+        result = ra.united(rb);
+        break;
+    case RGN_XOR:
+        result = ra.xored(rb);
+        break;
+    case RGN_DIFF:
+        result = ra.subtracted(rb);
+        break;
+    default:
+        return RGN_ERROR;
+    }
+    destination.m_storage->assign(std::move(result));
     return complexityOf(destination.m_storage->region);
 }
 
@@ -159,12 +210,27 @@ bool RegionHandle::equal(const RegionHandle& a, const RegionHandle& b)
 {
     if (!a.isValid() || !b.isValid())
         return false;
-    return a.m_storage->region == b.m_storage->region;
+    const Storage& sa = *a.m_storage;
+    const Storage& sb = *b.m_storage;
+    if (sa.isRect && sb.isRect)
+        return sa.rect == sb.rect;
+    if (sa.isRect != sb.isRect && (sa.isEmpty() || sb.isEmpty()))
+        return false;
+    return sa.cells() == sb.cells();
+}
+
+QRect RegionHandle::boundingRect() const
+{
+    if (!isValid())
+        return QRect();
+    return m_storage->isRect ? m_storage->rect : m_storage->region.boundingRect();
 }
 
 bool RegionHandle::contains(int x, int y) const
 {
-    return isValid() && m_storage->region.contains(QPoint(x, y));
+    if (!isValid())
+        return false;
+    return m_storage->isRect ? m_storage->rect.contains(QPoint(x, y)) : m_storage->region.contains(QPoint(x, y));
 }
 
 bool RegionHandle::release()
@@ -172,7 +238,7 @@ bool RegionHandle::release()
     if (!isValid())
         return false;
     m_storage->released = true;
-    m_storage->region = QRegion();
+    m_storage->assign(QRegion());
     m_storage.reset();
     return true;
 }

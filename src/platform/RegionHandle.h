@@ -156,6 +156,8 @@ public:
     int complexity() const;
     // A copy of the cells (empty for an invalid handle).
     QRegion region() const;
+    // The cells' bounding rectangle, region().boundingRect() without the copy.
+    QRect boundingRect() const;
 
     // Handles are equal when they refer to the same region.
     friend bool operator==(const RegionHandle& a, const RegionHandle& b)

@@ -33,7 +33,7 @@ inline std::int64_t squaredDistance(const CPlanPoint& a, const CPlanPoint& b)
 using RectKey = std::tuple<int, int, int, int>;
 inline RectKey keyOf(const CRgn& region)
 {
-    const QRect r = region.handle().region().boundingRect();
+    const QRect r = region.handle().boundingRect();
     return RectKey(r.left(), r.top(), r.right(), r.bottom());
 }
 

@@ -304,3 +304,25 @@ TEST(TextureIdTable, SharedStorage)
     EXPECT_EQ(table.shareCount(), 1);
     EXPECT_EQ(CTextureIdTable(-5).size(), 0);
 }
+
+// Tables up to the size kept in place and beyond it: every entry starts at 0, keeps its own
+// value, is seen through every handle, and at() stops at the end.
+TEST(TextureIdTable, EveryEntryOfSmallAndLargeTables)
+{
+    for (int size : {1, 19, 20, 21, 100}) {
+        SCOPED_TRACE(size);
+        CTextureIdTable table(size);
+        const CTextureIdTable handle = table;
+        ASSERT_EQ(table.size(), size);
+        for (int i = 0; i < size; ++i)
+            EXPECT_EQ(table.at(i), 0u);
+        for (int i = 0; i < size; ++i)
+            table[i] = GLuint(1000 + i);
+        for (int i = 0; i < size; ++i) {
+            EXPECT_EQ(handle[i], GLuint(1000 + i));
+            EXPECT_EQ(handle.data()[i], GLuint(1000 + i));
+        }
+        EXPECT_EQ(handle.at(size), 0u);
+        EXPECT_EQ(handle.at(-1), 0u);
+    }
+}

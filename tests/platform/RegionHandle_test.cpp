@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -215,4 +216,87 @@ TEST_F(RegionHandleTest, ReleaseReachesEveryHandleAndStorageIsCounted)
         EXPECT_EQ(RegionHandle::liveStorageCount(), before + 1);
     }
     EXPECT_EQ(RegionHandle::liveStorageCount(), before);
+}
+
+// A rectangle's handle keeps only its corners until it is combined: every read of it (cells,
+// result code, equality with rectangles, polygons and empty regions, each combination and a
+// copy) must give what Qt's own region of the same rectangle gives.
+TEST_F(RegionHandleTest, RectanglesReadAsQtRegionsOfTheSameCells)
+{
+    struct Rect {
+        int left, top, right, bottom;
+    } rects[] = {
+        {0, 0, 100, 100}, {100, 100, 0, 0}, {-50, 20, 30, 21}, {10, 10, 10, 40},
+        {0, 0, 1, 1},     {50, -30, 150, 60}, {0, 100, 100, 200},
+    };
+    const auto qtRegion = [](const Rect& r) {
+        return QRegion(QRect(QPoint(std::min(r.left, r.right), std::min(r.top, r.bottom)),
+                             QPoint(std::max(r.left, r.right) - 1, std::max(r.top, r.bottom) - 1)));
+    };
+    const int modes[] = {RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF};
+    for (const Rect& r : rects) {
+        SCOPED_TRACE(testing::Message() << r.left << "," << r.top << " " << r.right << "," << r.bottom);
+        const RegionHandle handle = RegionHandle::createRect(r.left, r.top, r.right, r.bottom);
+        const QRegion expected = qtRegion(r);
+        EXPECT_EQ(handle.region(), expected);
+        EXPECT_EQ(handle.boundingRect(), expected.boundingRect());
+        EXPECT_EQ(handle.complexity(), expected.isEmpty() ? NULLREGION : SIMPLEREGION);
+        for (int y = -60; y <= 210; y += 10)
+            for (int x = -60; x <= 160; x += 10)
+                for (int d : {-1, 0, 1})
+                    EXPECT_EQ(handle.contains(x + d, y + d), expected.contains(QPoint(x + d, y + d)))
+                        << "at " << x + d << "," << y + d;
+
+        // The same cells made as a polygon are stored as a Qt region.
+        const QRect box = expected.boundingRect();
+        const RegionHandle asPolygon = polygon({box.topLeft(), {box.right() + 1, box.top()},
+                                                {box.right() + 1, box.bottom() + 1}, {box.left(), box.bottom() + 1}});
+        for (const Rect& other : rects) {
+            const RegionHandle otherRect = RegionHandle::createRect(other.left, other.top, other.right, other.bottom);
+            const QRegion otherCells = qtRegion(other);
+            EXPECT_EQ(RegionHandle::equal(handle, otherRect), expected == otherCells);
+            EXPECT_EQ(RegionHandle::equal(otherRect, handle), expected == otherCells);
+            for (int mode : modes) {
+                const RegionHandle result = RegionHandle::createRect(0, 0, 0, 0);
+                const int code = RegionHandle::combine(result, handle, otherRect, mode);
+                const QRegion want = mode == RGN_AND  ? expected.intersected(otherCells)
+                                     : mode == RGN_OR  ? expected.united(otherCells)
+                                     : mode == RGN_XOR ? expected.xored(otherCells)
+                                                       : expected.subtracted(otherCells);
+                EXPECT_EQ(result.region(), want) << "mode " << mode;
+                EXPECT_EQ(code, want.isEmpty() ? NULLREGION : want.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION);
+            }
+        }
+        if (!expected.isEmpty()) {
+            EXPECT_TRUE(RegionHandle::equal(handle, asPolygon));
+            EXPECT_TRUE(RegionHandle::equal(asPolygon, handle));
+        }
+        EXPECT_EQ(RegionHandle::equal(handle, emptyRect()), expected.isEmpty());
+        EXPECT_EQ(RegionHandle::equal(emptyRect(), handle), expected.isEmpty());
+
+        // A copy takes the cells, and combining into an operand reads it first.
+        const RegionHandle copy = square(500, 500, 10);
+        EXPECT_EQ(RegionHandle::combine(copy, handle, RegionHandle(), RGN_COPY), handle.complexity());
+        EXPECT_EQ(copy.region(), expected);
+        EXPECT_TRUE(RegionHandle::equal(copy, handle));
+        // A rectangle already read takes another's cells, read or not yet read.
+        for (bool readFirst : {false, true}) {
+            const RegionHandle source = RegionHandle::createRect(r.left, r.top, r.right, r.bottom);
+            if (readFirst)
+                (void)source.region();
+            const RegionHandle target = RegionHandle::createRect(-5, -5, 5, 5);
+            EXPECT_EQ(target.region(), QRegion(-5, -5, 10, 10));
+            RegionHandle::combine(target, source, RegionHandle(), RGN_COPY);
+            EXPECT_EQ(target.region(), expected);
+            EXPECT_EQ(target.boundingRect(), expected.boundingRect());
+            EXPECT_EQ(target.contains(-5, -5), expected.contains(QPoint(-5, -5)));
+        }
+        const RegionHandle self = RegionHandle::createRect(r.left, r.top, r.right, r.bottom);
+        RegionHandle::combine(self, self, square(0, 0, 50), RGN_OR);
+        EXPECT_EQ(self.region(), expected.united(QRegion(0, 0, 50, 50)));
+        EXPECT_EQ(self.boundingRect(), expected.united(QRegion(0, 0, 50, 50)).boundingRect());
+        EXPECT_EQ(RegionHandle::combine(self, handle, RegionHandle(), RGN_COPY), handle.complexity());
+        EXPECT_TRUE(RegionHandle::equal(self, handle));
+        EXPECT_EQ(self.region(), expected);
+    }
 }
