@@ -24,6 +24,9 @@ public:
     enum class Ends { WhenAsked, AfterThreeSteps };
 
     explicit ReportingWorker(Ends ends) : m_ends(ends) {}
+    // Deleted after its thread was waited for; taking the mutex once more shows that wait to a
+    // thread checker, which does not see inside Qt's own wait.
+    ~ReportingWorker() override { std::lock_guard<std::mutex> lock(m_mutex); }
 
     void askToStop()
     {
@@ -64,6 +67,9 @@ signals:
 protected:
     void run() override
     {
+        // Everything run() reads of the worker after its last report is read here or under the
+        // mutex, which the destructor takes once more.
+        const Ends ends = m_ends;
         for (int step = 1;; ++step) {
             bool stopAsked = false;
             {
@@ -80,7 +86,7 @@ protected:
                 m_steps = step;
                 m_changed.notify_all();
             }
-            if (m_ends == Ends::AfterThreeSteps && step == 3)
+            if (ends == Ends::AfterThreeSteps && step == 3)
                 return;
             QThread::yieldCurrentThread();
         }
