@@ -398,6 +398,8 @@ private:
     std::vector<const CObject*> m_occludingWallsSeen;
     std::vector<const KeptVolume*> m_otherVolumesSeen;
     const std::vector<ShadowBoxes::Box>& occludingWallBoxes();
+    // The kept boxes of the solid walls listed, joined where they line up.
+    std::vector<ShadowBoxes::Box> joinedBoxesOf(const std::vector<const CObject*>& solidWalls) const;
     // Occlusion tests (volumes times occluders) a pass may spend; beyond it none is made.
     static constexpr size_t kOcclusionTestBudget = 100000;
     const std::vector<JoinedVolume>& joinedWallVolumes(const VECTOR3D& light);

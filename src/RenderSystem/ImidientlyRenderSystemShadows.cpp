@@ -382,16 +382,21 @@ void CImidientlyRS::rememberVolume(const CObject* obj)
     }
 }
 
+std::vector<ShadowBoxes::Box> CImidientlyRS::joinedBoxesOf(const std::vector<const CObject*>& solidWalls) const
+{
+    std::vector<ShadowBoxes::Box> boxes;
+    boxes.reserve(solidWalls.size());
+    for (const CObject* wall : solidWalls)
+        boxes.push_back(keptVolumes.at(wall).box);
+    return ShadowBoxes::joinAlignedBoxes(std::move(boxes));
+}
+
 const std::vector<ShadowBoxes::Box>& CImidientlyRS::occludingWallBoxes()
 {
     OccludingWalls& occluders = m_occluders;
     if (occluders.made && occluders.version == m_keptVolumesVersion && occluders.walls == m_occludingWallsSeen)
         return occluders.boxes;
-    std::vector<ShadowBoxes::Box> boxes;
-    boxes.reserve(m_occludingWallsSeen.size());
-    for (const CObject* wall : m_occludingWallsSeen)
-        boxes.push_back(keptVolumes.at(wall).box);
-    occluders.boxes = ShadowBoxes::joinAlignedBoxes(std::move(boxes));
+    occluders.boxes = joinedBoxesOf(m_occludingWallsSeen);
     occluders.walls = m_occludingWallsSeen;
     occluders.version = m_keptVolumesVersion;
     occluders.made = true;
@@ -403,12 +408,8 @@ const std::vector<CImidientlyRS::JoinedVolume>& CImidientlyRS::joinedWallVolumes
     JoinedWallVolumes& joined = m_joinedWalls;
     if (joined.made && joined.version == m_keptVolumesVersion && joined.walls == m_solidWallsSeen)
         return joined.volumes;
-    std::vector<ShadowBoxes::Box> boxes;
-    boxes.reserve(m_solidWallsSeen.size());
-    for (const CObject* wall : m_solidWallsSeen)
-        boxes.push_back(keptVolumes.at(wall).box);
     joined.volumes.clear();
-    for (const ShadowBoxes::Box& box : ShadowBoxes::joinAlignedBoxes(std::move(boxes))) {
+    for (const ShadowBoxes::Box& box : joinedBoxesOf(m_solidWallsSeen)) {
         JoinedVolume volume;
         ShadowBoxes::appendBoxVolumeQuads(box, light, shadowFloor, volume.quads);
         resetBox(volume.lo, volume.hi);
