@@ -47,6 +47,7 @@ void CHomeObject::resetMesh()
     primitiveMode = 0;
     currentNormal[0] = currentNormal[1] = currentNormal[2] = 0.0f;
     m_reservedIndices = 0;
+    m_currentList = nullptr;
 }
 
 void CHomeObject::reserveVertices(std::size_t count)
@@ -61,11 +62,13 @@ void CHomeObject::beginPrimitive(int mode)
 {
     primitiveMode = mode;
     vertexCount = 0;
+    m_currentList = nullptr;
 }
 
 void CHomeObject::endPrimitive()
 {
     primitiveMode = 0;
+    m_currentList = nullptr;
     // The mesh is whole: give back what the streams grew beyond it (a large house keeps
     // thousands of meshes for as long as it is open).
     vertices.shrink_to_fit();
@@ -130,7 +133,19 @@ void CHomeObject::texCoord2iv(const int* t)
 
 void CHomeObject::setMaterial(const MATERIAL3D& material)
 {
-    currentMaterial = material;
+    m_currentMaterial = material;
+    m_currentList = nullptr;
+}
+
+std::vector<unsigned int>& CHomeObject::currentList()
+{
+    if (!m_currentList) {
+        std::vector<unsigned int>& list = indexLists[m_currentMaterial];
+        if (list.empty())
+            list.reserve(m_reservedIndices);
+        m_currentList = &list;
+    }
+    return *m_currentList;
 }
 
 void CHomeObject::vertex3f(float x, float y, float z)
@@ -145,15 +160,16 @@ void CHomeObject::vertex3f(float x, float y, float z)
 
     const unsigned int n = static_cast<unsigned int>(vertexCount);
     if (primitiveMode == GL_TRIANGLES && vertexCount % 3 == 0) {
-        std::vector<unsigned int>& list = indexLists[currentMaterial];
-        if (list.empty())
-            list.reserve(m_reservedIndices);
-        list.insert(list.end(), {n - 3, n - 2, n - 1});
+        std::vector<unsigned int>& list = currentList();
+        list.push_back(n - 3);
+        list.push_back(n - 2);
+        list.push_back(n - 1);
     } else if (primitiveMode == GL_QUADS && vertexCount % 4 == 0) {
-        std::vector<unsigned int>& list = indexLists[currentMaterial];
-        if (list.empty())
-            list.reserve(m_reservedIndices);
-        list.insert(list.end(), {n - 4, n - 3, n - 2, n - 1});
+        std::vector<unsigned int>& list = currentList();
+        list.push_back(n - 4);
+        list.push_back(n - 3);
+        list.push_back(n - 2);
+        list.push_back(n - 1);
     } else if (primitiveMode == 0) {
         std::fputs("\n Attention!!,unrecognized drawing mode detected!!!\n", stdout);
     }

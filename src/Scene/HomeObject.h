@@ -74,9 +74,19 @@ public:
     // 0 none open, GL_TRIANGLES or GL_QUADS.
     int primitiveMode = 0;
     float currentNormal[3] = {0.0f, 0.0f, 0.0f};
-    MATERIAL3D currentMaterial;
+
+    // The material the next faces take (setMaterial).
+    const MATERIAL3D& currentMaterial() const { return m_currentMaterial; }
 
 private:
+    // The index list of the current material within one primitive: a mesh's faces mostly
+    // take one material, and finding its list in the map for every face costs more than the
+    // face. Between beginPrimitive and endPrimitive the lists change only through the calls
+    // above, as with GL's immediate mode that this builder follows.
+    std::vector<unsigned int>& currentList();
+
+    MATERIAL3D m_currentMaterial;
+    std::vector<unsigned int>* m_currentList = nullptr;
     // What reserveVertices announced: a material's index list starts with that much room.
     std::size_t m_reservedIndices = 0;
 };

@@ -133,7 +133,7 @@ TEST(HomeObjectBuilder, StreamsFollowTheCurrentState)
 TEST(HomeObjectBuilder, ResetKeepsTheCurrentMaterial)
 {
     CHomeObject object;
-    EXPECT_EQ(object.currentMaterial.name, "defmat");
+    EXPECT_EQ(object.currentMaterial().name, "defmat");
     object.setMaterial(material("marble"));
     object.normal3f(1, 1, 1);
     object.beginPrimitive(GL_QUADS);
