@@ -11,27 +11,28 @@ const double kTwoPi = 6.2831853072;
 // Result of a step that finds no way on.
 const double kNoTurn = 100000.0;
 
-std::uint64_t pointKey(int x, int y)
+// The position's hash, mixed so that every bit of x and y reaches the low bits the table
+// looks at first.
+std::uint64_t pointHash(int x, int y)
 {
-    return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y);
-}
-
-const std::vector<int>& emptyCycle()
-{
-    static const std::vector<int> empty;
-    return empty;
+    std::uint64_t h = (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y);
+    h ^= h >> 30;
+    h *= 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 27;
+    h *= 0x94d049bb133111ebull;
+    return h ^ (h >> 31);
 }
 
 } // namespace
 
-std::size_t RegionSearch::KeyHash::operator()(const std::vector<int>& v) const
+std::uint64_t RegionSearch::keyHash(const std::vector<int>& sorted)
 {
     std::uint64_t h = 1469598103934665603ull;
-    for (int i : v) {
+    for (int i : sorted) {
         h ^= std::uint32_t(i);
         h *= 1099511628211ull;
     }
-    return std::size_t(h ^ (h >> 29));
+    return h ^ (h >> 29);
 }
 
 RegionSearch::RegionSearch() = default;
@@ -40,7 +41,8 @@ void RegionSearch::regionSearchReset()
 {
     m_points.clear();
     m_edges.clear();
-    m_cycles.clear();
+    m_cycleItems.clear();
+    m_cycleStarts.assign(1, 0);
     m_sizeCounts.clear();
     m_edgesLeft = 0;
     m_pointIndex.clear();
@@ -52,6 +54,8 @@ void RegionSearch::regionSearchReset()
     m_visitedOpen.clear();
     m_visitedUsed.clear();
     m_distinctCycles.clear();
+    m_distinctItems.clear();
+    m_distinctStarts.assign(1, 0);
     m_rounds.clear();
     m_roundEdges.clear();
     m_roundOf.clear();
@@ -64,19 +68,29 @@ void RegionSearch::regionSearchReserve(int points, int edges)
     m_lastLink.reserve(std::size_t(std::max(points, 0)));
     m_links.reserve(2 * std::size_t(std::max(edges, 0)));
     m_pointIndex.reserve(std::size_t(std::max(points, 0)));
+    // About a room for every two points.
+    m_cycleItems.reserve(2 * std::size_t(std::max(points, 0)));
+    m_cycleStarts.reserve(std::size_t(std::max(points, 0)) / 2 + 1);
+    m_distinctItems.reserve(2 * std::size_t(std::max(points, 0)));
+    m_distinctStarts.reserve(std::size_t(std::max(points, 0)) / 2 + 1);
+    m_distinctCycles.reserve(std::size_t(std::max(points, 0)) / 2);
     m_edges.reserve(std::size_t(std::max(edges, 0)));
 }
 
 int RegionSearch::regionSearchAddPoint(int x, int y)
 {
-    const auto found = m_pointIndex.find(pointKey(x, y));
-    if (found != m_pointIndex.end())
-        return found->second;
+    const std::uint64_t h = pointHash(x, y);
+    const int found = m_pointIndex.find(h, [&](int i) {
+        const Point& p = m_points[std::size_t(i)];
+        return p.x == x && p.y == y;
+    });
+    if (found >= 0)
+        return found;
     const int index = int(m_points.size());
     m_points.push_back({x, y, 0});
     m_firstLink.push_back(-1);
     m_lastLink.push_back(-1);
-    m_pointIndex.emplace(pointKey(x, y), index);
+    m_pointIndex.insert(h, index);
     return index;
 }
 
@@ -124,21 +138,26 @@ void RegionSearch::regionSearchRun()
 
 int RegionSearch::regionSearchCycleCount() const
 {
-    return int(m_cycles.size());
+    return int(cycleCount());
 }
 
-const std::vector<int>& RegionSearch::cycleIndices(int i) const
+std::vector<int> RegionSearch::cycleIndices(int i) const
 {
-    if (i < 0 || i >= int(m_cycles.size()))
-        return emptyCycle();
-    return m_cycles[i];
+    if (i < 0 || i >= int(cycleCount()))
+        return {};
+    return std::vector<int>(m_cycleItems.begin() + std::ptrdiff_t(m_cycleStarts[std::size_t(i)]),
+                            m_cycleItems.begin() + std::ptrdiff_t(m_cycleStarts[std::size_t(i) + 1]));
 }
 
 int RegionSearch::regionSearchGetCycle(int i, std::vector<CPlanPoint>& out) const
 {
     out.clear();
-    for (int index : cycleIndices(i))
-        out.push_back(CPlanPoint(m_points[index].x, m_points[index].y));
+    if (i < 0 || i >= int(cycleCount()))
+        return 0;
+    for (std::size_t k = m_cycleStarts[std::size_t(i)]; k < m_cycleStarts[std::size_t(i) + 1]; ++k) {
+        const Point& p = m_points[std::size_t(m_cycleItems[k])];
+        out.push_back(CPlanPoint(p.x, p.y));
+    }
     return int(out.size());
 }
 
@@ -252,14 +271,20 @@ bool RegionSearch::isDuplicate(const std::vector<int>& walk, int size)
     m_sorted.assign(walk.begin(), walk.begin() + size);
     std::sort(m_sorted.begin(), m_sorted.end());
     if (std::adjacent_find(m_sorted.begin(), m_sorted.end()) == m_sorted.end())
-        return m_distinctCycles.count(m_sorted) > 0;
+        return m_distinctCycles.find(keyHash(m_sorted), [this](int k) {
+            const auto first = m_distinctItems.begin() + std::ptrdiff_t(m_distinctStarts[std::size_t(k)]);
+            const auto last = m_distinctItems.begin() + std::ptrdiff_t(m_distinctStarts[std::size_t(k) + 1]);
+            return std::equal(first, last, m_sorted.begin(), m_sorted.end());
+        }) >= 0;
     // A walk through a point twice: compare with every stored cycle of its size.
-    for (const std::vector<int>& cycle : m_cycles) {
-        if (int(cycle.size()) != size)
+    for (std::size_t c = 0; c < cycleCount(); ++c) {
+        const auto first = m_cycleItems.begin() + std::ptrdiff_t(m_cycleStarts[c]);
+        const auto last = m_cycleItems.begin() + std::ptrdiff_t(m_cycleStarts[c + 1]);
+        if (last - first != size)
             continue;
         bool all = true;
         for (int k = 0; k < size && all; ++k)
-            all = std::find(cycle.begin(), cycle.end(), walk[k]) != cycle.end();
+            all = std::find(first, last, walk[k]) != last;
         if (all)
             return true;
     }
@@ -338,9 +363,13 @@ int RegionSearch::regionSearchTraceCycle(int a, int b, int edge)
     if (duplicate)
         return -1;
 
-    m_cycles.emplace_back(walk.begin(), walk.begin() + size);
-    if (std::adjacent_find(m_sorted.begin(), m_sorted.end()) == m_sorted.end())
-        m_distinctCycles.insert(m_sorted);
+    m_cycleItems.insert(m_cycleItems.end(), walk.begin(), walk.begin() + size);
+    m_cycleStarts.push_back(m_cycleItems.size());
+    if (std::adjacent_find(m_sorted.begin(), m_sorted.end()) == m_sorted.end()) {
+        m_distinctItems.insert(m_distinctItems.end(), m_sorted.begin(), m_sorted.end());
+        m_distinctStarts.push_back(m_distinctItems.size());
+        m_distinctCycles.insert(keyHash(m_sorted), int(m_distinctStarts.size()) - 2);
+    }
 
     auto entry = std::find_if(m_sizeCounts.begin(), m_sizeCounts.end(),
                               [size](const SizeCount& s) { return s.size == size; });

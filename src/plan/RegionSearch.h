@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "plan/FlatIndexTable.h"
 #include "plan/PlanPoint.h"
 
 // Finds the closed regions (rooms) of a plan graph. Points lie on the integer
@@ -64,7 +63,7 @@ public:
     // repeated) and returns their number; 0 and an empty list for a bad index.
     int regionSearchGetCycle(int i, std::vector<CPlanPoint>& out) const;
     // The point indices of cycle i (empty for a bad index).
-    const std::vector<int>& cycleIndices(int i) const;
+    std::vector<int> cycleIndices(int i) const;
 
     // Turn at p1 from p0-p1 to p1-p2 in [0, 2 pi]: pi straight on, less for a
     // left (counter-clockwise) turn, more for a right turn; NaN when one of the
@@ -116,12 +115,17 @@ private:
 
     std::vector<Point> m_points;
     std::vector<Edge> m_edges;
-    std::vector<std::vector<int>> m_cycles;
+    // The cycles' point indices one after another; cycle i's from m_cycleStarts[i] up to
+    // m_cycleStarts[i + 1] (one list for all: a list each was a third of the run's
+    // allocations on a plan of small rooms).
+    std::vector<int> m_cycleItems;
+    std::vector<std::size_t> m_cycleStarts{0};
+    std::size_t cycleCount() const { return m_cycleStarts.size() - 1; }
     std::vector<SizeCount> m_sizeCounts;
     int m_edgesLeft = 0;
 
-    // Lookup of points by position.
-    std::unordered_map<std::uint64_t, int> m_pointIndex;
+    // Lookup of points by position (numbers in m_points).
+    FlatIndexTable m_pointIndex;
     // Edges at each point, in the order they were added: a chain of links through one list
     // (a list of its own for every point was two thirds of the search's allocations).
     struct Link {
@@ -142,12 +146,13 @@ private:
     std::vector<int> m_visitedOpen;
     std::vector<int> m_visitedUsed;
 
-    // Stored cycles whose points are all distinct, keyed by their sorted points.
-    struct KeyHash
-    {
-        std::size_t operator()(const std::vector<int>& v) const;
-    };
-    std::unordered_set<std::vector<int>, KeyHash> m_distinctCycles;
+    // Stored cycles whose points are all distinct, by their sorted points: the sorted
+    // points of each one after another (m_distinctItems from m_distinctStarts[k] up to
+    // m_distinctStarts[k + 1]), found through m_distinctCycles by their hash.
+    static std::uint64_t keyHash(const std::vector<int>& sorted);
+    std::vector<int> m_distinctItems;
+    std::vector<std::size_t> m_distinctStarts{0};
+    FlatIndexTable m_distinctCycles;
 
     // Closed rounds met so far: a walk that starts on one of their steps goes the same round
     // from another point, so it is not walked again (m_roundOf: round per step, -1 for none).
