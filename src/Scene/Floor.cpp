@@ -169,7 +169,9 @@ void CFloor::setPolygon(const CPlanPoint* points, int count, const CRgn& roomReg
     int corner[2];
     minCorner(corner);
     for (int v : triangles) {
-        if (v < 0 || v >= count)
+        // A point of several triangles is measured once (only the corner itself measures
+        // as 0, 0, and is measured again).
+        if (v < 0 || v >= count || vertexDistance[v] != 0.0 || vertexAngle[v] != 0.0)
             continue;
         const double dx = polygon[static_cast<size_t>(v)].x - corner[0];
         const double dz = polygon[static_cast<size_t>(v)].y - corner[1];

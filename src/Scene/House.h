@@ -2,6 +2,7 @@
 #include "Scene/Material.h"
 #include "Scene/MaterialUsageList.h"
 #include "Scene/SpliceShape.h"
+#include "platform/RegionHandle.h"
 #include "platform/Singleton.h"
 #include "records/MaterialInfo.h"
 
@@ -163,8 +164,10 @@ public:
     public:
         explicit SurfaceComparer(const SurfaceSnapshot& old);
         ~SurfaceComparer();
-        // The codes of a new floor and ceiling of the region (compared, no surfaces).
-        FreshSurfaces codes(const QRegion& region) const;
+        // The codes of a new floor and ceiling of the region (compared, no surfaces). The
+        // region is read only when there are old surfaces to compare it with (a rectangle's
+        // Qt region is made on first read).
+        FreshSurfaces codes(const RegionHandle& region) const;
         // keepsOldSurfaces against the snapshot's ceiling heights.
         bool keepsOld(const FreshSurfaces& made, int ceilingHeight) const;
 

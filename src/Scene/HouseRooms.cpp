@@ -85,8 +85,7 @@ void CHouse::measureEdges(CRoom& room, const std::function<bool(const CWall*, Wa
     const int n = room.relatedWalls.size();
     for (CRgn& edgeRegion : room.edgeRegions)
         edgeRegion.deleteObject();
-    room.edgeRegions.clear();
-    room.edgeRegions.resize(n);
+    room.edgeRegions = QVector<CRgn>(n);
     room.edgeFrom.fill(0.0, n);
     room.edgeTo.fill(0.0, n);
     room.edgeCorners.assign(size_t(n) * 8, 0);
@@ -182,10 +181,13 @@ CHouse::SurfaceComparer::SurfaceComparer(const SurfaceSnapshot& old)
 
 CHouse::SurfaceComparer::~SurfaceComparer() = default;
 
-CHouse::FreshSurfaces CHouse::SurfaceComparer::codes(const QRegion& region) const
+CHouse::FreshSurfaces CHouse::SurfaceComparer::codes(const RegionHandle& handle) const
 {
     FreshSurfaces made;
     made.compared = true;
+    if (m_index->floors.empty() && m_index->ceilings.empty())
+        return made;
+    const QRegion region = handle.region();
     made.floorCodes = m_index->floors.codes(region);
     made.ceilingCodes = m_index->ceilings.codes(region);
     return made;
@@ -211,7 +213,7 @@ bool CHouse::makeComparedSurfaces(const std::vector<CRoom*>& rooms,
         made.compared = true;
         // A new floor's and ceiling's regions are copies of the room's.
         if (room->region.handle().isValid()) {
-            made = comparer.codes(room->region.handle().region());
+            made = comparer.codes(room->region.handle());
             if (comparer.keepsOld(made, room->getCeilingHeight())) {
                 fresh.emplace(room, std::move(made));
                 continue;

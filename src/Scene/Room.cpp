@@ -35,12 +35,17 @@ using namespace RoomPlanMaths;
 
 // ---- CRoom ----
 
-CRoom::CRoom() : name(QStringLiteral("未命名房间"))
+CRoom::CRoom() : CRoom(CRgn())
+{
+    region.createRectRgn(0, 0, 0, 0);
+    innerRegion.createRectRgn(0, 0, 0, 0);
+}
+
+CRoom::CRoom(const CRgn& outlineRegion) : name(QStringLiteral("未命名房间"))
 {
     setCategory(CategoryBuildingElement);
     setKind(KindRoom);
-    region.createRectRgn(0, 0, 0, 0);
-    innerRegion.createRectRgn(0, 0, 0, 0);
+    region = outlineRegion;
     textureIds = CTextureIdTable(20);
     textureCount = 0;
     materialApplied = false;

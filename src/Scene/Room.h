@@ -69,8 +69,9 @@ struct RoomRelation
     // Closed (one point more than edges), as CRoom::innerOutline.
     std::vector<CPlanPoint> innerOutline;
     double area = 0.0;
-    // The wall search's list, kept for the next room.
+    // The wall search's list and each edge's move off its wall, kept for the next room.
     std::vector<int> candidates;
+    std::vector<float> moves;
 };
 
 // One room of the floor plan: a closed polygon found by room detection from the walls,
@@ -85,6 +86,9 @@ class CRoom : public CHomeObject
 {
 public:
     CRoom();
+    // A room over a region made already (shared, as setShapedPolygon takes it), for a room
+    // that takeRelation completes at once: its inner region is null until then.
+    explicit CRoom(const CRgn& outlineRegion);
     ~CRoom() override;
 
     CRoom(const CRoom&) = delete;

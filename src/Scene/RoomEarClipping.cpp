@@ -34,6 +34,22 @@ bool diagonalInside(const CPlanPoint& a, const CPlanPoint& b, const std::vector<
     return true;
 }
 
+// Whether the four points turn the same way, never straight, at every corner.
+bool isStrictlyConvexQuad(const CPlanPoint* pts)
+{
+    int positive = 0, negative = 0;
+    for (int i = 0; i < 4; ++i) {
+        const CPlanPoint& a = pts[(i + 3) % 4];
+        const CPlanPoint& b = pts[i];
+        const CPlanPoint& c = pts[(i + 1) % 4];
+        const std::int64_t cross = (std::int64_t(b.x) - a.x) * (std::int64_t(c.y) - b.y) -
+                                   (std::int64_t(b.y) - a.y) * (std::int64_t(c.x) - b.x);
+        positive += cross > 0;
+        negative += cross < 0;
+    }
+    return positive == 4 || negative == 4;
+}
+
 } // namespace
 
 // ---- Polygon operations ----
@@ -77,6 +93,14 @@ void earClip(const CPlanPoint* pts, int n, std::vector<int>& dst, int* indexCoun
 {
     if (!pts || n < 4 || !indexCount || !triangleCount)
         return;
+    // Most rooms are strictly convex quadrilaterals: their first ear is the one at point 0,
+    // and the triangle left is the rest, as the search below finds them.
+    if (n == 4 && isStrictlyConvexQuad(pts)) {
+        dst.assign({3, 0, 1, 1, 2, 3});
+        *triangleCount = 2;
+        *indexCount = 6;
+        return;
+    }
     // The polygon's turn, from its signed area: the same as the turn at any convex
     // vertex, but never misled by a reflex one.
     double twiceArea = 0.0;

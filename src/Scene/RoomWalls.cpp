@@ -129,6 +129,11 @@ void CRoom::relateEdges(const CPlanPoint* nodes, int edges, const std::vector<Ro
     };
     std::vector<CPlanPoint>& inner = relation.innerOutline;
     inner.assign(size_t(edges) + 1, CPlanPoint());
+    // Each edge's move, worked out once for the two nodes it joins.
+    std::vector<float>& moves = relation.moves;
+    moves.resize(2 * size_t(edges));
+    for (int r = 0; r < edges; ++r)
+        inward(r, &moves[2 * size_t(r)]);
     for (int r = 0; r < edges; ++r) {
         const int previous = (r - 1 + edges) % edges;
         const CPlanPoint& node = nodes[r];
@@ -136,9 +141,8 @@ void CRoom::relateEdges(const CPlanPoint* nodes, int edges, const std::vector<Ro
         const CPlanPoint& after = nodes[(r + 1) % edges];
         const double e1[2] = {double(std::int64_t(node.x) - before.x), double(std::int64_t(node.y) - before.y)};
         const double e2[2] = {double(std::int64_t(after.x) - node.x), double(std::int64_t(after.y) - node.y)};
-        float m1[2], m2[2];
-        inward(previous, m1);
-        inward(r, m2);
+        const float* m1 = &moves[2 * size_t(previous)];
+        const float* m2 = &moves[2 * size_t(r)];
         const double p1[2] = {double(node.x) + m1[0], double(node.y) + m1[1]};
         const double p2[2] = {double(node.x) + m2[0], double(node.y) + m2[1]};
         const double g = e1[0] * e2[1] - e1[1] * e2[0];

@@ -43,6 +43,8 @@ public:
     // (old index, comparison code) in the old surfaces' order, as far as their bounds meet the
     // new region's, up to the first that is the same region (1) or holds it (0).
     std::vector<std::pair<int, int>> codes(const QRegion& fresh) const;
+    // No old surfaces at all: every code list is empty.
+    bool empty() const { return m_regions.empty(); }
 
 private:
     std::vector<QRegion> m_regions;

@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -187,14 +185,20 @@ private:
     // own line crosses the host's axis.
     bool moveEndsOntoAxes()
     {
-        std::unordered_map<std::uint64_t, int> endCount;
-        endCount.reserve(2 * m_shapes.size());
+        // The ends of the walls taking part, sorted: a point's count is the length of its run.
+        std::vector<std::uint64_t> endKeys;
+        endKeys.reserve(2 * m_shapes.size());
         for (const WallShape& w : m_shapes) {
             if (!w.active)
                 continue;
-            ++endCount[pointKey(w.s)];
-            ++endCount[pointKey(w.e)];
+            endKeys.push_back(pointKey(w.s));
+            endKeys.push_back(pointKey(w.e));
         }
+        std::sort(endKeys.begin(), endKeys.end());
+        const auto sharedEnd = [&endKeys](const CPlanPoint& p) {
+            const auto run = std::equal_range(endKeys.begin(), endKeys.end(), pointKey(p));
+            return run.second - run.first > 1;
+        };
         for (int i = 0; i < int(m_shapes.size()); ++i) {
             if (m_stop.sometimes())
                 return false;
@@ -204,7 +208,7 @@ private:
             CPlanPoint ends[2] = {w.s, w.e};
             bool moved[2] = {false, false};
             for (int k = 0; k < 2; ++k) {
-                if (endCount[pointKey(ends[k])] > 1)
+                if (sharedEnd(ends[k]))
                     continue; // a joint of walls stays where it is
                 CPlanPoint onAxis;
                 if (meetingOnAxis(i, k, &onAxis) && onAxis != ends[k] && onAxis != ends[1 - k]) {
@@ -490,7 +494,7 @@ private:
 
     CRoom* roomOf(const FoundRegion& r) const
     {
-        auto* room = new CRoom();
+        auto* room = new CRoom(r.region);
         room->setShapedPolygon(nodesOf(r), r.nodeCount, outlineOf(r), r.outlineCount, &r.region);
         room->takeRelation(m_match.data() + r.edgesAt, m_flags.data() + r.edgesAt, innerOf(r), r.area, m_geometry);
         return room;
@@ -551,7 +555,7 @@ private:
         const int ceilingHeight = anyWall ? tallest - 1 : 0;
         if (e.ceilingHeight != ceilingHeight)
             return false;
-        codes = surfaces.codes(r.region.handle().region());
+        codes = surfaces.codes(r.region.handle());
         return surfaces.keepsOld(codes, ceilingHeight);
     }
 

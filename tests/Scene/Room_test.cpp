@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -246,6 +248,44 @@ TEST(RoomPolygonTest, FindEarSkipsReflexVerticesAndTrianglesHoldingVertices)
     CRoom room;
     room.setPolygon(4, pts);
     EXPECT_DOUBLE_EQ(room.getArea(), 14000.0);
+}
+
+TEST(RoomPolygonTest, EarClipOfAQuadrilateralTakesTheFirstEarTheSearchFinds)
+{
+    // Rectangles either way round and from every start, a kite, a trapezoid, a skewed
+    // quadrilateral, and ones with a straight corner or a reflex one.
+    const std::vector<std::array<CPlanPoint, 4>> quads = {
+        {P(0, 0), P(300, 0), P(300, 200), P(0, 200)},
+        {P(0, 0), P(0, 200), P(300, 200), P(300, 0)},
+        {P(300, 200), P(0, 200), P(0, 0), P(300, 0)},
+        {P(0, 100), P(100, 0), P(200, 100), P(100, 400)},
+        {P(0, 0), P(400, 0), P(300, 100), P(100, 100)},
+        {P(-70, 13), P(250, -40), P(310, 280), P(-5, 190)},
+        {P(0, 0), P(100, 0), P(200, 0), P(100, 100)},
+        {P(200, 100), P(0, 200), P(60, 100), P(0, 0)},
+    };
+    for (const auto& quad : quads) {
+        SCOPED_TRACE(testing::Message() << quad[0].x << "," << quad[0].y << " " << quad[1].x << "," << quad[1].y
+                                        << " " << quad[2].x << "," << quad[2].y << " " << quad[3].x << ","
+                                        << quad[3].y);
+        double twiceArea = 0.0;
+        for (int i = 0; i < 4; ++i)
+            twiceArea += double(quad[i].x) * quad[(i + 1) % 4].y - double(quad[(i + 1) % 4].x) * quad[i].y;
+        const int idx[4] = {0, 1, 2, 3};
+        int ear[3] = {-1, -1, -1};
+        ASSERT_EQ(findEar(quad.data(), idx, 4, ear, twiceArea >= 0), 0);
+        std::vector<int> expected = {ear[0], ear[1], ear[2]};
+        for (int k : idx)
+            if (k != ear[1])
+                expected.push_back(k);
+
+        std::vector<int> dst;
+        int indexCount = 0, triangleCount = 0;
+        earClip(quad.data(), 4, dst, &indexCount, &triangleCount);
+        EXPECT_EQ(dst, expected);
+        EXPECT_EQ(indexCount, 6);
+        EXPECT_EQ(triangleCount, 2);
+    }
 }
 
 TEST(RoomPolygonTest, ComputeAreaTakesTheLastGroupAsAFan)
