@@ -26,6 +26,7 @@ public:
     void build(const std::vector<Box>& boxes)
     {
         m_cells.clear();
+        m_boxCount = 0;
         m_minX = m_minY = 0;
         m_columns = m_rows = 0;
         m_cellSize = 1;
@@ -79,12 +80,16 @@ public:
             add(int(i), boxes[i]);
     }
 
+    // One more than the greatest number listed.
+    std::size_t boxCount() const { return m_boxCount; }
+
     // Lists box `id` in every cell its bounds overlap (within the grid), keeping each
     // cell's order.
     void add(int id, const Box& b)
     {
         if (b.empty() || m_cells.empty())
             return;
+        m_boxCount = std::max(m_boxCount, size_t(id) + 1);
         int c0, r0, c1, r1;
         cellRange(b, &c0, &r0, &c1, &r1);
         for (int r = r0; r <= r1; ++r) {
@@ -111,7 +116,60 @@ public:
         return m_cells[size_t(row(y)) * size_t(m_columns) + size_t(column(x))];
     }
 
+    // Scratch of near(): which boxes a query has listed already, so that a box listed in
+    // several of the cells is taken once instead of sorting all the cells' lists together
+    // (a long wall's box lies in many cells). One per caller and thread.
+    class Marks
+    {
+    public:
+        // Starts a query over boxes numbered below count.
+        void start(std::size_t count)
+        {
+            if (m_seen.size() < count)
+                m_seen.resize(count, 0);
+            if (++m_round == 0) {
+                std::fill(m_seen.begin(), m_seen.end(), 0);
+                m_round = 1;
+            }
+        }
+        // True the first time a query meets box id.
+        bool first(int id)
+        {
+            std::uint32_t& seen = m_seen[std::size_t(id)];
+            if (seen == m_round)
+                return false;
+            seen = m_round;
+            return true;
+        }
+
+    private:
+        std::vector<std::uint32_t> m_seen;
+        std::uint32_t m_round = 0;
+    };
+
     // The numbers listed in the cells a box overlaps, ascending and once each, into out.
+    void near(const Box& b, std::vector<int>& out, Marks& marks) const
+    {
+        out.clear();
+        if (b.empty() || m_cells.empty())
+            return;
+        int c0, r0, c1, r1;
+        cellRange(b, &c0, &r0, &c1, &r1);
+        if (c0 == c1 && r0 == r1) {
+            const std::vector<int>& cell = m_cells[size_t(r0) * size_t(m_columns) + size_t(c0)];
+            out.assign(cell.begin(), cell.end());
+            return;
+        }
+        marks.start(m_boxCount);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                for (int id : m_cells[size_t(r) * size_t(m_columns) + size_t(c)])
+                    if (marks.first(id))
+                        out.push_back(id);
+        std::sort(out.begin(), out.end());
+    }
+
+    // The same without marks of the caller's: the cells' lists sorted together.
     void near(const Box& b, std::vector<int>& out) const
     {
         out.clear();
@@ -150,6 +208,7 @@ private:
     }
 
     std::vector<std::vector<int>> m_cells;
+    std::size_t m_boxCount = 0;
     std::int64_t m_minX = 0;
     std::int64_t m_minY = 0;
     std::int64_t m_cellSize = 1;

@@ -94,7 +94,7 @@ private:
     // The walls whose grid cells the box overlaps, ascending, taking part, other than i.
     const std::vector<int>& near(const PlanBoxGrid::Box& b, int i)
     {
-        m_grid.near(b, m_near);
+        m_grid.near(b, m_near, m_marks);
         m_near.erase(std::remove_if(m_near.begin(), m_near.end(),
                                     [this, i](int j) { return j == i || !m_shapes[size_t(j)].active; }),
                      m_near.end());
@@ -563,6 +563,7 @@ private:
     StopCheck& m_stop;
     PlanBoxGrid m_grid;
     std::vector<int> m_near;
+    PlanBoxGrid::Marks m_marks;
     RegionSearch m_search;
     std::vector<RoomWallGeometry> m_geometry;
     std::vector<int> m_position;

@@ -1,0 +1,73 @@
+#include "plan/PlanBoxGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// A small fixed pseudo-random sequence.
+class Sequence
+{
+public:
+    int below(int n)
+    {
+        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return int((m_state >> 33) % std::uint64_t(n));
+    }
+
+private:
+    std::uint64_t m_state = 7;
+};
+
+PlanBoxGrid::Box randomBox(Sequence& s, int extent, int longest)
+{
+    PlanBoxGrid::Box b;
+    b.minX = s.below(extent) - extent / 4;
+    b.minY = s.below(extent) - extent / 4;
+    b.maxX = b.minX + s.below(s.below(4) == 0 ? longest : longest / 20 + 1);
+    b.maxY = b.minY + s.below(s.below(4) == 0 ? longest : longest / 20 + 1);
+    return b;
+}
+
+bool overlaps(const PlanBoxGrid::Box& a, const PlanBoxGrid::Box& b)
+{
+    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+
+} // namespace
+
+// The boxes near a box, found with the caller's marks, are the cells' lists merged: ascending,
+// once each, and every box that overlaps the query among them; also after boxes are added
+// again with new bounds, and with one set of marks over many queries.
+TEST(PlanBoxGridTest, NearWithMarksListsTheCellsBoxesAscendingOnce)
+{
+    Sequence s;
+    std::vector<PlanBoxGrid::Box> boxes;
+    for (int i = 0; i < 400; ++i)
+        boxes.push_back(i % 37 == 0 ? PlanBoxGrid::Box() : randomBox(s, 10000, 6000));
+    PlanBoxGrid grid;
+    grid.build(boxes);
+    PlanBoxGrid::Marks marks;
+    std::vector<int> withMarks, merged;
+    for (int round = 0; round < 2; ++round) {
+        for (int q = 0; q < 300; ++q) {
+            const PlanBoxGrid::Box query = q % 50 == 0 ? PlanBoxGrid::Box() : randomBox(s, 14000, 8000);
+            grid.near(query, withMarks, marks);
+            grid.near(query, merged);
+            ASSERT_EQ(withMarks, merged) << "query " << q << " round " << round;
+            ASSERT_TRUE(std::is_sorted(withMarks.begin(), withMarks.end()));
+            ASSERT_EQ(std::adjacent_find(withMarks.begin(), withMarks.end()), withMarks.end());
+            for (size_t i = 0; i < boxes.size(); ++i)
+                if (!boxes[i].empty() && !query.empty() && overlaps(boxes[i], query))
+                    ASSERT_TRUE(std::binary_search(withMarks.begin(), withMarks.end(), int(i))) << "box " << i;
+        }
+        // Boxes moved: listed again in their new cells (their old cells keep them).
+        for (int i = 0; i < 400; i += 3) {
+            boxes[size_t(i)] = randomBox(s, 10000, 3000);
+            grid.add(i, boxes[size_t(i)]);
+        }
+    }
+}
