@@ -132,7 +132,14 @@ void RegionSearch::regionSearchRun()
         m_angleAB[e] = directionAngle(double(pb.x) - pa.x, double(pb.y) - pa.y);
         m_angleBA[e] = directionAngle(double(pa.x) - pb.x, double(pa.y) - pb.y);
     }
+    m_flagsDue.clear();
     regionSearchTraceAll();
+    for (const std::ptrdiff_t round : m_flagsDue) {
+        const Round& r = m_rounds[std::size_t(round)];
+        for (int k = 0; k < r.count; ++k)
+            markVisited(m_roundEdges[r.edgesAt + std::size_t(k)]);
+    }
+    m_flagsDue.clear();
     regionSearchSortSizeCounts();
 }
 
@@ -209,6 +216,7 @@ void RegionSearch::markVisited(int edge)
 
 void RegionSearch::clearVisited()
 {
+    m_flagsDue.clear();
     for (int e : m_visitedOpen)
         m_edges[e].visited = 0;
     for (int e : m_visitedUsed)
@@ -406,14 +414,18 @@ void RegionSearch::keepRound(bool clockwise)
 
 void RegionSearch::replayRound(const Round& round)
 {
-    // The walk flags every edge of the round as visited; a clockwise round then clears the
-    // flags, another keeps its edges (used already) and consumes what earlier walks left.
-    for (int k = 0; k < round.count; ++k)
-        markVisited(m_roundEdges[round.edgesAt + std::size_t(k)]);
-    if (round.clockwise)
+    // The walk would flag every edge of the round as visited; a clockwise round then clears
+    // every flag, another consumes what earlier walks left. A clockwise round's own flags go
+    // with the rest. Every edge of a counter-clockwise round is used already (the walk that
+    // kept it consumed them, and its first edge was used when its trace began), and a used
+    // edge's flag changes nothing until the flags are cleared: the round's flags are set
+    // only if no clear comes before the run ends.
+    if (round.clockwise) {
         clearVisited();
-    else
+    } else {
         consumeVisited();
+        m_flagsDue.push_back(&round - m_rounds.data());
+    }
 }
 
 void RegionSearch::regionSearchTraceEdge(int edge)

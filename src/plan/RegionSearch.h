@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -159,6 +160,9 @@ private:
     std::vector<Round> m_rounds;
     std::vector<int> m_roundEdges;
     std::vector<int> m_roundOf;
+    // Counter-clockwise rounds walked again since the flags were last cleared, whose edges'
+    // flags are set when the run ends (see replayRound).
+    std::vector<std::ptrdiff_t> m_flagsDue;
 
     // Scratch lists of a walk.
     std::vector<int> m_walk;
