@@ -157,7 +157,10 @@ void CFloor::setPolygon(const CPlanPoint* points, int count, const CRgn& roomReg
     if (region.createRectRgn(0, 0, 0, 0))
         region.copyRgn(&roomRegion);
 
-    std::vector<int> ring(static_cast<size_t>(count));
+    // The cut's working list, kept by the thread for the next floor (detection makes one
+    // for every room).
+    static thread_local std::vector<int> ring;
+    ring.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         ring[static_cast<size_t>(i)] = i;
     triangles.clear();
@@ -196,15 +199,22 @@ void CFloor::buildTiledMesh()
     setMaterial(floorMaterial);
     const int count = pointCount();
     const auto valid = [&](int v) { return v >= 0 && v < count && v < vertexAngle.size(); };
+    // Each point's tile coordinates, worked out once for all the triangles it is a corner of.
+    static thread_local std::vector<double> uv;
+    const int measured = std::min<int>(count, int(vertexAngle.size()));
+    uv.resize(2 * static_cast<size_t>(std::max(measured, 0)));
+    for (int v = 0; v < measured; ++v) {
+        const double angle = vertexAngle[v] + m_tileAngle;
+        const double distance = vertexDistance[v];
+        uv[2 * size_t(v)] = perTile(std::cos(angle) * distance, tileWidth);
+        uv[2 * size_t(v) + 1] = perTile(std::sin(angle) * distance, tileHeight);
+    }
     for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
         if (!valid(triangles[i]) || !valid(triangles[i + 1]) || !valid(triangles[i + 2]))
             continue;
         for (size_t k = i; k < i + 3; ++k) {
             const int v = triangles[k];
-            const double angle = vertexAngle[v] + m_tileAngle;
-            const double distance = vertexDistance[v];
-            texCoord2d(perTile(std::cos(angle) * distance, tileWidth),
-                       perTile(std::sin(angle) * distance, tileHeight));
+            texCoord2d(uv[2 * size_t(v)], uv[2 * size_t(v) + 1]);
             vertex3i(polygon[static_cast<size_t>(v)].x, 1, polygon[static_cast<size_t>(v)].y);
         }
     }

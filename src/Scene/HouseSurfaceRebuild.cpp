@@ -249,8 +249,20 @@ private:
     void show(CObject* obj)
     {
         if (m_scene)
-            m_scene->addObject(obj);
+            m_shown.push_back(obj);
     }
+
+public:
+    // The surfaces shown join the drawing list together, in the order they were shown (none
+    // of them leaves it during the rebuild).
+    void listShown()
+    {
+        if (m_scene)
+            m_scene->addObjects(m_shown);
+        m_shown.clear();
+    }
+
+private:
 
     // A new surface not needed goes now or, for the caller to delete after the lock, into discarded.
     void discard(CObject* surface)
@@ -298,6 +310,8 @@ private:
     std::vector<int> m_oldCeilingHeights;
     // Old surfaces that some room keeps as its own.
     std::unordered_set<CObject*> m_kept;
+    // New surfaces to be drawn, for listShown.
+    std::vector<CObject*> m_shown;
 };
 
 void CHouse::rebuildFloorsAndCeilings(std::unordered_map<const CRoom*, FreshSurfaces>* fresh,
@@ -308,6 +322,7 @@ void CHouse::rebuildFloorsAndCeilings(std::unordered_map<const CRoom*, FreshSurf
     for (CRoom* room : rooms)
         if (room)
             rebuild.placeSurfaces(*room);
+    rebuild.listShown();
     rebuild.listRoomSurfaces();
     rebuild.destroyUnkept();
 }

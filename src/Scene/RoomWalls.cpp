@@ -166,14 +166,17 @@ void CRoom::relateEdges(const CPlanPoint* nodes, int edges, const std::vector<Ro
 void CRoom::reportUnrelatedEdges(const std::vector<int>& match, int wallCount)
 {
     // 3. An edge without a wall is reported (and left empty).
+    bool reported = false;
     for (int i = 0; i < int(match.size()); ++i) {
         const int k = match[size_t(i)];
         if (k >= wallCount)
             std::printf("Serious Error(Room line 892): Node[%d] of room has [bad] related wall!!\n", i);
         else if (k < 0)
             std::printf("Serious Error(Room line 896): Node[%d] of room has [no] related wall!!\n", i);
+        reported = reported || k >= wallCount || k < 0;
     }
-    std::fflush(stdout);
+    if (reported)
+        std::fflush(stdout);
 }
 
 void CRoom::takeRelation(const int* match, const int* flags, const CPlanPoint* inner, double innerArea,

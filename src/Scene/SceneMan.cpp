@@ -75,6 +75,17 @@ void CSceneMan::addObject(CObject* obj)
     FrameRequests::request();
 }
 
+void CSceneMan::addObjects(const std::vector<CObject*>& objs)
+{
+    if (objs.empty())
+        return;
+    {
+        DocumentLock lock;
+        objectList.insert(objectList.end(), objs.begin(), objs.end());
+    }
+    FrameRequests::request();
+}
+
 void CSceneMan::removeObject(CObject* obj, bool deleteIt)
 {
     if (!obj)

@@ -56,6 +56,8 @@ public:
     std::list<CObject*> objects() const;
     // Appends to the drawing list (no check for duplicates). Any thread.
     void addObject(CObject* obj);
+    // Appends each in turn, asking for one frame (none for an empty list). Any thread.
+    void addObjects(const std::vector<CObject*>& objs);
     // The drawing list itself; hold a DocumentLock while using it.
     std::list<CObject*>& objectListRef() { return objectList; }
     // Unlinks the first entry equal to obj; with deleteIt also destroys obj (and unlinks

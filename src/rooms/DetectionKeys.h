@@ -1,6 +1,7 @@
 #pragma once
 // A step of room detection, for rooms/RoomDetection.cpp only.
 #include "Scene/House.h"
+#include "plan/FlatIndexTable.h"
 #include "plan/PlanPoint.h"
 #include "plan/Rgn.h"
 
@@ -11,6 +12,8 @@
 #include <cstdint>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace RoomDetection::detail {
 
@@ -37,8 +40,52 @@ inline RectKey keyOf(const CRgn& region)
     return RectKey(r.left(), r.top(), r.right(), r.bottom());
 }
 
-// The faces of the house's walls as copied with their geometry.
-using WallFaces = std::unordered_map<const CWall*, CHouse::WallFace>;
+// The faces of the house's walls as copied with their geometry: one list, found by the
+// wall through a table of positions (a hash node per wall cost more than its face).
+class WallFaces
+{
+public:
+    using Entry = std::pair<const CWall*, CHouse::WallFace>;
+    using const_iterator = std::vector<Entry>::const_iterator;
+
+    void clear()
+    {
+        m_entries.clear();
+        m_table.clear();
+    }
+    void reserve(std::size_t count)
+    {
+        m_entries.reserve(count);
+        m_table.reserve(count);
+    }
+    // Adds the wall's face unless the wall has one already.
+    void emplace(const CWall* wall, const CHouse::WallFace& face)
+    {
+        if (find(wall) != end())
+            return;
+        m_entries.emplace_back(wall, face);
+        m_table.insert(hashOf(wall), int(m_entries.size()) - 1);
+    }
+    const_iterator find(const CWall* wall) const
+    {
+        const int at = m_table.find(hashOf(wall), [&](int i) { return m_entries[std::size_t(i)].first == wall; });
+        return at < 0 ? end() : m_entries.begin() + at;
+    }
+    const_iterator end() const { return m_entries.end(); }
+    std::size_t size() const { return m_entries.size(); }
+
+private:
+    static std::uint64_t hashOf(const CWall* wall)
+    {
+        std::uint64_t h = std::uint64_t(reinterpret_cast<std::uintptr_t>(wall));
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdull;
+        return h ^ (h >> 33);
+    }
+
+    std::vector<Entry> m_entries;
+    FlatIndexTable m_table;
+};
 using FreshSurfaceMap = std::unordered_map<const CRoom*, CHouse::FreshSurfaces>;
 
 // Whether a wall face is as copied (its heights too: the ceilings were made from them).

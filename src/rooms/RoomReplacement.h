@@ -60,6 +60,8 @@ private:
     // House rooms whose region no region found has are deleted, all together.
     void dropVanishedRooms(const std::vector<CRoom*>& found, const std::vector<KeptRoom>& keptRooms)
     {
+        if (m_house.rooms.isEmpty())
+            return; // nothing to drop (a new house)
         // A room left as it is has its region found (it was matched on that region, and the
         // rooms are still those compared): it survives without comparing regions again.
         std::vector<const CRoom*> leftAsItIs;
@@ -137,23 +139,47 @@ private:
     void reconcile(const std::vector<CRoom*>& found, FreshSurfaceMap& fresh)
     {
         QVector<CRoom*>& rooms = m_house.rooms;
-        std::multimap<RectKey, int> byBounds;
+        // The house rooms and the found rooms appended so far, by their bounds: the house's
+        // in one sorted list, the found ones by the found rooms' bounds sorted once (a found
+        // room can only meet those before it with the same bounds).
+        using Entry = std::pair<RectKey, int>;
+        std::vector<Entry> byBounds;
+        byBounds.reserve(size_t(rooms.size()));
         for (int i = 0; i < rooms.size(); ++i)
             if (rooms[i])
-                byBounds.emplace(keyOf(rooms[i]->region), i);
-        for (CRoom* room : found) {
+                byBounds.emplace_back(keyOf(rooms[i]->region), i);
+        std::sort(byBounds.begin(), byBounds.end());
+        std::vector<Entry> foundBounds;
+        foundBounds.reserve(found.size());
+        for (size_t f = 0; f < found.size(); ++f)
+            foundBounds.emplace_back(keyOf(found[f]->region), int(f));
+        std::sort(foundBounds.begin(), foundBounds.end());
+        // The house index each found room was appended at, -1 while it is not.
+        std::vector<int> appendedAt(found.size(), -1);
+        for (size_t f = 0; f < found.size(); ++f) {
+            CRoom* room = found[f];
             const RectKey key = keyOf(room->region);
             CRoom* match = nullptr;
             int firstIndex = rooms.size();
-            const auto range = byBounds.equal_range(key);
+            const auto byKey = [](const Entry& a, const Entry& b) { return a.first < b.first; };
+            const Entry probe(key, 0);
+            const auto range = std::equal_range(byBounds.begin(), byBounds.end(), probe, byKey);
             for (auto it = range.first; it != range.second; ++it) {
                 if (it->second < firstIndex && rooms[it->second]->hasSameRegion(room)) {
                     firstIndex = it->second;
                     match = rooms[it->second];
                 }
             }
+            const auto same = std::equal_range(foundBounds.begin(), foundBounds.end(), probe, byKey);
+            for (auto it = same.first; it != same.second && it->second < int(f); ++it) {
+                const int at = appendedAt[size_t(it->second)];
+                if (at >= 0 && at < firstIndex && rooms[at]->hasSameRegion(room)) {
+                    firstIndex = at;
+                    match = rooms[at];
+                }
+            }
             if (!match) {
-                byBounds.emplace(key, rooms.size());
+                appendedAt[f] = rooms.size();
                 rooms.append(room);
                 continue;
             }

@@ -448,6 +448,7 @@ TEST_F(SceneManTest, ChangesOfWhatIsShownAskForAFrame)
     int destroyed = 0;
     auto* a = new CountedObject(&destroyed);
     auto* b = new CountedObject(&destroyed);
+    auto* c = new CountedObject(&destroyed);
     std::atomic<int> requests{0};
     FrameRequests::Scope receiver([&] { ++requests; });
     struct Step
@@ -467,12 +468,17 @@ TEST_F(SceneManTest, ChangesOfWhatIsShownAskForAFrame)
         {"an object that is not listed", [&] { g_sceneMan->removeObject(a, false); }, 0},
         {"objects unlinked together", [&] { g_sceneMan->removeObjects({b}); }, 1},
         {"none of them listed", [&] { g_sceneMan->removeObjects({a, b}); }, 0},
+        {"objects listed together", [&] { g_sceneMan->addObjects({c, a, b}); }, 1},
+        {"no objects listed together", [&] { g_sceneMan->addObjects({}); }, 0},
     };
     for (const Step& step : steps) {
         const int before = requests.load();
         step.change();
         EXPECT_EQ(requests.load() - before, step.requests) << step.what;
     }
+    EXPECT_EQ(g_sceneMan->objects(), (std::list<CObject*>{c, a, b})) << "in the order given";
+    g_sceneMan->removeObjects({a, b, c});
     delete a;
     delete b;
+    delete c;
 }
