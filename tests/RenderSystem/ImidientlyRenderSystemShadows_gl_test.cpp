@@ -484,3 +484,47 @@ TEST_F(ShadowTest, APieceHiddenBehindAWallCastsNothingTheViewCouldShow)
         << std::hex << at(seen, shadowed) << " " << at(off, shadowed);
     EXPECT_TRUE(drainErrors().empty());
 }
+
+TEST_F(ShadowTest, OnlyAWallDrawnOpaqueHidesThePieceBehindIt)
+{
+    // Whether a wall hides the volumes behind it is read from what the frame found drawing
+    // the list: a see-through wall hides nothing. Each case lists a drawn object of the other
+    // kind just before the wall, so that reading another entry's findings shows.
+    struct Case
+    {
+        const char* name;
+        float wallOpacity;
+        float neighbourOpacity;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"opaque wall after a glass pane", 1.0f, 0.5f, true},
+        {"glass wall after an opaque pane", 0.5f, 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_sceneMan->objectListRef().clear();
+        add(&m_floor);
+        // Far to the side, in the view, casting nothing.
+        CHomeObject pane;
+        shapes::frontRectangle(pane, shapes::material("pane", 0.5f, 0.5f, 0.9f, c.neighbourOpacity), 400, 0, 480,
+                               80, 300);
+        add(&pane);
+        CWall wall;
+        shapes::box(wall, shapes::material("wall", 0.8f, 0.8f, 0.8f, c.wallOpacity), -300, 0, 100, 300, 300, 120,
+                    true);
+        add(&wall);
+        render(true);
+        const int wallQuads = m_renderer->drawnVolumeQuadCount();
+        ASSERT_GT(wallQuads, 0);
+
+        add(&m_piece);
+        render(true);
+        if (c.hides)
+            EXPECT_EQ(m_renderer->drawnVolumeQuadCount(), wallQuads);
+        else
+            EXPECT_GT(m_renderer->drawnVolumeQuadCount(), wallQuads);
+        g_sceneMan->objectListRef().clear();
+    }
+    EXPECT_TRUE(drainErrors().empty());
+}
