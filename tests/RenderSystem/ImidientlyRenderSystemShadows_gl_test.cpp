@@ -520,6 +520,7 @@ TEST_F(ShadowTest, OnlyAWallDrawnOpaqueHidesThePieceBehindIt)
 
         add(&m_piece);
         render(true);
+        saveImage(c.hides ? "shadow-piece-behind-an-opaque-wall" : "shadow-piece-behind-a-glass-wall");
         if (c.hides)
             EXPECT_EQ(m_renderer->drawnVolumeQuadCount(), wallQuads);
         else
