@@ -239,8 +239,12 @@ void CImidientlyRS::RenderStencilShadows()
     }
 
     // Every receiver pixel with a non-zero count becomes its own colour times itself:
-    // marked (the high bit) and above the bare mark.
+    // marked (the high bit) and above the bare mark. The stencil alone decides: tested against
+    // the quad's own depth (half way), receivers in the nearer half of the depth range (in a
+    // perspective view those nearer than about twice the near distance) stayed undarkened, and
+    // the test read every pixel's depth for nothing.
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_DEPTH_TEST);
     glStencilMask(0xFFu);
     glStencilFunc(GL_LESS, kReceiverBit, 0xFFu);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);

@@ -529,3 +529,32 @@ TEST_F(ShadowTest, OnlyAWallDrawnOpaqueHidesThePieceBehindIt)
     }
     EXPECT_TRUE(drainErrors().empty());
 }
+
+TEST_F(ShadowTest, AShadowedReceiverInTheNearerHalfOfTheDepthRangeIsDarkenedToo)
+{
+    // A parallel view straight down whose depth range reaches far beyond the scene: the floor
+    // lies in the nearer half of it (window depth 0.25). Whether a receiver is darkened depends
+    // on its count and mark alone, never on its depth.
+    const auto frameFromAbove = [&](bool shadows) {
+        m_renderer->setShadowEnabled(shadows);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-200.0, 200.0, -200.0, 200.0, 0.0, 2000.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(0, 500, 56, 0, 0, 56, 0, 0, -1);
+        frame();
+        return image();
+    };
+    const QImage off = frameFromAbove(false);
+    const QImage on = frameFromAbove(true);
+    saveImage("shadow-parallel-view-from-above");
+    // The middle is the floor just beyond the box in +z, in its shadow; 150 to the side it is lit.
+    const auto at = [](const QImage& img, int x, int y) { return img.pixel(x, img.height() - 1 - y); };
+    const int mid = off.width() / 2;
+    const int beside = mid + off.width() * 150 / 400;
+    EXPECT_LT(brightness(at(on, mid, mid)), brightness(at(off, mid, mid)) - 30)
+        << std::hex << at(on, mid, mid) << " " << at(off, mid, mid);
+    EXPECT_EQ(at(on, beside, mid), at(off, beside, mid));
+    EXPECT_TRUE(drainErrors().empty());
+}
