@@ -121,7 +121,7 @@ void CImidientlyRS::RenderFast()
             drawIndexList(entry.second, primitive, vertexCount);
         }
         disableObjectStreams();
-        // Read while the driver has just read the same vertices.
+        // Read while the vertices are fresh from the driver's read of them (opaque objects).
         m_frameLowestPoint = std::min(m_frameLowestPoint, lowestPointOf(obj));
 
         if (isSelected) {
