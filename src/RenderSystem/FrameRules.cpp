@@ -4,6 +4,9 @@
 #include "Scene/ObjectType.h"
 #include "math/VECTOR3D.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace FrameRules {
 
 bool passesDrawingFilter(const CObject* obj, int houseViewMode)
@@ -148,6 +151,14 @@ void drawIndexList(const std::vector<unsigned int>& indices, GLenum primitive, s
     if (indices.empty() || !indicesWithin(indices, vertexCount))
         return;
     glDrawElements(primitive, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, indices.data());
+}
+
+float lowestPointOf(const CObject* obj)
+{
+    float lowest = std::numeric_limits<float>::infinity();
+    for (size_t i = 1; i < obj->vertices.size(); i += 3)
+        lowest = std::min(lowest, obj->vertices[i]);
+    return obj->position().y + lowest;
 }
 
 void placeObject(const CObject* obj)

@@ -58,6 +58,9 @@ void disableObjectStreams();
 void drawIndexList(const std::vector<unsigned int>& indices, GLenum primitive, size_t vertexCount);
 bool indicesWithin(const std::vector<unsigned int>& indices, size_t vertexCount);
 
+// The lowest height of the object's vertices where it stands (infinity without vertices).
+float lowestPointOf(const CObject* obj);
+
 // Translates to the object's position and turns by its y rotation about (0, 1, 0).
 void placeObject(const CObject* obj);
 // Unit 0 with the texture of the texture rule bound, trilinear minification and

@@ -406,13 +406,41 @@ private:
     int m_drawnVolumeQuads = 0;
     // The quads of the kept volumes seen this pass, kept between frames for their storage.
     std::vector<float> m_volumeQuads;
-    // The drawing list as the stencil stage took it, once for all its passes.
+    // What the fast frame found out about each object of its drawing list.
+    enum FrameFact : unsigned char {
+        kFactsUnknown = 0,     // not drawn by the fast frame (or no fast frame): ask the object
+        kFactDrawn = 1,        // passed the drawing filter
+        kFactSeeThrough = 2,   // has a see-through material
+    };
+    // The drawing list as the fast frame took it, with its facts index by index; current from
+    // the frame's start until its shadow stage is done, unless an event loop ran in between
+    // (the busy dialog), when the stage takes its own copy. One copy a frame instead of one
+    // for every pass: with thousands of objects the copies and the objects' looks cost the
+    // main thread more than the stage's own work.
+    std::vector<CObject*> m_frameObjects;
+    std::vector<unsigned char> m_frameFacts;
+    bool m_frameObjectsCurrent = false;
+    // The lowest point of the frame's objects, found as each was drawn (the shadow volumes
+    // stop a little below it).
+    float m_frameLowestPoint = std::numeric_limits<float>::infinity();
+    // The fast frame's copy while it is current, otherwise a fresh one (kept in m_ownObjects).
+    const std::vector<CObject*>& frameOrOwnObjects();
+    std::vector<CObject*> m_ownObjects;
+    // The drawing list as the stencil stage took it, once for all its passes, and the fast
+    // frame's facts of it (empty when the stage took its own copy).
     std::vector<CObject*> m_stageObjects;
+    std::vector<unsigned char> m_stageFacts;
+    bool m_stageFromFrame = false;
     bool m_stageObjectsTaken = false;
     // The casters of this stage (listed, not busy, not left out as see-through), as
-    // rebuildStaleShadowVolumes found them: the volume pass draws these without asking again.
+    // rebuildStaleShadowVolumes found them, with their facts: the volume pass draws these
+    // without asking again.
     std::vector<CObject*> m_stageCasters;
+    std::vector<unsigned char> m_stageCasterFacts;
     const std::vector<CObject*>& stageObjects();
+    // Whether a caster is drawn and has no see-through material, from the fast frame's facts
+    // when it has them.
+    bool drawnOpaque(const CObject* obj, unsigned char facts) const;
     bool m_oneStencilPassWanted = true;
     // The fast frame's sampler on unit 0 (FrameRules::makeFrameSampler); made on the first
     // fast frame, -1 when the driver has none (textures are then set up one by one).

@@ -9,6 +9,7 @@
 #include "Scene/SceneMan.h"
 
 #include <algorithm>
+#include <limits>
 #include <list>
 #include <vector>
 
@@ -68,15 +69,26 @@ void CImidientlyRS::RenderFast()
     if (sceneMan)
         sceneMan->applyLights();
 
-    const std::list<CObject*> objects = sceneMan ? sceneMan->objects() : std::list<CObject*>();
+    if (sceneMan)
+        sceneMan->copyObjects(m_frameObjects);
+    else
+        m_frameObjects.clear();
+    m_frameFacts.assign(m_frameObjects.size(), kFactsUnknown);
+    m_frameObjectsCurrent = true;
+    m_frameLowestPoint = std::numeric_limits<float>::infinity();
     CObject* const selected = sceneMan ? sceneMan->getSelectedObject() : nullptr;
     const int houseMode = houseDocumentViewMode();
     std::vector<CObject*> transparentObjects;
 
     GLuint nextName = 1;
-    for (CObject* obj : objects) {
-        if (!obj || !passesDrawingFilter(obj, houseMode))
+    for (size_t index = 0; index < m_frameObjects.size(); ++index) {
+        CObject* const obj = m_frameObjects[index];
+        if (!obj)
             continue;
+        if (!passesDrawingFilter(obj, houseMode)) {
+            m_frameLowestPoint = std::min(m_frameLowestPoint, lowestPointOf(obj));
+            continue;
+        }
         glPushMatrix();
         placeObject(obj);
         // An object without texture coordinates is given them, one pair a vertex.
@@ -92,6 +104,7 @@ void CImidientlyRS::RenderFast()
         // An object with a see-through material is drawn whole, blended, after every
         // opaque object, and only then: lists drawn twice fight in the depth buffer.
         const bool deferred = hasSeeThroughMaterial(obj);
+        m_frameFacts[index] = kFactDrawn | (deferred ? kFactSeeThrough : 0);
         if (deferred)
             transparentObjects.push_back(obj);
         for (const auto& entry : deferred ? noLists() : obj->indexLists) {
@@ -108,6 +121,8 @@ void CImidientlyRS::RenderFast()
             drawIndexList(entry.second, primitive, vertexCount);
         }
         disableObjectStreams();
+        // Read while the vertices are fresh from the driver's read of them (opaque objects).
+        m_frameLowestPoint = std::min(m_frameLowestPoint, lowestPointOf(obj));
 
         if (isSelected) {
             glPushAttrib(GL_CURRENT_BIT);
@@ -186,6 +201,7 @@ void CImidientlyRS::RenderFast()
         glBindSampler(0, 0);
 
     RenderShadows();
+    m_frameObjectsCurrent = false;
 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, whiteTexture);

@@ -108,8 +108,7 @@ void CImidientlyRS::RenderShadows()
 void CImidientlyRS::applyShadowSetting()
 {
     const bool on = shadowsEnabled != 0;
-    const std::list<CObject*> objects = scene ? scene->objects() : std::list<CObject*>();
-    for (CObject* obj : objects) {
+    for (CObject* obj : frameOrOwnObjects()) {
         if (!obj || isShadowBusy(obj))
             continue;
         if (isFurniture(obj)) {
@@ -135,13 +134,31 @@ void CImidientlyRS::applyShadowSetting()
     RenderStencilShadows();
 }
 
+const std::vector<CObject*>& CImidientlyRS::frameOrOwnObjects()
+{
+    if (m_frameObjectsCurrent)
+        return m_frameObjects;
+    if (scene)
+        scene->copyObjects(m_ownObjects);
+    else
+        m_ownObjects.clear();
+    return m_ownObjects;
+}
+
 const std::vector<CObject*>& CImidientlyRS::stageObjects()
 {
     if (!m_stageObjectsTaken) {
-        m_stageObjects.clear();
-        if (scene) {
-            const std::list<CObject*> listed = scene->objects();
-            m_stageObjects.assign(listed.begin(), listed.end());
+        if (m_frameObjectsCurrent) {
+            m_stageObjects = m_frameObjects;
+            m_stageFacts = m_frameFacts;
+            m_stageFromFrame = true;
+        } else {
+            if (scene)
+                scene->copyObjects(m_stageObjects);
+            else
+                m_stageObjects.clear();
+            m_stageFacts.clear();
+            m_stageFromFrame = false;
         }
     }
     return m_stageObjects;
@@ -222,8 +239,12 @@ void CImidientlyRS::RenderStencilShadows()
     }
 
     // Every receiver pixel with a non-zero count becomes its own colour times itself:
-    // marked (the high bit) and above the bare mark.
+    // marked (the high bit) and above the bare mark. The stencil alone decides: tested against
+    // the quad's own depth (half way), receivers in the nearer half of the depth range (in a
+    // perspective view those nearer than about twice the near distance) stayed undarkened, and
+    // the test read every pixel's depth for nothing.
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_DEPTH_TEST);
     glStencilMask(0xFFu);
     glStencilFunc(GL_LESS, kReceiverBit, 0xFFu);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
@@ -281,7 +302,10 @@ void CImidientlyRS::RenderStencilShadows()
     glPopMatrix();
     m_stageObjectsTaken = false;
     m_stageObjects.clear();
+    m_stageFacts.clear();
+    m_stageFromFrame = false;
     m_stageCasters.clear();
+    m_stageCasterFacts.clear();
 }
 
 void CImidientlyRS::rebuildStaleShadowVolumes(const VECTOR3D& light)
@@ -291,21 +315,26 @@ void CImidientlyRS::rebuildStaleShadowVolumes(const VECTOR3D& light)
     const std::vector<CObject*>& objects = stageObjects();
     // Volumes reach a little below the lowest point of anything drawn, and no further.
     float lowest = std::numeric_limits<float>::infinity();
-    for (const CObject* obj : objects) {
-        if (!obj)
-            continue;
-        const float base = obj->position().y;
-        for (size_t i = 1; i < obj->vertices.size(); i += 3)
-            lowest = std::min(lowest, base + obj->vertices[i]);
+    if (m_stageFromFrame) {
+        lowest = m_frameLowestPoint;
+    } else {
+        for (const CObject* obj : objects) {
+            if (obj)
+                lowest = std::min(lowest, lowestPointOf(obj));
+        }
     }
     const float floorY = std::isfinite(lowest) ? lowest - kVolumeDepthBelowScene : lowest;
     const bool settingsCurrent = shadowTimeOfDay == m_timeOfDay && shadowViewMode == houseViewMode &&
                                  shadowLight == light && shadowFloor == floorY;
     m_stageCasters.clear();
-    for (CObject* obj : objects) {
+    m_stageCasterFacts.clear();
+    const bool factsKnown = m_stageFromFrame;
+    for (size_t index = 0; index < objects.size(); ++index) {
+        CObject* const obj = objects[index];
         if (!obj || !obj->model || !isShadowCaster(obj) || isShadowBusy(obj) || leftOutForTransparency(obj))
             continue;
         m_stageCasters.push_back(obj);
+        m_stageCasterFacts.push_back(factsKnown ? m_stageFacts[index] : static_cast<unsigned char>(kFactsUnknown));
         const VECTOR3D position = obj->position();
         const float rotation = obj->rotationY();
         if (settingsCurrent && rotation == obj->shadowCacheRotation.y && position == obj->shadowCachePosition)
@@ -422,6 +451,13 @@ const std::vector<CImidientlyRS::JoinedVolume>& CImidientlyRS::joinedWallVolumes
     return joined.volumes;
 }
 
+bool CImidientlyRS::drawnOpaque(const CObject* obj, unsigned char facts) const
+{
+    if (facts != kFactsUnknown)
+        return (facts & kFactDrawn) && !(facts & kFactSeeThrough);
+    return !hasSeeThroughMaterial(obj) && passesDrawingFilter(obj, houseViewMode);
+}
+
 CImidientlyRS::VolumeView CImidientlyRS::currentVolumeView()
 {
     VolumeView view{};
@@ -470,11 +506,12 @@ void CImidientlyRS::RenderShadowVolumes()
     m_solidWallsSeen.clear();
     m_occludingWallsSeen.clear();
     m_otherVolumesSeen.clear();
-    for (CObject* obj : m_stageCasters) {
+    for (size_t index = 0; index < m_stageCasters.size(); ++index) {
+        CObject* const obj = m_stageCasters[index];
         const auto kept = keptVolumes.find(obj);
         if (kept != keptVolumes.end() && kept->second.solid) {
             m_solidWallsSeen.push_back(obj);
-            if (kept->second.closed && !hasSeeThroughMaterial(obj) && passesDrawingFilter(obj, houseViewMode))
+            if (kept->second.closed && drawnOpaque(obj, m_stageCasterFacts[index]))
                 m_occludingWallsSeen.push_back(obj);
             continue;
         }
@@ -592,8 +629,7 @@ void CImidientlyRS::StartFurnitureShadowThreads()
     // closes only after the last of them.
     pendingShadowThreads = static_cast<int>(m_shadowBusy.size());
     const bool on = shadowsEnabled != 0;
-    const std::list<CObject*> objects = scene ? scene->objects() : std::list<CObject*>();
-    for (CObject* obj : objects) {
+    for (CObject* obj : frameOrOwnObjects()) {
         if (!obj || isShadowBusy(obj))
             continue;
         if (isFurniture(obj)) {
@@ -633,6 +669,9 @@ void CImidientlyRS::waitForFurnitureShadowThreads()
         pendingShadowThreads = 0;
         return;
     }
+    // Frames drawn while the dialog waits take the fast frame's copy of the drawing list for
+    // their own; the stage after it takes a fresh one.
+    m_frameObjectsCurrent = false;
     progressDialog = new QProgressDialog(tr("正在计算阴影"), QString(), 0, 0, nullptr);
     // Returns when finishCalShadow closes and deletes the dialog.
     progressDialog->exec();

@@ -66,6 +66,12 @@ std::list<CObject*> CSceneMan::objects() const
     return objectList;
 }
 
+void CSceneMan::copyObjects(std::vector<CObject*>& out) const
+{
+    DocumentLock lock;
+    out.assign(objectList.begin(), objectList.end());
+}
+
 void CSceneMan::addObject(CObject* obj)
 {
     {

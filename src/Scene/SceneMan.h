@@ -54,6 +54,9 @@ public:
     // ---- Drawing list ----
     // A copy of the drawing list.
     std::list<CObject*> objects() const;
+    // The drawing list copied into `out` (emptied first): a renderer keeps `out` from frame to
+    // frame, so that taking its copy allocates nothing.
+    void copyObjects(std::vector<CObject*>& out) const;
     // Appends to the drawing list (no check for duplicates). Any thread.
     void addObject(CObject* obj);
     // Appends each in turn, asking for one frame (none for an empty list). Any thread.

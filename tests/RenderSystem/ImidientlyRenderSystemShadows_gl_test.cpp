@@ -484,3 +484,77 @@ TEST_F(ShadowTest, APieceHiddenBehindAWallCastsNothingTheViewCouldShow)
         << std::hex << at(seen, shadowed) << " " << at(off, shadowed);
     EXPECT_TRUE(drainErrors().empty());
 }
+
+TEST_F(ShadowTest, OnlyAWallDrawnOpaqueHidesThePieceBehindIt)
+{
+    // Whether a wall hides the volumes behind it is read from what the frame found drawing
+    // the list: a see-through wall hides nothing. Each case lists a drawn object of the other
+    // kind just before the wall, so that reading another entry's findings shows.
+    struct Case
+    {
+        const char* name;
+        float wallOpacity;
+        float neighbourOpacity;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"opaque wall after a glass pane", 1.0f, 0.5f, true},
+        {"glass wall after an opaque pane", 0.5f, 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_sceneMan->objectListRef().clear();
+        add(&m_floor);
+        // Far to the side, in the view, casting nothing.
+        CHomeObject pane;
+        shapes::frontRectangle(pane, shapes::material("pane", 0.5f, 0.5f, 0.9f, c.neighbourOpacity), 400, 0, 480,
+                               80, 300);
+        add(&pane);
+        CWall wall;
+        shapes::box(wall, shapes::material("wall", 0.8f, 0.8f, 0.8f, c.wallOpacity), -300, 0, 100, 300, 300, 120,
+                    true);
+        add(&wall);
+        render(true);
+        const int wallQuads = m_renderer->drawnVolumeQuadCount();
+        ASSERT_GT(wallQuads, 0);
+
+        add(&m_piece);
+        render(true);
+        saveImage(c.hides ? "shadow-piece-behind-an-opaque-wall" : "shadow-piece-behind-a-glass-wall");
+        if (c.hides)
+            EXPECT_EQ(m_renderer->drawnVolumeQuadCount(), wallQuads);
+        else
+            EXPECT_GT(m_renderer->drawnVolumeQuadCount(), wallQuads);
+        g_sceneMan->objectListRef().clear();
+    }
+    EXPECT_TRUE(drainErrors().empty());
+}
+
+TEST_F(ShadowTest, AShadowedReceiverInTheNearerHalfOfTheDepthRangeIsDarkenedToo)
+{
+    // A parallel view straight down whose depth range reaches far beyond the scene: the floor
+    // lies in the nearer half of it (window depth 0.25). Whether a receiver is darkened depends
+    // on its count and mark alone, never on its depth.
+    const auto frameFromAbove = [&](bool shadows) {
+        m_renderer->setShadowEnabled(shadows);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-200.0, 200.0, -200.0, 200.0, 0.0, 2000.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(0, 500, 56, 0, 0, 56, 0, 0, -1);
+        frame();
+        return image();
+    };
+    const QImage off = frameFromAbove(false);
+    const QImage on = frameFromAbove(true);
+    saveImage("shadow-parallel-view-from-above");
+    // The middle is the floor just beyond the box in +z, in its shadow; 150 to the side it is lit.
+    const auto at = [](const QImage& img, int x, int y) { return img.pixel(x, img.height() - 1 - y); };
+    const int mid = off.width() / 2;
+    const int beside = mid + off.width() * 150 / 400;
+    EXPECT_LT(brightness(at(on, mid, mid)), brightness(at(off, mid, mid)) - 30)
+        << std::hex << at(on, mid, mid) << " " << at(off, mid, mid);
+    EXPECT_EQ(at(on, beside, mid), at(off, beside, mid));
+    EXPECT_TRUE(drainErrors().empty());
+}
