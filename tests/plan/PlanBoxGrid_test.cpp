@@ -4,31 +4,24 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace {
 
-// A small fixed pseudo-random sequence.
-class Sequence
+// Below n, from a fixed sequence.
+int below(std::mt19937& rng, int n)
 {
-public:
-    int below(int n)
-    {
-        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return int((m_state >> 33) % std::uint64_t(n));
-    }
+    return int(rng() % std::uint32_t(n));
+}
 
-private:
-    std::uint64_t m_state = 7;
-};
-
-PlanBoxGrid::Box randomBox(Sequence& s, int extent, int longest)
+PlanBoxGrid::Box randomBox(std::mt19937& rng, int extent, int longest)
 {
     PlanBoxGrid::Box b;
-    b.minX = s.below(extent) - extent / 4;
-    b.minY = s.below(extent) - extent / 4;
-    b.maxX = b.minX + s.below(s.below(4) == 0 ? longest : longest / 20 + 1);
-    b.maxY = b.minY + s.below(s.below(4) == 0 ? longest : longest / 20 + 1);
+    b.minX = below(rng, extent) - extent / 4;
+    b.minY = below(rng, extent) - extent / 4;
+    b.maxX = b.minX + below(rng, below(rng, 4) == 0 ? longest : longest / 20 + 1);
+    b.maxY = b.minY + below(rng, below(rng, 4) == 0 ? longest : longest / 20 + 1);
     return b;
 }
 
@@ -44,17 +37,17 @@ bool overlaps(const PlanBoxGrid::Box& a, const PlanBoxGrid::Box& b)
 // again with new bounds, and with one set of marks over many queries.
 TEST(PlanBoxGridTest, NearWithMarksListsTheCellsBoxesAscendingOnce)
 {
-    Sequence s;
+    std::mt19937 rng(20261216);
     std::vector<PlanBoxGrid::Box> boxes;
     for (int i = 0; i < 400; ++i)
-        boxes.push_back(i % 37 == 0 ? PlanBoxGrid::Box() : randomBox(s, 10000, 6000));
+        boxes.push_back(i % 37 == 0 ? PlanBoxGrid::Box() : randomBox(rng, 10000, 6000));
     PlanBoxGrid grid;
     grid.build(boxes);
     PlanBoxGrid::Marks marks;
     std::vector<int> withMarks, merged;
     for (int round = 0; round < 2; ++round) {
         for (int q = 0; q < 300; ++q) {
-            const PlanBoxGrid::Box query = q % 50 == 0 ? PlanBoxGrid::Box() : randomBox(s, 14000, 8000);
+            const PlanBoxGrid::Box query = q % 50 == 0 ? PlanBoxGrid::Box() : randomBox(rng, 14000, 8000);
             grid.near(query, withMarks, marks);
             grid.near(query, merged);
             ASSERT_EQ(withMarks, merged) << "query " << q << " round " << round;
@@ -66,7 +59,7 @@ TEST(PlanBoxGridTest, NearWithMarksListsTheCellsBoxesAscendingOnce)
         }
         // Boxes moved: listed again in their new cells (their old cells keep them).
         for (int i = 0; i < 400; i += 3) {
-            boxes[size_t(i)] = randomBox(s, 10000, 3000);
+            boxes[size_t(i)] = randomBox(rng, 10000, 3000);
             grid.add(i, boxes[size_t(i)]);
         }
     }
