@@ -81,6 +81,15 @@ public:
         room.ceiling = placeCeiling(room, made, useCompared);
     }
 
+    // The surfaces shown join the drawing list together, in the order they were shown (none
+    // of them leaves it during the rebuild).
+    void listShown()
+    {
+        if (m_scene)
+            m_scene->addObjects(m_shown);
+        m_shown.clear();
+    }
+
     // The house's lists of room surfaces, in the rooms' order.
     void listRoomSurfaces()
     {
@@ -251,18 +260,6 @@ private:
         if (m_scene)
             m_shown.push_back(obj);
     }
-
-public:
-    // The surfaces shown join the drawing list together, in the order they were shown (none
-    // of them leaves it during the rebuild).
-    void listShown()
-    {
-        if (m_scene)
-            m_scene->addObjects(m_shown);
-        m_shown.clear();
-    }
-
-private:
 
     // A new surface not needed goes now or, for the caller to delete after the lock, into discarded.
     void discard(CObject* surface)

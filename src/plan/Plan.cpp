@@ -1,5 +1,7 @@
 #include "plan/Plan.h"
 
+#include "platform/RegionHandle.h"
+
 #include <QPoint>
 
 #include <algorithm>
@@ -35,12 +37,10 @@ int pointInPolygon(int x, int y, const CPlanPoint* pts, int n)
         return 0;
     // Most wall footprints are upright rectangles: a whole point is inside or within half a
     // centimetre of the outline exactly when it lies in the box, edges included.
-    if (n == 4) {
+    if (n == 4 && RegionHandle::isUprightRectangle(4, [pts](int i) { return QPoint(pts[i].x, pts[i].y); })) {
         const CPlanPoint& a = pts[0];
         const CPlanPoint& c = pts[2];
-        const bool flatFirst = a.y == pts[1].y && pts[1].x == c.x && c.y == pts[3].y && pts[3].x == a.x;
-        const bool upFirst = a.x == pts[1].x && pts[1].y == c.y && c.x == pts[3].x && pts[3].y == a.y;
-        if ((flatFirst || upFirst) && a.x != c.x && a.y != c.y)
+        if (a.x != c.x && a.y != c.y)
             return x >= std::min(a.x, c.x) && x <= std::max(a.x, c.x) && y >= std::min(a.y, c.y) &&
                            y <= std::max(a.y, c.y)
                        ? 1

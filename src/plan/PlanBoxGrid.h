@@ -80,9 +80,6 @@ public:
             add(int(i), boxes[i]);
     }
 
-    // One more than the greatest number listed.
-    std::size_t boxCount() const { return m_boxCount; }
-
     // Lists box `id` in every cell its bounds overlap (within the grid), keeping each
     // cell's order.
     void add(int id, const Box& b)
@@ -208,6 +205,7 @@ private:
     }
 
     std::vector<std::vector<int>> m_cells;
+    // One more than the greatest number listed (the marks near() needs).
     std::size_t m_boxCount = 0;
     std::int64_t m_minX = 0;
     std::int64_t m_minY = 0;

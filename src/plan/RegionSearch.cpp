@@ -41,8 +41,7 @@ void RegionSearch::regionSearchReset()
 {
     m_points.clear();
     m_edges.clear();
-    m_cycleItems.clear();
-    m_cycleStarts.assign(1, 0);
+    m_cycles.clear();
     m_sizeCounts.clear();
     m_edgesLeft = 0;
     m_pointIndex.clear();
@@ -54,8 +53,7 @@ void RegionSearch::regionSearchReset()
     m_visitedOpen.clear();
     m_visitedUsed.clear();
     m_distinctCycles.clear();
-    m_distinctItems.clear();
-    m_distinctStarts.assign(1, 0);
+    m_distinctPoints.clear();
     m_rounds.clear();
     m_roundEdges.clear();
     m_roundOf.clear();
@@ -69,10 +67,8 @@ void RegionSearch::regionSearchReserve(int points, int edges)
     m_links.reserve(2 * std::size_t(std::max(edges, 0)));
     m_pointIndex.reserve(std::size_t(std::max(points, 0)));
     // About a room for every two points.
-    m_cycleItems.reserve(2 * std::size_t(std::max(points, 0)));
-    m_cycleStarts.reserve(std::size_t(std::max(points, 0)) / 2 + 1);
-    m_distinctItems.reserve(2 * std::size_t(std::max(points, 0)));
-    m_distinctStarts.reserve(std::size_t(std::max(points, 0)) / 2 + 1);
+    m_cycles.reserve(std::size_t(std::max(points, 0)) / 2, 2 * std::size_t(std::max(points, 0)));
+    m_distinctPoints.reserve(std::size_t(std::max(points, 0)) / 2, 2 * std::size_t(std::max(points, 0)));
     m_distinctCycles.reserve(std::size_t(std::max(points, 0)) / 2);
     m_edges.reserve(std::size_t(std::max(edges, 0)));
 }
@@ -134,7 +130,7 @@ void RegionSearch::regionSearchRun()
     }
     m_flagsDue.clear();
     regionSearchTraceAll();
-    for (const std::ptrdiff_t round : m_flagsDue) {
+    for (const int round : m_flagsDue) {
         const Round& r = m_rounds[std::size_t(round)];
         for (int k = 0; k < r.count; ++k)
             markVisited(m_roundEdges[r.edgesAt + std::size_t(k)]);
@@ -145,24 +141,23 @@ void RegionSearch::regionSearchRun()
 
 int RegionSearch::regionSearchCycleCount() const
 {
-    return int(cycleCount());
+    return int(m_cycles.size());
 }
 
 std::vector<int> RegionSearch::cycleIndices(int i) const
 {
-    if (i < 0 || i >= int(cycleCount()))
+    if (i < 0 || i >= int(m_cycles.size()))
         return {};
-    return std::vector<int>(m_cycleItems.begin() + std::ptrdiff_t(m_cycleStarts[std::size_t(i)]),
-                            m_cycleItems.begin() + std::ptrdiff_t(m_cycleStarts[std::size_t(i) + 1]));
+    return std::vector<int>(m_cycles.begin(std::size_t(i)), m_cycles.end(std::size_t(i)));
 }
 
 int RegionSearch::regionSearchGetCycle(int i, std::vector<CPlanPoint>& out) const
 {
     out.clear();
-    if (i < 0 || i >= int(cycleCount()))
+    if (i < 0 || i >= int(m_cycles.size()))
         return 0;
-    for (std::size_t k = m_cycleStarts[std::size_t(i)]; k < m_cycleStarts[std::size_t(i) + 1]; ++k) {
-        const Point& p = m_points[std::size_t(m_cycleItems[k])];
+    for (auto it = m_cycles.begin(std::size_t(i)); it != m_cycles.end(std::size_t(i)); ++it) {
+        const Point& p = m_points[std::size_t(*it)];
         out.push_back(CPlanPoint(p.x, p.y));
     }
     return int(out.size());
@@ -280,14 +275,13 @@ bool RegionSearch::isDuplicate(const std::vector<int>& walk, int size)
     std::sort(m_sorted.begin(), m_sorted.end());
     if (std::adjacent_find(m_sorted.begin(), m_sorted.end()) == m_sorted.end())
         return m_distinctCycles.find(keyHash(m_sorted), [this](int k) {
-            const auto first = m_distinctItems.begin() + std::ptrdiff_t(m_distinctStarts[std::size_t(k)]);
-            const auto last = m_distinctItems.begin() + std::ptrdiff_t(m_distinctStarts[std::size_t(k) + 1]);
-            return std::equal(first, last, m_sorted.begin(), m_sorted.end());
+            return std::equal(m_distinctPoints.begin(std::size_t(k)), m_distinctPoints.end(std::size_t(k)),
+                              m_sorted.begin(), m_sorted.end());
         }) >= 0;
     // A walk through a point twice: compare with every stored cycle of its size.
-    for (std::size_t c = 0; c < cycleCount(); ++c) {
-        const auto first = m_cycleItems.begin() + std::ptrdiff_t(m_cycleStarts[c]);
-        const auto last = m_cycleItems.begin() + std::ptrdiff_t(m_cycleStarts[c + 1]);
+    for (std::size_t c = 0; c < m_cycles.size(); ++c) {
+        const auto first = m_cycles.begin(c);
+        const auto last = m_cycles.end(c);
         if (last - first != size)
             continue;
         bool all = true;
@@ -304,7 +298,7 @@ int RegionSearch::regionSearchTraceCycle(int a, int b, int edge)
     // A step of a round already walked: the walk would go that round again, from here.
     const int round = m_roundOf[stepKey(edge, a)];
     if (round >= 0) {
-        replayRound(m_rounds[std::size_t(round)]);
+        replayRound(round);
         return -1;
     }
     std::vector<int>& walk = m_walk;
@@ -371,12 +365,10 @@ int RegionSearch::regionSearchTraceCycle(int a, int b, int edge)
     if (duplicate)
         return -1;
 
-    m_cycleItems.insert(m_cycleItems.end(), walk.begin(), walk.begin() + size);
-    m_cycleStarts.push_back(m_cycleItems.size());
+    m_cycles.append(walk.begin(), walk.begin() + size);
     if (std::adjacent_find(m_sorted.begin(), m_sorted.end()) == m_sorted.end()) {
-        m_distinctItems.insert(m_distinctItems.end(), m_sorted.begin(), m_sorted.end());
-        m_distinctStarts.push_back(m_distinctItems.size());
-        m_distinctCycles.insert(keyHash(m_sorted), int(m_distinctStarts.size()) - 2);
+        m_distinctPoints.append(m_sorted.begin(), m_sorted.end());
+        m_distinctCycles.insert(keyHash(m_sorted), int(m_distinctPoints.size()) - 1);
     }
 
     auto entry = std::find_if(m_sizeCounts.begin(), m_sizeCounts.end(),
@@ -412,7 +404,7 @@ void RegionSearch::keepRound(bool clockwise)
     }
 }
 
-void RegionSearch::replayRound(const Round& round)
+void RegionSearch::replayRound(int round)
 {
     // The walk would flag every edge of the round as visited; a clockwise round then clears
     // every flag, another consumes what earlier walks left. A clockwise round's own flags go
@@ -420,11 +412,11 @@ void RegionSearch::replayRound(const Round& round)
     // kept it consumed them, and its first edge was used when its trace began), and a used
     // edge's flag changes nothing until the flags are cleared: the round's flags are set
     // only if no clear comes before the run ends.
-    if (round.clockwise) {
+    if (m_rounds[std::size_t(round)].clockwise) {
         clearVisited();
     } else {
         consumeVisited();
-        m_flagsDue.push_back(&round - m_rounds.data());
+        m_flagsDue.push_back(round);
     }
 }
 

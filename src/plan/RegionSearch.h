@@ -106,7 +106,7 @@ private:
     // exact in any order.
     void keepRound(bool clockwise);
     // What walking a kept round again from another of its steps does to the flags.
-    void replayRound(const Round& round);
+    void replayRound(int round);
 
     void markVisited(int edge);
     void clearVisited();
@@ -116,12 +116,41 @@ private:
 
     std::vector<Point> m_points;
     std::vector<Edge> m_edges;
-    // The cycles' point indices one after another; cycle i's from m_cycleStarts[i] up to
-    // m_cycleStarts[i + 1] (one list for all: a list each was a third of the run's
-    // allocations on a plan of small rooms).
-    std::vector<int> m_cycleItems;
-    std::vector<std::size_t> m_cycleStarts{0};
-    std::size_t cycleCount() const { return m_cycleStarts.size() - 1; }
+    // Lists of numbers kept one after another in one list (a list each was a third of the
+    // run's allocations on a plan of small rooms); list i runs from begin(i) to end(i).
+    struct FlatLists
+    {
+        std::vector<int> items;
+        std::vector<std::size_t> starts{0};
+
+        void clear()
+        {
+            items.clear();
+            starts.assign(1, 0);
+        }
+        void reserve(std::size_t lists, std::size_t numbers)
+        {
+            items.reserve(numbers);
+            starts.reserve(lists + 1);
+        }
+        template <class It>
+        void append(It first, It last)
+        {
+            items.insert(items.end(), first, last);
+            starts.push_back(items.size());
+        }
+        std::size_t size() const { return starts.size() - 1; }
+        std::vector<int>::const_iterator begin(std::size_t i) const
+        {
+            return items.begin() + std::ptrdiff_t(starts[i]);
+        }
+        std::vector<int>::const_iterator end(std::size_t i) const
+        {
+            return items.begin() + std::ptrdiff_t(starts[i + 1]);
+        }
+    };
+    // The cycles' point indices.
+    FlatLists m_cycles;
     std::vector<SizeCount> m_sizeCounts;
     int m_edgesLeft = 0;
 
@@ -147,12 +176,10 @@ private:
     std::vector<int> m_visitedOpen;
     std::vector<int> m_visitedUsed;
 
-    // Stored cycles whose points are all distinct, by their sorted points: the sorted
-    // points of each one after another (m_distinctItems from m_distinctStarts[k] up to
-    // m_distinctStarts[k + 1]), found through m_distinctCycles by their hash.
+    // Stored cycles whose points are all distinct, by their sorted points (m_distinctPoints),
+    // found through m_distinctCycles by their hash.
     static std::uint64_t keyHash(const std::vector<int>& sorted);
-    std::vector<int> m_distinctItems;
-    std::vector<std::size_t> m_distinctStarts{0};
+    FlatLists m_distinctPoints;
     FlatIndexTable m_distinctCycles;
 
     // Closed rounds met so far: a walk that starts on one of their steps goes the same round
@@ -162,7 +189,7 @@ private:
     std::vector<int> m_roundOf;
     // Counter-clockwise rounds walked again since the flags were last cleared, whose edges'
     // flags are set when the run ends (see replayRound).
-    std::vector<std::ptrdiff_t> m_flagsDue;
+    std::vector<int> m_flagsDue;
 
     // Scratch lists of a walk.
     std::vector<int> m_walk;

@@ -156,12 +156,12 @@ private:
         std::sort(foundBounds.begin(), foundBounds.end());
         // The house index each found room was appended at, -1 while it is not.
         std::vector<int> appendedAt(found.size(), -1);
+        const auto byKey = [](const Entry& a, const Entry& b) { return a.first < b.first; };
         for (size_t f = 0; f < found.size(); ++f) {
             CRoom* room = found[f];
             const RectKey key = keyOf(room->region);
             CRoom* match = nullptr;
             int firstIndex = rooms.size();
-            const auto byKey = [](const Entry& a, const Entry& b) { return a.first < b.first; };
             const Entry probe(key, 0);
             const auto range = std::equal_range(byBounds.begin(), byBounds.end(), probe, byKey);
             for (auto it = range.first; it != range.second; ++it) {

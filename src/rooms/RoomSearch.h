@@ -242,7 +242,7 @@ private:
             if (j == i || !o.active || !o.contains(p) || o.s == o.e)
                 continue;
             const double* od = o.direction;
-            const bool along = std::fabs(dir[0] * od[1] - dir[1] * od[0]) < kAlongSine;
+            const bool along = runsAlong(o, w);
             const double distance =
                 std::fabs((double(p.x) - o.s.x) * od[1] - (double(p.y) - o.s.y) * od[0]);
             if (!host || (hostAlong && !along) || (hostAlong == along && distance < hostDistance)) {
