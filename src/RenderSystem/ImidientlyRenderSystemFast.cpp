@@ -78,6 +78,8 @@ void CImidientlyRS::RenderFast()
     m_frameLowestPoint = std::numeric_limits<float>::infinity();
     CObject* const selected = sceneMan ? sceneMan->getSelectedObject() : nullptr;
     const int houseMode = houseDocumentViewMode();
+    // Only the shadow stage needs the lowest point (RenderShadows runs it in the house views).
+    const bool lowestWanted = shadowsEnabled != 0 && houseMode != 0;
     std::vector<CObject*> transparentObjects;
 
     GLuint nextName = 1;
@@ -86,7 +88,8 @@ void CImidientlyRS::RenderFast()
         if (!obj)
             continue;
         if (!passesDrawingFilter(obj, houseMode)) {
-            m_frameLowestPoint = std::min(m_frameLowestPoint, lowestPointOf(obj));
+            if (lowestWanted)
+                m_frameLowestPoint = std::min(m_frameLowestPoint, lowestPointOf(obj));
             continue;
         }
         glPushMatrix();
@@ -122,7 +125,8 @@ void CImidientlyRS::RenderFast()
         }
         disableObjectStreams();
         // Read while the vertices are fresh from the driver's read of them (opaque objects).
-        m_frameLowestPoint = std::min(m_frameLowestPoint, lowestPointOf(obj));
+        if (lowestWanted)
+            m_frameLowestPoint = std::min(m_frameLowestPoint, lowestPointOf(obj));
 
         if (isSelected) {
             glPushAttrib(GL_CURRENT_BIT);

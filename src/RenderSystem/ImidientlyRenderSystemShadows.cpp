@@ -315,7 +315,8 @@ void CImidientlyRS::rebuildStaleShadowVolumes(const VECTOR3D& light)
     const std::vector<CObject*>& objects = stageObjects();
     // Volumes reach a little below the lowest point of anything drawn, and no further.
     float lowest = std::numeric_limits<float>::infinity();
-    if (m_stageFromFrame) {
+    // The fast frame found it as it drew, unless shadows were off when it did.
+    if (m_stageFromFrame && std::isfinite(m_frameLowestPoint)) {
         lowest = m_frameLowestPoint;
     } else {
         for (const CObject* obj : objects) {
