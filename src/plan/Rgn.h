@@ -39,7 +39,9 @@ public:
     // handle becomes null. False (nothing changed) when there is no live region.
     bool deleteObject();
 
-    RegionHandle handle() const { return hRgn; }
+    // A reference, not a copy: handles are shared pointers, and copying one for every
+    // look at a region costs two atomic operations.
+    const RegionHandle& handle() const { return hRgn; }
     // The handle of rgn, or a null handle for a null pointer.
     static RegionHandle safeHandle(const CRgn* rgn);
 
