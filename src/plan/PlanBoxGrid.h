@@ -21,8 +21,9 @@ public:
         bool empty() const { return maxX < minX || maxY < minY; }
     };
 
-    // Cells sized for the boxes given (about one box side a cell), at most about four cells
-    // a box.
+    // Cells sized for the boxes given (the median box's longer side a cell: the mean let a
+    // few long boxes, such as a partition's first walls, make cells that list many short
+    // ones), at most about four cells a box.
     void build(const std::vector<Box>& boxes)
     {
         m_cells.clear();
@@ -31,7 +32,8 @@ public:
         m_columns = m_rows = 0;
         m_cellSize = 1;
         std::int64_t minX = 0, minY = 0, maxX = -1, maxY = -1;
-        double extent = 0.0;
+        std::vector<std::int64_t> extents;
+        extents.reserve(boxes.size());
         int counted = 0;
         for (const Box& b : boxes) {
             if (b.empty())
@@ -44,14 +46,15 @@ public:
                 maxX = std::max<std::int64_t>(maxX, b.maxX);
                 maxY = std::max<std::int64_t>(maxY, b.maxY);
             }
-            extent += double(std::max(std::int64_t(b.maxX) - b.minX, std::int64_t(b.maxY) - b.minY) + 1);
+            extents.push_back(std::max(std::int64_t(b.maxX) - b.minX, std::int64_t(b.maxY) - b.minY) + 1);
             ++counted;
         }
         if (counted == 0)
             return;
         const double width = double(maxX - minX + 1);
         const double height = double(maxY - minY + 1);
-        double size = std::max(1.0, extent / counted);
+        std::nth_element(extents.begin(), extents.begin() + std::ptrdiff_t(extents.size() / 2), extents.end());
+        double size = std::max(1.0, double(extents[extents.size() / 2]));
         // No more than about four cells a box, however the boxes are spread.
         const double cellLimit = 4.0 * counted + 16.0;
         while ((width / size) * (height / size) > cellLimit)
