@@ -90,11 +90,11 @@ std::vector<std::pair<int, int>> OldSurfaces::codes(const QRegion& fresh) const
     if (m_regions.empty())
         return out;
     const QRect bounds = fresh.boundingRect();
-    // A surface meets a handful of old ones: room for them from the start instead of
-    // growing the list step by step (this runs for every floor and ceiling detected).
-    std::vector<int> candidates;
-    candidates.reserve(32);
-    m_grid.near(boxOf(bounds), candidates);
+    // This runs for every floor and ceiling detected: the candidates' list and the grid's
+    // marks are kept from call to call (one set per thread) rather than made each time.
+    thread_local std::vector<int> candidates;
+    thread_local PlanBoxGrid::Marks marks;
+    m_grid.near(boxOf(bounds), candidates, marks);
     for (const int i : candidates) {
         // Only surfaces whose bounds meet the new one's are listed (a grid cell holds others).
         if (!m_present[size_t(i)] || !m_bounds[size_t(i)].intersects(bounds))
