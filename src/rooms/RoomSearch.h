@@ -432,7 +432,8 @@ private:
             for (int j : m_grid.at(p.x, p.y)) {
                 const WallShape& o = m_shapes[size_t(j)];
                 // The footprint's own box (without the widening): outside it, outside the quad.
-                if (o.active && p.x > o.box.minX && p.x < o.box.maxX && p.y > o.box.minY && p.y < o.box.maxY)
+                // Joined without branching, as WallShape::inBox.
+                if (o.active & (p.x > o.box.minX) & (p.x < o.box.maxX) & (p.y > o.box.minY) & (p.y < o.box.maxY))
                     out.push_back(m_position[size_t(j)]);
             }
         };

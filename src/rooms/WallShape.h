@@ -104,9 +104,11 @@ struct WallShape
         }
     }
 
+    // The four comparisons are joined without branching: the grid hands each point test
+    // walls whose boxes hold the point or not in no predictable order.
     bool inBox(const CPlanPoint& p) const
     {
-        return p.x >= box.minX && p.x <= box.maxX && p.y >= box.minY && p.y <= box.maxY;
+        return (p.x >= box.minX) & (p.x <= box.maxX) & (p.y >= box.minY) & (p.y <= box.maxY);
     }
     // The footprint holds p (doors not excluded).
     bool contains(const CPlanPoint& p) const
