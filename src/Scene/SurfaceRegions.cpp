@@ -1,5 +1,7 @@
 #include "Scene/SurfaceRegions.h"
 
+#include <algorithm>
+
 namespace HouseSurfaces {
 
 namespace {
@@ -16,16 +18,33 @@ PlanBoxGrid::Box boxOf(const QRect& r)
     return box;
 }
 
-// A grid of the surfaces' bounds: only surfaces whose bounds meet can be compared.
-PlanBoxGrid gridOf(const std::vector<QRect>& bounds)
+// Whether two boxes share a cell (never for an empty one).
+bool overlaps(const PlanBoxGrid::Box& a, const PlanBoxGrid::Box& b)
 {
-    std::vector<PlanBoxGrid::Box> boxes;
-    boxes.reserve(bounds.size());
-    for (const QRect& r : bounds)
-        boxes.push_back(boxOf(r));
-    PlanBoxGrid grid;
-    grid.build(boxes);
-    return grid;
+    return !a.empty() && !b.empty() && a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+
+// compareRegions of two one-rectangle regions that meet, a the old one's cells and b the
+// new one's, from their corners.
+int compareRectangles(const PlanBoxGrid::Box& a, const PlanBoxGrid::Box& b)
+{
+    PlanBoxGrid::Box both;
+    both.minX = std::max(a.minX, b.minX);
+    both.minY = std::max(a.minY, b.minY);
+    both.maxX = std::min(a.maxX, b.maxX);
+    both.maxY = std::min(a.maxY, b.maxY);
+    const auto same = [](const PlanBoxGrid::Box& p, const PlanBoxGrid::Box& q) {
+        return p.minX == q.minX && p.minY == q.minY && p.maxX == q.maxX && p.maxY == q.maxY;
+    };
+    if (both.empty())
+        return -1;
+    if (same(a, b))
+        return 1;
+    if (same(both, b))
+        return 0;
+    if (same(both, a))
+        return -2;
+    return -3;
 }
 
 } // namespace
@@ -75,13 +94,18 @@ int compareRegions(const CRgn& a, const CRgn& b, const QRect& boundsA, const QRe
     return compareRegions(a.handle().region(), b.handle().region(), boundsA, boundsB);
 }
 
-OldSurfaces::OldSurfaces(std::vector<QRegion> regions, std::vector<bool> present)
-    : m_regions(std::move(regions)), m_present(std::move(present))
+OldSurfaces::OldSurfaces(std::vector<QRegion> regions, std::vector<bool> present) : m_regions(std::move(regions))
 {
-    m_bounds.reserve(m_regions.size());
-    for (size_t i = 0; i < m_regions.size(); ++i)
-        m_bounds.push_back(m_present[i] ? m_regions[i].boundingRect() : QRect());
-    m_grid = gridOf(m_bounds);
+    m_shapes.resize(m_regions.size());
+    std::vector<PlanBoxGrid::Box> boxes(m_regions.size());
+    for (size_t i = 0; i < m_regions.size(); ++i) {
+        if (!present[i])
+            continue;
+        m_shapes[i].bounds = boxOf(m_regions[i].boundingRect());
+        m_shapes[i].rectangle = m_regions[i].rectCount() == 1;
+        boxes[i] = m_shapes[i].bounds;
+    }
+    m_grid.build(boxes);
 }
 
 std::vector<std::pair<int, int>> OldSurfaces::codes(const QRegion& fresh) const
@@ -90,16 +114,22 @@ std::vector<std::pair<int, int>> OldSurfaces::codes(const QRegion& fresh) const
     if (m_regions.empty())
         return out;
     const QRect bounds = fresh.boundingRect();
+    const PlanBoxGrid::Box box = boxOf(bounds);
+    const bool freshRectangle = fresh.rectCount() == 1;
     // This runs for every floor and ceiling detected: the candidates' list and the grid's
     // marks are kept from call to call (one set per thread) rather than made each time.
     thread_local std::vector<int> candidates;
     thread_local PlanBoxGrid::Marks marks;
-    m_grid.near(boxOf(bounds), candidates, marks);
+    m_grid.near(box, candidates, marks);
     for (const int i : candidates) {
-        // Only surfaces whose bounds meet the new one's are listed (a grid cell holds others).
-        if (!m_present[size_t(i)] || !m_bounds[size_t(i)].intersects(bounds))
+        const Shape& old = m_shapes[size_t(i)];
+        // Only surfaces whose bounds meet the new one's are listed (a grid cell holds others;
+        // an absent surface has empty bounds).
+        if (!overlaps(old.bounds, box))
             continue;
-        const int code = compareRegions(m_regions[size_t(i)], fresh, m_bounds[size_t(i)], bounds);
+        const int code = old.rectangle && freshRectangle
+                             ? compareRectangles(old.bounds, box)
+                             : compareRegions(m_regions[size_t(i)], fresh, m_regions[size_t(i)].boundingRect(), bounds);
         out.emplace_back(i, code);
         if (code == 0 || code == 1)
             break;

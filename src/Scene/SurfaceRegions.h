@@ -47,9 +47,17 @@ public:
     bool empty() const { return m_regions.empty(); }
 
 private:
+    // What codes() reads of each old surface in its loop, side by side and without a call
+    // into Qt: the bounds (empty for an absent surface) and whether the region is one
+    // rectangle, as most floors and ceilings are.
+    struct Shape
+    {
+        PlanBoxGrid::Box bounds;
+        bool rectangle = false;
+    };
+
     std::vector<QRegion> m_regions;
-    std::vector<bool> m_present;
-    std::vector<QRect> m_bounds;
+    std::vector<Shape> m_shapes;
     PlanBoxGrid m_grid;
 };
 

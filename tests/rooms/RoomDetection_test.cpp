@@ -723,6 +723,13 @@ TEST_F(SurfaceRulesTest, RegionComparisonCodes)
         fill(ca.region, c.oldRects);
         fill(cb.region, c.newRects);
         EXPECT_EQ(CHouse::compareCeilingRegions(&ca, &cb), c.code);
+        // Comparing a new surface with the old ones gives the same code (two rectangles by
+        // their corners there too); an old one whose bounds it does not meet is not listed.
+        const HouseSurfaces::OldSurfaces old({a.region.handle().region()}, {true});
+        const bool boundsMeet = a.region.handle().boundingRect().intersects(b.region.handle().boundingRect());
+        const std::vector<std::pair<int, int>> listed =
+            boundsMeet ? std::vector<std::pair<int, int>>{{0, c.code}} : std::vector<std::pair<int, int>>{};
+        EXPECT_EQ(old.codes(b.region.handle().region()), listed);
         a.region.deleteObject();
         b.region.deleteObject();
         ca.region.deleteObject();
