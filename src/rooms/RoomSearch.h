@@ -185,20 +185,26 @@ private:
     // own line crosses the host's axis.
     bool moveEndsOntoAxes()
     {
-        // The ends of the walls taking part, sorted: a point's count is the length of its run.
-        std::vector<std::uint64_t> endKeys;
-        endKeys.reserve(2 * m_shapes.size());
-        for (const WallShape& w : m_shapes) {
+        // The ends of the walls taking part (2i the start of wall i, 2i + 1 its end), sorted
+        // by point: a point that is more than one end makes a run, and its ends are shared.
+        std::vector<std::pair<std::uint64_t, int>> byPoint;
+        byPoint.reserve(2 * m_shapes.size());
+        for (int i = 0; i < int(m_shapes.size()); ++i) {
+            const WallShape& w = m_shapes[size_t(i)];
             if (!w.active)
                 continue;
-            endKeys.push_back(pointKey(w.s));
-            endKeys.push_back(pointKey(w.e));
+            byPoint.emplace_back(pointKey(w.s), 2 * i);
+            byPoint.emplace_back(pointKey(w.e), 2 * i + 1);
         }
-        std::sort(endKeys.begin(), endKeys.end());
-        const auto sharedEnd = [&endKeys](const CPlanPoint& p) {
-            const auto run = std::equal_range(endKeys.begin(), endKeys.end(), pointKey(p));
-            return run.second - run.first > 1;
-        };
+        std::sort(byPoint.begin(), byPoint.end());
+        std::vector<char> shared(2 * m_shapes.size(), 0);
+        for (size_t from = 0, to = 0; from < byPoint.size(); from = to) {
+            for (to = from + 1; to < byPoint.size() && byPoint[to].first == byPoint[from].first;)
+                ++to;
+            if (to - from > 1)
+                for (size_t k = from; k < to; ++k)
+                    shared[size_t(byPoint[k].second)] = 1;
+        }
         for (int i = 0; i < int(m_shapes.size()); ++i) {
             if (m_stop.sometimes())
                 return false;
@@ -208,7 +214,7 @@ private:
             CPlanPoint ends[2] = {w.s, w.e};
             bool moved[2] = {false, false};
             for (int k = 0; k < 2; ++k) {
-                if (sharedEnd(ends[k]))
+                if (shared[2 * size_t(i) + size_t(k)])
                     continue; // a joint of walls stays where it is
                 CPlanPoint onAxis;
                 if (meetingOnAxis(i, k, &onAxis) && onAxis != ends[k] && onAxis != ends[1 - k]) {
