@@ -187,9 +187,8 @@ CHouse::FreshSurfaces CHouse::SurfaceComparer::codes(const RegionHandle& handle)
     made.compared = true;
     if (m_index->floors.empty() && m_index->ceilings.empty())
         return made;
-    const QRegion region = handle.region();
-    made.floorCodes = m_index->floors.codes(region);
-    made.ceilingCodes = m_index->ceilings.codes(region);
+    made.floorCodes = m_index->floors.codes(handle);
+    made.ceilingCodes = m_index->ceilings.codes(handle);
     return made;
 }
 

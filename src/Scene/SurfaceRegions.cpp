@@ -108,14 +108,13 @@ OldSurfaces::OldSurfaces(std::vector<QRegion> regions, std::vector<bool> present
     m_grid.build(boxes);
 }
 
-std::vector<std::pair<int, int>> OldSurfaces::codes(const QRegion& fresh) const
+template <class Cells>
+std::vector<std::pair<int, int>> OldSurfaces::codesOf(const QRect& bounds, bool freshRectangle, Cells cellsOf) const
 {
     std::vector<std::pair<int, int>> out;
     if (m_regions.empty())
         return out;
-    const QRect bounds = fresh.boundingRect();
     const PlanBoxGrid::Box box = boxOf(bounds);
-    const bool freshRectangle = fresh.rectCount() == 1;
     // This runs for every floor and ceiling detected: the candidates' list and the grid's
     // marks are kept from call to call (one set per thread) rather than made each time.
     thread_local std::vector<int> candidates;
@@ -129,12 +128,30 @@ std::vector<std::pair<int, int>> OldSurfaces::codes(const QRegion& fresh) const
             continue;
         const int code = old.rectangle && freshRectangle
                              ? compareRectangles(old.bounds, box)
-                             : compareRegions(m_regions[size_t(i)], fresh, m_regions[size_t(i)].boundingRect(), bounds);
+                             : compareRegions(m_regions[size_t(i)], cellsOf(), m_regions[size_t(i)].boundingRect(), bounds);
         out.emplace_back(i, code);
         if (code == 0 || code == 1)
             break;
     }
     return out;
+}
+
+std::vector<std::pair<int, int>> OldSurfaces::codes(const QRegion& fresh) const
+{
+    return codesOf(fresh.boundingRect(), fresh.rectCount() == 1, [&fresh]() -> const QRegion& { return fresh; });
+}
+
+std::vector<std::pair<int, int>> OldSurfaces::codes(const RegionHandle& fresh) const
+{
+    QRegion cells;
+    bool read = false;
+    return codesOf(fresh.boundingRect(), fresh.complexity() == SIMPLEREGION, [&]() -> const QRegion& {
+        if (!read) {
+            cells = fresh.region();
+            read = true;
+        }
+        return cells;
+    });
 }
 
 } // namespace HouseSurfaces

@@ -43,10 +43,19 @@ public:
     // (old index, comparison code) in the old surfaces' order, as far as their bounds meet the
     // new region's, up to the first that is the same region (1) or holds it (0).
     std::vector<std::pair<int, int>> codes(const QRegion& fresh) const;
+    // The same for a region held by a handle, whose cells are read only if an old surface
+    // that is not one rectangle meets it, or it is not one itself (a rectangle made as one
+    // keeps no QRegion until one is asked for).
+    std::vector<std::pair<int, int>> codes(const RegionHandle& fresh) const;
     // No old surfaces at all: every code list is empty.
     bool empty() const { return m_regions.empty(); }
 
 private:
+    // codes() of a new region with these bounds, one rectangle or not, whose cells
+    // cellsOf() gives when a comparison needs them.
+    template <class Cells>
+    std::vector<std::pair<int, int>> codesOf(const QRect& bounds, bool freshRectangle, Cells cellsOf) const;
+
     // What codes() reads of each old surface in its loop, side by side and without a call
     // into Qt: the bounds (empty for an absent surface) and whether the region is one
     // rectangle, as most floors and ceilings are.

@@ -7,10 +7,13 @@
 #include "plan/PlanPoint.h"
 #include "plan/Rgn.h"
 
+#include <QPoint>
+#include <QRect>
 #include <QRegion>
 
 #include <algorithm>
 #include <cstddef>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -26,6 +29,9 @@ public:
     {
         CRoom* room = nullptr;
         bool regionValid = false;
+        // A region of one rectangle is its key's bounds; any other is copied. Most rooms are
+        // rectangles, and a rectangle made as one has no QRegion to copy until asked for.
+        bool rectangle = false;
         QRegion region;
         RectKey key;
         // All per-edge lists are one entry per edge and the regions live: only then can a
@@ -86,10 +92,21 @@ public:
         auto it = std::lower_bound(m_byBounds.begin(), m_byBounds.end(), std::make_pair(key, -1));
         if (it == m_byBounds.end() || it->first != key)
             return -1;
-        const QRegion cells = region.handle().region();
+        // Two regions of one rectangle each with the same bounds are the same cells.
+        const bool rectangle = region.handle().complexity() == SIMPLEREGION;
+        QRegion cells;
+        bool read = false;
         for (; it != m_byBounds.end() && it->first == key; ++it) {
             const Entry& e = m_entries[size_t(it->second)];
-            if (e.room && e.regionValid && e.region == cells)
+            if (!e.room || !e.regionValid)
+                continue;
+            if (rectangle && e.rectangle)
+                return it->second;
+            if (!read) {
+                cells = region.handle().region();
+                read = true;
+            }
+            if (cellsOf(e) == cells)
                 return it->second;
         }
         return -1;
@@ -152,12 +169,32 @@ private:
                room.edgeCorners.size() == edges * 8 && room.innerRegion.handle().isValid();
     }
 
+    // The cells of the entry's region (valid).
+    static QRegion cellsOf(const Entry& e)
+    {
+        if (!e.rectangle)
+            return e.region;
+        return QRegion(QRect(QPoint(std::get<0>(e.key), std::get<1>(e.key)), QPoint(std::get<2>(e.key), std::get<3>(e.key))));
+    }
+
+    // Whether the room's region is still the entry's.
+    static bool sameRegion(const CRoom& room, const Entry& e)
+    {
+        const RegionHandle& now = room.region.handle();
+        if (now.isValid() != e.regionValid)
+            return false;
+        if (!e.regionValid)
+            return true;
+        if (e.rectangle)
+            return now.complexity() == SIMPLEREGION && keyOf(room.region) == e.key;
+        return now.region() == e.region;
+    }
+
     static int stateOf(const CRgn& part) { return part.handle().isNull() ? 0 : (part.handle().isValid() ? 1 : 2); }
 
     bool sameRoom(const CRoom& room, const Entry& e) const
     {
-        if (room.region.handle().isValid() != e.regionValid || room.region.handle().region() != e.region ||
-            comparable(room) != e.comparable)
+        if (!sameRegion(room, e) || comparable(room) != e.comparable)
             return false;
         if (!e.comparable)
             return true;
@@ -188,7 +225,9 @@ private:
         if (!room)
             return e;
         e.regionValid = room->region.handle().isValid();
-        e.region = room->region.handle().region();
+        e.rectangle = e.regionValid && room->region.handle().complexity() == SIMPLEREGION;
+        if (e.regionValid && !e.rectangle)
+            e.region = room->region.handle().region();
         e.key = keyOf(room->region);
         const int n = room->nodeCount;
         e.comparable = comparable(*room);
