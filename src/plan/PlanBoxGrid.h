@@ -21,9 +21,11 @@ public:
         bool empty() const { return maxX < minX || maxY < minY; }
     };
 
-    // Cells sized for the boxes given (the median box's longer side a cell: the mean let a
-    // few long boxes, such as a partition's first walls, make cells that list many short
-    // ones), at most about four cells a box.
+    // Cells sized for the boxes given (a box's longer side a cell, the mean one's or the
+    // median one's, whichever is shorter: a few long boxes, such as a partition's first walls,
+    // make the mean cells that list many short boxes, and a few short ones, such as the cut
+    // ends of long crossing walls, make the median cells too large), at most about four
+    // cells a box.
     void build(const std::vector<Box>& boxes)
     {
         m_cells.clear();
@@ -34,6 +36,7 @@ public:
         std::int64_t minX = 0, minY = 0, maxX = -1, maxY = -1;
         std::vector<std::int64_t> extents;
         extents.reserve(boxes.size());
+        double extentSum = 0.0;
         int counted = 0;
         for (const Box& b : boxes) {
             if (b.empty())
@@ -47,6 +50,7 @@ public:
                 maxY = std::max<std::int64_t>(maxY, b.maxY);
             }
             extents.push_back(std::max(std::int64_t(b.maxX) - b.minX, std::int64_t(b.maxY) - b.minY) + 1);
+            extentSum += double(extents.back());
             ++counted;
         }
         if (counted == 0)
@@ -54,7 +58,7 @@ public:
         const double width = double(maxX - minX + 1);
         const double height = double(maxY - minY + 1);
         std::nth_element(extents.begin(), extents.begin() + std::ptrdiff_t(extents.size() / 2), extents.end());
-        double size = std::max(1.0, double(extents[extents.size() / 2]));
+        double size = std::max(1.0, std::min(extentSum / counted, double(extents[extents.size() / 2])));
         // No more than about four cells a box, however the boxes are spread.
         const double cellLimit = 4.0 * counted + 16.0;
         while ((width / size) * (height / size) > cellLimit)
