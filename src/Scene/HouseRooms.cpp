@@ -222,8 +222,8 @@ bool CHouse::makeComparedSurfaces(const std::vector<CRoom*>& rooms,
             made.ceiling = surfaces.ceiling;
         } else {
             made = makeSurfaces(*room);
-            made.floorCodes = oldFloors.codes(made.floor->region.handle().region());
-            made.ceilingCodes = oldCeilings.codes(made.ceiling->region.handle().region());
+            made.floorCodes = oldFloors.codes(made.floor->region.handle());
+            made.ceilingCodes = oldCeilings.codes(made.ceiling->region.handle());
             made.compared = true;
         }
         fresh.emplace(room, std::move(made));

@@ -156,7 +156,7 @@ private:
         CFloor* f = made.floor;
         // In the old surfaces' order, as far as their bounds meet the new one's.
         const std::vector<std::pair<int, int>> codes =
-            useCompared ? std::move(made.floorCodes) : oldFloorShapes().codes(f->region.handle().region());
+            useCompared ? std::move(made.floorCodes) : oldFloorShapes().codes(f->region.handle());
         for (const auto& [i, code] : codes) {
             CFloor* o = m_oldFloors[i];
             if (!o)
@@ -183,7 +183,7 @@ private:
         // The new ceiling's height (without a new ceiling, the room's, as it would be made).
         const int newCeilingHeight = c ? c->height : room.getCeilingHeight();
         const std::vector<std::pair<int, int>> codes =
-            useCompared ? std::move(made.ceilingCodes) : oldCeilingShapes().codes(c->region.handle().region());
+            useCompared ? std::move(made.ceilingCodes) : oldCeilingShapes().codes(c->region.handle());
         for (const auto& [i, code] : codes) {
             CCeiling* o = m_oldCeilings[i];
             if (!o)

@@ -18,12 +18,6 @@ PlanBoxGrid::Box boxOf(const QRect& r)
     return box;
 }
 
-// Whether two boxes share a cell (never for an empty one).
-bool overlaps(const PlanBoxGrid::Box& a, const PlanBoxGrid::Box& b)
-{
-    return !a.empty() && !b.empty() && a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
-}
-
 // compareRegions of two one-rectangle regions that meet, a the old one's cells and b the
 // new one's, from their corners.
 int compareRectangles(const PlanBoxGrid::Box& a, const PlanBoxGrid::Box& b)
@@ -63,20 +57,8 @@ int compareRegions(const QRegion& a, const QRegion& b, const QRect& boundsA, con
         return -1;
     // Two rectangles (most floors and ceilings) compare by their corners: the same answers
     // as the region operations below, without making a region.
-    if (a.rectCount() == 1 && b.rectCount() == 1) {
-        const QRect ra = a.boundingRect();
-        const QRect rb = b.boundingRect();
-        const QRect both = ra.intersected(rb);
-        if (both.isEmpty())
-            return -1;
-        if (ra == rb)
-            return 1;
-        if (both == rb)
-            return 0;
-        if (both == ra)
-            return -2;
-        return -3;
-    }
+    if (a.rectCount() == 1 && b.rectCount() == 1)
+        return compareRectangles(boxOf(a.boundingRect()), boxOf(b.boundingRect()));
     const QRegion both = a.intersected(b);
     if (both.isEmpty())
         return -1;
@@ -124,7 +106,7 @@ std::vector<std::pair<int, int>> OldSurfaces::codesOf(const QRect& bounds, bool 
         const Shape& old = m_shapes[size_t(i)];
         // Only surfaces whose bounds meet the new one's are listed (a grid cell holds others;
         // an absent surface has empty bounds).
-        if (!overlaps(old.bounds, box))
+        if (!old.bounds.overlaps(box))
             continue;
         const int code = old.rectangle && freshRectangle
                              ? compareRectangles(old.bounds, box)

@@ -19,6 +19,11 @@ public:
     {
         int minX = 0, minY = 0, maxX = -1, maxY = -1;
         bool empty() const { return maxX < minX || maxY < minY; }
+        // Whether the two share a cell (never for an empty one).
+        bool overlaps(const Box& o) const
+        {
+            return !empty() && !o.empty() && minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY;
+        }
     };
 
     // Cells sized for the boxes given (a box's longer side a cell, the mean one's or the

@@ -25,11 +25,6 @@ PlanBoxGrid::Box randomBox(std::mt19937& rng, int extent, int longest)
     return b;
 }
 
-bool overlaps(const PlanBoxGrid::Box& a, const PlanBoxGrid::Box& b)
-{
-    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
-}
-
 } // namespace
 
 // The boxes near a box, found with the caller's marks, are the cells' lists merged: ascending,
@@ -54,7 +49,7 @@ TEST(PlanBoxGridTest, NearWithMarksListsTheCellsBoxesAscendingOnce)
             ASSERT_TRUE(std::is_sorted(withMarks.begin(), withMarks.end()));
             ASSERT_EQ(std::adjacent_find(withMarks.begin(), withMarks.end()), withMarks.end());
             for (size_t i = 0; i < boxes.size(); ++i)
-                if (!boxes[i].empty() && !query.empty() && overlaps(boxes[i], query))
+                if (boxes[i].overlaps(query))
                     ASSERT_TRUE(std::binary_search(withMarks.begin(), withMarks.end(), int(i))) << "box " << i;
         }
         // Boxes moved: listed again in their new cells (their old cells keep them).
