@@ -130,7 +130,9 @@ TEST_F(ProductDownloadDuringHouseLoad, TheLoadersNeverReadTheProductTheDownloadW
     int wallsDone = 0;
     int furnitureDone = 0;
     int downloadsFinished = 0;
-    MaterialInfo downloaded;
+    // The record lives in the worker; like the view, the test copies it once the worker has
+    // ended.
+    const MaterialInfo* handed = nullptr;
     QString downloadError;
     auto* walls = loader<WALLLoaderThread>(path);
     auto* furniture = loader<FurnitureLoaderThread>(path);
@@ -143,8 +145,7 @@ TEST_F(ProductDownloadDuringHouseLoad, TheLoadersNeverReadTheProductTheDownloadW
     QObject::connect(&download, &DownloadControl::FileDownloadFinished, &receiver,
                      [&](const QString&, const QString&, MaterialInfo* info) {
                          ++downloadsFinished;
-                         if (info)
-                             downloaded = *info;  // it lives in the worker: copied at once
+                         handed = info;
                      });
     QObject::connect(&download, &DownloadControl::DownloadError, &receiver,
                      [&](const QString& message) { downloadError = message; });
@@ -191,6 +192,8 @@ TEST_F(ProductDownloadDuringHouseLoad, TheLoadersNeverReadTheProductTheDownloadW
     ASSERT_TRUE(download.wait(10000));
     ASSERT_TRUE(downloadEnded.load(std::memory_order_acquire));
     ASSERT_EQ(downloadsFinished, 1) << downloadError.toStdString();
+    ASSERT_NE(handed, nullptr);
+    const MaterialInfo downloaded = *handed;
 
     DocumentLock lock;
     EXPECT_EQ(house->walls.size(), wallCount);

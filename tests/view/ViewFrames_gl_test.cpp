@@ -5,6 +5,7 @@
 // the machine is; the frames are counted, never timed.
 #include "FramesDue.h"
 #include "ViewHouseFixture.h"
+#include "support/ThreadSignalSpy.h"
 
 #include "RenderSystem/AutoMapRenderSystem.h"
 #include "RenderSystem/ImidientlyRenderSystem.h"
@@ -24,7 +25,6 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -222,7 +222,7 @@ TEST_F(ViewFramesTest, ChangesWithoutInputShowInAFrame)
         {"a wall inserted by the loader thread",
          [&] {
              WALLLoaderThread loader(houseFile, 1);
-             QSignalSpy loaded(&loader, &WALLLoaderThread::WallLoadSuccess);
+             ThreadSignalSpy loaded(&loader, &WALLLoaderThread::WallLoadSuccess);
              loader.loadViewCenter(houseFile);
              loader.start();
              ASSERT_TRUE(loaded.count() > 0 || loaded.wait(60000));
