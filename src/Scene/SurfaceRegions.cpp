@@ -27,16 +27,13 @@ int compareRectangles(const PlanBoxGrid::Box& a, const PlanBoxGrid::Box& b)
     both.minY = std::max(a.minY, b.minY);
     both.maxX = std::min(a.maxX, b.maxX);
     both.maxY = std::min(a.maxY, b.maxY);
-    const auto same = [](const PlanBoxGrid::Box& p, const PlanBoxGrid::Box& q) {
-        return p.minX == q.minX && p.minY == q.minY && p.maxX == q.maxX && p.maxY == q.maxY;
-    };
     if (both.empty())
         return -1;
-    if (same(a, b))
+    if (a == b)
         return 1;
-    if (same(both, b))
+    if (both == b)
         return 0;
-    if (same(both, a))
+    if (both == a)
         return -2;
     return -3;
 }

@@ -24,6 +24,10 @@ public:
         {
             return !empty() && !o.empty() && minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY;
         }
+        friend bool operator==(const Box& a, const Box& b)
+        {
+            return a.minX == b.minX && a.minY == b.minY && a.maxX == b.maxX && a.maxY == b.maxY;
+        }
     };
 
     // Cells sized for the boxes given (a box's longer side a cell, the mean one's or the

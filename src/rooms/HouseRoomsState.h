@@ -7,13 +7,10 @@
 #include "plan/PlanPoint.h"
 #include "plan/Rgn.h"
 
-#include <QPoint>
-#include <QRect>
 #include <QRegion>
 
 #include <algorithm>
 #include <cstddef>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -92,21 +89,16 @@ public:
         auto it = std::lower_bound(m_byBounds.begin(), m_byBounds.end(), std::make_pair(key, -1));
         if (it == m_byBounds.end() || it->first != key)
             return -1;
-        // Two regions of one rectangle each with the same bounds are the same cells.
-        const bool rectangle = region.handle().complexity() == SIMPLEREGION;
-        QRegion cells;
-        bool read = false;
+        // Being one rectangle is a property of the cells: two regions of one rectangle each
+        // with the same bounds are the same cells, and one is never the same as a region that
+        // is not. Only a region that is not one rectangle is read (a copy of its QRegion).
+        const bool rectangle = isOneRectangle(region.handle());
+        const QRegion cells = rectangle ? QRegion() : region.handle().region();
         for (; it != m_byBounds.end() && it->first == key; ++it) {
             const Entry& e = m_entries[size_t(it->second)];
-            if (!e.room || !e.regionValid)
+            if (!e.room || !e.regionValid || e.rectangle != rectangle)
                 continue;
-            if (rectangle && e.rectangle)
-                return it->second;
-            if (!read) {
-                cells = region.handle().region();
-                read = true;
-            }
-            if (cellsOf(e) == cells)
+            if (rectangle || e.region == cells)
                 return it->second;
         }
         return -1;
@@ -169,13 +161,7 @@ private:
                room.edgeCorners.size() == edges * 8 && room.innerRegion.handle().isValid();
     }
 
-    // The cells of the entry's region (valid).
-    static QRegion cellsOf(const Entry& e)
-    {
-        if (!e.rectangle)
-            return e.region;
-        return QRegion(QRect(QPoint(std::get<0>(e.key), std::get<1>(e.key)), QPoint(std::get<2>(e.key), std::get<3>(e.key))));
-    }
+    static bool isOneRectangle(const RegionHandle& region) { return region.complexity() == SIMPLEREGION; }
 
     // Whether the room's region is still the entry's.
     static bool sameRegion(const CRoom& room, const Entry& e)
@@ -185,9 +171,9 @@ private:
             return false;
         if (!e.regionValid)
             return true;
-        if (e.rectangle)
-            return now.complexity() == SIMPLEREGION && keyOf(room.region) == e.key;
-        return now.region() == e.region;
+        if (isOneRectangle(now) != e.rectangle)
+            return false;
+        return e.rectangle ? keyOf(room.region) == e.key : now.region() == e.region;
     }
 
     static int stateOf(const CRgn& part) { return part.handle().isNull() ? 0 : (part.handle().isValid() ? 1 : 2); }
@@ -225,7 +211,7 @@ private:
         if (!room)
             return e;
         e.regionValid = room->region.handle().isValid();
-        e.rectangle = e.regionValid && room->region.handle().complexity() == SIMPLEREGION;
+        e.rectangle = e.regionValid && isOneRectangle(room->region.handle());
         if (e.regionValid && !e.rectangle)
             e.region = room->region.handle().region();
         e.key = keyOf(room->region);
