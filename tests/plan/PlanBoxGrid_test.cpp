@@ -48,9 +48,11 @@ TEST(PlanBoxGridTest, NearWithMarksListsTheCellsBoxesAscendingOnce)
             ASSERT_EQ(withMarks, merged) << "query " << q << " round " << round;
             ASSERT_TRUE(std::is_sorted(withMarks.begin(), withMarks.end()));
             ASSERT_EQ(std::adjacent_find(withMarks.begin(), withMarks.end()), withMarks.end());
-            for (size_t i = 0; i < boxes.size(); ++i)
-                if (boxes[i].overlaps(query))
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                if (boxes[i].overlaps(query)) {
                     ASSERT_TRUE(std::binary_search(withMarks.begin(), withMarks.end(), int(i))) << "box " << i;
+                }
+            }
         }
         // Boxes moved: listed again in their new cells (their old cells keep them).
         for (int i = 0; i < 400; i += 3) {
