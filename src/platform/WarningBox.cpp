@@ -2,11 +2,28 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QMetaObject>
 #include <QThread>
 #include <QtDebug>
 
 WarningPresenter::~WarningPresenter() = default;
+
+WarningBox::WarningBox()
+{
+    // Queued requests run in the thread this object lives in: the GUI thread.
+    connect(this, &WarningBox::requested, this, &WarningBox::present, Qt::QueuedConnection);
+}
+
+WarningBox* WarningBox::dispatcher()
+{
+    // Made once, by whichever thread asks first, and moved to the GUI thread.
+    static WarningBox* const s_dispatcher = [] {
+        auto* box = new WarningBox;
+        if (QCoreApplication* app = QCoreApplication::instance())
+            box->moveToThread(app->thread());
+        return box;
+    }();
+    return s_dispatcher;
+}
 
 void WarningBox::show(const QString& title, const QString& text)
 {
@@ -18,14 +35,11 @@ void WarningBox::show(const QString& title, const QString& text)
             qWarning().noquote() << title << text;
         return;
     }
-    if (QThread::currentThread() == app->thread()) {
-        present(title, text);
-        return;
-    }
-    // The call is posted to the application object, which lives in the GUI thread; the
-    // event carries its own copies of the texts.
-    QMetaObject::invokeMethod(
-        app, [title, text] { present(title, text); }, Qt::QueuedConnection);
+    WarningBox* box = dispatcher();
+    if (QThread::currentThread() == app->thread())
+        box->present(title, text);
+    else
+        emit box->requested(title, text);
 }
 
 void WarningBox::present(const QString& title, const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/Seam.h"
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -8,20 +9,26 @@
 // Warning boxes that any thread may ask for.
 //
 // On the GUI thread the box is shown at once (modal, with the OK button only). From any
-// other thread the request is posted to the application's event queue and the caller goes
-// on at once: no widget is ever touched off the GUI thread.
+// other thread the request travels to the GUI thread as a queued signal and the caller
+// goes on at once: no widget is ever touched off the GUI thread.
 //
 // An installed WarningPresenter (below) shows the boxes in place of the message box, so
 // that nothing blocks in tests; without a QApplication the text goes to the debug log.
-class WarningBox
+class WarningBox : public QObject
 {
+    Q_OBJECT
+
 public:
-    WarningBox() = delete;
     // Shows (or queues) a warning box without parent.
     static void show(const QString& title, const QString& text);
 
+signals:
+    void requested(const QString& title, const QString& text);
+
 private:
-    static void present(const QString& title, const QString& text);
+    WarningBox();
+    static WarningBox* dispatcher();
+    void present(const QString& title, const QString& text);
 };
 
 // How warning boxes are shown in place of the message box (InstalledSeam: current(),
