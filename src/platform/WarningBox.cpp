@@ -15,7 +15,8 @@ WarningBox::WarningBox()
 
 WarningBox* WarningBox::dispatcher()
 {
-    // Made once, by whichever thread asks first, and moved to the GUI thread.
+    // Made once, as the application starts (below), on the GUI thread: the connection
+    // that carries other threads' boxes never belongs to a worker.
     static WarningBox* const s_dispatcher = [] {
         auto* box = new WarningBox;
         if (QCoreApplication* app = QCoreApplication::instance())
@@ -24,6 +25,12 @@ WarningBox* WarningBox::dispatcher()
     }();
     return s_dispatcher;
 }
+
+void makeWarningBoxDispatcher()
+{
+    WarningBox::dispatcher();
+}
+Q_COREAPP_STARTUP_FUNCTION(makeWarningBoxDispatcher)
 
 void WarningBox::show(const QString& title, const QString& text)
 {

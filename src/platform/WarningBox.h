@@ -28,6 +28,7 @@ signals:
 private:
     WarningBox();
     static WarningBox* dispatcher();
+    friend void makeWarningBoxDispatcher();
     void present(const QString& title, const QString& text);
 };
 
