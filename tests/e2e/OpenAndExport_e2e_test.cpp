@@ -121,6 +121,24 @@ QByteArray farRoom()
     return body + "</TessalyProject>\n";
 }
 
+// Whether the plan in `region` shows walls: it paints them white, and its grid (all an empty
+// plan shows there) has no white at all. One sample in two hundred is far below what a room's
+// four walls cover.
+bool showsWalls(const QImage& shot, const QRect& region)
+{
+    const QRect r = region.intersected(shot.rect());
+    int samples = 0, white = 0;
+    for (int y = r.top(); y <= r.bottom(); y += 2) {
+        for (int x = r.left(); x <= r.right(); x += 2) {
+            const QRgb p = shot.pixel(x, y);
+            ++samples;
+            if (qRed(p) >= 250 && qGreen(p) >= 250 && qBlue(p) >= 250)
+                ++white;
+        }
+    }
+    return samples > 0 && white * 200 >= samples;
+}
+
 } // namespace
 
 // The model export, named without a suffix: the file type chosen in the dialog gives it.
@@ -171,7 +189,11 @@ TEST_F(OpenAndExport, AHouseNamedAtStartIsShownAsOneOpenedFromTheMenu)
     ASSERT_TRUE(waitUntil([&] { return log().contains(QStringLiteral("Opened the house ")); }, 240000)) << log().toStdString();
     ASSERT_TRUE(waitUntil([&] { return program.windowTitle(window).endsWith(QStringLiteral(" far room")); }, 20000))
         << program.windowTitle(window).toStdString();
-    const QImage atStart = program.settledScreenshot(QStringLiteral("e2e-startup-house"), view);
+    // The house opens once the view has painted the empty plan, and a busy machine paints the
+    // opened house late: wait for the walls themselves (far from the origin, they show only
+    // once the view is centred on them).
+    const QImage atStart = program.waitForPicture(QStringLiteral("e2e-startup-house"), view,
+                                                  [&](const QImage& shot) { return showsWalls(shot, view); });
     ASSERT_FALSE(atStart.isNull()) << program.missedStep(QStringLiteral("the house painted"));
 
     // The same file from the menu.
