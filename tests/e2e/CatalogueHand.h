@@ -10,7 +10,9 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -20,7 +22,8 @@ class CatalogueHand
 public:
     CatalogueHand(ProgramRun& program, ServiceRun& service, const QRect& window)
         : m_program(program), m_service(service),
-          m_panel(window.x() + 4, window.y() + 130, 360, window.height() - 130 - 30)
+          m_panel(window.x() + 4, window.y() + 130, 360, window.height() - 130 - 30),
+          m_menuBar(window.x() + window.width() / 2, window.y() + 12)
     {
     }
 
@@ -131,38 +134,36 @@ public:
     // Drags the product's card onto `target` as a hand does, until the service is asked for
     // the product. A drag that does not take hold (the view never sees it, or the drop asks
     // for nothing) is not made again: false, with the step and its screenshot in missed().
+    // A drag that comes into the view with another product (a busy page was still scrolling
+    // when it was looked at, and another card had moved under the pointer) is let go over the
+    // menu bar, where nothing takes a drop, and the card is looked for again.
     bool drag(const QString& id, QPoint target, const QString& shotName)
     {
-        const QPoint card = showCard(id, shotName);
-        if (card.isNull()) {
-            m_missed = m_program.missedStep(QStringLiteral("find the card of ") + id);
-            return false;
-        }
-        const QString entered = QStringLiteral("catalogue drag entered the view: ");
-        const int enteredBefore = m_program.debugLog().count(entered);
-        moveTo(card);
-        m_program.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-        // The page starts its drag on moves with the button held: a few small ones on the
-        // card, then the way over.
-        for (int step = 1; step <= 3; ++step)
-            moveTo(card + QPoint(8 * step, 0));
-        for (int step = 1; step <= 8; ++step)
-            moveTo(card + (target - card) * step / 8);
-        // The page's drag starts in the program's own time, and X tells a drag of the
-        // pointer only when it moves: the hand hovers over the target, a few pixels to and
-        // fro, until the view has seen the drag come in.
-        int wiggle = 0;
-        const bool inView = e2e::waitUntil(
-            [&] {
-                moveTo(target + QPoint(++wiggle % 2 ? 3 : -3, 0));
-                return m_program.debugLog().count(entered) > enteredBefore;
-            },
-            120000);
-        if (!inView) {
-            m_missed = m_program.missedStep(QStringLiteral("drag the card of ") + id + QStringLiteral(" into the view"));
+        for (int attempt = 1;; ++attempt) {
+            const QPoint card = showCard(id, shotName);
+            if (card.isNull()) {
+                m_missed = m_program.missedStep(QStringLiteral("find the card of ") + id);
+                return false;
+            }
+            const QString held = carry(card, target);
+            if (held.isEmpty()) {
+                m_missed = m_program.missedStep(QStringLiteral("drag the card of ") + id + QStringLiteral(" into the view"));
+                m_program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+                return false;
+            }
+            if (held == id)
+                break;
+            moveTo(m_menuBar);
             m_program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-            return false;
+            if (attempt == 3) {
+                m_missed = m_program.missedStep(QStringLiteral("take up the card of ") + id +
+                                                QStringLiteral(" (the page gave ") + held + QLatin1Char(')'));
+                return false;
+            }
         }
+        // The view answered the drag as it came in (the program is its own drag's target, and
+        // Qt follows the enter with a move at once, both accepted before the next input), and
+        // takes it anywhere over it: let go at the target, it drops there.
         moveTo(target);
         m_program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
         if (!m_service.waitFor(QStringLiteral("HEAD /ProductDetail.aspx?id=") + id, 120000)) {
@@ -176,6 +177,46 @@ public:
     std::string missed() const { return m_missed; }
 
 private:
+    // Presses on the card and carries it over to `target` until the view says a drag came in:
+    // what that drag carries (the view logs its text, the product's number), empty when none
+    // came. The button stays down.
+    QString carry(QPoint card, QPoint target)
+    {
+        const int before = draggedIn().size();
+        moveTo(card);
+        m_program.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        // The page starts its drag on moves with the button held: a few small ones on the
+        // card, then the way over.
+        for (int step = 1; step <= 3; ++step)
+            moveTo(card + QPoint(8 * step, 0));
+        for (int step = 1; step <= 8; ++step)
+            moveTo(card + (target - card) * step / 8);
+        // The page's drag starts in the program's own time, and X tells a drag of the
+        // pointer only when it moves: the hand hovers over the target, a few pixels to and
+        // fro, until the view has seen the drag come in.
+        QStringList carried;
+        int wiggle = 0;
+        e2e::waitUntil(
+            [&] {
+                moveTo(target + QPoint(++wiggle % 2 ? 3 : -3, 0));
+                carried = draggedIn();
+                return carried.size() > before;
+            },
+            120000);
+        return carried.size() > before ? carried.at(before) : QString();
+    }
+
+    // What each catalogue drag that came into the view carried, in order, as the view logs it.
+    QStringList draggedIn() const
+    {
+        static const QRegularExpression entered(QStringLiteral("catalogue drag entered the view: (.*)$"),
+                                                QRegularExpression::MultilineOption);
+        QStringList carried;
+        for (auto it = entered.globalMatch(m_program.debugLog()); it.hasNext();)
+            carried << it.next().captured(1);
+        return carried;
+    }
+
     // Moves the pointer; returns once the X server has moved it.
     void moveTo(QPoint p)
     {
@@ -193,6 +234,8 @@ private:
     ProgramRun& m_program;
     ServiceRun& m_service;
     QRect m_panel;
+    // An empty stretch of the menu bar.
+    QPoint m_menuBar;
     std::string m_missed;
 };
 

@@ -1,3 +1,4 @@
+#include "CatalogueHand.h"
 #include "DialogSteps.h"
 #include "ProgramRun.h"
 #include "ScreenPictures.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -124,54 +124,31 @@ TEST(MaterialDrops, ATileOnTheFloorAndWallpaperOnAWallAreLaidAndBilled)
                                     << program.missedStep(QStringLiteral("the wheel scrolls the page to its end"));
     prices = priceLines(scrolled, panel);
     ASSERT_GE(prices.size(), 2u);
-    // The card's picture lies above its name and price.
-    const QPoint tileCard = prices[prices.size() - 2] - QPoint(0, 70);
-    const QPoint paperCard = prices[prices.size() - 1] - QPoint(0, 70);
 
     // Targets in the 3D view (in the orbit view): the room's floor in the middle of
     // the view, and the inner side of the far wall above it.
     const QPoint floor(frame.x() + 806, frame.y() + 516);
     const QPoint wall(frame.x() + 887, frame.y() + 449);
 
-    // Moves the pointer (returns once the X server has moved it).
-    const auto move = [&](QPoint p) {
-        program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()), QString::number(p.y())});
-    };
-    // A drag as a hand makes it: press on the card and move off it until the page's drag has
-    // begun (Qt shows the dragged picture in a window of its own), then the rest of the way.
-    // Over the view a hand slows down: a short rest at each of the last moves lets the view
-    // answer the drag's position before the release. False, with the step that did not take
-    // hold, when the drag did not begin or the material was not laid.
-    const auto drag = [&](QPoint from, QPoint to, const QString& laid, std::string* missed) {
-        move(from);
-        const QStringList shown = program.visibleWindows();
-        program.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-        for (int step = 1; step <= 3; ++step)
-            move(from + QPoint(8 * step, 0));
-        if (program.waitForNewWindow(shown, 60000).isEmpty()) {
-            program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-            *missed = program.missedStep(QStringLiteral("the page starts dragging the card"));
+    // Each card dragged as a hand drags it (it finds the card where the page stands and lets
+    // go once the view has taken that product's drag), then the material laid. False, with
+    // the step that did not take hold, when the drop did not come or laid nothing.
+    CatalogueHand hand(program, service, frame);
+    const auto drag = [&](const QString& id, QPoint to, const QString& laid, std::string* missed) {
+        if (!hand.drag(id, to, QStringLiteral("e2e-materials-2-page"))) {
+            *missed = hand.missed();
             return false;
         }
-        for (int step = 1; step <= 8; ++step)
-            move(from + (to - from) * step / 8);
-        for (int wiggle = 0; wiggle < 4; ++wiggle) {
-            move(to + QPoint(wiggle % 2 ? 3 : -3, 0));
-            QThread::msleep(250);
-        }
-        move(to);
-        QThread::msleep(250);
-        program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
         if (program.waitForLog(laid, 1, 60000))
             return true;
         *missed = program.missedStep(QStringLiteral("the drop lays ") + laid);
         return false;
     };
     std::string missed;
-    EXPECT_TRUE(drag(tileCard, floor, QStringLiteral("laid ./model/3100001/3100001"), &missed))
+    EXPECT_TRUE(drag(QStringLiteral("3100001"), floor, QStringLiteral("laid ./model/3100001/3100001"), &missed))
         << "the tile was not laid: " << missed << "\nthe service saw:\n" << service.log().toStdString() << "\nthe log:\n"
         << readText(logPath).toStdString();
-    EXPECT_TRUE(drag(paperCard, wall, QStringLiteral("laid ./model/3200001/3200001"), &missed))
+    EXPECT_TRUE(drag(QStringLiteral("3200001"), wall, QStringLiteral("laid ./model/3200001/3200001"), &missed))
         << "the wallpaper was not laid: " << missed << "\nthe log:\n" << readText(logPath).toStdString();
     EXPECT_TRUE(readText(logPath).contains(QRegularExpression(QStringLiteral("laid \\S*3100001\\S* on the floor of room 0"))));
     EXPECT_TRUE(readText(logPath).contains(QRegularExpression(QStringLiteral("laid \\S*3200001\\S* on \\d+ wall sides"))));
