@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -153,6 +154,8 @@ public:
             }
             if (held == id)
                 break;
+            std::fprintf(stderr, "The page gave %s for the card of %s: let go over the menu bar.\n", qPrintable(held),
+                         qPrintable(id));
             moveTo(m_menuBar);
             m_program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
             if (attempt == 3) {
