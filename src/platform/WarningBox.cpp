@@ -17,12 +17,7 @@ WarningBox* WarningBox::dispatcher()
 {
     // Made once, as the application starts (below), on the GUI thread: the connection
     // that carries other threads' boxes never belongs to a worker.
-    static WarningBox* const s_dispatcher = [] {
-        auto* box = new WarningBox;
-        if (QCoreApplication* app = QCoreApplication::instance())
-            box->moveToThread(app->thread());
-        return box;
-    }();
+    static WarningBox* const s_dispatcher = new WarningBox;
     return s_dispatcher;
 }
 
