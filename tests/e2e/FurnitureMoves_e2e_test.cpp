@@ -19,6 +19,7 @@ namespace {
 
 using e2e::waitUntil;
 using e2e::readText;
+using e2e::whitePixels;
 
 // The numbers of the last log line that matches `pattern` (captures 1..n), empty when none.
 QList<double> lastNumbers(const QString& log, const QString& pattern)
@@ -42,19 +43,6 @@ int countOf(const QString& log, const QString& pattern)
         it.next();
         ++n;
     }
-    return n;
-}
-
-// Pixels of a region that are (nearly) white.
-int whitePixels(const QImage& image, const QRect& region)
-{
-    int n = 0;
-    const QRect r = region.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            n += qRed(p) > 240 && qGreen(p) > 240 && qBlue(p) > 240 ? 1 : 0;
-        }
     return n;
 }
 

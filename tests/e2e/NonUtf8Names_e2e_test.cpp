@@ -44,19 +44,6 @@ QString debugLog(const ProgramRun& program)
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
-// The pixels of a region that are neither sky nor ground: the house and its furniture.
-int brightPixels(const QImage& image, const QRect& region)
-{
-    int n = 0;
-    const QRect r = region.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            n += (qRed(p) > 235 && qGreen(p) > 235 && qBlue(p) > 235) ? 1 : 0;
-        }
-    return n;
-}
-
 } // namespace
 
 TEST(NonUtf8Names, ADesignWhoseFileAndModelsHaveGb18030NamesOpensWithItsFurniture)
@@ -106,7 +93,7 @@ TEST(NonUtf8Names, ADesignWhoseFileAndModelsHaveGb18030NamesOpensWithItsFurnitur
     const bool houseShown = e2e::waitUntil(
         [&] {
             opened = program.screenshot(QStringLiteral("e2e-non-utf8-names-opened"));
-            return brightPixels(opened, viewArea) > 500;
+            return e2e::whitePixels(opened, viewArea, 235) > 500;
         },
         60000);
     EXPECT_TRUE(houseShown) << "no house in the view: " << program.missedStep(QStringLiteral("the opened house painted"));

@@ -122,21 +122,12 @@ QByteArray farRoom()
 }
 
 // Whether the plan in `region` shows walls: it paints them white, and its grid (all an empty
-// plan shows there) has no white at all. One sample in two hundred is far below what a room's
+// plan shows there) has no white at all. One pixel in two hundred is far below what a room's
 // four walls cover.
 bool showsWalls(const QImage& shot, const QRect& region)
 {
     const QRect r = region.intersected(shot.rect());
-    int samples = 0, white = 0;
-    for (int y = r.top(); y <= r.bottom(); y += 2) {
-        for (int x = r.left(); x <= r.right(); x += 2) {
-            const QRgb p = shot.pixel(x, y);
-            ++samples;
-            if (qRed(p) >= 250 && qGreen(p) >= 250 && qBlue(p) >= 250)
-                ++white;
-        }
-    }
-    return samples > 0 && white * 200 >= samples;
+    return !r.isEmpty() && e2e::whitePixels(shot, r, 249) * 200 >= r.width() * r.height();
 }
 
 } // namespace

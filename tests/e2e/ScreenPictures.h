@@ -92,4 +92,18 @@ inline double difference(const QImage& a, const QImage& b, const QRect& region)
     return n ? sum / n : 0.0;
 }
 
+// Pixels of a region whose red, green and blue all exceed `above`: the white (or nearly white)
+// of walls in the plan, of a room's walls in the 3D views, of a panel.
+inline int whitePixels(const QImage& image, const QRect& region, int above = 240)
+{
+    int n = 0;
+    const QRect r = region.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            n += qRed(p) > above && qGreen(p) > above && qBlue(p) > above ? 1 : 0;
+        }
+    return n;
+}
+
 } // namespace e2e
