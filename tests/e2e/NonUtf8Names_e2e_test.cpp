@@ -38,12 +38,6 @@ bool writeNative(const QByteArray& path, const QByteArray& bytes)
     return written;
 }
 
-QString debugLog(const ProgramRun& program)
-{
-    QFile log(program.workDir() + QStringLiteral("/debug.log"));
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-}
-
 } // namespace
 
 TEST(NonUtf8Names, ADesignWhoseFileAndModelsHaveGb18030NamesOpensWithItsFurniture)
@@ -84,8 +78,8 @@ TEST(NonUtf8Names, ADesignWhoseFileAndModelsHaveGb18030NamesOpensWithItsFurnitur
     // The program names the file by its text, and both pieces of furniture came in.
     ASSERT_TRUE(program.waitForLog(QStringLiteral("Opened the house ") + houseText +
                                        QStringLiteral(": 4 walls, 1 rooms, 2 pieces of furniture"), 1, 180000))
-        << debugLog(program).toStdString();
-    EXPECT_FALSE(debugLog(program).contains(QStringLiteral("left out an object"))) << debugLog(program).toStdString();
+        << program.debugLog().toStdString();
+    EXPECT_FALSE(program.debugLog().contains(QStringLiteral("left out an object"))) << program.debugLog().toStdString();
     const QRect frame = program.windowGeometry(window);
     const QRect viewArea(frame.x() + 400, frame.y() + 300, frame.width() - 460, frame.height() - 360);
     // The white walls of the room stand in the orbit view, once it has painted them.
