@@ -169,7 +169,7 @@ TEST_F(Afternoon, AFlatIsDrawnFurnishedDecoratedViewedSavedReopenedQuotedAndExpo
     frame = started.frame;
     ASSERT_GT(frame.width(), 1200);
     ASSERT_GT(frame.height(), 800);
-    viewRect = QRect(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
+    viewRect = e2e::viewArea(frame);
     const QString logPath = program.workDir() + QStringLiteral("/debug.log");
 
     // ---- The window as it opens: the catalogue page, and the top bar's buttons ----

@@ -43,7 +43,7 @@ TEST(CatalogueDrag, TheCataloguePageShowsAndASofaDraggedFromItLandsInTheView)
     EXPECT_GT(regionStats(before, panel).spread, 12.0) << "the catalogue panel shows no page";
     // The window opens in the plan view: the floor is seen in the orbit view.
     ASSERT_TRUE(e2e::clickIntoOrbitView(program, frame, QStringLiteral("e2e-catalogue-orbit"))) << "no orbit view";
-    const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
+    const QRect view = e2e::viewArea(frame);
     before = program.settledScreenshot(QStringLiteral("e2e-catalogue-orbit"), view);
     ASSERT_FALSE(before.isNull()) << program.missedStep(QStringLiteral("the orbit view stands still"));
 

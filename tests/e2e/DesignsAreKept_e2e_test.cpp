@@ -55,21 +55,25 @@ protected:
 
     bool waitForHouseName(const QString& name, int timeoutMs) { return program.waitForHouseName(window, name, timeoutMs); }
 
-    QString debugLog() const
-    {
-        QFile log(work(QStringLiteral("debug.log")));
-        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-    }
+    QString debugLog() const { return program.debugLog(); }
 
     // The 3D view's place on the screen.
     QRect viewRegion() const
     {
         const QRect frame = program.windowGeometry(window);
-        return QRect(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
+        return e2e::viewArea(frame);
     }
 
-    // The view once a house opened from a file stands still with its `pieces` pieces of
-    // furniture in (their models load after the title names the house).
+    // The plan once it shows a house's walls and stands still (a busy machine paints the
+    // opened house late, and an empty plan stands still too).
+    QImage planWithWalls(const QString& name)
+    {
+        return program.waitForPicture(name, viewRegion(), [&](const QImage& shot) { return e2e::showsPlanWalls(shot, viewRegion()); });
+    }
+
+    // The plan once a house opened from a file stands still with its walls and its `pieces`
+    // pieces of furniture in (their models load after the title names the house, and each
+    // shows as a magenta square).
     QImage openedView(const QString& name, int pieces)
     {
         const QString arrived = QStringLiteral("Furniture arrived (house file)");
@@ -78,7 +82,9 @@ protected:
             return QImage();
         }
         arrivedBefore = debugLog().count(arrived);
-        return program.settledScreenshot(name, viewRegion());
+        return program.waitForPicture(name, viewRegion(), [&](const QImage& shot) {
+            return e2e::showsPlanWalls(shot, viewRegion()) && e2e::magentaPixels(shot, viewRegion()) > 0;
+        });
     }
 
     void closeDiscarding()
@@ -206,7 +212,7 @@ TEST_F(DesignsAreKept, ALargeHouseLoadsWhileTheViewKeepsPainting)
     // The count of frames painted during the load is logged once the load is done.
     const QRegularExpression frames(QStringLiteral("frames painted while the house loaded: (\\d+)"));
     e2e::waitUntil([&] { return frames.match(debugLog()).hasMatch(); }, 120000);
-    const QImage after = program.settledScreenshot(QStringLiteral("e2e-files-large-after"), viewRegion());
+    const QImage after = planWithWalls(QStringLiteral("e2e-files-large-after"));
     ASSERT_FALSE(after.isNull()) << program.missedStep(QStringLiteral("the large house stands still"));
 
     // The view changed while the house loaded and it shows the house at the end.
@@ -249,8 +255,8 @@ TEST_F(DesignsAreKept, ADrawnRoomIsSavedAndComesBackWhenOpened)
     ASSERT_EQ(added.back().rooms, 1);
     run.click(DrawWallsRun::finishButton(a));
     ASSERT_TRUE(run.waitForLog(QStringLiteral("wall drawing: off"), 1)) << run.log().toStdString();
-    const QImage drawn = program.settledScreenshot(QStringLiteral("e2e-files-drawn-room"), viewRegion());
-    ASSERT_FALSE(drawn.isNull());
+    const QImage drawn = planWithWalls(QStringLiteral("e2e-files-drawn-room"));
+    ASSERT_FALSE(drawn.isNull()) << program.missedStep(QStringLiteral("the drawn room painted"));
 
     // Ctrl+S: a design without a file asks where to save it.
     const QString saved = work(QStringLiteral("saved/drawn.xml"));
@@ -280,7 +286,8 @@ TEST_F(DesignsAreKept, ADrawnRoomIsSavedAndComesBackWhenOpened)
     keyToWindow(QStringLiteral("ctrl+o"));
     ASSERT_TRUE(answerFileDialog(QStringLiteral("打开XML户型"), saved));
     ASSERT_TRUE(waitForHouseName(QStringLiteral("drawn"), 120000));
-    const QImage reopened = program.settledScreenshot(QStringLiteral("e2e-files-drawn-reopened"), viewRegion());
+    const QImage reopened = planWithWalls(QStringLiteral("e2e-files-drawn-reopened"));
+    ASSERT_FALSE(reopened.isNull()) << program.missedStep(QStringLiteral("the reopened room painted"));
     EXPECT_GT(regionStats(reopened, viewRegion()).spread, 8.0) << "the view shows no house";
     QFile::remove(saved);
     keyToWindow(QStringLiteral("ctrl+s"));

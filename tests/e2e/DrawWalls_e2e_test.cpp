@@ -1,5 +1,6 @@
 #include "DialogSteps.h"
 #include "DrawWallsRun.h"
+#include "ScreenPictures.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -21,7 +22,7 @@ TEST(DrawWalls, RectanglesDrawnWithTheMouseBecomeJoinedWallsAndRooms)
     ASSERT_GT(frame.width(), 1200);
     ASSERT_GT(frame.height(), 800);
     // The 3D view: below the bars, right of the catalogue panel, left of the mini-map.
-    const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
+    const QRect view = e2e::viewArea(frame);
     // Laid out and painted (a loaded machine takes its time): the plan's grid in the view.
     const QImage opened = program.waitForPicture(
         QStringLiteral("e2e-draw-walls-start"), view,

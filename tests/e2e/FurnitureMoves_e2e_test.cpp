@@ -64,7 +64,7 @@ TEST(FurnitureMoves, ADroppedSofaIsMovedTurnedCopiedTheCopyDeletedAndTheDesignSa
     const auto moveTo = [&](QPoint p) {
         xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()), QString::number(p.y())});
     };
-    const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
+    const QRect view = e2e::viewArea(frame);
     // One small step of a hand holding the sofa with `button`: the view moves (or turns) it
     // and puts the cursor back on it, so the next step starts from there once the view
     // shows the step. False when it never did.

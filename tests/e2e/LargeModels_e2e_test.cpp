@@ -104,7 +104,7 @@ TEST_F(LargeModels, AHouseWithAModelBeyondTheBoundsOpensWithoutItsPieces)
     // The design is open, with its walls, door and window.
     EXPECT_TRUE(program.waitForHouseName(window, QStringLiteral("rectangle"))) << program.windowTitle(window).toStdString();
     const QRect frame = program.windowGeometry(window);
-    const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
+    const QRect view = e2e::viewArea(frame);
     const QImage opened = program.waitForPicture(QStringLiteral("e2e-large-model-opened"), view,
                                                  [&](const QImage& shown) { return regionStats(shown, view).spread > 8.0; });
     EXPECT_FALSE(opened.isNull()) << "the view shows no design; " << program.missedStep(QStringLiteral("the design painted"));

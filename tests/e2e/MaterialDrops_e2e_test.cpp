@@ -102,7 +102,7 @@ TEST(MaterialDrops, ATileOnTheFloorAndWallpaperOnAWallAreLaidAndBilled)
     // The window opens in the plan view: the room's surfaces are seen in the orbit view.
     ASSERT_TRUE(e2e::clickIntoOrbitView(program, frame, QStringLiteral("e2e-materials-1-opened"))) << "no orbit view";
     // The 3D view: below the bars, right of the catalogue panel, left of the mini-map.
-    const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
+    const QRect view = e2e::viewArea(frame);
     const QImage opened = program.settledScreenshot(QStringLiteral("e2e-materials-1-opened"), view);
     ASSERT_FALSE(opened.isNull()) << program.missedStep(QStringLiteral("the orbit view painted"));
 
@@ -344,7 +344,7 @@ TEST(MaterialDrops, MaterialsThatCannotBeRestoredAreListedInOneBoxAndTheRestOpen
         return red;
     };
     const QRect frame = program.windowGeometry(window);
-    const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
+    const QRect view = e2e::viewArea(frame);
     QImage opened = program.waitForPicture(QStringLiteral("e2e-materials-unrestored-open"), view,
                                            [&](const QImage& shot) { return redIn(shot) > 200; });
     if (opened.isNull())

@@ -28,7 +28,7 @@ protected:
         window = program.waitForWindow(QStringLiteral("^Tessaly "), 120000);
         ASSERT_FALSE(window.isEmpty()) << "no main window; the program said:\n" << program.errorOutput().toStdString();
         frame = program.windowGeometry(window);
-        view = QRect(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
+        view = e2e::viewArea(frame);
     }
 
     QString work(const QString& name) const { return program.workDir() + QLatin1Char('/') + name; }
@@ -121,15 +121,6 @@ QByteArray farRoom()
     return body + "</TessalyProject>\n";
 }
 
-// Whether the plan in `region` shows walls: it paints them white, and its grid (all an empty
-// plan shows there) has no white at all. One pixel in two hundred is far below what a room's
-// four walls cover.
-bool showsWalls(const QImage& shot, const QRect& region)
-{
-    const QRect r = region.intersected(shot.rect());
-    return !r.isEmpty() && e2e::whitePixels(shot, r, 249) * 200 >= r.width() * r.height();
-}
-
 } // namespace
 
 // The model export, named without a suffix: the file type chosen in the dialog gives it.
@@ -184,7 +175,7 @@ TEST_F(OpenAndExport, AHouseNamedAtStartIsShownAsOneOpenedFromTheMenu)
     // opened house late: wait for the walls themselves (far from the origin, they show only
     // once the view is centred on them).
     const QImage atStart = program.waitForPicture(QStringLiteral("e2e-startup-house"), view,
-                                                  [&](const QImage& shot) { return showsWalls(shot, view); });
+                                                  [&](const QImage& shot) { return e2e::showsPlanWalls(shot, view); });
     ASSERT_FALSE(atStart.isNull()) << program.missedStep(QStringLiteral("the house painted"));
 
     // The same file from the menu.

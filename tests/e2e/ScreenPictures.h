@@ -77,6 +77,13 @@ inline QPoint findPicture(const QImage& screen, const QImage& picture, const QRe
     return at;
 }
 
+// Where the view (plan or 3D) lies on the screen in a window whose frame is `frame`: below
+// the bars, right of the catalogue panel, left of the mini-map.
+inline QRect viewArea(const QRect& frame)
+{
+    return QRect(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
+}
+
 // Mean absolute luminance difference of two screenshots over a region.
 inline double difference(const QImage& a, const QImage& b, const QRect& region)
 {
@@ -102,6 +109,28 @@ inline int whitePixels(const QImage& image, const QRect& region, int above = 240
         for (int x = r.left(); x <= r.right(); ++x) {
             const QRgb p = image.pixel(x, y);
             n += qRed(p) > above && qGreen(p) > above && qBlue(p) > above ? 1 : 0;
+        }
+    return n;
+}
+
+// Whether the plan in `region` shows walls: the plan paints them white, and its grid (all an
+// empty plan shows there) has no white at all. One pixel in two hundred is far below what a
+// room's four walls cover.
+inline bool showsPlanWalls(const QImage& image, const QRect& region)
+{
+    const QRect r = region.intersected(image.rect());
+    return !r.isEmpty() && whitePixels(image, r, 249) * 200 >= r.width() * r.height();
+}
+
+// Pixels of a region in the plan's magenta of a piece of furniture without a plan picture.
+inline int magentaPixels(const QImage& image, const QRect& region)
+{
+    int n = 0;
+    const QRect r = region.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            n += qRed(p) > 200 && qGreen(p) < 100 && qBlue(p) > 200 ? 1 : 0;
         }
     return n;
 }

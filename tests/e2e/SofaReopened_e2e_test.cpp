@@ -103,7 +103,7 @@ TEST(SofaReopened, ASofaDroppedSavedAndReopenedKeepsItsSize)
     ASSERT_FALSE(started.window.isEmpty()) << started.error;
     const QString window = started.window;
     const QRect frame = started.frame;
-    const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
+    const QRect view = e2e::viewArea(frame);
     const QPoint floor(frame.x() + 800, frame.y() + 560);
     const QString logPath = program.workDir() + QStringLiteral("/debug.log");
     // The sofa and the panel under it, once the view stands still with them; a null picture

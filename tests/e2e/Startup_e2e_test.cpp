@@ -1,4 +1,5 @@
 #include "ProgramRun.h"
+#include "ScreenPictures.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,7 +26,7 @@ TEST(Startup, TheWindowShowsTheLiveThreeDViewAndClosesCleanly)
     // it neither black nor one colour. The top bar's pictures are there too. A loaded machine
     // can take long for the first frames after the window is mapped: wait until both show and
     // stand still.
-    const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
+    const QRect view = e2e::viewArea(frame);
     const QRect topBarArea(frame.x() + 4, frame.y() + 32, 560, 50);
     const auto painted = [&](const QImage& shot) {
         const RegionStats inView = regionStats(shot, view);

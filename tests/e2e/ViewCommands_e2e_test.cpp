@@ -44,7 +44,7 @@ TEST(ViewCommands, TheViewButtonGoesThroughThreeViewsAndTheRenderButtonToTheEffe
     ASSERT_FALSE(renderButton.isNull()) << "the render-mode button is not on the screen: " << why.toStdString();
 
     // The 3D view: below the bars, right of the catalogue panel, left of the mini-map.
-    const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
+    const QRect view = e2e::viewArea(frame);
     start = program.settledScreenshot(QStringLiteral("e2e-view-start-plan"), view);
     ASSERT_FALSE(start.isNull()) << program.missedStep(QStringLiteral("the plan view painted"));
 
@@ -235,7 +235,7 @@ TEST(ViewCommands, InTheEveningEffectFrameAPieceOfFurnitureCastsAShadowOnTheSlab
     ASSERT_FALSE(renderButton.isNull()) << "the render-mode button is not on the screen: " << why.toStdString();
     ASSERT_FALSE(timeButton.isNull()) << "the time-of-day button is not on the screen: " << why.toStdString();
 
-    const QRect view(frame.x() + 440, frame.y() + 140, frame.width() - 440 - 280, frame.height() - 140 - 110);
+    const QRect view = e2e::viewArea(frame);
     // Clicks a button and waits until its picture has changed (a checked button changes its
     // look before the view follows) and the view shows what the click is for, then a few
     // frames more.
