@@ -116,14 +116,12 @@ TEST(MaterialDrops, ATileOnTheFloorAndWallpaperOnAWallAreLaidAndBilled)
     program.xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("40"), QStringLiteral("--delay"),
                      QStringLiteral("50"), QStringLiteral("5")});
     // The page at its end: two priced cards at least, standing still.
-    std::vector<QPoint> prices;
     const QImage scrolled = program.waitForPicture(QStringLiteral("e2e-materials-2-scrolled"), panel, [&](const QImage& shot) {
         return priceLines(shot, panel).size() >= 2;
     });
     ASSERT_FALSE(scrolled.isNull()) << "no priced cards on the scrolled page: "
                                     << program.missedStep(QStringLiteral("the wheel scrolls the page to its end"));
-    prices = priceLines(scrolled, panel);
-    ASSERT_GE(prices.size(), 2u);
+    ASSERT_GE(priceLines(scrolled, panel).size(), 2u);
 
     // Targets in the 3D view (in the orbit view): the room's floor in the middle of
     // the view, and the inner side of the far wall above it.

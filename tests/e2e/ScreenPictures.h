@@ -99,18 +99,24 @@ inline double difference(const QImage& a, const QImage& b, const QRect& region)
     return n ? sum / n : 0.0;
 }
 
-// Pixels of a region whose red, green and blue all exceed `above`: the white (or nearly white)
-// of walls in the plan, of a room's walls in the 3D views, of a panel.
-inline int whitePixels(const QImage& image, const QRect& region, int above = 240)
+// The pixels of a region (within the image) that pass `test`, a predicate on a QRgb.
+template <class Test>
+int countPixels(const QImage& image, const QRect& region, Test test)
 {
     int n = 0;
     const QRect r = region.intersected(image.rect());
     for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            n += qRed(p) > above && qGreen(p) > above && qBlue(p) > above ? 1 : 0;
-        }
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += test(image.pixel(x, y)) ? 1 : 0;
     return n;
+}
+
+// Pixels of a region whose red, green and blue all exceed `above`: the white (or nearly white)
+// of walls in the plan, of a room's walls in the 3D views, of a panel.
+inline int whitePixels(const QImage& image, const QRect& region, int above = 240)
+{
+    return countPixels(image, region,
+                       [above](QRgb p) { return qRed(p) > above && qGreen(p) > above && qBlue(p) > above; });
 }
 
 // Whether the plan in `region` shows walls: the plan paints them white, and its grid (all an
@@ -125,14 +131,7 @@ inline bool showsPlanWalls(const QImage& image, const QRect& region)
 // Pixels of a region in the plan's magenta of a piece of furniture without a plan picture.
 inline int magentaPixels(const QImage& image, const QRect& region)
 {
-    int n = 0;
-    const QRect r = region.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            n += qRed(p) > 200 && qGreen(p) < 100 && qBlue(p) > 200 ? 1 : 0;
-        }
-    return n;
+    return countPixels(image, region, [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 100 && qBlue(p) > 200; });
 }
 
 } // namespace e2e

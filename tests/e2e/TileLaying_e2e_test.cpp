@@ -71,15 +71,7 @@ bool writeText(const QString& path, const QByteArray& text)
            file.write(text) == text.size();
 }
 
-int countPixels(const QImage& image, const QRect& region, const std::function<bool(QRgb)>& test)
-{
-    int n = 0;
-    const QRect r = region.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            n += test(image.pixel(x, y)) ? 1 : 0;
-    return n;
-}
+using e2e::countPixels;
 
 // The box of the pixels that pass `test` inside `area`; invalid when there are none.
 QRect boxOf(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& test)

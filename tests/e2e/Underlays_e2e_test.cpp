@@ -5,6 +5,7 @@
 #include "support/FileBytes.h"
 #include "DrawWallsRun.h"
 #include "ProgramRun.h"
+#include "ScreenPictures.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -98,13 +99,7 @@ protected:
     // nothing else the plan page shows is (a dialog's leftovers are grey).
     static int blackPixels(const QImage& shot, const QRect& region)
     {
-        int black = 0;
-        for (int y = region.top(); y <= region.bottom(); ++y)
-            for (int x = region.left(); x <= region.right(); ++x) {
-                const QRgb p = shot.pixel(x, y);
-                black += (qRed(p) < 70 && qGreen(p) < 70 && qBlue(p) < 70) ? 1 : 0;
-            }
-        return black;
+        return e2e::countPixels(shot, region, isBlack);
     }
 
     // Whether the screen shows the window as it is now: the 3D page's header button drawn
@@ -120,16 +115,10 @@ protected:
     // still be on the screen).
     static int blackPixelsOutside(const QImage& shot, const QRect& region, const QRect& hole)
     {
-        int black = 0;
-        for (int y = region.top(); y <= region.bottom(); ++y)
-            for (int x = region.left(); x <= region.right(); ++x) {
-                if (hole.contains(x, y))
-                    continue;
-                const QRgb p = shot.pixel(x, y);
-                black += (qRed(p) < 70 && qGreen(p) < 70 && qBlue(p) < 70) ? 1 : 0;
-            }
-        return black;
+        return blackPixels(shot, region) - blackPixels(shot, region.intersected(hole));
     }
+
+    static bool isBlack(QRgb p) { return qRed(p) < 70 && qGreen(p) < 70 && qBlue(p) < 70; }
 
     ProgramRun program;
     QString window;

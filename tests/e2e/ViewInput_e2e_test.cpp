@@ -1,10 +1,10 @@
 #include "DialogSteps.h"
 #include "ProgramRun.h"
+#include "ScreenPictures.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include <functional>
 
 namespace {
 
@@ -27,16 +27,7 @@ QString writeHouse(const ProgramRun& program)
     return path;
 }
 
-// The pixels of a region that pass a test.
-int countPixels(const QImage& image, const QRect& region, const std::function<bool(QRgb)>& test)
-{
-    int n = 0;
-    const QRect r = region.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            n += test(image.pixel(x, y)) ? 1 : 0;
-    return n;
-}
+using e2e::countPixels;
 
 bool isWallWhite(QRgb p)
 {
