@@ -1,20 +1,34 @@
 // Reading a DXF floor plan of 30,000 entities (lines, circles and arcs between layers, handles
-// and other entities that are passed over), and fitting and painting it into a 1024 x 768 picture.
+// and other entities that are passed over), fitting and painting it into a 1024 x 768 picture,
+// and the plan underlay view showing it while nobody touches it (goal: under 5 % of one core).
 // The drawing is made here. The reader's per-entity report on standard output goes to a null
-// stream while it is timed.
+// stream while it is timed. The view needs a display: without DISPLAY it is shown on Qt's
+// offscreen platform.
 #include "dxf/DXFDocument.h"
 #include "dxf/DXFMeta.h"
 #include "dxf/DXFReader.h"
+#include "dxf/QDXFViewer.h"
+#include "platform/StoredPlanUnderlay.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <iostream>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -88,6 +102,79 @@ void BM_FitAndPaint(benchmark::State& state)
 }
 BENCHMARK(BM_FitAndPaint)->Unit(benchmark::kMillisecond);
 
+// The process's processor time so far, in seconds.
+double processSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void runEventsFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The view shows the drawing, fitted to it, and is left alone for a second to settle; then each
+// iteration is one second of the event loop, measured as a share of one core.
+void BM_ShownDrawingAtRest(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plan.dxf"));
+    const std::string bytes = drawing(30000);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
+        state.SkipWithError("the drawing could not be written");
+        return;
+    }
+    file.close();
+    NullBuffer null;
+    std::streambuf* const old = std::cout.rdbuf(&null);
+    DXFDocument doc;
+    DXFReader reader(&doc);
+    const bool read = reader.readFile(path);
+    std::cout.rdbuf(old);
+    if (!read) {
+        state.SkipWithError("the drawing did not read");
+        return;
+    }
+    StoredPlanUnderlay settings;
+    settings.setUnderlayPath(path);
+    QDXFViewer view(nullptr, &settings, &doc);
+    view.resize(1024, 768);
+    const DXFExtents box = reader.computeExtents();
+    for (const auto& e : doc.getEntities())
+        e->setViewport(view.rect(), box);
+    view.show();
+    runEventsFor(1000);
+    std::vector<double> shares;
+    for (auto _ : state) {
+        const double before = processSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        runEventsFor(1000);
+        shares.push_back(100.0 * (processSeconds() - before) / (double(wall.nsecsElapsed()) / 1e9));
+    }
+    std::sort(shares.begin(), shares.end());
+    state.counters["cpu_pct_min"] = shares.front();
+    state.counters["cpu_pct_median"] = shares[shares.size() / 2];
+    state.counters["cpu_pct_max"] = shares.back();
+    state.counters["entities"] = double(doc.getEntities().size());
+}
+BENCHMARK(BM_ShownDrawingAtRest)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

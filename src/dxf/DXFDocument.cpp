@@ -13,4 +13,5 @@ void DXFDocument::clear()
     m_entities.clear();
     m_lines.clear();
     m_arcs.clear();
+    ++m_revision;
 }

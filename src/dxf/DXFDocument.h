@@ -32,12 +32,17 @@ public:
     LineList& getLines() { return m_lines; }
     ArcList& getArcs() { return m_arcs; }
 
+    // Empties every list and counts a new drawing.
     void clear();
+    // How many times the document was emptied: a reader empties it before it fills it, so a
+    // view that painted at one revision knows a later one holds another drawing.
+    unsigned long revision() const { return m_revision; }
 
 private:
     EntityList m_entities;
     LineList m_lines;
     ArcList m_arcs;
+    unsigned long m_revision = 0;
 };
 
 // The underlay drawing, always DXFDocument::instance(). Documents a test makes for itself are

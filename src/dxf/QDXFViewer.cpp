@@ -30,14 +30,32 @@ QDXFViewer::QDXFViewer(QWidget* parent, PlanUnderlay* settings, DXFDocument* doc
     m_refresh = new QTimer(this);
     m_refresh->setInterval(refreshIntervalMs);
     connect(m_refresh, &QTimer::timeout, this, [this] {
-        if (isVisible())
-            update();
-        else
+        if (!isVisible())
             m_refresh->stop(); // the next paint starts it again
+        else if (shownNow() != m_painted)
+            update();
     });
 }
 
 QDXFViewer::~QDXFViewer() = default;
+
+QDXFViewer::Shown QDXFViewer::shownNow() const
+{
+    const PlanUnderlay* s = settings();
+    Shown shown;
+    shown.path = s->getUnderlayPath();
+    const QFileInfo file(shown.path);
+    if (file.exists()) {
+        shown.fileSize = file.size();
+        shown.fileModified = file.lastModified();
+    }
+    shown.scale = s->underlayScale();
+    shown.offset = s->underlayOffset();
+    shown.hidden = m_hidden;
+    shown.drawingRevision = m_document->revision();
+    shown.entityCount = m_document->getEntities().size();
+    return shown;
+}
 
 PlanUnderlay* QDXFViewer::settings() const
 {
@@ -66,6 +84,7 @@ const QImage& QDXFViewer::picture(const QString& path)
 
 void QDXFViewer::paintEvent(QPaintEvent*)
 {
+    m_painted = shownNow();
     QPainter painter(this);
     const QString path = settings()->getUnderlayPath();
     const UnderlayKind kind = classify(path);

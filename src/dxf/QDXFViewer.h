@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstddef>
+
 class DXFDocument;
 class QTimer;
 
@@ -39,8 +41,8 @@ public:
     // The context menu opened last (null before the first).
     QMenu* lastMenu() const { return m_menu; }
 
-    // How often the view repaints on its own while shown, so that a change of the underlay
-    // path or file shows without notice.
+    // How often the view looks, while shown, whether what it painted has changed without it
+    // being told (the underlay settings, the picture file, the drawing); only then it repaints.
     static constexpr int refreshIntervalMs = 100;
 
 protected:
@@ -56,6 +58,26 @@ private slots:
     void lock(bool);
 
 private:
+    // What a paint shows that others may change without telling the view.
+    struct Shown {
+        QString path;
+        qint64 fileSize = -1;
+        QDateTime fileModified;
+        double scale = 0.0;
+        QPoint offset;
+        bool hidden = false;
+        unsigned long drawingRevision = 0;
+        std::size_t entityCount = 0;
+        bool operator==(const Shown& o) const
+        {
+            return path == o.path && fileSize == o.fileSize && fileModified == o.fileModified &&
+                   scale == o.scale && offset == o.offset && hidden == o.hidden &&
+                   drawingRevision == o.drawingRevision && entityCount == o.entityCount;
+        }
+        bool operator!=(const Shown& o) const { return !(*this == o); }
+    };
+    Shown shownNow() const;
+
     PlanUnderlay* settings() const;
     UnderlayKind currentKind() const;
     void pickLine(QPoint point);
@@ -70,6 +92,8 @@ private:
     QPoint m_lastPosition;
     QPointer<QMenu> m_menu;
     QTimer* m_refresh = nullptr;
+    // What the last paint showed.
+    Shown m_painted;
 
     QString m_picturePath;
     QDateTime m_pictureModified;

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace dxftest;
@@ -109,6 +111,35 @@ protected:
     DXFDocument m_doc;
     std::unique_ptr<QDXFViewer> m_view;
 };
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Whether the view goes ten of its looks without a paint, within 30 s.
+bool comesToRest(PaintCounter& counter)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000) {
+        counter.paints = 0;
+        QTest::qWait(10 * QDXFViewer::refreshIntervalMs);
+        if (counter.paints == 0)
+            return true;
+    }
+    return false;
+}
 
 bool anyDark(const QImage& image)
 {
@@ -417,5 +448,78 @@ TEST_F(ViewerTest, AShownViewPicksUpANewUnderlayPathWithoutNotice)
         line->getScreenBounds(maxY, minY, minX, maxX);
         return maxX > 0;
     }, 30000));
+    EXPECT_EQ(maxX, line->mapX(100));
+}
+
+TEST_F(ViewerTest, AShownViewAtRestPaintsNothingAndShowsWhatOthersChange)
+{
+    const QString picturePath = m_dir.filePath(QStringLiteral("plan.png"));
+    QImage picture(100, 100, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    ASSERT_TRUE(picture.save(picturePath));
+    m_settings.setUnderlayPath(picturePath);
+    PaintCounter counter;
+    m_view->installEventFilter(&counter);
+    m_view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
+    ASSERT_TRUE(comesToRest(counter)) << "a view with nothing new keeps painting";
+
+    auto line = std::make_shared<DXFLine>(0, 0);
+    // The new picture, half its size at the offset.
+    const auto showsTheRedPicture = [&] {
+        const QImage shown = paint();
+        EXPECT_EQ(shown.pixel(20, 30), qRgb(255, 0, 0));
+        EXPECT_EQ(shown.pixel(79, 69), qRgb(255, 0, 0));
+        EXPECT_GT(qGray(shown.pixel(81, 50)), 200);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::function<void()> shows;
+    } changes[] = {
+        {"the offset", [&] { m_settings.setUnderlayOffset(QPoint(20, 30)); }, nullptr},
+        {"the scale", [&] { m_settings.setUnderlayScale(0.5); }, nullptr},
+        {"the picture file written again",
+         [&] {
+             QImage red(120, 80, QImage::Format_RGB32);
+             red.fill(Qt::red);
+             ASSERT_TRUE(red.save(picturePath));
+         },
+         showsTheRedPicture},
+        {"a drawing named", [&] { m_settings.setUnderlayPath(m_dxfPath); }, nullptr},
+        {"the drawing read again",
+         [&] {
+             DXFReader reader(&m_doc);
+             ASSERT_TRUE(readQuietly(reader, "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n0\n 20\n0\n 11\n10\n"
+                                             " 21\n10\n  0\nENDSEC\n  0\nEOF\n"));
+         },
+         nullptr},
+        {"a line put in the drawing",
+         [&] {
+             const double a[3] = {10, 10, 0};
+             const double b[3] = {100, 10, 0};
+             line->setPoints(a, b);
+             DXFExtents box;
+             box.top = 10;
+             box.left = 10;
+             box.bottom = 10;
+             box.right = 100;
+             line->setViewport(m_view->rect(), box);
+             m_doc.getEntities().push_back(line);
+         },
+         nullptr},
+    };
+    for (const auto& step : changes) {
+        SCOPED_TRACE(step.what);
+        counter.paints = 0;
+        step.change();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 30000)) << "the change was not shown";
+        EXPECT_TRUE(comesToRest(counter));
+        if (step.shows)
+            step.shows();
+    }
+    // The line was painted where its fit puts it.
+    int maxY, minY, minX, maxX;
+    line->getScreenBounds(maxY, minY, minX, maxX);
     EXPECT_EQ(maxX, line->mapX(100));
 }
