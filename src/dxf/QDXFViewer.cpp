@@ -67,16 +67,13 @@ QDXFViewer::UnderlayKind QDXFViewer::currentKind() const
     return classify(settings()->getUnderlayPath());
 }
 
-const QImage& QDXFViewer::picture(const QString& path)
+const QImage& QDXFViewer::picture(const Shown& shown)
 {
-    const QFileInfo info(path);
-    const QDateTime modified = info.lastModified();
-    const qint64 size = info.size();
-    if (path != m_picturePath || modified != m_pictureModified || size != m_pictureSize) {
-        m_picturePath = path;
-        m_pictureModified = modified;
-        m_pictureSize = size;
-        QImageReader reader(path);
+    if (shown.path != m_picturePath || shown.fileModified != m_pictureModified || shown.fileSize != m_pictureSize) {
+        m_picturePath = shown.path;
+        m_pictureModified = shown.fileModified;
+        m_pictureSize = shown.fileSize;
+        QImageReader reader(shown.path);
         m_picture = reader.read();
     }
     return m_picture;
@@ -86,10 +83,9 @@ void QDXFViewer::paintEvent(QPaintEvent*)
 {
     m_painted = shownNow();
     QPainter painter(this);
-    const QString path = settings()->getUnderlayPath();
-    const UnderlayKind kind = classify(path);
+    const UnderlayKind kind = classify(m_painted.path);
     if (kind == UnderlayKind::Picture && !m_hidden) {
-        const QImage& image = picture(path);
+        const QImage& image = picture(m_painted);
         if (!image.isNull()) {
             double w = image.width();
             double h = image.height();
@@ -97,11 +93,10 @@ void QDXFViewer::paintEvent(QPaintEvent*)
                 w = w / h * 600;
                 h = 600;
             }
-            const double scale = settings()->underlayScale();
-            const int width = DXFScreen::toInt(w * scale);
-            const int height = DXFScreen::toInt(h * scale);
+            const int width = DXFScreen::toInt(w * m_painted.scale);
+            const int height = DXFScreen::toInt(h * m_painted.scale);
             if (width > 0 && height > 0) {
-                const QPoint offset = settings()->underlayOffset();
+                const QPoint offset = m_painted.offset;
                 painter.drawImage(QRect(offset.x(), offset.y(), width, height), image);
             }
         }
@@ -109,7 +104,7 @@ void QDXFViewer::paintEvent(QPaintEvent*)
         for (const auto& entity : m_document->getEntities())
             entity->paint(&painter);
     }
-    // Keep showing whatever the underlay settings name now.
+    // Keep looking for what others change.
     if (!m_refresh->isActive())
         m_refresh->start();
 }

@@ -82,7 +82,7 @@ private:
     UnderlayKind currentKind() const;
     void pickLine(QPoint point);
     // The picture of the underlay file, read again when the file or its time stamp changes.
-    const QImage& picture(const QString& path);
+    const QImage& picture(const Shown& shown);
 
     PlanUnderlay* m_settings;
     DXFDocument* m_document;
