@@ -78,6 +78,34 @@ protected:
 
     QImage paint() { return m_view->grab().toImage(); }
 
+    // "plan.png" in the test's folder, written as a picture of one colour; its path.
+    QString savePicture(int width, int height, Qt::GlobalColor colour)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("plan.png"));
+        QImage picture(width, height, QImage::Format_RGB32);
+        picture.fill(colour);
+        EXPECT_TRUE(picture.save(path));
+        return path;
+    }
+
+    // A line from (10, 10) to (100, 10), fitted to the view's rectangle, put at the end of the
+    // drawing by hand, with nobody telling the view.
+    std::shared_ptr<DXFLine> putLine()
+    {
+        auto line = std::make_shared<DXFLine>(0, 0);
+        const double a[3] = {10, 10, 0};
+        const double b[3] = {100, 10, 0};
+        line->setPoints(a, b);
+        DXFExtents box;
+        box.top = 10;
+        box.left = 10;
+        box.bottom = 10;
+        box.right = 100;
+        line->setViewport(m_view->rect(), box);
+        m_doc.getEntities().push_back(line);
+        return line;
+    }
+
     void press(QPoint p, Qt::MouseButton button = Qt::LeftButton)
     {
         QTest::mousePress(m_view.get(), button, Qt::NoModifier, p);
@@ -320,10 +348,7 @@ TEST_F(ViewerTest, LockedTakesNoInputAndHiddenPaintsNothingButStillPicks)
 
 TEST_F(ViewerTest, PictureUnderlayIsScaledToAtMost600RowsAndPlacedAtTheOffset)
 {
-    const QString path = m_dir.filePath(QStringLiteral("plan.png"));
-    QImage picture(1200, 800, QImage::Format_RGB32);
-    picture.fill(Qt::black);
-    ASSERT_TRUE(picture.save(path));
+    const QString path = savePicture(1200, 800, Qt::black);
     m_settings.setUnderlayPath(path);
     m_view->resize(1200, 700);
     const QImage shown = paint();
@@ -425,17 +450,7 @@ TEST(QDXFViewerSettings, WithoutAnInstalledUnderlayTheViewKeepsAStoredOne)
 
 TEST_F(ViewerTest, AShownViewPicksUpANewUnderlayPathWithoutNotice)
 {
-    auto line = std::make_shared<DXFLine>(0, 0);
-    const double a[3] = {10, 10, 0};
-    const double b[3] = {100, 10, 0};
-    line->setPoints(a, b);
-    DXFExtents box;
-    box.top = 10;
-    box.left = 10;
-    box.bottom = 10;
-    box.right = 100;
-    line->setViewport(m_view->rect(), box);
-    m_doc.getEntities().push_back(line);
+    const auto line = putLine();
     m_view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
     QTest::qWait(3 * QDXFViewer::refreshIntervalMs);
@@ -453,18 +468,14 @@ TEST_F(ViewerTest, AShownViewPicksUpANewUnderlayPathWithoutNotice)
 
 TEST_F(ViewerTest, AShownViewAtRestPaintsNothingAndShowsWhatOthersChange)
 {
-    const QString picturePath = m_dir.filePath(QStringLiteral("plan.png"));
-    QImage picture(100, 100, QImage::Format_RGB32);
-    picture.fill(Qt::black);
-    ASSERT_TRUE(picture.save(picturePath));
-    m_settings.setUnderlayPath(picturePath);
+    m_settings.setUnderlayPath(savePicture(100, 100, Qt::black));
     PaintCounter counter;
     m_view->installEventFilter(&counter);
     m_view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
     ASSERT_TRUE(comesToRest(counter)) << "a view with nothing new keeps painting";
 
-    auto line = std::make_shared<DXFLine>(0, 0);
+    std::shared_ptr<DXFLine> line;
     // The new picture, half its size at the offset.
     const auto showsTheRedPicture = [&] {
         const QImage shown = paint();
@@ -480,11 +491,7 @@ TEST_F(ViewerTest, AShownViewAtRestPaintsNothingAndShowsWhatOthersChange)
         {"the offset", [&] { m_settings.setUnderlayOffset(QPoint(20, 30)); }, nullptr},
         {"the scale", [&] { m_settings.setUnderlayScale(0.5); }, nullptr},
         {"the picture file written again",
-         [&] {
-             QImage red(120, 80, QImage::Format_RGB32);
-             red.fill(Qt::red);
-             ASSERT_TRUE(red.save(picturePath));
-         },
+         [&] { savePicture(120, 80, Qt::red); },
          showsTheRedPicture},
         {"a drawing named", [&] { m_settings.setUnderlayPath(m_dxfPath); }, nullptr},
         {"the drawing read again",
@@ -495,18 +502,7 @@ TEST_F(ViewerTest, AShownViewAtRestPaintsNothingAndShowsWhatOthersChange)
          },
          nullptr},
         {"a line put in the drawing",
-         [&] {
-             const double a[3] = {10, 10, 0};
-             const double b[3] = {100, 10, 0};
-             line->setPoints(a, b);
-             DXFExtents box;
-             box.top = 10;
-             box.left = 10;
-             box.bottom = 10;
-             box.right = 100;
-             line->setViewport(m_view->rect(), box);
-             m_doc.getEntities().push_back(line);
-         },
+         [&] { line = putLine(); },
          nullptr},
     };
     for (const auto& step : changes) {
