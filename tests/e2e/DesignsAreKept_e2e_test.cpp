@@ -68,7 +68,8 @@ protected:
     // opened house late, and an empty plan stands still too).
     QImage planWithWalls(const QString& name)
     {
-        return program.waitForPicture(name, viewRegion(), [&](const QImage& shot) { return e2e::showsPlanWalls(shot, viewRegion()); });
+        const QRect region = viewRegion();
+        return program.waitForPicture(name, region, [&](const QImage& shot) { return e2e::showsPlanWalls(shot, region); });
     }
 
     // The plan once a house opened from a file stands still with its walls and its `pieces`
@@ -82,8 +83,9 @@ protected:
             return QImage();
         }
         arrivedBefore = debugLog().count(arrived);
-        return program.waitForPicture(name, viewRegion(), [&](const QImage& shot) {
-            return e2e::showsPlanWalls(shot, viewRegion()) && e2e::magentaPixels(shot, viewRegion()) > 0;
+        const QRect region = viewRegion();
+        return program.waitForPicture(name, region, [&](const QImage& shot) {
+            return e2e::showsPlanWalls(shot, region) && e2e::magentaPixels(shot, region) > 0;
         });
     }
 

@@ -25,10 +25,15 @@ inline bool clickIntoOrbitView(ProgramRun& program, const QRect& frame, const QS
     const QImage plan(style + QStringLiteral("shitu/ding.png"));
     const QImage orbit(style + QStringLiteral("shitu/sanwei.png"));
     QPoint button;
-    if (!waitUntil([&] { return !(button = findPicture(program.screenshot(screenshotName), plan, topBar)).isNull(); },
-                   60000))
+    // The screen on which the button was found also shows the plan the view must leave.
+    QImage planView;
+    if (!waitUntil(
+            [&] {
+                planView = program.screenshot(screenshotName);
+                return !(button = findPicture(planView, plan, topBar)).isNull();
+            },
+            60000))
         return false;
-    const QImage planView = program.screenshot(screenshotName);
     program.xdotool({QStringLiteral("mousemove"), QString::number(button.x() + 30), QString::number(button.y() + 25)});
     program.xdotool({QStringLiteral("click"), QStringLiteral("1")});
     // Off the button again, so that its hover picture goes.

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-
 namespace {
 
 // Two rooms side by side, 800 x 400 around the plan origin, split by a wall at x = 0.
