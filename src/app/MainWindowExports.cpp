@@ -70,7 +70,7 @@ void MainWindow::ExportRendScene()
     question.parent = this;
     question.caption = tr("保存渲染场景");
     question.folder = QStringLiteral(".");
-    question.filter = tr("BMP files (*.bmp *.BMP)");
+    question.filter = tr("BMP图片(*.bmp *.BMP)");
     question.defaultSuffix = QStringLiteral("bmp");
     const QString fileName = Prompter::current().askFile(question);
     if (fileName.isEmpty())
@@ -85,9 +85,9 @@ void MainWindow::ExportModels()
     FileQuestion question;
     question.mode = FileQuestion::Save;
     question.parent = this;
-    question.caption = tr("Export Models");
+    question.caption = tr("导出模型");
     question.folder = QStringLiteral("./Export/");
-    question.filter = tr("obj File (*.obj *.OBJ);; 3ds File (*.3ds *.3DS)");
+    question.filter = tr("OBJ模型(*.obj *.OBJ);;3DS模型(*.3ds *.3DS)");
     // The dialog adds the selected filter's suffix to a name typed without one.
     const QString fileName = Prompter::current().askFile(question);
     if (fileName.isEmpty())

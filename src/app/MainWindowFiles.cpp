@@ -176,7 +176,7 @@ bool MainWindow::reserveHouseName(const QString& name)
 bool MainWindow::save()
 {
     if (currentPath.isEmpty() && !sceneHasObjects()) {
-        showInformation(tr("当前文档是空的"), tr("当前文档是空的"), QStringLiteral("Yes"));
+        showInformation(tr("当前文档是空的"), tr("当前文档是空的"), tr("是"));
         return false;
     }
     return saveToFile(currentPath);
@@ -195,7 +195,7 @@ bool MainWindow::saveToFile(QString fileName)
         question.parent = this;
         question.caption = tr("保存项目文档");
         question.folder = QStringLiteral(".");
-        question.filter = QStringLiteral("XML files (*.xml *.XML)");
+        question.filter = xmlFilter(tr("XML户型"));
         question.defaultSuffix = QStringLiteral("xml");
         fileName = Prompter::current().askFile(question);
         // A cancelled dialog keeps the design's file.
@@ -406,7 +406,7 @@ void MainWindow::showLoadFailure(const QString& fileName, const QString& reason)
     box.title = tr("失败!");
     box.text = fileName + tr(" 无法成功加载.");
     box.informativeText = loadFailureReason(reason);
-    box.buttons = {{QStringLiteral("Yes"), PromptBox::AcceptRole}};
+    box.buttons = {{tr("是"), PromptBox::AcceptRole}};
     box.defaultButton = 0;
     box.escapeButton = 0;
     Prompter::current().ask(box);

@@ -9,6 +9,7 @@
 #include "Scene/House.h"
 #include "Scene/SceneMan.h"
 #include "platform/Prompter.h"
+#include "support/ChineseTexts.h"
 #include "platform/WarningBox.h"
 #include "records/ModelInfoList.h"
 #include "view/CatalogueDrop.h"
@@ -42,14 +43,16 @@ class RoadPrompter : public Prompter
 public:
     int ask(const PromptBox& box) override
     {
+        EXPECT_EQ(chinese::missingIn(box), "") << box.text.toStdString();
         texts << box.text;
         for (int i = 0; i < box.buttons.size(); ++i)
             if (box.buttons[i].text == QStringLiteral("放弃保存"))
                 return i;
         return 0;
     }
-    QString askFile(const FileQuestion&) override
+    QString askFile(const FileQuestion& question) override
     {
+        EXPECT_EQ(chinese::missingIn(question), "");
         if (files.empty())
             return QString();
         const QString file = files.front();

@@ -2,6 +2,7 @@
 // download of the models an opened house lacks, and the model folder update. The boxes are
 // answered through the prompter seam; the progress window is watched while it runs.
 #include "app/MainWindow.h"
+#include "support/ChineseTexts.h"
 #include "support/FileBytes.h"
 
 #include "CatalogueService.h"
@@ -40,6 +41,7 @@ class AnsweringPrompter : public Prompter
 public:
     int ask(const PromptBox& box) override
     {
+        EXPECT_EQ(chinese::missingIn(box), "") << box.text.toStdString();
         boxes.push_back(box);
         if (!answers.empty()) {
             const QString answer = answers.front();
@@ -53,8 +55,9 @@ public:
         return box.escapeButton;
     }
 
-    QString askFile(const FileQuestion&) override
+    QString askFile(const FileQuestion& question) override
     {
+        EXPECT_EQ(chinese::missingIn(question), "");
         if (files.empty())
             return QString();
         const QString file = files.front();

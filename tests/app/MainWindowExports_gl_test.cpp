@@ -4,6 +4,7 @@
 // exported models are read back with an independent reader (assimp), the PDF pages turned
 // into pictures (poppler) for people to look at.
 #include "app/MainWindow.h"
+#include "support/ChineseTexts.h"
 #include "support/FileBytes.h"
 
 #include "Scene/DocumentLock.h"
@@ -49,6 +50,7 @@ class FilePrompter : public Prompter
 public:
     int ask(const PromptBox& box) override
     {
+        EXPECT_EQ(chinese::missingIn(box), "") << box.text.toStdString();
         boxes.push_back(box);
         for (int i = 0; i < box.buttons.size(); ++i) {
             if (box.buttons[i].text == answer)
@@ -59,6 +61,7 @@ public:
 
     QString askFile(const FileQuestion& question) override
     {
+        EXPECT_EQ(chinese::missingIn(question), "");
         questions.push_back(question);
         if (files.empty())
             return QString();
@@ -330,7 +333,7 @@ TEST_F(WindowExports, ModelExportGoesByTheTypedSuffixAndReadsBackInAssimp)
             prompter.files = {work(c.answer)};
         exportButton->click();
         ASSERT_EQ(prompter.questions.size(), 1u);
-        EXPECT_EQ(prompter.questions[0].caption, QStringLiteral("Export Models"));
+        EXPECT_EQ(prompter.questions[0].caption, QStringLiteral("导出模型"));
         EXPECT_EQ(prompter.questions[0].folder, QStringLiteral("./Export/"));
         EXPECT_EQ(prompter.questions[0].mode, FileQuestion::Save);
         EXPECT_TRUE(prompter.questions[0].filter.contains(QStringLiteral("*.OBJ")));

@@ -1,6 +1,7 @@
 // The window's document commands as a person uses them: the actions and the new-house button
 // of a shown window, with the boxes and file dialogs answered through the prompter seam.
 #include "app/MainWindow.h"
+#include "support/ChineseTexts.h"
 #include "support/FileBytes.h"
 
 #include "camera/Camera.h"
@@ -61,6 +62,7 @@ public:
 
     int ask(const PromptBox& box) override
     {
+        EXPECT_EQ(chinese::missingIn(box), "") << box.text.toStdString();
         boxes.push_back({box.title, box.text, box.informativeText});
         if (onBox)
             onBox(box);
@@ -80,6 +82,7 @@ public:
 
     QString askFile(const FileQuestion& question) override
     {
+        EXPECT_EQ(chinese::missingIn(question), "");
         fileQuestions.push_back(question);
         if (files.empty())
             return QString();

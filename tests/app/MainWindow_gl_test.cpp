@@ -9,6 +9,7 @@
 #include "app/RightWidget.h"
 #include "models/CModelMan.h"
 #include "platform/Prompter.h"
+#include "support/ChineseTexts.h"
 #include "view/GLWidget.h"
 #include "view/ViewDirectionsFrame.h"
 
@@ -34,6 +35,7 @@ public:
     explicit CountingPrompter(const QString& answer) : m_answer(answer) {}
     int ask(const PromptBox& box) override
     {
+        EXPECT_EQ(chinese::missingIn(box), "") << box.text.toStdString();
         ++questions;
         lastText = box.text;
         for (int i = 0; i < box.buttons.size(); ++i) {

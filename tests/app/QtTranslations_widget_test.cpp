@@ -1,6 +1,7 @@
 // Qt's own dialogs in the program's language: the catalogues the program loads at start turn
 // the labels Qt writes itself (file dialog, standard buttons, print preview) into Chinese.
 #include "app/QtTranslations.h"
+#include "support/ChineseTexts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -17,14 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool hasChinese(const QString& text)
-{
-    for (const QChar c : text)
-        if (c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff)
-            return true;
-    return false;
-}
 
 // The texts without accelerators ("&N", "(&N)").
 QString plain(QString text)
@@ -68,7 +61,7 @@ TEST_F(QtTranslationsTest, StandardButtonsSpeakChinese)
     for (const auto& c : cases) {
         QAbstractButton* button = box.button(c.button);
         ASSERT_NE(button, nullptr) << c.english;
-        EXPECT_TRUE(hasChinese(button->text())) << c.english << " reads " << button->text().toStdString();
+        EXPECT_TRUE(chinese::has(button->text())) << c.english << " reads " << button->text().toStdString();
     }
     EXPECT_EQ(plain(box.button(QMessageBox::Ok)->text()), QStringLiteral("确定"));
 }
@@ -88,7 +81,7 @@ TEST_F(QtTranslationsTest, TheFileDialogsLabelsAndButtonsSpeakChinese)
                 texts << plain(button->text());
         ASSERT_GE(texts.size(), 4) << texts.join(QLatin1Char('|')).toStdString();
         for (const QString& text : texts)
-            EXPECT_TRUE(hasChinese(text)) << text.toStdString();
+            EXPECT_TRUE(chinese::has(text)) << text.toStdString();
         for (const char* english : {"Look in:", "File name:", "Files of type:", "Open", "Save", "Cancel"})
             EXPECT_FALSE(texts.contains(QLatin1String(english))) << english;
     }
@@ -98,13 +91,13 @@ TEST_F(QtTranslationsTest, ThePrintPreviewsControlsSpeakChinese)
 {
     QPrinter printer;
     QPrintPreviewDialog dialog(&printer);
-    EXPECT_TRUE(hasChinese(dialog.windowTitle())) << dialog.windowTitle().toStdString();
+    EXPECT_TRUE(chinese::has(dialog.windowTitle())) << dialog.windowTitle().toStdString();
     int named = 0;
     for (const QAction* action : dialog.findChildren<QAction*>()) {
         if (action->text().isEmpty())
             continue;
         ++named;
-        EXPECT_TRUE(hasChinese(action->text())) << action->text().toStdString();
+        EXPECT_TRUE(chinese::has(action->text())) << action->text().toStdString();
     }
     EXPECT_GE(named, 10);
 }

@@ -335,7 +335,7 @@ TEST_F(Afternoon, AFlatIsDrawnFurnishedDecoratedViewedSavedReopenedQuotedAndExpo
     // ---- The scene as OBJ ----
     const QString obj = program.rootDir() + QStringLiteral("/afternoon.obj");
     clickButton(exportModelButton);
-    ASSERT_TRUE(program.answerFileDialog(QStringLiteral("Export Models"), obj)) << "no file dialog for the export";
+    ASSERT_TRUE(program.answerFileDialog(QStringLiteral("导出模型"), obj)) << "no file dialog for the export";
     ASSERT_TRUE(program.acknowledge(QStringLiteral("保存完成")));
     step(QStringLiteral("scene exported"), QStringLiteral("exported"));
 

@@ -145,7 +145,7 @@ TEST_F(OpenAndExport, AModelNamedWithoutASuffixIsExportedInTheChosenType)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         click(exportButton + QPoint(30, 25));
-        ASSERT_TRUE(saveAs(QStringLiteral("Export Models"), program.rootDir() + QLatin1Char('/') + QLatin1String(c.typed),
+        ASSERT_TRUE(saveAs(QStringLiteral("导出模型"), program.rootDir() + QLatin1Char('/') + QLatin1String(c.typed),
                            c.typeSteps, QStringLiteral("e2e-export-dialog-%1").arg(QLatin1String(c.typed))))
             << "no file dialog for the export";
         ASSERT_TRUE(program.acknowledge(QStringLiteral("保存完成"))) << "no word that the export was saved";

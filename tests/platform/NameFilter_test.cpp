@@ -10,6 +10,7 @@ TEST(NameFilter, TheFirstPatternsSuffixIsTheOneASaveDialogAdds)
         const char* suffix;
     } cases[] = {
         {"obj File (*.obj *.OBJ);; 3ds File (*.3ds *.3DS)", "obj"},
+        {"OBJ模型(*.obj *.OBJ);;3DS模型(*.3ds *.3DS)", "obj"},
         {" 3ds File (*.3ds *.3DS)", "3ds"},
         {"BMP files (*.bmp *.BMP)", "bmp"},
         {"图片户型图(*.jpg *.png *.bmp)", "jpg"},

@@ -135,9 +135,9 @@ TEST(Prompter, TheSaveDialogAddsTheChosenFiltersSuffixToABareName)
     ASSERT_TRUE(folder.isValid());
     FileQuestion request;
     request.mode = FileQuestion::Save;
-    request.caption = QStringLiteral("Export Models");
+    request.caption = QStringLiteral("导出模型");
     request.folder = folder.path();
-    request.filter = QStringLiteral("obj File (*.obj *.OBJ);; 3ds File (*.3ds *.3DS)");
+    request.filter = QStringLiteral("OBJ模型(*.obj *.OBJ);;3DS模型(*.3ds *.3DS)");
 
     const struct
     {

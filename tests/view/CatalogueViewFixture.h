@@ -8,6 +8,7 @@
 #include "document/DocumentSession.h"
 #include "platform/Prompter.h"
 #include "platform/WarningBox.h"
+#include "support/ChineseTexts.h"
 #include "support/LocalCatalogue.h"
 #include "support/RequestedFrames.h"
 #include "view/CatalogueDrop.h"
@@ -31,6 +32,7 @@ class AnsweringPrompter : public Prompter
 public:
     int ask(const PromptBox& box) override
     {
+        EXPECT_EQ(chinese::missingIn(box), "") << box.text.toStdString();
         texts.append(box.text);
         return 0;
     }
