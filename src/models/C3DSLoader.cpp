@@ -89,7 +89,7 @@ public:
     void run()
     {
         if (m_size < kHeaderSize || u16(0) != kMain)
-            m_loader.fail(tr("Error"), tr("Unable to load PRIMARY chuck from file: %1!").arg(m_path));
+            m_loader.fail(tr("错误"), tr("无法读取模型文件：%1 不是3DS模型。").arg(m_path));
         const std::uint32_t length = u32(2);
         if (length < kHeaderSize || length > m_size)
             throw DamagedFile{};
@@ -167,8 +167,7 @@ private:
                 need(c.data, 4, c.end);
                 const std::uint32_t version = u32(c.data);
                 if ((version & 0xFFFF) > 3)
-                    m_loader.fail(tr("Warning"),
-                                  tr("This 3DS file is over version 3 so it may load incorrectly"));
+                    m_loader.fail(tr("警告"), tr("该3DS模型的版本高于3，可能无法正确读取。"));
                 break;
             }
             case kEditor: {
@@ -460,7 +459,7 @@ void C3DSLoader::load(const char* path)
 
     std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
     if (!file)
-        fail(tr("Error"), tr("Unable to find the file: %1!").arg(name));
+        fail(tr("错误"), tr("找不到模型文件：%1").arg(name));
     // A file beyond the bound is refused before a byte of it is read.
     struct stat status;
     if (::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode)) {
@@ -546,7 +545,7 @@ void C3DSLoader::loadFromMemory(const unsigned char* data, std::size_t size, con
             }
         }
     } catch (const DamagedFile&) {
-        fail(tr("Error"), tr("Unable to read the file: %1! It is damaged or cut short.").arg(name));
+        fail(tr("错误"), tr("无法读取模型文件：%1 已损坏或不完整。").arg(name));
     }
 
     computeNormals();

@@ -173,14 +173,12 @@ TEST_F(C3DSLoaderTest, FailuresShowTheirBoxAndThrowItsText)
     std::string notPrimary = good;
     notPrimary[0] = 0x4C;
     const std::vector<Case> cases = {
-        {"missing file", "", true, "Error", QStringLiteral("Unable to find the file: %1!")},
-        {"empty file", "", false, "Error", QStringLiteral("Unable to load PRIMARY chuck from file: %1!")},
-        {"first chunk not primary", notPrimary, false, "Error",
-         QStringLiteral("Unable to load PRIMARY chuck from file: %1!")},
-        {"five bytes", good.substr(0, 5), false, "Error",
-         QStringLiteral("Unable to load PRIMARY chuck from file: %1!")},
-        {"version 4", file({mesh("a", kTriangle, {{0, 1, 2}})}, 4), false, "Warning",
-         QStringLiteral("This 3DS file is over version 3 so it may load incorrectly")},
+        {"missing file", "", true, "错误", QStringLiteral("找不到模型文件：%1")},
+        {"empty file", "", false, "错误", QStringLiteral("无法读取模型文件：%1 不是3DS模型。")},
+        {"first chunk not primary", notPrimary, false, "错误", QStringLiteral("无法读取模型文件：%1 不是3DS模型。")},
+        {"five bytes", good.substr(0, 5), false, "错误", QStringLiteral("无法读取模型文件：%1 不是3DS模型。")},
+        {"version 4", file({mesh("a", kTriangle, {{0, 1, 2}})}, 4), false, "警告",
+         QStringLiteral("该3DS模型的版本高于3，可能无法正确读取。")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -199,7 +197,7 @@ TEST_F(C3DSLoaderTest, FailuresShowTheirBoxAndThrowItsText)
         const QString expected = c.text.contains(QLatin1String("%1")) ? c.text.arg(path) : c.text;
         EXPECT_EQ(QString::fromStdString(thrown), expected);
         ASSERT_EQ(m_boxes.boxes.size(), 1u);
-        EXPECT_EQ(m_boxes.boxes[0].title, QLatin1String(c.title));
+        EXPECT_EQ(m_boxes.boxes[0].title, QString::fromUtf8(c.title));
         EXPECT_EQ(m_boxes.boxes[0].text, expected);
         EXPECT_EQ(loader.model->filePath, QFile::encodeName(path).toStdString());
     }
@@ -458,7 +456,7 @@ TEST_F(C3DSLoaderTest, ColoursAndPercentagesAreReadByTheirKind)
         Chunk3DS mat(0xAFFF);
         mat.add(Chunk3DS(0xA000).str("M")).add(Chunk3DS(0xA010).add(shortChunk));
         C3DSLoader loader;
-        EXPECT_NE(loadBytes(loader, file({mat})).find("damaged"), std::string::npos);
+        EXPECT_NE(loadBytes(loader, file({mat})).find("已损坏"), std::string::npos);
     }
 }
 
@@ -609,11 +607,11 @@ TEST_F(C3DSLoaderTest, DamagedFilesFailCleanly)
         C3DSLoader loader;
         const std::string path = write("bad.3ds", c.bytes);
         const std::string thrown = loadBytes(loader, c.bytes, "bad.3ds");
-        const QString expected = QStringLiteral("Unable to read the file: %1! It is damaged or cut short.")
-                                     .arg(QFile::decodeName(path.c_str()));
+        const QString expected =
+            QStringLiteral("无法读取模型文件：%1 已损坏或不完整。").arg(QFile::decodeName(path.c_str()));
         EXPECT_EQ(QString::fromStdString(thrown), expected);
         ASSERT_EQ(m_boxes.boxes.size(), 1u);
-        EXPECT_EQ(m_boxes.boxes[0].title, QStringLiteral("Error"));
+        EXPECT_EQ(m_boxes.boxes[0].title, QStringLiteral("错误"));
     }
 }
 
@@ -786,7 +784,7 @@ TEST_F(C3DSLoaderTest, ABoxAskedForOnALoaderThreadIsShownOnTheGuiThread)
         }
     });
     worker.join();
-    EXPECT_NE(thrown.find("Unable to load PRIMARY chuck from file"), std::string::npos);
+    EXPECT_NE(QString::fromStdString(thrown).indexOf(QStringLiteral("不是3DS模型")), -1) << thrown;
     // The loader went on without waiting for the box; the box comes with the GUI thread's events.
     EXPECT_TRUE(m_boxes.boxes.empty());
     QCoreApplication::processEvents();
