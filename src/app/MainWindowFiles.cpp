@@ -164,8 +164,10 @@ bool MainWindow::reserveHouseName(const QString& name)
     // been cleared), so a template that is never saved is not an unreadable file later.
     QDir().mkpath(houseTemplateDir());
     QString error;
-    if (!HouseSaver::writeAtomically(path, HouseSaver::houseBytes(), &error)) {
-        showInformation(tr("保存失败"), tr("保存失败"), tr("确定"));
+    QString reason;
+    if (!HouseSaver::writeAtomically(path, HouseSaver::houseBytes(), &error, &reason)) {
+        qWarning() << "reserving the house name" << path << "failed:" << error;
+        showInformation(tr("保存失败"), tr("保存失败") + QLatin1Char('\n') + reason, tr("确定"));
         return false;
     }
     return true;
@@ -206,8 +208,8 @@ bool MainWindow::saveToFile(QString fileName)
     // A name picked in Qt's dialog that Qt could not spell (not UTF-8) is the file's own.
     fileName = NativePath::fromQtName(fileName);
     QString error;
-    QString refusal;
-    const bool saved = HouseSaver::save(fileName, &error, &refusal);
+    QString reason;
+    const bool saved = HouseSaver::save(fileName, &error, &reason);
     if (saved) {
         // The design now lives in the file it was written to.
         currentPath = fileName;
@@ -217,8 +219,8 @@ bool MainWindow::saveToFile(QString fileName)
         qWarning() << "saving" << fileName << "failed:" << error;
     }
     const QString message = saved ? tr("保存成功") : tr("保存失败");
-    // A house beyond the bounds says which bound.
-    showInformation(message, refusal.isEmpty() ? message : message + QLatin1Char('\n') + refusal, tr("确定"));
+    // A failure says why: the bound the house is beyond, or what kept the file from being written.
+    showInformation(message, reason.isEmpty() ? message : message + QLatin1Char('\n') + reason, tr("确定"));
     return saved;
 }
 

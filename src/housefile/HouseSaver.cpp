@@ -29,9 +29,9 @@ QByteArray HouseSaver::houseBytes()
     return HouseXml::printDocument(doc);
 }
 
-bool HouseSaver::writeAtomically(const QString& path, const QByteArray& bytes, QString* error)
+bool HouseSaver::writeAtomically(const QString& path, const QByteArray& bytes, QString* error, QString* reason)
 {
-    return AtomicFileWriter::write(path, bytes, error);
+    return AtomicFileWriter::write(path, bytes, error, reason);
 }
 
 QString HouseSaver::limitRefusal(const tinyxml2::XMLDocument& doc, const QByteArray& bytes)
@@ -40,14 +40,14 @@ QString HouseSaver::limitRefusal(const tinyxml2::XMLDocument& doc, const QByteAr
     return counts.isEmpty() ? HouseLimits::fileRefusal(bytes.size()) : counts;
 }
 
-bool HouseSaver::save(const QString& path, QString* error, QString* refusal)
+bool HouseSaver::save(const QString& path, QString* error, QString* reason)
 {
     tinyxml2::XMLDocument doc;
     compose(&doc);
     const QByteArray bytes = HouseXml::printDocument(doc);
     const QString beyond = limitRefusal(doc, bytes);
-    if (refusal)
-        *refusal = beyond;
+    if (reason)
+        *reason = beyond;
     if (!beyond.isEmpty()) {
         if (error)
             *error = beyond;
@@ -55,5 +55,5 @@ bool HouseSaver::save(const QString& path, QString* error, QString* refusal)
     }
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
-    return writeAtomically(path, bytes, error);
+    return writeAtomically(path, bytes, error, reason);
 }

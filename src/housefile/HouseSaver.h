@@ -24,13 +24,16 @@ public:
     static QByteArray houseBytes();
 
     // Writes bytes to path through a temporary file beside it. False, with the reason in
-    // *error, when anything failed; the target is then untouched.
-    static bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+    // *error (for the log) and in *reason (for the person, in Chinese), when anything failed;
+    // the target is then untouched.
+    static bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                                QString* reason = nullptr);
     // Composes the house, prints it on standard output and writes it atomically to path.
     // A house beyond the bounds of housefile/HouseLimits.h (counted in the composed file, and
-    // the file's size) is not written, so every saved file opens again: false, with the
-    // user's message in *refusal (and in *error).
-    static bool save(const QString& path, QString* error = nullptr, QString* refusal = nullptr);
+    // the file's size) is not written, so every saved file opens again. False, with the
+    // person's reason in *reason (the bound, or why the file could not be written) and the
+    // log's in *error.
+    static bool save(const QString& path, QString* error = nullptr, QString* reason = nullptr);
     // The user's message when a composed house file is beyond the bounds; empty when within.
     static QString limitRefusal(const tinyxml2::XMLDocument& doc, const QByteArray& bytes);
 };

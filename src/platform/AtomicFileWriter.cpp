@@ -2,6 +2,8 @@
 
 #include "platform/NativePath.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -15,10 +17,19 @@ namespace AtomicFileWriter
 
 namespace {
 
-bool fail(QString* error, const QString& what, int code)
+// Where write() puts its reasons.
+struct Reasons
 {
-    if (error)
-        *error = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code));
+    QString* error;
+    QString* reason;
+};
+
+bool fail(const Reasons& out, const QString& what, int code)
+{
+    if (out.error)
+        *out.error = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code));
+    if (out.reason)
+        *out.reason = reasonFor(code);
     return false;
 }
 
@@ -122,10 +133,37 @@ int makeLockedTemporary(QByteArray* pattern, const QByteArray& folder, const QBy
 
 } // namespace
 
-bool write(const QString& path, const QByteArray& bytes, QString* error)
+QString reasonFor(int code)
 {
+    const auto tr = [](const char* text) { return QCoreApplication::translate("AtomicFileWriter", text); };
+    switch (code) {
+    case EACCES:
+    case EPERM:
+        return tr("没有写入该位置的权限。");
+    case EROFS:
+        return tr("该位置是只读的。");
+    case ENOSPC:
+    case EDQUOT:
+        return tr("磁盘空间不足。");
+    case EFBIG:
+        return tr("文件超过了系统允许的大小。");
+    case ENOENT:
+    case ENOTDIR:
+        return tr("保存的文件夹不存在。");
+    case EISDIR:
+        return tr("该名称已是一个文件夹。");
+    case ENAMETOOLONG:
+        return tr("文件名太长。");
+    default:
+        return tr("写入文件时出错。");
+    }
+}
+
+bool write(const QString& path, const QByteArray& bytes, QString* error, QString* reason)
+{
+    const Reasons out{error, reason};
     if (path.trimmed().isEmpty())
-        return fail(error, QStringLiteral("no file named"), ENOENT);
+        return fail(out, QStringLiteral("no file named"), ENOENT);
     // By the file system's own bytes: saving over a file whose name is not UTF-8 replaces that
     // file, and a new file is named in UTF-8.
     const QByteArray target = NativePath::encode(path);
@@ -135,17 +173,17 @@ bool write(const QString& path, const QByteArray& bytes, QString* error)
     struct stat existing {};
     const bool exists = ::stat(target.constData(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode))
-        return fail(error, path, EISDIR);
+        return fail(out, path, EISDIR);
 
     removeAbandoned(folder, name);
     QByteArray pattern;
     const int fd = makeLockedTemporary(&pattern, folder, name);
     if (fd < 0)
-        return fail(error, path, errno);
+        return fail(out, path, errno);
     auto abandon = [&](int code) {
         ::close(fd);
         ::unlink(pattern.constData());
-        return fail(error, path, code);
+        return fail(out, path, code);
     };
     if (!writeAll(fd, bytes))
         return abandon(errno);

@@ -14,6 +14,9 @@
 // commits a truncated file.)
 namespace AtomicFileWriter
 {
-// False, with the reason in *error, when the file could not be replaced.
-bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// False, with the reason in *error (for the log) and in *reason (a Chinese sentence for the
+// person), when the file could not be replaced.
+bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr, QString* reason = nullptr);
+// Why a file could not be written, for the person, from the system's error number.
+QString reasonFor(int code);
 } // namespace AtomicFileWriter

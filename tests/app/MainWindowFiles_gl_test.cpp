@@ -592,6 +592,9 @@ TEST_F(DesignCommands, AFailedSaveKeepsTheFileAndTheDesignAndSaysSo)
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_EQ(prompter.titles(), (QStringList{QStringLiteral("保存失败"), QString(), QStringLiteral("保存失败")}));
+    // Each failure says why.
+    EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("保存失败\n文件超过了系统允许的大小。"));
+    EXPECT_EQ(prompter.boxes[2].text, prompter.boxes[0].text);
     EXPECT_EQ(readAll(house), before);
     EXPECT_EQ(QDir(work(QString())).entryList({QStringLiteral(".rectangle*")}, QDir::Files | QDir::Hidden),
               QStringList());
@@ -605,6 +608,7 @@ TEST_F(DesignCommands, AFailedSaveKeepsTheFileAndTheDesignAndSaysSo)
     prompter.files.push_back(house + QStringLiteral("/inside.xml"));
     trigger(QStringLiteral("&另存为"));
     EXPECT_EQ(prompter.titles(), QStringList{QStringLiteral("保存失败")});
+    EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("保存失败\n保存的文件夹不存在。"));
     EXPECT_EQ(window->currentHousePath(), house);
     EXPECT_EQ(readAll(house), before);
 

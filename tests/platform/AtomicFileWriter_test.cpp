@@ -111,10 +111,50 @@ TEST(AtomicFileWriter, AWriteBeyondTheFileSizeLimitFailsAndRemovesItsNewFile)
     const QString target = dir.filePath(QStringLiteral("design.xml"));
     writeFile(target, "old design");
     const QByteArray large(64 * 1024, 'x');
-    // With the signal ignored, as the program does, the write fails and the process goes on.
-    const int status = saveInChild(4096, true, [&] { return AtomicFileWriter::write(target, large); });
+    // With the signal ignored, as the program does, the write fails and the process goes on,
+    // and the person is told the file grew too large.
+    const int status = saveInChild(4096, true, [&] {
+        QString reason;
+        const bool written = AtomicFileWriter::write(target, large, nullptr, &reason);
+        if (!written && reason != QStringLiteral("文件超过了系统允许的大小。"))
+            ::_exit(4);
+        return written;
+    });
     ASSERT_TRUE(WIFEXITED(status)) << "the process did not go on";
+    EXPECT_NE(WEXITSTATUS(status), 4) << "the failed save gave another reason";
     EXPECT_EQ(WEXITSTATUS(status), 3) << "the save did not fail";
     EXPECT_EQ(readAll(target), QByteArray("old design"));
     EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("design.xml")});
+}
+
+// A save that cannot be made tells the person why, in Chinese (the log keeps the system's
+// words), and leaves the folder as it was.
+TEST(AtomicFileWriter, AFailedWriteSaysWhy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeFile(dir.filePath(QStringLiteral("plan.xml")), "a file");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("designs")));
+    const struct
+    {
+        const char* what;
+        QString path;
+        QString reason;
+    } cases[] = {
+        {"a folder that is not there", dir.filePath(QStringLiteral("gone/design.xml")), QStringLiteral("保存的文件夹不存在。")},
+        {"a folder that is a file", dir.filePath(QStringLiteral("plan.xml/design.xml")), QStringLiteral("保存的文件夹不存在。")},
+        {"a name that is a folder", dir.filePath(QStringLiteral("designs")), QStringLiteral("该名称已是一个文件夹。")},
+        {"a name too long for the file system", dir.filePath(QString(300, QLatin1Char('n')) + QStringLiteral(".xml")),
+         QStringLiteral("文件名太长。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        QString reason;
+        EXPECT_FALSE(AtomicFileWriter::write(c.path, "design", &error, &reason));
+        EXPECT_EQ(reason.toStdString(), c.reason.toStdString());
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("plan.xml")});
+        EXPECT_EQ(readAll(dir.filePath(QStringLiteral("plan.xml"))), QByteArray("a file"));
+    }
 }
