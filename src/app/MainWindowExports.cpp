@@ -125,9 +125,11 @@ void MainWindow::ExportModels()
 // file. Empty when the person stops at either question.
 QString MainWindow::askUnderlayFile(const QString& caption, const QString& folder, const QString& filter)
 {
-    emit loadDXFtoScreen(false);
+    // The plan page comes once the person has let the design go: cancelling the save question
+    // leaves them on the design they were looking at.
     if (!askToSave())
         return QString();
+    emit loadDXFtoScreen(false);
     clearDesign();
     mainView->selectTab(QStringLiteral("DXF"));
     viewPlanAct->setChecked(true);

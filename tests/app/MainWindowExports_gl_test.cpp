@@ -14,6 +14,7 @@
 #include "Scene/Wall.h"
 #include "app/PrintSetup.h"
 #include "dxf/DXFDocument.h"
+#include "dxf/QDXFViewer.h"
 #include "platform/Prompter.h"
 #include "platform/WarningBox.h"
 #include "support/ChildProcess.h"
@@ -525,7 +526,9 @@ TEST_F(WindowExports, UnderlaysClearTheHouseAndShowTheDrawingOrPicture)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         openFurnishedHouse();
-        // Refusing the save prompt keeps the design and asks for no file.
+        // Refusing the save prompt keeps the design in sight and asks for no file.
+        QTabWidget* pages = window->mainViewWidget()->tabWidget();
+        pages->setCurrentWidget(window->mainViewWidget()->glWidget());
         prompter.answer = QStringLiteral("取消");
         prompter.questions.clear();
         trigger(QString::fromUtf8(c.action));
@@ -534,6 +537,7 @@ TEST_F(WindowExports, UnderlaysClearTheHouseAndShowTheDrawingOrPicture)
             DocumentLock lock;
             EXPECT_EQ(g_house->walls.size(), 4);
         }
+        EXPECT_EQ(pages->currentWidget(), window->mainViewWidget()->glWidget()) << "the design went out of sight";
 
         prompter.answer = QStringLiteral("放弃保存");
         prompter.files = {c.file};
@@ -547,6 +551,7 @@ TEST_F(WindowExports, UnderlaysClearTheHouseAndShowTheDrawingOrPicture)
             EXPECT_EQ(g_house->furniture.size(), 0);
         }
         EXPECT_EQ(g_houseEditor->getUnderlayPath(), c.file);
+        EXPECT_EQ(pages->currentWidget(), static_cast<QWidget*>(window->mainViewWidget()->dxfViewer()));
         EXPECT_TRUE(window->viewPlanAction()->isChecked());
         EXPECT_EQ(g_houseEditor->viewMode(), 0);
         if (QLatin1String(c.what) == QLatin1String("DXF")) {
