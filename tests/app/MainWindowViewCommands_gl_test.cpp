@@ -619,12 +619,24 @@ TEST_F(ViewCommandsTest, HelpOpensTheHelpPageAsAFileUrlOrSaysItIsMissing)
     EXPECT_EQ(opener.opened[0].toLocalFile(), page);
     EXPECT_TRUE(prompter.boxes.isEmpty());
 
+    // A desktop without a browser: the person is told.
+    opener.result = false;
+    for (QAction* a : window->actions()) {
+        if (a->text() == QStringLiteral("&帮助中心"))
+            a->trigger();
+    }
+    EXPECT_EQ(opener.opened.size(), 2);
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("帮助中心"));
+    EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("无法打开帮助中心\n本机没有可以显示帮助网页的程序。"));
+    prompter.boxes.clear();
+
     ASSERT_TRUE(QFile::remove(page));
     for (QAction* a : window->actions()) {
         if (a->text() == QStringLiteral("&帮助中心"))
             a->trigger();
     }
-    EXPECT_EQ(opener.opened.size(), 1) << "something was opened without a page";
+    EXPECT_EQ(opener.opened.size(), 2) << "something was opened without a page";
     ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("帮助中心"));
     EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("无法打开帮助中心"));
