@@ -94,8 +94,7 @@ AboutSoftware::AboutSoftware(QWidget* parent) : QDialog(parent)
 
 void AboutSoftware::onLinkBtnClicked()
 {
-    // A browser that fails to open is not reported.
-    UrlOpener::open(QUrl(makerHomeUrl()));
+    UrlOpener::openOrSay(QUrl(makerHomeUrl()), this);
 }
 
 void AboutSoftware::onUserProBtnClicked()

@@ -17,7 +17,7 @@ protected:
         if (!m_done) {
             m_done = true;
             if (WebPage::isOutsideLink(url))
-                UrlOpener::open(url);
+                UrlOpener::openOrSay(url, nullptr);
             else
                 m_opener->load(url);
             deleteLater();
@@ -48,7 +48,7 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
 {
     if (type == NavigationTypeLinkClicked && !isMainFrame && isOutsideLink(url)) {
         // Shown by the browser; the catalogue stays where it is.
-        UrlOpener::open(url);
+        UrlOpener::openOrSay(url, nullptr);
         return false;
     }
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);

@@ -15,7 +15,7 @@ WebView::WebView(QWidget* parent) : QWebEngineView(parent)
 void WebView::webLinkClicked(const QUrl& url)
 {
     if (WebPage::isOutsideLink(url))
-        UrlOpener::open(url);
+        UrlOpener::openOrSay(url, this);
     else
         load(url);
 }

@@ -1,6 +1,7 @@
 #include "app/AboutSoftware.h"
 #include "app/UserProtocolDialog.h"
 
+#include "platform/RecordingPrompter.h"
 #include "platform/UrlOpener.h"
 
 #include <QDir>
@@ -99,6 +100,17 @@ TEST(AboutSoftware, TheButtonsOpenTheMakersPageAskForTheAgreementAndClose)
     qunsetenv("TESSALY_MAKER_URL");
     ASSERT_EQ(opener.opened.size(), 1);
     EXPECT_EQ(opener.opened[0].toString(), QStringLiteral("http://127.0.0.1:18999/"));
+
+    // A desktop without a browser: the person is told, over the about box.
+    RecordingPrompter prompter;
+    PrompterScope usePrompter(&prompter);
+    opener.result = false;
+    QTest::mouseClick(about.linkButton(), Qt::LeftButton);
+    EXPECT_EQ(opener.opened.size(), 2);
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("无法打开网页"));
+    EXPECT_TRUE(prompter.boxes[0].text.contains(opener.opened[1].toString())) << prompter.boxes[0].text.toStdString();
+    EXPECT_EQ(prompter.boxes[0].parent, &about);
 
     QSignalSpy agreement(&about, &AboutSoftware::showUserProtocolUI);
     QTest::mouseClick(about.userProButton(), Qt::LeftButton);

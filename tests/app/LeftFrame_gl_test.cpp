@@ -5,6 +5,7 @@
 #include "app/WebEngineSetup.h"
 #include "app/WebPage.h"
 #include "app/WebView.h"
+#include "platform/RecordingPrompter.h"
 #include "platform/UrlOpener.h"
 
 #include <QApplication>
@@ -143,6 +144,17 @@ TEST_F(LeftFrameTest, OutsideLinksFromSubFramesGoToTheBrowserAndTheRestStayInThe
         EXPECT_EQ(int(browser.opened.size()), c.toBrowser ? 1 : 0) << c.url;
         EXPECT_EQ(accepted, !c.toBrowser) << c.url << ": the page navigates unless the browser took it";
     }
+
+    // A desktop without a browser: the page stays and the person is told which page did not open.
+    RecordingPrompter prompter;
+    PrompterScope usePrompter(&prompter);
+    browser.result = false;
+    EXPECT_FALSE(page.acceptNavigationRequest(QUrl(QStringLiteral("http://news.example/a.html")),
+                                              QWebEnginePage::NavigationTypeLinkClicked, false));
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("无法打开网页"));
+    EXPECT_TRUE(prompter.boxes[0].text.contains(QStringLiteral("http://news.example/a.html")))
+        << prompter.boxes[0].text.toStdString();
 }
 
 TEST_F(LeftFrameTest, TheWheelScrollsThePanelByFiveAndTheViewTakesNoDrop)
