@@ -45,7 +45,9 @@ Arrived lastArrival(const QString& log, const QString& road)
 
 // The sofa on the screen against the grey ground panel it stands on, which serves as the ruler:
 // the camera may be placed anew when a design opens. The sofa's pixels are warm (beige and brown:
-// red >= green >= blue, clearly apart); the panel is grey, the grass green, the sky blue.
+// red >= green >= blue, green clearly above blue); the panel is grey, the grass green, the sky
+// blue, and the red cross at the plan's origin has as much blue as green (taken for the sofa, it
+// let a slow run measure the cross before the sofa's model had come).
 struct Footprint
 {
     QRect sofa;
@@ -55,7 +57,7 @@ struct Footprint
 
 bool warm(QRgb p)
 {
-    return qRed(p) >= qGreen(p) && qGreen(p) >= qBlue(p) && qRed(p) - qBlue(p) > 20;
+    return qRed(p) >= qGreen(p) && qGreen(p) - qBlue(p) > 12 && qRed(p) - qBlue(p) > 20;
 }
 
 bool grey(QRgb p)
