@@ -321,14 +321,14 @@ void MainWindow::leaveFullScreen()
 void MainWindow::showHelpCenter()
 {
     const QString path = QDir::currentPath() + QStringLiteral("/HelpCenter/softwareInterface.html");
-    if (!QFileInfo::exists(path)) {
-        Prompter::inform(nullptr, tr("帮助中心"), tr("无法打开帮助中心"), tr("确定"));
-        return;
+    QString text = tr("无法打开帮助中心");
+    if (QFileInfo::exists(path)) {
+        // The page opens in the desktop's browser; without one the person is told, not left waiting.
+        if (UrlOpener::open(QUrl::fromLocalFile(path)))
+            return;
+        text += QLatin1Char('\n') + tr("本机没有可以显示帮助网页的程序。");
     }
-    // The page opens in the desktop's browser; without one the person is told, not left waiting.
-    if (!UrlOpener::open(QUrl::fromLocalFile(path)))
-        Prompter::inform(nullptr, tr("帮助中心"),
-                         tr("无法打开帮助中心") + QLatin1Char('\n') + tr("本机没有可以显示帮助网页的程序。"), tr("确定"));
+    Prompter::inform(nullptr, tr("帮助中心"), text, tr("确定"));
 }
 
 void MainWindow::VersionUpdate() {}

@@ -608,12 +608,16 @@ TEST_F(ViewCommandsTest, HelpOpensTheHelpPageAsAFileUrlOrSaysItIsMissing)
     RecordingPrompter prompter;
     PrompterScope usePrompter(&prompter);
 
+    const auto askForHelp = [this] {
+        for (QAction* a : window->actions()) {
+            if (a->text() == QStringLiteral("&帮助中心"))
+                a->trigger();
+        }
+    };
+
     const QString page = QDir::current().absoluteFilePath(QStringLiteral("HelpCenter/softwareInterface.html"));
     ASSERT_TRUE(QFile::exists(page));
-    for (QAction* a : window->actions()) {
-        if (a->text() == QStringLiteral("&帮助中心"))
-            a->trigger();
-    }
+    askForHelp();
     ASSERT_EQ(opener.opened.size(), 1);
     EXPECT_TRUE(opener.opened[0].isLocalFile());
     EXPECT_EQ(opener.opened[0].toLocalFile(), page);
@@ -621,10 +625,7 @@ TEST_F(ViewCommandsTest, HelpOpensTheHelpPageAsAFileUrlOrSaysItIsMissing)
 
     // A desktop without a browser: the person is told.
     opener.result = false;
-    for (QAction* a : window->actions()) {
-        if (a->text() == QStringLiteral("&帮助中心"))
-            a->trigger();
-    }
+    askForHelp();
     EXPECT_EQ(opener.opened.size(), 2);
     ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("帮助中心"));
@@ -632,10 +633,7 @@ TEST_F(ViewCommandsTest, HelpOpensTheHelpPageAsAFileUrlOrSaysItIsMissing)
     prompter.boxes.clear();
 
     ASSERT_TRUE(QFile::remove(page));
-    for (QAction* a : window->actions()) {
-        if (a->text() == QStringLiteral("&帮助中心"))
-            a->trigger();
-    }
+    askForHelp();
     EXPECT_EQ(opener.opened.size(), 2) << "something was opened without a page";
     ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("帮助中心"));
