@@ -166,8 +166,10 @@ private:
             case kVersion: {
                 need(c.data, 4, c.end);
                 const std::uint32_t version = u32(c.data);
+                // Such a model is refused: the box says so rather than warn of a reading that
+                // does not come.
                 if ((version & 0xFFFF) > 3)
-                    m_loader.fail(tr("警告"), tr("该3DS模型的版本高于3，可能无法正确读取。"));
+                    m_loader.fail(tr("错误"), tr("无法读取模型文件：%1 的3DS版本高于3。").arg(m_path));
                 break;
             }
             case kEditor: {

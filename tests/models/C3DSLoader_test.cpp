@@ -177,8 +177,8 @@ TEST_F(C3DSLoaderTest, FailuresShowTheirBoxAndThrowItsText)
         {"empty file", "", false, "错误", QStringLiteral("无法读取模型文件：%1 不是3DS模型。")},
         {"first chunk not primary", notPrimary, false, "错误", QStringLiteral("无法读取模型文件：%1 不是3DS模型。")},
         {"five bytes", good.substr(0, 5), false, "错误", QStringLiteral("无法读取模型文件：%1 不是3DS模型。")},
-        {"version 4", file({mesh("a", kTriangle, {{0, 1, 2}})}, 4), false, "警告",
-         QStringLiteral("该3DS模型的版本高于3，可能无法正确读取。")},
+        {"version 4", file({mesh("a", kTriangle, {{0, 1, 2}})}, 4), false, "错误",
+         QStringLiteral("无法读取模型文件：%1 的3DS版本高于3。")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
