@@ -185,6 +185,8 @@ private:
     // Whether the drawing list holds anything besides the ground slab.
     static bool sceneHasObjects();
     void clearDesign();
+    // An empty design named 新户型 in the orbit view, without a file (after the save prompt).
+    void startNewDesign();
     // The cameras look at the house's view centre (before its objects are read).
     void aimCamerasAtViewCentre();
     // The editor's state of the current mode, the ground slab fitted to the walls among it,

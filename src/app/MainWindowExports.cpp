@@ -125,21 +125,23 @@ void MainWindow::ExportModels()
 // file. Empty when the person stops at either question.
 QString MainWindow::askUnderlayFile(const QString& caption, const QString& folder, const QString& filter)
 {
-    // The plan page comes once the person has let the design go: cancelling the save question
-    // leaves them on the design they were looking at.
+    // The design goes, and the plan page comes, only once the person has let the design go and
+    // chosen a file: cancelling either question leaves them on the design they were looking at.
     if (!askToSave())
         return QString();
-    emit loadDXFtoScreen(false);
-    clearDesign();
-    mainView->selectTab(QStringLiteral("DXF"));
-    viewPlanAct->setChecked(true);
-
     FileQuestion question;
     question.parent = this;
     question.caption = caption;
     question.folder = folder;
     question.filter = filter;
-    return Prompter::current().askFile(question);
+    const QString fileName = Prompter::current().askFile(question);
+    if (fileName.isEmpty())
+        return QString();
+    emit loadDXFtoScreen(false);
+    clearDesign();
+    mainView->selectTab(QStringLiteral("DXF"));
+    viewPlanAct->setChecked(true);
+    return fileName;
 }
 
 void MainWindow::openDxf()
@@ -195,17 +197,20 @@ void MainWindow::openBgPic()
 
 void MainWindow::onUserModelsButtonClicked()
 {
-    if (!newFile())
+    // The model takes the design's place only once the person has let the design go and
+    // chosen a model: cancelling either question leaves the design as it is.
+    emit loadXMLtoScreen(false);
+    if (!promptToSaveBeforeDiscarding())
         return;
     FileQuestion question;
     question.parent = this;
     question.caption = tr("打开模型文件");
     question.folder = userModelDir;
     question.filter = tr("模型文件(*.3ds *.3DS)");
-    QString fileName = Prompter::current().askFile(question);
+    const QString fileName = Prompter::current().askFile(question);
     if (fileName.isEmpty())
         return;
-    clearDesign();
+    startNewDesign();
 
     ViewContextScope context(mainView->glWidget());
     // A user's model stands at the plan's origin, scaled and booked as any piece of its

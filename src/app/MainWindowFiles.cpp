@@ -109,6 +109,12 @@ bool MainWindow::newFile()
     emit loadXMLtoScreen(false);
     if (!promptToSaveBeforeDiscarding())
         return false;
+    startNewDesign();
+    return true;
+}
+
+void MainWindow::startNewDesign()
+{
     clearDesign();
     currentPath.clear();
     {
@@ -119,7 +125,6 @@ bool MainWindow::newFile()
     setHouseName(tr("新户型"));
     updateWindowTitle();
     view3DAct->setChecked(true);
-    return true;
 }
 
 bool MainWindow::onClickNewHouseBtn()

@@ -539,7 +539,19 @@ TEST_F(WindowExports, UnderlaysClearTheHouseAndShowTheDrawingOrPicture)
         }
         EXPECT_EQ(pages->currentWidget(), window->mainViewWidget()->glWidget()) << "the design went out of sight";
 
+        // Letting the design go and then cancelling the file question keeps it too.
         prompter.answer = QStringLiteral("放弃保存");
+        prompter.files.clear();
+        trigger(QString::fromUtf8(c.action));
+        EXPECT_EQ(prompter.questions.size(), 1u);
+        {
+            DocumentLock lock;
+            EXPECT_EQ(g_house->walls.size(), 4);
+            EXPECT_EQ(g_house->furniture.size(), 2);
+        }
+        EXPECT_EQ(pages->currentWidget(), window->mainViewWidget()->glWidget()) << "the design went out of sight";
+
+        prompter.questions.clear();
         prompter.files = {c.file};
         trigger(QString::fromUtf8(c.action));
         ASSERT_EQ(prompter.questions.size(), 1u);
@@ -640,23 +652,29 @@ TEST_F(WindowExports, AUserModelIsShownAloneAndOneThatFailsLeavesNothing)
         return g_sceneMan->objects().size();
     };
 
+    // The drawing list of an emptied house is the measure.
+    prompter.answer = QStringLiteral("放弃保存");
+    trigger(QStringLiteral("&新建"));
+    const std::size_t emptyScene = sceneSize();
+
     struct Case
     {
         const char* what;
         QString file;
+        int walls;       // walls in the house afterwards
         int furniture;   // pieces in the house afterwards
         bool warned;
     };
-    // The cancelled case first: the emptied house's drawing list is the measure.
     const Case cases[] = {
-        {"cancelled", QString(), 0, false},
-        {"a model that loads", good, 1, false},
-        {"a damaged model", broken, 0, true},
+        // Cancelling the file question after 放弃保存 leaves the design as it was.
+        {"cancelled", QString(), 4, 2, false},
+        {"a model that loads", good, 0, 1, false},
+        {"a damaged model", broken, 0, 0, true},
     };
-    std::size_t emptyScene = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         openFurnishedHouse();
+        const std::size_t openedScene = sceneSize();
         warnings.clear();
         prompter.questions.clear();
         if (!c.file.isEmpty())
@@ -668,12 +686,14 @@ TEST_F(WindowExports, AUserModelIsShownAloneAndOneThatFailsLeavesNothing)
         EXPECT_TRUE(prompter.questions[0].filter.contains(QStringLiteral("*.3ds")));
         {
             DocumentLock lock;
-            EXPECT_EQ(g_house->walls.size(), 0);
+            EXPECT_EQ(g_house->walls.size(), c.walls);
             EXPECT_EQ(int(g_house->furniture.size()), c.furniture);
         }
-        if (c.file.isEmpty())
-            emptyScene = sceneSize();
         EXPECT_EQ(!warnings.isEmpty(), c.warned) << warnings.join('\n').toStdString();
+        if (c.file.isEmpty()) {
+            EXPECT_EQ(sceneSize(), openedScene);
+            continue;
+        }
         if (c.furniture == 1) {
             DocumentLock lock;
             CFurniture* piece = g_house->furniture.first();
