@@ -433,24 +433,14 @@ private:
             g.halfThickness = w.halfThickness;
             m_geometry.push_back(g);
         }
-        // The footprints' own boxes (without the widening) of the walls taking part, side by
-        // side: each node looks at a whole cell of walls, and a wall's shape spans cache lines.
-        struct TakingPart
-        {
-            PlanBoxGrid::Box box;
-            int position; // in m_geometry; -1 for a wall set aside
-        };
-        std::vector<TakingPart> takingPart(m_shapes.size());
-        for (size_t i = 0; i < m_shapes.size(); ++i)
-            takingPart[i] = {m_shapes[i].box, m_position[i]};
-        const auto nearWalls = [this, &takingPart](const CPlanPoint& p, std::vector<int>& out) {
+        const auto nearWalls = [this](const CPlanPoint& p, std::vector<int>& out) {
             out.clear();
             for (int j : m_grid.at(p.x, p.y)) {
-                const TakingPart& o = takingPart[size_t(j)];
-                // Outside the box, outside the quad. Joined without branching, as WallShape::inBox.
-                if ((o.position >= 0) & (p.x > o.box.minX) & (p.x < o.box.maxX) & (p.y > o.box.minY) &
-                    (p.y < o.box.maxY))
-                    out.push_back(o.position);
+                const WallShape& o = m_shapes[size_t(j)];
+                // The footprint's own box (without the widening): outside it, outside the quad.
+                // Joined without branching, as WallShape::inBox.
+                if (o.active & (p.x > o.box.minX) & (p.x < o.box.maxX) & (p.y > o.box.minY) & (p.y < o.box.maxY))
+                    out.push_back(m_position[size_t(j)]);
             }
         };
         std::vector<CPlanPoint> cycle, nodes, outline;
