@@ -167,10 +167,14 @@ public:
 
 private:
     // ---- Designs are kept (MainWindowFiles.cpp) ----
+    // What an opened house file becomes: the design kept in that file, or a new design made
+    // from a catalogue template, which has no file until it is saved (the template's folder
+    // is the download's, and the next download of the template replaces its file).
+    enum class OpenedAs { TheFile, NewDesign };
     // Opens a house file from the menu's road (HouseOpening); the design takes `name` when
     // the file opened whole.
-    void openHouseFile(const QString& path, const QString& name);
-    void houseOpeningEnded(const HouseOpeningResult& result, const QString& name);
+    void openHouseFile(const QString& path, const QString& name, OpenedAs as = OpenedAs::TheFile);
+    void houseOpeningEnded(const HouseOpeningResult& result, const QString& name, OpenedAs as);
     // The missing-model question after the pre-scan; true when the opening goes on.
     bool askAboutMissingModels(const HousePrescan& scan);
     void showSkippedModels(const QStringList& skipped);

@@ -262,10 +262,10 @@ void MainWindow::OnOpenHouseTmp(QString fileName)
     emit loadXMLtoScreen(false);
     if (!promptToSaveBeforeDiscarding())
         return;
-    openHouseFile(path, HouseFileNames::houseNameOfTemplate(fileName));
+    openHouseFile(path, HouseFileNames::houseNameOfTemplate(fileName), OpenedAs::NewDesign);
 }
 
-void MainWindow::openHouseFile(const QString& path, const QString& name)
+void MainWindow::openHouseFile(const QString& path, const QString& name, OpenedAs as)
 {
     // One opening at a time (the texture pass lets events in while it runs).
     if (opening)
@@ -280,14 +280,14 @@ void MainWindow::openHouseFile(const QString& path, const QString& name)
         aimCamerasAtViewCentre();
     });
     connect(run, &HouseOpening::finished, this,
-            [this, name](const HouseOpeningResult& result) { houseOpeningEnded(result, name); });
+            [this, name, as](const HouseOpeningResult& result) { houseOpeningEnded(result, name, as); });
     setExportCommandsEnabled(false);
     run->run();
     // Deleted here, outside the nested event loops that ran while it was on the stack.
     delete run;
 }
 
-void MainWindow::houseOpeningEnded(const HouseOpeningResult& result, const QString& name)
+void MainWindow::houseOpeningEnded(const HouseOpeningResult& result, const QString& name, OpenedAs as)
 {
     setExportCommandsEnabled(true);
     if (result.designReplaced)
@@ -296,7 +296,8 @@ void MainWindow::houseOpeningEnded(const HouseOpeningResult& result, const QStri
     case HouseOpeningResult::Outcome::Opened:
         showSkippedModels(result.skippedModels);
         UnrestoredMaterials::report(this);
-        currentPath = result.path;
+        // A design made from a template is saved where the person chooses.
+        currentPath = as == OpenedAs::TheFile ? result.path : QString();
         setHouseName(name);
         updateWindowTitle();
         return;

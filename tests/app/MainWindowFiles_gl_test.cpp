@@ -708,12 +708,16 @@ TEST_F(DesignCommands, ClosingTheBusyDialogStopsTheLoadAndKeepsWhatLoadedWhole)
     EXPECT_EQ(window->currentHousePath(), QString());
 }
 
-TEST_F(DesignCommands, ADeliveredTemplateOpensByItsName)
+// A template from the catalogue opens as a new design under the template's name. It is saved
+// where the person chooses, not into the template's file, which the next delivery of the
+// template replaces.
+TEST_F(DesignCommands, ADeliveredTemplateOpensByItsNameAsANewDesign)
 {
     installModels();
     QDir().mkpath(work(QStringLiteral("HouseTmpl")));
-    ASSERT_TRUE(QFile::copy(testpaths::testData(QStringLiteral("houses/rectangle.xml")),
-                            work(QStringLiteral("HouseTmpl/abc.def.xml"))));
+    const QString templateFile = work(QStringLiteral("HouseTmpl/abc.def.xml"));
+    ASSERT_TRUE(QFile::copy(testpaths::testData(QStringLiteral("houses/rectangle.xml")), templateFile));
+    const QByteArray delivered = readAll(templateFile);
     emit g_glWidget->openHouseTmp(QStringLiteral("nothing.xml"));
     EXPECT_EQ(prompter.titles(), QStringList{QStringLiteral("警告")});
     EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("找不到指定的房型文件"));
@@ -724,7 +728,27 @@ TEST_F(DesignCommands, ADeliveredTemplateOpensByItsName)
     EXPECT_TRUE(prompter.boxes.empty());
     EXPECT_EQ(count("walls"), 4);
     EXPECT_TRUE(titleEndsWith(QStringLiteral("abc")));
-    EXPECT_EQ(window->currentHousePath(), QDir::currentPath() + QStringLiteral("/HouseTmpl/abc.def.xml"));
+    EXPECT_EQ(window->currentHousePath(), QString());
+
+    // 保存 asks where; the design goes there and the template stays as delivered.
+    const QString mine = work(QStringLiteral("my living room.xml"));
+    prompter.files = {mine};
+    trigger(QStringLiteral("&保存"));
+    ASSERT_EQ(prompter.fileQuestions.size(), 1u);
+    EXPECT_EQ(prompter.fileQuestions[0].mode, FileQuestion::Save);
+    EXPECT_EQ(window->currentHousePath(), mine);
+    EXPECT_EQ(readAll(templateFile), delivered);
+    ASSERT_TRUE(QFileInfo::exists(mine));
+
+    // The template delivered again (its file replaced) leaves the saved design as it was.
+    const QByteArray saved = readAll(mine);
+    QFile::remove(templateFile);
+    ASSERT_TRUE(QFile::copy(testpaths::testData(QStringLiteral("houses/rectangle.xml")), templateFile));
+    prompter.answers.push_back(QStringLiteral("放弃保存"));
+    emit g_glWidget->openHouseTmp(QStringLiteral("abc.def.xml"));
+    EXPECT_EQ(count("walls"), 4);
+    EXPECT_EQ(readAll(mine), saved);
+    EXPECT_EQ(window->currentHousePath(), QString());
 }
 
 // A house named on the command line shows as one opened from the menu: its file names the
