@@ -114,6 +114,7 @@ void HouseOpening::runMenuRoad()
             if (!m_missingFiles.contains(path) && !m_result.skippedModels.contains(path))
                 m_result.skippedModels << path;
         }
+        m_result.leftOut += int(thread->skippedModels().size());
     }
     runTexturePass();
     m_result.outcome = HouseOpeningResult::Outcome::Opened;
@@ -279,6 +280,7 @@ void HouseOpening::runStartRoad()
         fail(loader.errorString(), "opened");
         return;
     }
+    m_result.leftOut = int(loader.skippedModels().size());
     m_result.designReplaced = true;
     m_result.outcome = HouseOpeningResult::Outcome::Opened;
 }

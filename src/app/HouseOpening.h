@@ -28,6 +28,9 @@ struct HouseOpeningResult
     // Objects left out because their model did not load, other than those the pre-scan had
     // found missing (the person chose to go on without those).
     QStringList skippedModels;
+    // How many objects of the file were left out for want of their model, those the pre-scan
+    // found missing included: the file still holds them, and the design on show does not.
+    int leftOut = 0;
 };
 
 // Opens one house file, from reading it to the texture pass, and says how it ended with one

@@ -189,6 +189,13 @@ private:
     // Whether the drawing list holds anything besides the ground slab.
     static bool sceneHasObjects();
     void clearDesign();
+    // Before a save over the file that still holds objects left out at opening: write it
+    // anyway (dropping them), save elsewhere instead, or stop.
+    enum class LeftOutAnswer { Overwrite, SaveElsewhere, Stop };
+    LeftOutAnswer askBeforeDroppingLeftOut();
+    bool holdsLeftOut(const QString& fileName) const;
+    // The design on show came from file and `count` of its objects were left out (none: 0).
+    void noteLeftOut(const QString& file, int count);
     // An empty design named 新户型 in the orbit view, without a file (after the save prompt).
     void startNewDesign();
     // The cameras look at the house's view centre (before its objects are read).
@@ -284,6 +291,10 @@ private:
 
     QPixmap frameGrab;
     QString currentPath;
+    // The file the design on show was opened from when objects of it were left out for want of
+    // their model (how many): saving over that file would drop them, so the save asks first.
+    QString leftOutFile;
+    int leftOutCount = 0;
     QString houseName;
     QStringList idsToDownload;
     QStringList missingFiles;

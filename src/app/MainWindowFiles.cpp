@@ -84,8 +84,16 @@ bool MainWindow::promptToSaveBeforeDiscarding()
     return askSaveChoice();
 }
 
+void MainWindow::noteLeftOut(const QString& file, int count)
+{
+    leftOutFile = count > 0 ? file : QString();
+    leftOutCount = leftOutFile.isEmpty() ? 0 : count;
+}
+
 void MainWindow::clearDesign()
 {
+    // Objects left out of the design that goes are no concern of the next.
+    noteLeftOut(QString(), 0);
     // The floating panels act on the old design's objects: they go with it.
     if (GLWidget* view = mainView->glWidget()) {
         view->hideFloatPanels();
@@ -212,10 +220,25 @@ bool MainWindow::saveToFile(QString fileName)
 
     // A name picked in Qt's dialog that Qt could not spell (not UTF-8) is the file's own.
     fileName = NativePath::fromQtName(fileName);
+    const bool dropsLeftOut = holdsLeftOut(fileName);
+    if (dropsLeftOut) {
+        switch (askBeforeDroppingLeftOut()) {
+        case LeftOutAnswer::Overwrite:
+            break;
+        case LeftOutAnswer::SaveElsewhere:
+            return saveToFile(QString());
+        case LeftOutAnswer::Stop:
+            return false;
+        }
+    }
     QString error;
     QString reason;
     const bool saved = HouseSaver::save(fileName, &error, &reason);
     if (saved) {
+        if (dropsLeftOut) {
+            leftOutFile.clear();
+            leftOutCount = 0;
+        }
         // The design now lives in the file it was written to.
         currentPath = fileName;
         setHouseName(HouseFileNames::houseNameOfFile(currentPath));
@@ -227,6 +250,39 @@ bool MainWindow::saveToFile(QString fileName)
     // A failure says why: the bound the house is beyond, or what kept the file from being written.
     showInformation(message, reason.isEmpty() ? message : message + QLatin1Char('\n') + reason, tr("确定"));
     return saved;
+}
+
+bool MainWindow::holdsLeftOut(const QString& fileName) const
+{
+    if (leftOutFile.isEmpty() || leftOutCount == 0)
+        return false;
+    const QFileInfo a(fileName);
+    const QFileInfo b(leftOutFile);
+    return a.absoluteFilePath() == b.absoluteFilePath() ||
+           (a.exists() && b.exists() && a.canonicalFilePath() == b.canonicalFilePath());
+}
+
+MainWindow::LeftOutAnswer MainWindow::askBeforeDroppingLeftOut()
+{
+    PromptBox box;
+    box.title = tr("保存");
+    box.text = tr("保存到原文件会去掉未载入的物体");
+    box.informativeText = tr("打开本户型时有 %1 个家具或门窗因缺少模型未能载入，它们仍在原文件中。"
+                             "保存到原文件会把它们从文件中去掉；选择“另存为”可保留原文件。")
+                              .arg(leftOutCount);
+    box.buttons = {{tr("保存"), PromptBox::AcceptRole},
+                   {tr("另存为"), PromptBox::AcceptRole},
+                   {tr("取消"), PromptBox::RejectRole}};
+    box.defaultButton = 1;
+    box.escapeButton = 2;
+    switch (Prompter::current().ask(box)) {
+    case 0:
+        return LeftOutAnswer::Overwrite;
+    case 1:
+        return LeftOutAnswer::SaveElsewhere;
+    default:
+        return LeftOutAnswer::Stop;
+    }
 }
 
 // ---- Open ----
@@ -298,6 +354,7 @@ void MainWindow::houseOpeningEnded(const HouseOpeningResult& result, const QStri
         UnrestoredMaterials::report(this);
         // A design made from a template is saved where the person chooses.
         currentPath = as == OpenedAs::TheFile ? result.path : QString();
+        noteLeftOut(currentPath, result.leftOut);
         setHouseName(name);
         updateWindowTitle();
         return;
@@ -395,6 +452,7 @@ void MainWindow::openStartupHouse(const StartupHouse& startup)
                 return;
             }
             currentPath = result.path;
+            noteLeftOut(currentPath, result.leftOut);
             setHouseName(HouseFileNames::houseNameOfFile(result.path));
             updateWindowTitle();
             aimCamerasAtViewCentre();

@@ -563,6 +563,56 @@ TEST_F(DesignCommands, MissingModelsAreOfferedAndCancelKeepsTheDesign)
     EXPECT_TRUE(titleEndsWith(QStringLiteral("rectangle")));
 }
 
+// A file whose objects were left out for want of their model still holds them: a save over it
+// asks first, and only a save the person confirms there drops them.
+TEST_F(DesignCommands, ASaveOverAFileHoldingObjectsLeftOutAsksFirst)
+{
+    const QString file = work(QStringLiteral("rectangle.xml"));
+    ASSERT_TRUE(QFile::copy(testpaths::testData(QStringLiteral("houses/rectangle.xml")), file));
+    const QByteArray original = readAll(file);
+    prompter.answers = {QStringLiteral("否")};
+    open(file);
+    ASSERT_EQ(count("walls"), 4);
+    ASSERT_EQ(count("furniture"), 0);
+
+    // 取消: nothing is written.
+    prompter.boxes.clear();
+    prompter.answers = {QStringLiteral("取消")};
+    trigger(QStringLiteral("&保存"));
+    ASSERT_EQ(prompter.titles(), QStringList{QStringLiteral("保存")});
+    EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("保存到原文件会去掉未载入的物体"));
+    EXPECT_TRUE(prompter.boxes[0].informativeText.contains(QStringLiteral("有 4 个家具或门窗")))
+        << prompter.boxes[0].informativeText.toStdString();
+    EXPECT_EQ(readAll(file), original);
+    EXPECT_EQ(window->currentHousePath(), file);
+
+    // 另存为: the design goes to another file, which takes a later save without a question;
+    // the original keeps its objects.
+    const QString other = work(QStringLiteral("other.xml"));
+    prompter.boxes.clear();
+    prompter.answers = {QStringLiteral("另存为")};
+    prompter.files = {other};
+    trigger(QStringLiteral("&保存"));
+    EXPECT_EQ(prompter.titles(), (QStringList{QStringLiteral("保存"), QStringLiteral("保存成功")}));
+    EXPECT_EQ(window->currentHousePath(), other);
+    EXPECT_EQ(readAll(file), original);
+    prompter.boxes.clear();
+    trigger(QStringLiteral("&保存"));
+    EXPECT_EQ(prompter.titles(), QStringList{QStringLiteral("保存成功")});
+
+    // Opened again and saved over with 保存: the objects go, and the next save asks nothing.
+    prompter.answers = {QStringLiteral("放弃保存"), QStringLiteral("否")};
+    open(file);
+    prompter.boxes.clear();
+    prompter.answers = {QStringLiteral("保存")};
+    trigger(QStringLiteral("&保存"));
+    EXPECT_EQ(prompter.titles(), (QStringList{QStringLiteral("保存"), QStringLiteral("保存成功")}));
+    EXPECT_FALSE(readAll(file).contains("<Furniture>"));
+    prompter.boxes.clear();
+    trigger(QStringLiteral("&保存"));
+    EXPECT_EQ(prompter.titles(), QStringList{QStringLiteral("保存成功")});
+}
+
 TEST_F(DesignCommands, AFailedSaveKeepsTheFileAndTheDesignAndSaysSo)
 {
     installModels();
