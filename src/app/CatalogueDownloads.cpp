@@ -132,6 +132,9 @@ void CatalogueDownloads::oneModelDownloaded()
             text += id + QStringLiteral("\n");
         PromptBox box;
         box.title = tr("网络模型文件不存在");
+        // The title alone is lost where a desktop shows no title bar: the text says what the
+        // numbers are.
+        box.text = tr("产品目录中没有以下产品的模型，这些物体未放入户型：");
         box.informativeText = text;
         box.buttons = {{tr("确定"), PromptBox::AcceptRole}};
         box.defaultButton = 0;

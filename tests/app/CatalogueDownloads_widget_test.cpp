@@ -119,6 +119,7 @@ TEST_F(CatalogueDownloadsTest, TheMissingModelsAreFetchedInTurnAndTheAbsentListe
         } else {
             ASSERT_EQ(prompter.boxes.size(), 1);
             EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("网络模型文件不存在"));
+            EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("产品目录中没有以下产品的模型，这些物体未放入户型："));
             EXPECT_EQ(prompter.boxes[0].informativeText, c.absent.join(QLatin1Char('\n')) + QLatin1Char('\n'));
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
