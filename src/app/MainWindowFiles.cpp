@@ -235,10 +235,9 @@ bool MainWindow::saveToFile(QString fileName)
     QString reason;
     const bool saved = HouseSaver::save(fileName, &error, &reason);
     if (saved) {
-        if (dropsLeftOut) {
-            leftOutFile.clear();
-            leftOutCount = 0;
-        }
+        // The file no longer holds the objects left out.
+        if (dropsLeftOut)
+            noteLeftOut(QString(), 0);
         // The design now lives in the file it was written to.
         currentPath = fileName;
         setHouseName(HouseFileNames::houseNameOfFile(currentPath));
