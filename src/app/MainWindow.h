@@ -208,9 +208,11 @@ private:
     void showLoadFailure(const QString& fileName, const QString& reason);
     void showInformation(const QString& title, const QString& text, const QString& button);
     void setExportCommandsEnabled(bool enabled);
-    // The underlay commands' shared start (MainWindowExports.cpp): save question, emptied design
-    // on the plan page, the file; empty when the person stops.
+    // The underlay commands' shared start (MainWindowExports.cpp): the save question, then the
+    // file; empty when the person stops. The design is untouched.
     QString askUnderlayFile(const QString& caption, const QString& folder, const QString& filter);
+    // The design goes and the plan page comes, for an underlay whose file is known.
+    void startUnderlayDesign();
 
     QPointer<HouseOpening> opening;  // the house being opened, while it is
 

@@ -121,12 +121,10 @@ void MainWindow::ExportModels()
 
 // ---- Underlays ----
 
-// Both underlays start alike: the save question, an emptied design on the plan page, then the
-// file. Empty when the person stops at either question.
+// Both underlays start alike: the save question, then the file. Empty when the person stops at
+// either question; the design is as it was until the underlay's file is known good.
 QString MainWindow::askUnderlayFile(const QString& caption, const QString& folder, const QString& filter)
 {
-    // The design goes, and the plan page comes, only once the person has let the design go and
-    // chosen a file: cancelling either question leaves them on the design they were looking at.
     if (!askToSave())
         return QString();
     FileQuestion question;
@@ -134,14 +132,15 @@ QString MainWindow::askUnderlayFile(const QString& caption, const QString& folde
     question.caption = caption;
     question.folder = folder;
     question.filter = filter;
-    const QString fileName = Prompter::current().askFile(question);
-    if (fileName.isEmpty())
-        return QString();
+    return Prompter::current().askFile(question);
+}
+
+void MainWindow::startUnderlayDesign()
+{
     emit loadDXFtoScreen(false);
     clearDesign();
     mainView->selectTab(QStringLiteral("DXF"));
     viewPlanAct->setChecked(true);
-    return fileName;
 }
 
 void MainWindow::openDxf()
@@ -150,18 +149,20 @@ void MainWindow::openDxf()
     if (fileName.isEmpty())
         return;
 
-    DXFDocument* document = g_dxfDocument;
-    document->getEntities().clear();
-    if (!dxfReader.readFile(fileName)) {
-        // A file that is not a drawing says why; no empty underlay is left behind.
-        qWarning().noquote() << fileName << dxfReader.errorString();
-        document->getEntities().clear();
-        g_houseEditor->setUnderlayPath(QString());
+    // The drawing is read aside first: a file that is not one says why and leaves the design,
+    // and the drawing under it, as they were.
+    DXFDocument drawing;
+    DXFReader reader(&drawing);
+    if (!reader.readFile(fileName)) {
+        qWarning().noquote() << fileName << reader.errorString();
         Prompter::inform(this, tr("导入失败"),
-                         tr("无法导入DXF户型 %1：%2").arg(QFileInfo(fileName).fileName(), dxfReader.errorString()),
+                         tr("无法导入DXF户型 %1：%2").arg(QFileInfo(fileName).fileName(), reader.errorString()),
                          tr("确定"));
         return;
     }
+    startUnderlayDesign();
+    DXFDocument* document = g_dxfDocument;
+    document->takeDrawingOf(drawing);
     g_houseEditor->setUnderlayPath(fileName);
     DXFExtents extents = dxfReader.computeExtents();
     dxfExtents[0] = extents.top;
@@ -184,6 +185,7 @@ void MainWindow::openBgPic()
     if (fileName.isEmpty())
         return;
 
+    startUnderlayDesign();
     g_houseEditor->setUnderlayPath(fileName);
     {
         ViewContextScope context(mainView->glWidget());

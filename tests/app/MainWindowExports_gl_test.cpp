@@ -609,7 +609,9 @@ TEST_F(WindowExports, AnUnderlayGoesWithItsDesignOnNewAndOpen)
     EXPECT_EQ(g_house->walls.size(), 4);
 }
 
-TEST_F(WindowExports, ADxfFileThatCannotBeReadSaysSoAndLeavesNoUnderlay)
+// A DXF file that is not a drawing says why and leaves the design as it was: the furnished
+// house in the 3D view, or a design traced on a drawing with that drawing under it.
+TEST_F(WindowExports, ADxfFileThatCannotBeReadSaysSoAndLeavesTheDesign)
 {
     const QString broken = work(QStringLiteral("broken.DXF"));
     {
@@ -618,17 +620,43 @@ TEST_F(WindowExports, ADxfFileThatCannotBeReadSaysSoAndLeavesNoUnderlay)
         // A group code that is not a number.
         f.write("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1\n2O\n2\n");
     }
-    prompter.answer = QStringLiteral("放弃保存");
-    prompter.files = {broken};
-    prompter.boxes.clear();
-    trigger(QStringLiteral("导入DXF户型"));
+    const auto importBroken = [&] {
+        prompter.answer = QStringLiteral("放弃保存");
+        prompter.files = {broken};
+        prompter.boxes.clear();
+        trigger(QStringLiteral("导入DXF户型"));
+        const auto failure = std::find_if(prompter.boxes.begin(), prompter.boxes.end(),
+                                          [](const PromptBox& b) { return b.title == QStringLiteral("导入失败"); });
+        ASSERT_NE(failure, prompter.boxes.end());
+        EXPECT_TRUE(failure->text.contains(QStringLiteral("broken.DXF"))) << failure->text.toStdString();
+    };
 
-    const auto failure = std::find_if(prompter.boxes.begin(), prompter.boxes.end(),
-                                      [](const PromptBox& b) { return b.title == QStringLiteral("导入失败"); });
-    ASSERT_NE(failure, prompter.boxes.end());
-    EXPECT_TRUE(failure->text.contains(QStringLiteral("broken.DXF"))) << failure->text.toStdString();
+    // The furnished house stays, in sight, with no drawing under it, and the drawing document
+    // is as it was.
+    openFurnishedHouse();
+    QTabWidget* pages = window->mainViewWidget()->tabWidget();
+    pages->setCurrentWidget(window->mainViewWidget()->glWidget());
+    const DXFDocument::EntityList before = DXFDocument::instance()->getEntities();
+    importBroken();
+    {
+        DocumentLock lock;
+        EXPECT_EQ(g_house->walls.size(), 4);
+        EXPECT_EQ(g_house->furniture.size(), 2);
+    }
+    EXPECT_EQ(pages->currentWidget(), window->mainViewWidget()->glWidget()) << "the design went out of sight";
     EXPECT_TRUE(g_houseEditor->getUnderlayPath().trimmed().isEmpty());
-    EXPECT_TRUE(DXFDocument::instance()->getEntities().empty());
+    EXPECT_EQ(DXFDocument::instance()->getEntities(), before);
+
+    // A drawing laid under the design stays under it.
+    const QString plan = testpaths::testData(QStringLiteral("dxf/hand_plan.dxf"));
+    prompter.files = {plan};
+    trigger(QStringLiteral("导入DXF户型"));
+    ASSERT_EQ(g_houseEditor->getUnderlayPath(), plan);
+    const DXFDocument::EntityList laid = DXFDocument::instance()->getEntities();
+    ASSERT_FALSE(laid.empty());
+    importBroken();
+    EXPECT_EQ(g_houseEditor->getUnderlayPath(), plan);
+    EXPECT_EQ(DXFDocument::instance()->getEntities(), laid);
 }
 
 TEST_F(WindowExports, AUserModelIsShownAloneAndOneThatFailsLeavesNothing)

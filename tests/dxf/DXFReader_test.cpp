@@ -324,6 +324,29 @@ TEST(DXFReader, ReadFileReplacesTheDocumentAndReportsMissingFiles)
     EXPECT_TRUE(doc.getArcs().empty());
 }
 
+// A drawing read aside replaces the one on show whole, and counts as a new drawing for both.
+TEST(DXFReader, ADrawingReadAsideTakesThePlaceOfTheOneOnShow)
+{
+    DXFDocument shown;
+    DXFReader shownReader(&shown);
+    ASSERT_TRUE(readQuietly(shownReader, fixture("hand_plan.dxf")));
+    DXFDocument aside;
+    DXFReader asideReader(&aside);
+    ASSERT_TRUE(readQuietly(asideReader, "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n0\n 20\n0\n 11\n5\n 21\n5\n"
+                                            "  0\nENDSEC\n  0\nEOF\n"));
+    const unsigned long shownRevision = shown.revision();
+    const unsigned long asideRevision = aside.revision();
+
+    shown.takeDrawingOf(aside);
+    EXPECT_EQ(typeNames(shown), (std::vector<std::string>{"LINE"}));
+    EXPECT_EQ(shown.getLines().size(), 1u);
+    EXPECT_TRUE(shown.getArcs().empty());
+    EXPECT_TRUE(aside.getEntities().empty());
+    EXPECT_TRUE(aside.getLines().empty());
+    EXPECT_GT(shown.revision(), shownRevision);
+    EXPECT_GT(aside.revision(), asideRevision);
+}
+
 TEST(DXFReader, TheDefaultDocumentIsTheProgramsOne)
 {
     DXFReader reader;
