@@ -25,6 +25,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
@@ -184,6 +185,15 @@ void MainWindow::openBgPic()
                                              tr("图片户型图(*.jpg *.png *.bmp *.JPG *.PNG *.BMP)"));
     if (fileName.isEmpty())
         return;
+    // A file that is not a picture says so and leaves the design as it was (the plan would
+    // otherwise lie on a plain dark square).
+    if (QImage(fileName).isNull()) {
+        qWarning().noquote() << fileName << "is not a picture that can be read";
+        Prompter::inform(this, tr("导入失败"),
+                         tr("无法导入图片户型 %1：不是可以读取的图片。").arg(QFileInfo(fileName).fileName()),
+                         tr("确定"));
+        return;
+    }
 
     startUnderlayDesign();
     g_houseEditor->setUnderlayPath(fileName);

@@ -659,6 +659,36 @@ TEST_F(WindowExports, ADxfFileThatCannotBeReadSaysSoAndLeavesTheDesign)
     EXPECT_EQ(DXFDocument::instance()->getEntities(), laid);
 }
 
+// A picture plan that is not a picture says so and leaves the design as it was.
+TEST_F(WindowExports, APictureThatCannotBeReadSaysSoAndLeavesTheDesign)
+{
+    const QString broken = work(QStringLiteral("plan.png"));
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\x89PNG\r\n\x1a\n cut short");
+    }
+    openFurnishedHouse();
+    QTabWidget* pages = window->mainViewWidget()->tabWidget();
+    pages->setCurrentWidget(window->mainViewWidget()->glWidget());
+    prompter.answer = QStringLiteral("放弃保存");
+    prompter.files = {broken};
+    prompter.boxes.clear();
+    trigger(QStringLiteral("导入图片户型"));
+
+    const auto failure = std::find_if(prompter.boxes.begin(), prompter.boxes.end(),
+                                      [](const PromptBox& b) { return b.title == QStringLiteral("导入失败"); });
+    ASSERT_NE(failure, prompter.boxes.end());
+    EXPECT_EQ(failure->text, QStringLiteral("无法导入图片户型 plan.png：不是可以读取的图片。"));
+    {
+        DocumentLock lock;
+        EXPECT_EQ(g_house->walls.size(), 4);
+        EXPECT_EQ(g_house->furniture.size(), 2);
+    }
+    EXPECT_EQ(pages->currentWidget(), window->mainViewWidget()->glWidget()) << "the design went out of sight";
+    EXPECT_TRUE(g_houseEditor->getUnderlayPath().trimmed().isEmpty());
+}
+
 TEST_F(WindowExports, AUserModelIsShownAloneAndOneThatFailsLeavesNothing)
 {
     QStringList warnings;
