@@ -254,6 +254,20 @@ protected:
         ASSERT_EQ(g_house->furniture.size(), 2);
     }
 
+    // Lets the design go and imports `file` through `action`; the text of the "导入失败" box it
+    // gave, or a null text when there was none.
+    QString importFailure(const char* action, const QString& file)
+    {
+        prompter.answer = QStringLiteral("放弃保存");
+        prompter.files = {file};
+        prompter.boxes.clear();
+        trigger(QString::fromUtf8(action));
+        for (const PromptBox& b : prompter.boxes)
+            if (b.title == QStringLiteral("导入失败"))
+                return b.text;
+        return QString();
+    }
+
     QStringList boxTitles() const
     {
         QStringList titles;
@@ -621,14 +635,9 @@ TEST_F(WindowExports, ADxfFileThatCannotBeReadSaysSoAndLeavesTheDesign)
         f.write("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1\n2O\n2\n");
     }
     const auto importBroken = [&] {
-        prompter.answer = QStringLiteral("放弃保存");
-        prompter.files = {broken};
-        prompter.boxes.clear();
-        trigger(QStringLiteral("导入DXF户型"));
-        const auto failure = std::find_if(prompter.boxes.begin(), prompter.boxes.end(),
-                                          [](const PromptBox& b) { return b.title == QStringLiteral("导入失败"); });
-        ASSERT_NE(failure, prompter.boxes.end());
-        EXPECT_TRUE(failure->text.contains(QStringLiteral("broken.DXF"))) << failure->text.toStdString();
+        const QString failure = importFailure("导入DXF户型", broken);
+        ASSERT_FALSE(failure.isNull()) << "no 导入失败 box";
+        EXPECT_TRUE(failure.contains(QStringLiteral("broken.DXF"))) << failure.toStdString();
     };
 
     // The furnished house stays, in sight, with no drawing under it, and the drawing document
@@ -671,15 +680,7 @@ TEST_F(WindowExports, APictureThatCannotBeReadSaysSoAndLeavesTheDesign)
     openFurnishedHouse();
     QTabWidget* pages = window->mainViewWidget()->tabWidget();
     pages->setCurrentWidget(window->mainViewWidget()->glWidget());
-    prompter.answer = QStringLiteral("放弃保存");
-    prompter.files = {broken};
-    prompter.boxes.clear();
-    trigger(QStringLiteral("导入图片户型"));
-
-    const auto failure = std::find_if(prompter.boxes.begin(), prompter.boxes.end(),
-                                      [](const PromptBox& b) { return b.title == QStringLiteral("导入失败"); });
-    ASSERT_NE(failure, prompter.boxes.end());
-    EXPECT_EQ(failure->text, QStringLiteral("无法导入图片户型 plan.png：不是可以读取的图片。"));
+    EXPECT_EQ(importFailure("导入图片户型", broken), QStringLiteral("无法导入图片户型 plan.png：不是可以读取的图片。"));
     {
         DocumentLock lock;
         EXPECT_EQ(g_house->walls.size(), 4);
