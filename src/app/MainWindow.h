@@ -1,5 +1,4 @@
 #pragma once
-#include "dxf/DXFReader.h"
 
 #include <QMainWindow>
 
@@ -181,7 +180,8 @@ private:
     bool reserveHouseName(const QString& name);
     // The missing models of the last pre-scan; true when loading goes on.
     bool downloadMissingModel();
-    // The save prompt before the design is discarded; false when the design must stay.
+    // The 3D page, then the save prompt before the design is discarded; false when the design
+    // must stay.
     bool promptToSaveBeforeDiscarding();
     // "文档非空，需要保存信息吗？": true when the design may go ("放弃保存", or "保存" and the
     // save succeeded), false on "取消" or a failed save.
@@ -240,7 +240,6 @@ private:
     void placeViewHints();
     void closeQuotation();
 
-    DXFReader dxfReader;
     double dxfExtents[4] = {0.0, 0.0, 0.0, 0.0};
 
     QMenu* fileMenu = nullptr;

@@ -12,6 +12,7 @@
 #include "app/ViewContextScope.h"
 #include "dxf/DXFDocument.h"
 #include "dxf/DXFMeta.h"
+#include "dxf/DXFReader.h"
 #include "models/C3DSExporter.h"
 #include "models/COBJExporter.h"
 #include "platform/Prompter.h"
@@ -161,11 +162,11 @@ void MainWindow::openDxf()
                          tr("确定"));
         return;
     }
+    const DXFExtents extents = reader.computeExtents();
     startUnderlayDesign();
     DXFDocument* document = g_dxfDocument;
     document->takeDrawingOf(drawing);
     g_houseEditor->setUnderlayPath(fileName);
-    DXFExtents extents = dxfReader.computeExtents();
     dxfExtents[0] = extents.top;
     dxfExtents[1] = extents.left;
     dxfExtents[2] = extents.bottom;
@@ -211,7 +212,6 @@ void MainWindow::onUserModelsButtonClicked()
 {
     // The model takes the design's place only once the person has let the design go and
     // chosen a model: cancelling either question leaves the design as it is.
-    emit loadXMLtoScreen(false);
     if (!promptToSaveBeforeDiscarding())
         return;
     FileQuestion question;

@@ -76,6 +76,7 @@ void MainWindow::showInformation(const QString& title, const QString& text, cons
 
 bool MainWindow::promptToSaveBeforeDiscarding()
 {
+    emit loadXMLtoScreen(false);
     if (!sceneHasObjects())
         return true;
     if (opening)
@@ -114,7 +115,6 @@ void MainWindow::clearDesign()
 
 bool MainWindow::newFile()
 {
-    emit loadXMLtoScreen(false);
     if (!promptToSaveBeforeDiscarding())
         return false;
     startNewDesign();
@@ -137,7 +137,6 @@ void MainWindow::startNewDesign()
 
 bool MainWindow::onClickNewHouseBtn()
 {
-    emit loadXMLtoScreen(false);
     if (!promptToSaveBeforeDiscarding())
         return false;
     clearDesign();
@@ -253,7 +252,7 @@ bool MainWindow::saveToFile(QString fileName)
 
 bool MainWindow::holdsLeftOut(const QString& fileName) const
 {
-    if (leftOutFile.isEmpty() || leftOutCount == 0)
+    if (leftOutFile.isEmpty())
         return false;
     const QFileInfo a(fileName);
     const QFileInfo b(leftOutFile);
@@ -288,7 +287,6 @@ MainWindow::LeftOutAnswer MainWindow::askBeforeDroppingLeftOut()
 
 void MainWindow::openXML()
 {
-    emit loadXMLtoScreen(false);
     if (!promptToSaveBeforeDiscarding())
         return;
     FileQuestion question;
@@ -314,7 +312,6 @@ void MainWindow::OnOpenHouseTmp(QString fileName)
         showInformation(tr("警告"), tr("找不到指定的房型文件"), tr("确定"));
         return;
     }
-    emit loadXMLtoScreen(false);
     if (!promptToSaveBeforeDiscarding())
         return;
     openHouseFile(path, HouseFileNames::houseNameOfTemplate(fileName), OpenedAs::NewDesign);
