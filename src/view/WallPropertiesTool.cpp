@@ -3,8 +3,11 @@
 #include "Scene/House.h"
 #include "Scene/ObjectType.h"
 #include "Scene/Wall.h"
+#include "platform/Prompter.h"
 #include "view/HouseEditor.h"
 #include "view/WMDialog.h"
+
+#include <QObject>
 
 #include <utility>
 
@@ -32,15 +35,55 @@ CWallPropertiesTool::Hooks CWallPropertiesTool::hooksFor(CHouseEditor& editor)
 void CWallPropertiesTool::connectDialog(WMDialog& dialog, CWall* wall)
 {
     dialog.setValues(int(wall->getLength()), 2 * wall->getHalfThickness(), wall->getHeight(), wall->isMainWall);
-    WallPropertyChanges* changes = &m_changes;
-    QObject::connect(&dialog, &WMDialog::changeWallLength, &dialog,
-                     [changes, wall](int length) { changes->changeWallLength(wall, length); });
-    QObject::connect(&dialog, &WMDialog::changeWallWidth, &dialog,
-                     [changes, wall](int width, bool all) { changes->changeWallWidth(wall, width, all); });
-    QObject::connect(&dialog, &WMDialog::changeWallHeight, &dialog,
-                     [changes, wall](int height, bool all) { changes->changeWallHeight(wall, height, all); });
-    QObject::connect(&dialog, &WMDialog::changeWallFlag, &dialog,
-                     [changes, wall](bool loadBearing) { changes->changeWallFlag(wall, loadBearing); });
+    m_refusals.clear();
+    QObject::connect(&dialog, &WMDialog::changeWallLength, &dialog, [this, wall](int length) {
+        const WallChange outcome = m_changes.changeWallLength(wall, length);
+        if (outcome == WallChange::BothEndsJoined)
+            m_refusals.append(QObject::tr("墙体长度未修改：这面墙的两端都连着其他墙体。"));
+        noteRefusal(outcome, QObject::tr("长度"), QObject::tr("%1毫米").arg(10 * WallPropertyChanges::leastLength));
+    });
+    QObject::connect(&dialog, &WMDialog::changeWallWidth, &dialog, [this, wall](int width, bool all) {
+        noteRefusal(m_changes.changeWallWidth(wall, width, all), QObject::tr("宽度"),
+                    QObject::tr("%1毫米").arg(10 * WallPropertyChanges::leastWidth));
+    });
+    QObject::connect(&dialog, &WMDialog::changeWallHeight, &dialog, [this, wall](int height, bool all) {
+        noteRefusal(m_changes.changeWallHeight(wall, height, all), QObject::tr("高度"),
+                    QObject::tr("%1毫米").arg(10 * WallPropertyChanges::leastHeight));
+    });
+    QObject::connect(&dialog, &WMDialog::changeWallFlag, &dialog, [this, wall](bool loadBearing) {
+        if (loadBearing && !mayBecomeLoadBearing(wall))
+            return;
+        m_changes.changeWallFlag(wall, loadBearing);
+    });
+}
+
+void CWallPropertiesTool::noteRefusal(WallChange outcome, const QString& value, const QString& least)
+{
+    if (outcome == WallChange::BelowMinimum)
+        m_refusals.append(QObject::tr("墙体%1未修改：%1不能小于%2。").arg(value, least));
+}
+
+bool CWallPropertiesTool::mayBecomeLoadBearing(CWall* wall)
+{
+    if (!g_house || !g_house->walls.contains(wall) || wall->isMainWall || wall->openingCount() == 0)
+        return true;
+    PromptBox box;
+    box.icon = PromptBox::Question;
+    box.title = QObject::tr("墙体属性修改");
+    box.text = QObject::tr("承重墙不能放置门窗。设为承重墙会删除这面墙上的 %1 个门窗。").arg(wall->openingCount());
+    box.buttons = {{QObject::tr("设为承重墙"), PromptBox::AcceptRole}, {QObject::tr("取消"), PromptBox::RejectRole}};
+    box.defaultButton = 1;
+    box.escapeButton = 1;
+    return Prompter::current().ask(box) == 0;
+}
+
+void CWallPropertiesTool::tellRefusals()
+{
+    if (m_refusals.isEmpty())
+        return;
+    const QString text = m_refusals.join(QLatin1Char('\n'));
+    m_refusals.clear();
+    Prompter::inform(nullptr, QObject::tr("墙体属性修改"), text, QObject::tr("确定"));
 }
 
 bool CWallPropertiesTool::doubleClick(int x, int y)
@@ -55,5 +98,6 @@ bool CWallPropertiesTool::doubleClick(int x, int y)
         m_hooks.runDialog(dialog);
     else
         dialog.exec();
+    tellRefusals();
     return true;
 }

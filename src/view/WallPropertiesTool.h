@@ -2,6 +2,8 @@
 #include "view/PlanTool.h"
 #include "view/WallPropertyChanges.h"
 
+#include <QStringList>
+
 #include <functional>
 
 class CHouseEditor;
@@ -10,6 +12,8 @@ class WMDialog;
 
 // The house editor's double click in the plan view: the wall under the cursor gets the
 // wall property dialog, run modally; its four values change that wall (or every wall).
+// A value the wall cannot take is told of in one box once the dialog has closed, and a
+// wall with doors or windows becomes load-bearing only when the person agrees that they go.
 class CWallPropertiesTool : public CPlanTool
 {
 public:
@@ -33,8 +37,16 @@ public:
 
     // Fills the dialog from the wall and connects its values to the wall's changes.
     void connectDialog(WMDialog& dialog, CWall* wall);
+    // Tells of the values the last confirmation could not give the wall, if any, and
+    // forgets them.
+    void tellRefusals();
 
 private:
+    void noteRefusal(WallChange outcome, const QString& value, const QString& least);
+    // Whether the wall may lose its doors and windows to become load-bearing.
+    static bool mayBecomeLoadBearing(CWall* wall);
+
+    QStringList m_refusals;
     Hooks m_hooks;
     WallPropertyChanges m_changes;
     CWall* m_propertiesWall = nullptr;

@@ -52,15 +52,19 @@ void WallPropertyChanges::refitIfSelected(CWall* wall)
         m_refitPickBox(wall);
 }
 
-void WallPropertyChanges::changeWallLength(CWall* wall, int length)
+WallChange WallPropertyChanges::changeWallLength(CWall* wall, int length)
 {
     DocumentLock lock;
-    if (!inHouse(wall) || length < 20 || length == int(wall->getLength()))
-        return;
+    if (!inHouse(wall))
+        return WallChange::NotInHouse;
+    if (length == int(wall->getLength()))
+        return WallChange::AlreadySo;
+    if (length < leastLength)
+        return WallChange::BelowMinimum;
     const bool startJoined = joinedAt(wall, wall->startPoint);
     const bool endJoined = joinedAt(wall, wall->endPoint);
     if (startJoined && endJoined)
-        return;
+        return WallChange::BothEndsJoined;
 
     const double* d = wall->direction;
     CPlanPoint ends[2] = {wall->startPoint, wall->endPoint};
@@ -79,32 +83,40 @@ void WallPropertyChanges::changeWallLength(CWall* wall, int length)
     PlanRebuild::afterWallPlanChanged();
     if (m_refitPickBox)
         m_refitPickBox(wall);
+    return WallChange::Made;
 }
 
-void WallPropertyChanges::changeWallWidth(CWall* wall, int width, bool allWalls)
+WallChange WallPropertyChanges::changeWallWidth(CWall* wall, int width, bool allWalls)
 {
     DocumentLock lock;
-    if (!inHouse(wall) || width < 5)
-        return;
+    if (!inHouse(wall))
+        return WallChange::NotInHouse;
+    if (!allWalls && width == 2 * wall->getHalfThickness())
+        return WallChange::AlreadySo;
+    if (width < leastWidth)
+        return WallChange::BelowMinimum;
     if (allWalls) {
         for (CWall* w : g_house->walls)
             squareCutsAndThickness(w, width);
         PlanRebuild::afterWallFacesChanged();
         refitIfSelected(wall);
-        return;
+        return WallChange::Made;
     }
-    if (width == 2 * wall->getHalfThickness())
-        return;
     squareCutsAndThickness(wall, width);
     refitIfSelected(wall);
     PlanRebuild::afterWallFacesChanged();
+    return WallChange::Made;
 }
 
-void WallPropertyChanges::changeWallHeight(CWall* wall, int height, bool allWalls)
+WallChange WallPropertyChanges::changeWallHeight(CWall* wall, int height, bool allWalls)
 {
     DocumentLock lock;
-    if (!inHouse(wall) || height < 10)
-        return;
+    if (!inHouse(wall))
+        return WallChange::NotInHouse;
+    if (!allWalls && height == wall->getHeight())
+        return WallChange::AlreadySo;
+    if (height < leastHeight)
+        return WallChange::BelowMinimum;
     if (allWalls) {
         for (CWall* w : g_house->walls) {
             w->setHeight(height);
@@ -112,26 +124,27 @@ void WallPropertyChanges::changeWallHeight(CWall* wall, int height, bool allWall
         }
         RoomDetection::detectRooms();
         refitIfSelected(wall);
-        return;
+        return WallChange::Made;
     }
-    if (height == wall->getHeight())
-        return;
     wall->setHeight(height);
     wall->buildMesh();
     refitIfSelected(wall);
     RoomDetection::detectRooms();
+    return WallChange::Made;
 }
 
-void WallPropertyChanges::changeWallFlag(CWall* wall, bool loadBearing)
+WallChange WallPropertyChanges::changeWallFlag(CWall* wall, bool loadBearing)
 {
     DocumentLock lock;
     if (!inHouse(wall))
-        return;
-    const bool turnsOn = loadBearing && !wall->isMainWall;
+        return WallChange::NotInHouse;
+    const bool wasLoadBearing = wall->isMainWall;
+    const bool turnsOn = loadBearing && !wasLoadBearing;
     wall->setMainWall(loadBearing);
     // A load-bearing wall takes no doors or windows.
     if (turnsOn)
         wall->removeAllOpenings();
     wall->buildMesh();
     RoomDetection::detectRooms();
+    return loadBearing != wasLoadBearing ? WallChange::Made : WallChange::AlreadySo;
 }

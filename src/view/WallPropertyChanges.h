@@ -3,6 +3,19 @@
 
 class CWall;
 
+// What became of one change, so that the dialog's caller can tell the person of a refusal.
+enum class WallChange {
+    Made,
+    // The wall already had the value.
+    AlreadySo,
+    // The value is below the least a wall may have.
+    BelowMinimum,
+    // A new length for a wall whose ends are both joined to other walls.
+    BothEndsJoined,
+    // No wall, or not one of the house's.
+    NotInHouse,
+};
+
 // What the wall property dialog changes on a wall of the house (g_house): length,
 // thickness, height and the load-bearing flag, each in centimetres, with the trimming,
 // joints and room detection that follow. Values below the minimums (length 20, thickness
@@ -11,20 +24,24 @@ class CWall;
 class WallPropertyChanges
 {
 public:
+    static constexpr int leastLength = 20;
+    static constexpr int leastWidth = 5;
+    static constexpr int leastHeight = 10;
+
     // `refitPickBox` is called with the wall when the outline around the selection must
     // follow it (the house editor's pick box); it may be empty.
     explicit WallPropertyChanges(std::function<void(CWall*)> refitPickBox = {});
 
     // Moves the free end (the end, or the start when only the end is joined); a wall joined
     // at both ends keeps its length.
-    void changeWallLength(CWall* wall, int length);
+    WallChange changeWallLength(CWall* wall, int length);
     // Square end cuts, the new half thickness (width / 2) and the joints cut again: for the
     // wall, or for every wall with allWalls (then also when the wall already has it).
-    void changeWallWidth(CWall* wall, int width, bool allWalls);
-    void changeWallHeight(CWall* wall, int height, bool allWalls);
+    WallChange changeWallWidth(CWall* wall, int width, bool allWalls);
+    WallChange changeWallHeight(CWall* wall, int height, bool allWalls);
     // A wall that becomes load-bearing loses its doors and windows. The dialog sends the
     // flag on every confirmation, so a wall that stays as it was keeps them.
-    void changeWallFlag(CWall* wall, bool loadBearing);
+    WallChange changeWallFlag(CWall* wall, bool loadBearing);
 
 private:
     void refitIfSelected(CWall* wall);

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -232,8 +233,9 @@ TEST_F(DesignsAreKept, ALargeHouseLoadsWhileTheViewKeepsPainting)
     closeDiscarding();
 }
 
-// A person draws a room with the mouse, saves it with Ctrl+S through the file dialog, starts
-// a new design and opens the saved file: the same walls and the room come back.
+// A person draws a room with the mouse, raises one wall through its property dialog, saves
+// it with Ctrl+S through the file dialog, starts a new design and opens the saved file: the
+// same walls and the room come back.
 TEST_F(DesignsAreKept, ADrawnRoomIsSavedAndComesBackWhenOpened)
 {
     const QRect frame = program.windowGeometry(window);
@@ -260,6 +262,31 @@ TEST_F(DesignsAreKept, ADrawnRoomIsSavedAndComesBackWhenOpened)
     const QImage drawn = planWithWalls(QStringLiteral("e2e-files-drawn-room"));
     ASSERT_FALSE(drawn.isNull()) << program.missedStep(QStringLiteral("the drawn room painted"));
 
+    // A double click on the right wall opens its property dialog. The wall is joined at
+    // both ends, so of a new length and a new height only the height is taken, and a box
+    // says why the length is not.
+    run.move((b + c) / 2);
+    QThread::msleep(DrawWallsRun::kPastDoubleClickMs);
+    program.xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                     QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    const QString dialog = waitForDialog(QStringLiteral("墙体属性修改"));
+    ASSERT_FALSE(dialog.isEmpty()) << program.missedStep(QStringLiteral("a double click opens the wall dialog"));
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+    // The length has the focus; the height is two fields on. Enter is 修改.
+    key(QStringLiteral("ctrl+a"));
+    program.xdotool({QStringLiteral("type"), QStringLiteral("9000")});
+    key(QStringLiteral("Tab"));
+    key(QStringLiteral("Tab"));
+    key(QStringLiteral("ctrl+a"));
+    program.xdotool({QStringLiteral("type"), QStringLiteral("2600")});
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(e2e::waitUntil([&] { return !program.visibleWindows().contains(dialog); }, 60000))
+        << program.missedStep(QStringLiteral("修改 closes the wall dialog"));
+    const QString told = waitForDialog(QStringLiteral("墙体属性修改"));
+    ASSERT_FALSE(told.isEmpty()) << program.missedStep(QStringLiteral("a box tells why the length stays"));
+    program.settledScreenshot(QStringLiteral("e2e-files-drawn-length-refused"), program.windowGeometry(told));
+    ASSERT_TRUE(acknowledge(QStringLiteral("墙体属性修改")));
+
     // Ctrl+S: a design without a file asks where to save it.
     const QString saved = work(QStringLiteral("saved/drawn.xml"));
     keyToWindow(QStringLiteral("ctrl+s"));
@@ -276,6 +303,18 @@ TEST_F(DesignsAreKept, ADrawnRoomIsSavedAndComesBackWhenOpened)
         EXPECT_TRUE(firstSave.contains(ends)) << "no wall " << ends.constData() << " in\n" << firstSave.constData();
     }
     EXPECT_TRUE(firstSave.contains("<RelatedWallIds ids=\"0 1 2 3 \"/>")) << firstSave.constData();
+    // The right wall is 2.6 m high; the others keep the height they were drawn with.
+    const auto heightOf = [&firstSave](const AddedWall& w) {
+        const QByteArray ends = QStringLiteral("<endPoint x=\"%1\" y=\"%2\"/>").arg(w.x2).arg(w.y2).toUtf8();
+        const int at = firstSave.indexOf(ends);
+        const int from = firstSave.indexOf("<height>", at);
+        const int to = firstSave.indexOf("</height>", from);
+        return at < 0 || from < 0 || to < 0 ? -1 : firstSave.mid(from + 8, to - from - 8).toInt();
+    };
+    EXPECT_EQ(heightOf(added[1]), 260);
+    EXPECT_NE(heightOf(added[0]), 260);
+    EXPECT_EQ(heightOf(added[0]), heightOf(added[2]));
+    EXPECT_EQ(heightOf(added[0]), heightOf(added[3]));
 
     // A new design, giving this one up: nothing is left.
     keyToWindow(QStringLiteral("ctrl+n"));

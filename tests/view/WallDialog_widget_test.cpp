@@ -1,6 +1,7 @@
 #include "ViewHouseFixture.h"
 
 #include "Scene/WallDoor.h"
+#include "platform/RecordingPrompter.h"
 #include "view/WMDialog.h"
 #include "view/WallPropertiesTool.h"
 
@@ -11,6 +12,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -33,9 +35,13 @@ protected:
             closedAfterModify = !dialog.isVisible();
         };
         tool = std::make_unique<CWallPropertiesTool>(hooks);
+        prompter = std::make_unique<RecordingPrompter>();
+        prompterScope = std::make_unique<PrompterScope>(prompter.get());
     }
     void TearDown() override
     {
+        prompterScope.reset();
+        prompter.reset();
         tool.reset();
         HouseFixture::TearDown();
     }
@@ -59,6 +65,8 @@ protected:
     bool closedAfterModify = false;
     std::function<void(WMDialog&)> fill;
     std::unique_ptr<CWallPropertiesTool> tool;
+    std::unique_ptr<RecordingPrompter> prompter;
+    std::unique_ptr<PrompterScope> prompterScope;
 };
 
 TEST_F(WallDialogTest, TheDialogShowsMillimetresAndSendsCentimetresTruncated)
@@ -153,7 +161,7 @@ TEST_F(WallDialogTest, WidthForAllWallsReachesEveryWallEvenWhenTheClickedOneHasI
     EXPECT_EQ(c->getHalfThickness(), 15);
 }
 
-TEST_F(WallDialogTest, DoorsStayUnlessTheWallBecomesLoadBearing)
+TEST_F(WallDialogTest, DoorsGoOnlyWhenThePersonAgreesToMakeTheWallLoadBearing)
 {
     CWall* wall = placeWall({0, 0}, {400, 0});
     ASSERT_NE(wall->addDoor(200, 45), nullptr);
@@ -162,24 +170,98 @@ TEST_F(WallDialogTest, DoorsStayUnlessTheWallBecomesLoadBearing)
     {
         const char* name;
         bool checkLoadBearing;
+        const char* typedHeight;
+        const char* answer;
+        int questions;
         int doorsAfter;
+        bool loadBearingAfter;
     };
-    // Confirming with nothing changed, changing the height, then making it load-bearing.
-    const Case cases[] = {{"nothing changed", false, 1}, {"height changed", false, 1},
-                          {"made load-bearing", true, 0}};
+    // Confirming with nothing changed, changing the height, then checking 承重墙 twice:
+    // the question is cancelled, then agreed to.
+    const Case cases[] = {{"nothing changed", false, nullptr, "", 0, 1, false},
+                          {"height changed", false, "2600", "", 0, 1, false},
+                          {"load-bearing, cancelled", true, nullptr, "取消", 1, 1, false},
+                          {"load-bearing, agreed", true, nullptr, "设为承重墙", 1, 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        prompter->boxes.clear();
+        prompter->answer = QString::fromUtf8(c.answer);
         fill = [&c](WMDialog& d) {
             if (c.checkLoadBearing)
                 check(d, "loadBearingCheck");
-            else if (std::string(c.name) == "height changed")
-                type(d, "heightEdit", QStringLiteral("2600"));
+            if (c.typedHeight)
+                type(d, "heightEdit", QString::fromLatin1(c.typedHeight));
         };
         EXPECT_TRUE(tool->doubleClick(0, 0));
         EXPECT_EQ(wall->openingCount(), c.doorsAfter);
+        EXPECT_EQ(wall->isMainWall, c.loadBearingAfter);
+        ASSERT_EQ(prompter->boxes.size(), c.questions);
+        if (c.questions) {
+            const PromptBox& box = prompter->boxes[0];
+            EXPECT_EQ(box.text, QString::fromUtf8("承重墙不能放置门窗。设为承重墙会删除这面墙上的 1 个门窗。"));
+            EXPECT_EQ(box.buttons[box.defaultButton].text, QString::fromUtf8("取消"));
+        }
     }
-    EXPECT_TRUE(wall->isMainWall);
     EXPECT_EQ(wall->getHeight(), 260);
+
+    // A wall that is load-bearing already has no doors to lose: no question.
+    prompter->boxes.clear();
+    fill = [](WMDialog& d) { type(d, "heightEdit", QStringLiteral("2700")); };
+    EXPECT_TRUE(tool->doubleClick(0, 0));
+    EXPECT_TRUE(prompter->boxes.isEmpty());
+    EXPECT_EQ(wall->getHeight(), 270);
+}
+
+TEST_F(WallDialogTest, ValuesTheWallCannotTakeAreToldOfInOneBox)
+{
+    // A closed room: each wall is joined to others at both ends.
+    CWall* wall = placeWall({0, 0}, {400, 0});
+    placeWall({400, 0}, {400, 300});
+    placeWall({400, 300}, {0, 300});
+    placeWall({0, 300}, {0, 0});
+    clicked = wall;
+    struct Case
+    {
+        const char* name;
+        const char* length;
+        const char* width;
+        const char* height;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"a new length for a joined wall", "5000", nullptr, nullptr, "墙体长度未修改：这面墙的两端都连着其他墙体。"},
+        {"too thin and too low", nullptr, "40", "90",
+         "墙体宽度未修改：宽度不能小于50毫米。\n墙体高度未修改：高度不能小于100毫米。"},
+        {"too short", "190", nullptr, nullptr, "墙体长度未修改：长度不能小于200毫米。"},
+        {"values it can take", "4000", "200", "2500", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter->boxes.clear();
+        fill = [&c](WMDialog& d) {
+            if (c.length)
+                type(d, "lengthEdit", QString::fromLatin1(c.length));
+            if (c.width)
+                type(d, "widthEdit", QString::fromLatin1(c.width));
+            if (c.height)
+                type(d, "heightEdit", QString::fromLatin1(c.height));
+        };
+        EXPECT_TRUE(tool->doubleClick(0, 0));
+        EXPECT_EQ(wall->startPoint, CPlanPoint(0, 0));
+        EXPECT_EQ(wall->endPoint, CPlanPoint(400, 0));
+        if (!c.told) {
+            EXPECT_TRUE(prompter->boxes.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(prompter->boxes.size(), 1);
+        EXPECT_EQ(prompter->boxes[0].title, QString::fromUtf8("墙体属性修改"));
+        EXPECT_EQ(prompter->boxes[0].text, QString::fromUtf8(c.told));
+        EXPECT_EQ(wall->getHalfThickness(), 15);
+        EXPECT_EQ(wall->getHeight(), 300);
+    }
+    // The values it could take were taken.
+    EXPECT_EQ(wall->getHalfThickness(), 10);
+    EXPECT_EQ(wall->getHeight(), 250);
 }
 
 TEST_F(WallDialogTest, ADoubleClickBesideEveryWallOpensNothing)

@@ -22,17 +22,22 @@ TEST_F(WallPropertyChangesTest, ALengthMovesTheFreeEnd)
         int length;
         CPlanPoint start;
         CPlanPoint end;
+        WallChange outcome;
     };
     // The changed wall runs from (0, 0) to (300, 0).
     const std::vector<Case> cases = {
-        {"free standing: the end moves", {}, 200, {0, 0}, {200, 0}},
-        {"joined at the start: the end moves", {{{0, 0}, {0, 300}}}, 200, {0, 0}, {200, 0}},
-        {"joined at the end: the start moves back", {{{300, 0}, {300, 300}}}, 200, {100, 0}, {300, 0}},
-        {"an end inside another wall counts as joined", {{{310, -100}, {310, 100}}}, 200, {100, 0}, {300, 0}},
-        {"joined at both ends: nothing", {{{0, 0}, {0, 300}}, {{300, 0}, {300, 300}}}, 200, {0, 0}, {300, 0}},
-        {"below 20: nothing", {}, 19, {0, 0}, {300, 0}},
-        {"the same length: nothing", {}, 300, {0, 0}, {300, 0}},
-        {"longer", {}, 450, {0, 0}, {450, 0}},
+        {"free standing: the end moves", {}, 200, {0, 0}, {200, 0}, WallChange::Made},
+        {"joined at the start: the end moves", {{{0, 0}, {0, 300}}}, 200, {0, 0}, {200, 0}, WallChange::Made},
+        {"joined at the end: the start moves back", {{{300, 0}, {300, 300}}}, 200, {100, 0}, {300, 0}, WallChange::Made},
+        {"an end inside another wall counts as joined", {{{310, -100}, {310, 100}}}, 200, {100, 0}, {300, 0},
+         WallChange::Made},
+        {"joined at both ends: nothing", {{{0, 0}, {0, 300}}, {{300, 0}, {300, 300}}}, 200, {0, 0}, {300, 0},
+         WallChange::BothEndsJoined},
+        {"joined at both ends, the same length: nothing to tell", {{{0, 0}, {0, 300}}, {{300, 0}, {300, 300}}}, 300,
+         {0, 0}, {300, 0}, WallChange::AlreadySo},
+        {"below 20: nothing", {}, 19, {0, 0}, {300, 0}, WallChange::BelowMinimum},
+        {"the same length: nothing", {}, 300, {0, 0}, {300, 0}, WallChange::AlreadySo},
+        {"longer", {}, 450, {0, 0}, {450, 0}, WallChange::Made},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -43,7 +48,7 @@ TEST_F(WallPropertyChangesTest, ALengthMovesTheFreeEnd)
             placeWall(o.first, o.second);
         int refits = 0;
         WallPropertyChanges changes([&refits](CWall*) { ++refits; });
-        changes.changeWallLength(wall, c.length);
+        EXPECT_EQ(changes.changeWallLength(wall, c.length), c.outcome);
         ASSERT_TRUE(house->walls.contains(wall));
         EXPECT_EQ(wall->startPoint, c.start);
         EXPECT_EQ(wall->endPoint, c.end);
@@ -74,14 +79,17 @@ TEST_F(WallPropertyChangesTest, WidthsAndHeightsKeepTheirMinimums)
         int height;
         int halfThickness;
         int wallHeight;
+        WallChange widthOutcome;
+        WallChange heightOutcome;
     };
+    const WallChange made = WallChange::Made, same = WallChange::AlreadySo, below = WallChange::BelowMinimum;
     const Case cases[] = {
-        {"25 cm gives 12", 25, 300, 12, 300},
-        {"4 cm is refused", 4, 300, 15, 300},
-        {"5 cm gives 2", 5, 300, 2, 300},
-        {"height 250", 30, 250, 15, 250},
-        {"height 9 is refused", 30, 9, 15, 300},
-        {"height 10", 30, 10, 15, 10},
+        {"25 cm gives 12", 25, 300, 12, 300, made, same},
+        {"4 cm is refused", 4, 300, 15, 300, below, same},
+        {"5 cm gives 2", 5, 300, 2, 300, made, same},
+        {"height 250", 30, 250, 15, 250, same, made},
+        {"height 9 is refused", 30, 9, 15, 300, same, below},
+        {"height 10", 30, 10, 15, 10, same, made},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,8 +98,8 @@ TEST_F(WallPropertyChangesTest, WidthsAndHeightsKeepTheirMinimums)
         CWall* wall = placeWall({0, 0}, {300, 0});
         CWall* other = placeWall({0, 200}, {300, 200});
         WallPropertyChanges changes;
-        changes.changeWallWidth(wall, c.width, false);
-        changes.changeWallHeight(wall, c.height, false);
+        EXPECT_EQ(changes.changeWallWidth(wall, c.width, false), c.widthOutcome);
+        EXPECT_EQ(changes.changeWallHeight(wall, c.height, false), c.heightOutcome);
         EXPECT_EQ(wall->getHalfThickness(), c.halfThickness);
         EXPECT_EQ(wall->getHeight(), c.wallHeight);
         EXPECT_EQ(other->getHalfThickness(), 15);
@@ -115,11 +123,11 @@ TEST_F(WallPropertyChangesTest, HeightForAllWallsAndWallsOutsideTheHouse)
     CWall stray;
     const CPlanPoint ends[2] = {CPlanPoint(0, 0), CPlanPoint(100, 0)};
     stray.setEndPoints(ends, 2);
-    changes.changeWallLength(&stray, 50);
-    changes.changeWallWidth(&stray, 40, false);
-    changes.changeWallHeight(&stray, 100, false);
-    changes.changeWallFlag(&stray, true);
-    changes.changeWallLength(nullptr, 50);
+    EXPECT_EQ(changes.changeWallLength(&stray, 50), WallChange::NotInHouse);
+    EXPECT_EQ(changes.changeWallWidth(&stray, 40, false), WallChange::NotInHouse);
+    EXPECT_EQ(changes.changeWallHeight(&stray, 100, false), WallChange::NotInHouse);
+    EXPECT_EQ(changes.changeWallFlag(&stray, true), WallChange::NotInHouse);
+    EXPECT_EQ(changes.changeWallLength(nullptr, 50), WallChange::NotInHouse);
     EXPECT_EQ(stray.getLength(), 100.0);
     EXPECT_EQ(stray.getHalfThickness(), 15);
     EXPECT_EQ(stray.getHeight(), 300);
