@@ -22,6 +22,7 @@
 #include "view/MainViewWidget3.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
@@ -43,6 +44,25 @@ void informSaved(bool saved)
         Prompter::inform(nullptr, QObject::tr("保存完成"), QObject::tr("保存成功"), QObject::tr("确定"));
     else
         Prompter::inform(nullptr, QObject::tr("保存失败"), QObject::tr("未能保存"), QObject::tr("确定"));
+}
+
+// A model export goes into a folder named after the file (room.3ds becomes room/room.3ds), not
+// where the name was typed: the success box says where the file is.
+void informModelSaved(bool saved, const QString& written)
+{
+    if (!saved) {
+        informSaved(false);
+        return;
+    }
+    PromptBox box;
+    box.icon = PromptBox::Information;
+    box.title = QObject::tr("保存完成");
+    box.text = QObject::tr("保存成功");
+    box.informativeText = QObject::tr("模型保存在：%1").arg(QDir::toNativeSeparators(QFileInfo(written).absoluteFilePath()));
+    box.buttons = {{QObject::tr("确定"), PromptBox::AcceptRole}};
+    box.defaultButton = 0;
+    box.escapeButton = 0;
+    Prompter::current().ask(box);
 }
 
 // The 3D view's frame as the screen shows it (without alpha, not drawn anew).
@@ -99,20 +119,24 @@ void MainWindow::ExportModels()
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == QLatin1String("obj")) {
         bool saved = false;
+        QString written;
         {
             DocumentLock lock;
             COBJExporter exporter(fileName);
             saved = exporter.exportScene(g_sceneMan->objects()) && exporter.writeMtl(g_sceneMan->objects());
+            written = exporter.objPath();
         }
-        informSaved(saved);
+        informModelSaved(saved, written);
     } else if (suffix == QLatin1String("3ds")) {
         bool saved = false;
+        QString written;
         {
             DocumentLock lock;
             C3DSExporter exporter(fileName);
             saved = exporter.exportScene(g_sceneMan->objects(), g_sceneMan->getLights());
+            written = exporter.filePath();
         }
-        informSaved(saved);
+        informModelSaved(saved, written);
     } else {
         // Never silently nothing: the person is told which names export.
         Prompter::inform(this, tr("导出失败"),

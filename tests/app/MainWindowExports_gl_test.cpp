@@ -365,6 +365,9 @@ TEST_F(WindowExports, ModelExportGoesByTheTypedSuffixAndReadsBackInAssimp)
                     << prompter.boxes[0].text.toStdString();
             } else {
                 EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("保存成功"));
+                // Where the file went: into a folder named after it, not where it was typed.
+                EXPECT_EQ(prompter.boxes[0].informativeText,
+                          QStringLiteral("模型保存在：") + QFileInfo(work(c.written[0])).absoluteFilePath());
             }
         }
         for (const QString& file : c.written)
