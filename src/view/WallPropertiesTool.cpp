@@ -47,8 +47,10 @@ void CWallPropertiesTool::connectDialog(WMDialog& dialog, CWall* wall)
                     QObject::tr("%1毫米").arg(10 * WallPropertyChanges::leastWidth));
     });
     QObject::connect(&dialog, &WMDialog::changeWallHeight, &dialog, [this, wall](int height, bool all) {
-        noteRefusal(m_changes.changeWallHeight(wall, height, all), QObject::tr("高度"),
-                    QObject::tr("%1毫米").arg(10 * WallPropertyChanges::leastHeight));
+        const WallChange outcome = m_changes.changeWallHeight(wall, height, all);
+        if (outcome == WallChange::BelowOpenings)
+            m_refusals.append(QObject::tr("墙体高度未修改：墙体不能低于墙上的门窗。"));
+        noteRefusal(outcome, QObject::tr("高度"), QObject::tr("%1毫米").arg(10 * WallPropertyChanges::leastHeight));
     });
     QObject::connect(&dialog, &WMDialog::changeWallFlag, &dialog, [this, wall](bool loadBearing) {
         if (loadBearing && !mayBecomeLoadBearing(wall))

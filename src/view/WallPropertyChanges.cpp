@@ -4,11 +4,13 @@
 #include "Scene/House.h"
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"
+#include "Scene/WallOpening.h"
 #include "rooms/PlanRebuild.h"
 #include "rooms/RoomDetection.h"
 #include "walledit/WallSplitting.h"
 #include "walledit/WallTrimming.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -28,6 +30,17 @@ bool joinedAt(CWall* wall, const CPlanPoint& p)
             return true;
     }
     return false;
+}
+
+// Whether the wall's doors and windows all fit below that height.
+bool openingsFitBelow(const CWall* wall, int height)
+{
+    for (int i = 0; i < wall->openingCount(); ++i) {
+        const auto* opening = dynamic_cast<const CWallOpening*>(wall->openingAt(i));
+        if (opening && opening->getTop() > height)
+            return false;
+    }
+    return true;
 }
 
 void squareCutsAndThickness(CWall* w, int width)
@@ -118,6 +131,9 @@ WallChange WallPropertyChanges::changeWallHeight(CWall* wall, int height, bool a
     if (height < leastHeight)
         return WallChange::BelowMinimum;
     if (allWalls) {
+        const auto& walls = g_house->walls;
+        if (!std::all_of(walls.begin(), walls.end(), [height](const CWall* w) { return openingsFitBelow(w, height); }))
+            return WallChange::BelowOpenings;
         for (CWall* w : g_house->walls) {
             w->setHeight(height);
             w->buildMesh();
@@ -126,6 +142,8 @@ WallChange WallPropertyChanges::changeWallHeight(CWall* wall, int height, bool a
         refitIfSelected(wall);
         return WallChange::Made;
     }
+    if (!openingsFitBelow(wall, height))
+        return WallChange::BelowOpenings;
     wall->setHeight(height);
     wall->buildMesh();
     refitIfSelected(wall);

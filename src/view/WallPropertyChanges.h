@@ -12,6 +12,8 @@ enum class WallChange {
     BelowMinimum,
     // A new length for a wall whose ends are both joined to other walls.
     BothEndsJoined,
+    // A height below the head of a door or window of the wall (of any wall, for all walls).
+    BelowOpenings,
     // No wall, or not one of the house's.
     NotInHouse,
 };
@@ -38,6 +40,7 @@ public:
     // Square end cuts, the new half thickness (width / 2) and the joints cut again: for the
     // wall, or for every wall with allWalls (then also when the wall already has it).
     WallChange changeWallWidth(CWall* wall, int width, bool allWalls);
+    // No wall is made lower than the head of one of its doors or windows.
     WallChange changeWallHeight(CWall* wall, int height, bool allWalls);
     // A wall that becomes load-bearing loses its doors and windows. The dialog sends the
     // flag on every confirmation, so a wall that stays as it was keeps them.

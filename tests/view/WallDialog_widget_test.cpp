@@ -219,6 +219,8 @@ TEST_F(WallDialogTest, ValuesTheWallCannotTakeAreToldOfInOneBox)
     placeWall({400, 0}, {400, 300});
     placeWall({400, 300}, {0, 300});
     placeWall({0, 300}, {0, 0});
+    // A door 2.1 m high.
+    ASSERT_NE(wall->addDoor(200, 45), nullptr);
     clicked = wall;
     struct Case
     {
@@ -233,6 +235,7 @@ TEST_F(WallDialogTest, ValuesTheWallCannotTakeAreToldOfInOneBox)
         {"too thin and too low", nullptr, "40", "90",
          "墙体宽度未修改：宽度不能小于50毫米。\n墙体高度未修改：高度不能小于100毫米。"},
         {"too short", "190", nullptr, nullptr, "墙体长度未修改：长度不能小于200毫米。"},
+        {"lower than its door", nullptr, nullptr, "2000", "墙体高度未修改：墙体不能低于墙上的门窗。"},
         {"values it can take", "4000", "200", "2500", nullptr},
     };
     for (const Case& c : cases) {

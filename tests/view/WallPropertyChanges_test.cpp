@@ -2,9 +2,11 @@
 
 #include "Scene/Room.h"
 #include "Scene/Utils.h"
+#include "Scene/WallOpening.h"
 #include "view/WallPropertyChanges.h"
 #include "rooms/RoomDetection.h"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -107,6 +109,29 @@ TEST_F(WallPropertyChangesTest, WidthsAndHeightsKeepTheirMinimums)
         // The footprint follows the thickness.
         EXPECT_EQ(std::abs(wall->cornerPoints[0].y - wall->cornerPoints[1].y), 2 * c.halfThickness);
     }
+}
+
+TEST_F(WallPropertyChangesTest, NoWallIsMadeLowerThanItsDoorsAndWindows)
+{
+    CWall* withDoor = placeWall({0, 0}, {400, 0});
+    CWall* bare = placeWall({0, 300}, {400, 300});
+    ASSERT_NE(withDoor->addDoor(200, 45), nullptr);
+    const double doorTop = dynamic_cast<CWallOpening*>(withDoor->openingAt(0))->getTop();
+    ASSERT_GT(doorTop, 100.0);
+    const int top = int(std::ceil(doorTop));
+    WallPropertyChanges changes;
+
+    // For all walls: the door's wall would be too low, so no wall changes.
+    EXPECT_EQ(changes.changeWallHeight(bare, top - 1, true), WallChange::BelowOpenings);
+    EXPECT_EQ(withDoor->getHeight(), 300);
+    EXPECT_EQ(bare->getHeight(), 300);
+    // Each wall alone: the bare one may go lower, the door's wall down to the door's head.
+    EXPECT_EQ(changes.changeWallHeight(bare, top - 1, false), WallChange::Made);
+    EXPECT_EQ(changes.changeWallHeight(withDoor, top - 1, false), WallChange::BelowOpenings);
+    EXPECT_EQ(withDoor->getHeight(), 300);
+    EXPECT_EQ(changes.changeWallHeight(withDoor, top, false), WallChange::Made);
+    EXPECT_EQ(withDoor->getHeight(), top);
+    EXPECT_EQ(withDoor->openingCount(), 1);
 }
 
 TEST_F(WallPropertyChangesTest, HeightForAllWallsAndWallsOutsideTheHouse)
