@@ -186,6 +186,9 @@ public:
     CHomeObject* openingAt(int index) const;
     CHomeObject* openingAtPoint(int x, int y) const;
     int openingCount() const { return static_cast<int>(openings.size()); }
+    // How many openings a new length would take away (setEndPoints discards the ones it no
+    // longer holds): the end moves, or with startMoves the start.
+    int openingsLostToLength(double newLength, bool startMoves) const;
     // Replaces this wall's openings by deep copies of other's (this wall's own are
     // deleted first).
     void copyOpenings(const CWall& other);

@@ -277,6 +277,27 @@ void CWall::deleteAllOpenings()
     openingBounds[1] = length;
 }
 
+int CWall::openingsLostToLength(double newLength, bool startMoves) const
+{
+    // The rules of adjustOpeningsForLength, counted rather than applied.
+    const int n = openingCount();
+    if (newLength >= length)
+        return 0;
+    if (!startMoves) {
+        for (int k = 0; k < n; ++k) {
+            if (openingBounds[2 * k + 2] > newLength - clearance)
+                return n - k;
+        }
+        return 0;
+    }
+    const double shift = newLength - length;
+    for (int k = n - 1; k >= 0; --k) {
+        if (openingBounds[2 * k + 1] + shift < clearance)
+            return k + 1;
+    }
+    return 0;
+}
+
 void CWall::adjustOpeningsForLength(double oldLength, bool onlyStartMoved)
 {
     const int n = openingCount();

@@ -40,6 +40,8 @@ void CWallPropertiesTool::connectDialog(WMDialog& dialog, CWall* wall)
         const WallChange outcome = m_changes.changeWallLength(wall, length);
         if (outcome == WallChange::BothEndsJoined)
             m_refusals.append(QObject::tr("墙体长度未修改：这面墙的两端都连着其他墙体。"));
+        else if (outcome == WallChange::OpeningsInTheWay)
+            m_refusals.append(QObject::tr("墙体长度未修改：墙上的门窗放不下。"));
         noteRefusal(outcome, QObject::tr("长度"), QObject::tr("%1毫米").arg(10 * WallPropertyChanges::leastLength));
     });
     QObject::connect(&dialog, &WMDialog::changeWallWidth, &dialog, [this, wall](int width, bool all) {
@@ -48,7 +50,7 @@ void CWallPropertiesTool::connectDialog(WMDialog& dialog, CWall* wall)
     });
     QObject::connect(&dialog, &WMDialog::changeWallHeight, &dialog, [this, wall](int height, bool all) {
         const WallChange outcome = m_changes.changeWallHeight(wall, height, all);
-        if (outcome == WallChange::BelowOpenings)
+        if (outcome == WallChange::OpeningsInTheWay)
             m_refusals.append(QObject::tr("墙体高度未修改：墙体不能低于墙上的门窗。"));
         noteRefusal(outcome, QObject::tr("高度"), QObject::tr("%1毫米").arg(10 * WallPropertyChanges::leastHeight));
     });

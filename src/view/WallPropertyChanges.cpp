@@ -11,6 +11,7 @@
 #include "walledit/WallTrimming.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -88,6 +89,10 @@ WallChange WallPropertyChanges::changeWallLength(CWall* wall, int length)
     } else {
         ends[1] = CPlanPoint(int(ends[0].x + length * d[0]), int(ends[0].y + length * d[1]));
     }
+    // A shorter wall would drop the doors and windows past its new end for good.
+    const double newLength = std::hypot(double(ends[1].x - ends[0].x), double(ends[1].y - ends[0].y));
+    if (wall->openingsLostToLength(newLength, moved == 0) > 0)
+        return WallChange::OpeningsInTheWay;
     wall->setEndPoints(ends, moved);
 
     WallTrimming::trimWallEnd(wall);
@@ -133,7 +138,7 @@ WallChange WallPropertyChanges::changeWallHeight(CWall* wall, int height, bool a
     if (allWalls) {
         const auto& walls = g_house->walls;
         if (!std::all_of(walls.begin(), walls.end(), [height](const CWall* w) { return openingsFitBelow(w, height); }))
-            return WallChange::BelowOpenings;
+            return WallChange::OpeningsInTheWay;
         for (CWall* w : g_house->walls) {
             w->setHeight(height);
             w->buildMesh();
@@ -143,7 +148,7 @@ WallChange WallPropertyChanges::changeWallHeight(CWall* wall, int height, bool a
         return WallChange::Made;
     }
     if (!openingsFitBelow(wall, height))
-        return WallChange::BelowOpenings;
+        return WallChange::OpeningsInTheWay;
     wall->setHeight(height);
     wall->buildMesh();
     refitIfSelected(wall);

@@ -12,8 +12,9 @@ enum class WallChange {
     BelowMinimum,
     // A new length for a wall whose ends are both joined to other walls.
     BothEndsJoined,
-    // A height below the head of a door or window of the wall (of any wall, for all walls).
-    BelowOpenings,
+    // The wall's doors or windows would not fit: a height below the head of one of them (of
+    // any wall's, for all walls), or a length too short to keep them all.
+    OpeningsInTheWay,
     // No wall, or not one of the house's.
     NotInHouse,
 };
@@ -35,7 +36,7 @@ public:
     explicit WallPropertyChanges(std::function<void(CWall*)> refitPickBox = {});
 
     // Moves the free end (the end, or the start when only the end is joined); a wall joined
-    // at both ends keeps its length.
+    // at both ends keeps its length, and so does one whose doors or windows would not fit.
     WallChange changeWallLength(CWall* wall, int length);
     // Square end cuts, the new half thickness (width / 2) and the joints cut again: for the
     // wall, or for every wall with allWalls (then also when the wall already has it).

@@ -1,5 +1,7 @@
 #include "WallFixtures.h"
 
+#include <cmath>
+
 using fixtures::bounds;
 using fixtures::HouseTest;
 using fixtures::inDrawingList;
@@ -220,6 +222,41 @@ TEST_F(WallOpeningsTest, MovingTheStartKeepsOpeningsInPlace)
     const CPlanPoint longer[2] = {CPlanPoint(-35, 0), CPlanPoint(400, 0)};
     wall->setEndPoints(longer, 2);
     EXPECT_EQ(bounds(*wall), (Bounds{0, 265, 405, 435}));
+}
+
+TEST_F(WallOpeningsTest, OpeningsALengthWouldTakeAreCountedAsTheLengthTakesThem)
+{
+    struct Case
+    {
+        const char* name;
+        CPlanPoint start;
+        CPlanPoint end;
+        int lost;
+    };
+    // Doors at 100 and 300 on a 4 m wall: bounds 30-170 and 230-370, kept 10 clear of an end.
+    const Case cases[] = {
+        {"the end to 380", {0, 0}, {380, 0}, 0},
+        {"the end to 379", {0, 0}, {379, 0}, 1},
+        {"the end to 180", {0, 0}, {180, 0}, 1},
+        {"the end to 179", {0, 0}, {179, 0}, 2},
+        {"the end to 500", {0, 0}, {500, 0}, 0},
+        {"the start to 20", {20, 0}, {400, 0}, 0},
+        {"the start to 21", {21, 0}, {400, 0}, 1},
+        {"the start to 221", {221, 0}, {400, 0}, 2},
+        {"the start to -50", {-50, 0}, {400, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto wall = makeWall(0, 0, 400, 0);
+        ASSERT_NE(wall->addDoor(100, 70), nullptr);
+        ASSERT_NE(wall->addDoor(300, 70), nullptr);
+        const bool startMoves = c.end == CPlanPoint(400, 0);
+        const double length = std::hypot(double(c.end.x - c.start.x), double(c.end.y - c.start.y));
+        EXPECT_EQ(wall->openingsLostToLength(length, startMoves), c.lost);
+        const CPlanPoint ends[2] = {c.start, c.end};
+        wall->setEndPoints(ends, startMoves ? 0 : 1);
+        EXPECT_EQ(wall->openingCount(), 2 - c.lost);
+    }
 }
 
 TEST_F(WallOpeningsTest, ZeroLengthDeletesEveryOpening)

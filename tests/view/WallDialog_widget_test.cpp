@@ -267,6 +267,19 @@ TEST_F(WallDialogTest, ValuesTheWallCannotTakeAreToldOfInOneBox)
     EXPECT_EQ(wall->getHeight(), 250);
 }
 
+TEST_F(WallDialogTest, ALengthTooShortForTheWallsDoorIsToldOf)
+{
+    CWall* wall = placeWall({0, 0}, {400, 0});
+    ASSERT_NE(wall->addDoor(300, 45), nullptr);
+    clicked = wall;
+    fill = [](WMDialog& d) { type(d, "lengthEdit", QStringLiteral("3200")); };
+    EXPECT_TRUE(tool->doubleClick(0, 0));
+    EXPECT_EQ(wall->endPoint, CPlanPoint(400, 0));
+    EXPECT_EQ(wall->openingCount(), 1);
+    ASSERT_EQ(prompter->boxes.size(), 1);
+    EXPECT_EQ(prompter->boxes[0].text, QString::fromUtf8("墙体长度未修改：墙上的门窗放不下。"));
+}
+
 TEST_F(WallDialogTest, ADoubleClickBesideEveryWallOpensNothing)
 {
     clicked = nullptr;

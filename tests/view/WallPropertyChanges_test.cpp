@@ -122,16 +122,47 @@ TEST_F(WallPropertyChangesTest, NoWallIsMadeLowerThanItsDoorsAndWindows)
     WallPropertyChanges changes;
 
     // For all walls: the door's wall would be too low, so no wall changes.
-    EXPECT_EQ(changes.changeWallHeight(bare, top - 1, true), WallChange::BelowOpenings);
+    EXPECT_EQ(changes.changeWallHeight(bare, top - 1, true), WallChange::OpeningsInTheWay);
     EXPECT_EQ(withDoor->getHeight(), 300);
     EXPECT_EQ(bare->getHeight(), 300);
     // Each wall alone: the bare one may go lower, the door's wall down to the door's head.
     EXPECT_EQ(changes.changeWallHeight(bare, top - 1, false), WallChange::Made);
-    EXPECT_EQ(changes.changeWallHeight(withDoor, top - 1, false), WallChange::BelowOpenings);
+    EXPECT_EQ(changes.changeWallHeight(withDoor, top - 1, false), WallChange::OpeningsInTheWay);
     EXPECT_EQ(withDoor->getHeight(), 300);
     EXPECT_EQ(changes.changeWallHeight(withDoor, top, false), WallChange::Made);
     EXPECT_EQ(withDoor->getHeight(), top);
     EXPECT_EQ(withDoor->openingCount(), 1);
+}
+
+TEST_F(WallPropertyChangesTest, NoWallIsMadeTooShortForItsDoorsAndWindows)
+{
+    struct Case
+    {
+        const char* name;
+        bool joinedAtTheEnd;
+        double doorAt;
+        int length;
+        WallChange outcome;
+    };
+    // A 4 m wall with a door 90 cm wide; the free end moves (the start, when the end is joined).
+    const Case cases[] = {
+        {"the door fits", false, 300, 360, WallChange::Made},
+        {"the door would be past the end", false, 300, 320, WallChange::OpeningsInTheWay},
+        {"the start moves past the door", true, 100, 320, WallChange::OpeningsInTheWay},
+        {"the start stops short of it", true, 100, 360, WallChange::Made},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        CWall* wall = placeWall({0, 0}, {400, 0});
+        if (c.joinedAtTheEnd)
+            placeWall({400, 0}, {400, 300});
+        ASSERT_NE(wall->addDoor(c.doorAt, 45), nullptr);
+        EXPECT_EQ(WallPropertyChanges().changeWallLength(wall, c.length), c.outcome);
+        EXPECT_EQ(wall->openingCount(), 1);
+        EXPECT_EQ(int(std::lround(wall->getLength())), c.outcome == WallChange::Made ? c.length : 400);
+    }
 }
 
 TEST_F(WallPropertyChangesTest, HeightForAllWallsAndWallsOutsideTheHouse)
