@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QLabel>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -31,6 +32,11 @@ CollocationMaterial::CollocationMaterial(QWidget* parent) : QListWidget(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, &QListWidget::itemSelectionChanged, this, &CollocationMaterial::changeItem);
+    hint = new QLabel(emptyHint(), viewport());
+    hint->setObjectName(QStringLiteral("emptyHint"));
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setWordWrap(true);
+    hint->setAttribute(Qt::WA_TransparentForMouseEvents);
     loadTiles();
 }
 
@@ -48,6 +54,25 @@ void CollocationMaterial::loadTiles(const QString& listPath)
         addTile(QPixmap::fromImage(QImage(r.path)), r.length, r.width);
     }
     scrollMax -= 800;
+    showHintWhenEmpty();
+}
+
+QString CollocationMaterial::emptyHint()
+{
+    return tr("还没有可用的瓷砖。\n把产品库中的墙地砖拖到地面或墙面上，下载后的瓷砖会列在这里。");
+}
+
+void CollocationMaterial::resizeEvent(QResizeEvent* event)
+{
+    QListWidget::resizeEvent(event);
+    hint->setGeometry(viewport()->rect().adjusted(16, 16, -16, -16));
+}
+
+void CollocationMaterial::showHintWhenEmpty()
+{
+    // Only downloaded tiles are listed: without a word the empty list leaves the person
+    // nothing to drag and no way to finish a pattern.
+    hint->setVisible(count() == 0);
 }
 
 void CollocationMaterial::addTile(QPixmap picture, int length, int width)
@@ -57,6 +82,7 @@ void CollocationMaterial::addTile(QPixmap picture, int length, int width)
     item->setData(Qt::UserRole, picture);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsEnabled);
     scrollMax += iconSide + 20;
+    showHintWhenEmpty();
 }
 
 void CollocationMaterial::changeItem()

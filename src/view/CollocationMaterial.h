@@ -5,15 +5,19 @@
 #include <QListWidget>
 #include <QPixmap>
 
+class QLabel;
+
 // The tile list of the tile-laying dialog: one icon per downloaded tile of the tile list
 // file, captioned "length*width" in millimetres. Its tiles reach the pattern view only by a
-// "material" drag; their records hold centimetres.
+// "material" drag; their records hold centimetres. Empty, it says how tiles get there.
 class CollocationMaterial : public QListWidget
 {
     Q_OBJECT
 
 public:
     static QString defaultTileListPath() { return QStringLiteral("./model/title.txt"); }
+    // What the empty list says.
+    static QString emptyHint();
 
     explicit CollocationMaterial(QWidget* parent = nullptr);
 
@@ -39,12 +43,17 @@ public slots:
     void nextButtonClicked();
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Shows the hint over the empty list, and only then.
+    void showHintWhenEmpty();
+
+    QLabel* hint = nullptr;
     QList<PictureInfo> tileInfos;
     int scrollPos = 0;
     int scrollMax = 0;

@@ -310,6 +310,41 @@ TEST_F(TileLayingTest, TheTileListReadsTheDownloadedTiles)
     EXPECT_TRUE(tiles.tileRecords().isEmpty());
 }
 
+TEST_F(TileLayingTest, AnEmptyTileListSaysHowTilesGetThere)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString p = pictureFile(dir, QStringLiteral("p.png"), Qt::white);
+    QFile list(dir.filePath(QStringLiteral("title.txt")));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write((p + QStringLiteral(" 600 300\n")).toUtf8());
+    list.close();
+
+    CollocationMaterial tiles;
+    tiles.resize(400, 180);
+    tiles.show();
+    const auto* hint = tiles.findChild<QLabel*>(QStringLiteral("emptyHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->text().contains(QString::fromUtf8("墙地砖"))) << hint->text().toStdString();
+
+    const struct
+    {
+        const char* name;
+        QString listFile;
+        bool hintShown;
+    } cases[] = {{"no tile list", dir.filePath(QStringLiteral("missing.txt")), true},
+                 {"one tile", list.fileName(), false},
+                 {"the list gone again", dir.filePath(QStringLiteral("missing.txt")), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tiles.loadTiles(c.listFile);
+        EXPECT_EQ(hint->isVisible(), c.hintShown);
+        // Over the list, within it.
+        EXPECT_TRUE(tiles.viewport()->rect().contains(hint->geometry()));
+        EXPECT_GT(hint->width(), 300);
+    }
+}
+
 TEST_F(TileLayingTest, ScrollingStaysWithinTheList)
 {
     CollocationModel patterns;
