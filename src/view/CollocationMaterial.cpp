@@ -8,9 +8,9 @@
 #include <QDropEvent>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QLabel>
 #include <QScrollBar>
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "view/WallPropertiesTool.h"
 
+#include "Scene/DocumentLock.h"
 #include "Scene/House.h"
 #include "Scene/ObjectType.h"
 #include "Scene/Wall.h"
@@ -69,12 +70,18 @@ void CWallPropertiesTool::noteRefusal(WallChange outcome, const QString& value, 
 
 bool CWallPropertiesTool::mayBecomeLoadBearing(CWall* wall)
 {
-    if (!g_house || !g_house->walls.contains(wall) || wall->isMainWall || wall->openingCount() == 0)
+    int openings = 0;
+    {
+        DocumentLock lock;
+        if (g_house && g_house->walls.contains(wall) && !wall->isMainWall)
+            openings = wall->openingCount();
+    }
+    if (openings == 0)
         return true;
     PromptBox box;
     box.icon = PromptBox::Question;
     box.title = QObject::tr("墙体属性修改");
-    box.text = QObject::tr("承重墙不能放置门窗。设为承重墙会删除这面墙上的 %1 个门窗。").arg(wall->openingCount());
+    box.text = QObject::tr("承重墙不能放置门窗。设为承重墙会删除这面墙上的 %1 个门窗。").arg(openings);
     box.buttons = {{QObject::tr("设为承重墙"), PromptBox::AcceptRole}, {QObject::tr("取消"), PromptBox::RejectRole}};
     box.defaultButton = 1;
     box.escapeButton = 1;
