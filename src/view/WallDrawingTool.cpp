@@ -11,8 +11,10 @@
 #include "rooms/PlanRebuild.h"
 #include "walledit/WallSplitting.h"
 #include "walledit/WallTrimming.h"
+#include "platform/WarningBox.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 #include <QtDebug>
 
 #include <cmath>
@@ -84,6 +86,10 @@ CWallDrawingTool::Hooks CWallDrawingTool::hooksFor(CHouseEditor& editor)
     hooks.showDrawWallPanel = [e](bool show, int x, int y) {
         if (EditorView* view = e->view())
             view->showDrawWallPanel(show, x, y);
+    };
+    hooks.tellRefusal = [](const QString& why) {
+        // Not inside the paint: the box waits for the event loop.
+        QTimer::singleShot(0, [why] { WarningBox::show(QObject::tr("墙体构造"), why); });
     };
     return hooks;
 }
@@ -354,6 +360,16 @@ void CWallDrawingTool::commitWall(const CVector3& ground)
 void CWallDrawingTool::addCommittedWall()
 {
     auto* wall = new CWall(*m_prototype, 0);
+    // Splitting a wall through a door or window would delete it, and taking the new wall
+    // back would not bring it again.
+    if (WallSplitting::splitWouldDropOpenings(wall, shiftHeld())) {
+        delete wall;
+        showPanel(false, 0, 0);
+        qInfo("wall drawing: wall refused (it would meet a wall at a door or window)");
+        if (m_hooks.tellRefusal)
+            m_hooks.tellRefusal(QObject::tr("墙体不能连接在门窗上：请让新墙体避开已有的门窗。"));
+        return;
+    }
     const bool split = WallSplitting::splitWallsAtEnds(wall, shiftHeld());
     if (!split || !wall->isValid()) {
         delete wall;

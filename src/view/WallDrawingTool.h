@@ -20,7 +20,8 @@ class QOpenGLWidget;
 // Drawing walls in the plan view, for the house editor. A press starts a rubber-band wall
 // (the prototype) at the press point, drags move its end, the release commits it: the new
 // wall is welded onto nearby wall ends, trimmed against the walls it meets, splits the walls
-// it ends on, is joined to its neighbours, and the rooms are found again.
+// it ends on, is joined to its neighbours, and the rooms are found again. A wall that would
+// end on another in one of its doors or windows is not added (the split would delete it).
 //
 // The mouse handlers only record ground points (hover snaps at once); the work that builds
 // meshes and draws runs in the paint (serveRequests), under the document lock. The ground
@@ -47,6 +48,9 @@ public:
         std::function<void(bool)> setMouseTracking;
         // Shows (at x, y of the view) or hides the finish/cancel panel.
         std::function<void(bool show, int x, int y)> showDrawWallPanel;
+        // Tells the person why a drawn wall was not added. Called in the paint: the editor's
+        // hook shows its box once the paint is over.
+        std::function<void(const QString& why)> tellRefusal;
     };
 
     // A line of the drawing feedback in plan units, with its text ("" for none).

@@ -147,34 +147,43 @@ void splitHost(CWall* host, const CPlanPoint& p)
     WallSplitting::moveOpeningsToSplitWalls(host, first, second);
 }
 
-} // namespace
-
-bool WallSplitting::splitWallsAtEnds(CWall* w, bool snap)
+// The walls a drawn wall w ends on and where each is split, and w's ends (moved onto the
+// hosts' axes with snap).
+struct Splits
 {
-    if (!w)
-        return false;
-    DocumentLock lock;
-    CPlanPoint s = w->startPoint;
-    CPlanPoint e = w->endPoint;
     CWall* startHost = nullptr;
     CWall* endHost = nullptr;
+    CPlanPoint startSplit;
+    CPlanPoint endSplit;
+    CPlanPoint ends[2];
+    // One wall's footprint holds both of w's ends: nothing is split.
+    bool bothEndsInOneWall = false;
+};
+
+Splits findSplits(const CWall* w, bool snap)
+{
+    Splits found;
+    CPlanPoint s = w->startPoint;
+    CPlanPoint e = w->endPoint;
     for (CWall* o : houseWalls()) {
         if (o == w)
             continue;
         const bool hasStart = holds(o, s);
         const bool hasEnd = holds(o, e);
-        if (hasStart && hasEnd)
-            return false;
+        if (hasStart && hasEnd) {
+            found.bothEndsInOneWall = true;
+            return found;
+        }
         if (hasStart && s != o->startPoint && s != o->endPoint)
-            startHost = o;
+            found.startHost = o;
         else if (hasEnd && e != o->startPoint && e != o->endPoint)
-            endHost = o;
+            found.endHost = o;
     }
 
     const double* d = w->direction;
     const double back[2] = {-d[0], -d[1]};
-    CPlanPoint startSplit = s;
-    CPlanPoint endSplit = e;
+    found.startSplit = s;
+    found.endSplit = e;
     if (snap) {
         auto onAxis = [](const CPlanPoint& from, const double dir[2], const CWall* host,
                          CPlanPoint* p) {
@@ -187,28 +196,79 @@ bool WallSplitting::splitWallsAtEnds(CWall* w, bool snap)
                 toGrid(crossing, &x))
                 *p = x;
         };
-        if (startHost)
-            onAxis(e, back, startHost, &s);
-        if (endHost)
-            onAxis(s, d, endHost, &e);
-        const CPlanPoint ends[2] = {s, e};
-        w->setEndPoints(ends, 2);
-        startSplit = s;
-        endSplit = e;
+        if (found.startHost)
+            onAxis(e, back, found.startHost, &s);
+        if (found.endHost)
+            onAxis(s, d, found.endHost, &e);
+        found.startSplit = s;
+        found.endSplit = e;
     } else {
         // The drawn wall stays as drawn; its host is split where the wall's line meets the
         // host's axis, so that the host's parts stay in line.
-        if (startHost)
-            startSplit = axisMeeting(startHost, e, back, s);
-        if (endHost)
-            endSplit = axisMeeting(endHost, s, d, e);
+        if (found.startHost)
+            found.startSplit = axisMeeting(found.startHost, e, back, s);
+        if (found.endHost)
+            found.endSplit = axisMeeting(found.endHost, s, d, e);
     }
+    found.ends[0] = s;
+    found.ends[1] = e;
+    return found;
+}
 
-    if (startHost && liesInside(startHost, startSplit))
-        splitHost(startHost, startSplit);
-    if (endHost && liesInside(endHost, endSplit))
-        splitHost(endHost, endSplit);
+// Whether splitting host at p takes one of its openings off (moveOpeningsToSplitWalls's
+// rules, counted rather than applied).
+bool splitDropsAnOpening(const CWall* host, const CPlanPoint& p)
+{
+    const double firstLength = std::hypot(double(p.x - host->startPoint.x), double(p.y - host->startPoint.y));
+    const double secondLength = std::hypot(double(host->endPoint.x - p.x), double(host->endPoint.y - p.y));
+    const double cut = static_cast<int>(firstLength);
+    int kept[2] = {0, 0};
+    for (int i = 0; i < host->openingCount(); ++i) {
+        CHomeObject* op = host->openingAt(i);
+        const double s = host->openingBounds[2 * i + 1];
+        const double e = host->openingBounds[2 * i + 2];
+        const int part = s < cut ? 0 : 1;
+        const double shift = part == 0 ? 0.0 : cut;
+        const double partLength = part == 0 ? firstLength : secondLength;
+        const bool fits = s - shift >= 0 && e - shift <= partLength && kept[part] < CWall::maxOpenings;
+        if (!CWallOpening::from(op) || op->containsPoint(p.x, p.y) || !fits)
+            return true;
+        ++kept[part];
+    }
+    return false;
+}
+
+} // namespace
+
+bool WallSplitting::splitWallsAtEnds(CWall* w, bool snap)
+{
+    if (!w)
+        return false;
+    DocumentLock lock;
+    const Splits found = findSplits(w, snap);
+    if (found.bothEndsInOneWall)
+        return false;
+    if (snap)
+        w->setEndPoints(found.ends, 2);
+    if (found.startHost && liesInside(found.startHost, found.startSplit))
+        splitHost(found.startHost, found.startSplit);
+    if (found.endHost && liesInside(found.endHost, found.endSplit))
+        splitHost(found.endHost, found.endSplit);
     return true;
+}
+
+bool WallSplitting::splitWouldDropOpenings(const CWall* w, bool snap)
+{
+    if (!w)
+        return false;
+    DocumentLock lock;
+    const Splits found = findSplits(w, snap);
+    if (found.bothEndsInOneWall)
+        return false;
+    return (found.startHost && liesInside(found.startHost, found.startSplit) &&
+            splitDropsAnOpening(found.startHost, found.startSplit)) ||
+           (found.endHost && liesInside(found.endHost, found.endSplit) &&
+            splitDropsAnOpening(found.endHost, found.endSplit));
 }
 
 void WallSplitting::moveOpeningsToSplitWalls(CWall* old, CWall* first, CWall* second)

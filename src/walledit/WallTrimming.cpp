@@ -97,12 +97,17 @@ void WallTrimming::trimWallsAtWall(CWall* w)
         if (startCovered && endCovered)
             continue;
 
+        // An overshoot holding a door or window stays: the trim would delete it.
         if (!startCovered && toStart <= kTrimReach) {
-            moveEnd(o, 0, x);
-            rebuild(o);
+            if (o->openingsLostToLength(toEnd, true) == 0) {
+                moveEnd(o, 0, x);
+                rebuild(o);
+            }
         } else if (!endCovered && toEnd <= kTrimReach) {
-            moveEnd(o, 1, x);
-            rebuild(o);
+            if (o->openingsLostToLength(toStart, false) == 0) {
+                moveEnd(o, 1, x);
+                rebuild(o);
+            }
         }
     }
 }

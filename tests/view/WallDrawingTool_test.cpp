@@ -7,6 +7,8 @@
 #include "view/WallDrawingTool.h"
 #include "view/WallPropertyChanges.h"
 
+#include <QStringList>
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -38,6 +40,7 @@ protected:
             panelShown = show;
             panelAt = QPoint(x, y);
         };
+        hooks.tellRefusal = [this](const QString& why) { refusals.append(why); };
         tool->setHooks(hooks);
         tool->setDrawWallMode(true, true);
     }
@@ -75,6 +78,7 @@ protected:
     bool tracking = false;
     bool panelShown = false;
     QPoint panelAt;
+    QStringList refusals;
 };
 
 struct SnapCase
@@ -302,6 +306,31 @@ TEST_F(WallDrawingTest, RectanglesBecomeJoinedWallsAndRooms)
         EXPECT_NE(room->floor, nullptr);
         EXPECT_NE(room->ceiling, nullptr);
     }
+}
+
+TEST_F(WallDrawingTest, AWallEndingOnADoorIsNotAddedAndTheDoorStays)
+{
+    CWall* host = placeWall({0, 0}, {800, 0});
+    ASSERT_NE(host->addDoor(200, 45), nullptr);
+    // Drawn onto the door: refused, and the person is told why.
+    draw({200, 300}, {200, 0});
+    ASSERT_EQ(house->walls.size(), 1);
+    EXPECT_EQ(house->walls[0], host);
+    EXPECT_EQ(host->startPoint, CPlanPoint(0, 0));
+    EXPECT_EQ(host->endPoint, CPlanPoint(800, 0));
+    EXPECT_EQ(host->openingCount(), 1);
+    EXPECT_FALSE(panelShown);
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_EQ(refusals[0], QString::fromUtf8("墙体不能连接在门窗上：请让新墙体避开已有的门窗。"));
+
+    // Beside the door the wall is added and the door goes with its part of the host.
+    draw({500, 300}, {500, 0});
+    EXPECT_EQ(house->walls.size(), 3);
+    int openings = 0;
+    for (const CWall* w : house->walls)
+        openings += w->openingCount();
+    EXPECT_EQ(openings, 1);
+    EXPECT_EQ(refusals.size(), 1);
 }
 
 TEST_F(WallDrawingTest, CancelRemovesTheLastWallAndKeepsDrawing)

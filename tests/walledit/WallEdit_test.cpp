@@ -151,6 +151,25 @@ TEST_F(WallEditTest, TrimWallsAtWallPullsOnlyShortFreeEnds)
     EXPECT_EQ(w->endPoint, CPlanPoint(1000, 0));
 }
 
+TEST_F(WallEditTest, TrimWallsAtWallKeepsAnOvershootHoldingADoorOrWindow)
+{
+    // Overshoots of 100 past the drawn wall at y = 0, one holding a door, one a window.
+    CWall* withDoor = addWall(200, -100, 200, 400);
+    ASSERT_NE(withDoor->addDoor(50, 40), nullptr);
+    CWall* withWindow = addWall(600, 400, 600, -100);
+    ASSERT_NE(withWindow->addWindow(450, 40, false), nullptr);
+    CWall* bare = addWall(400, -100, 400, 400);
+
+    auto w = makeWall(0, 0, 1000, 0);
+    WallTrimming::trimWallsAtWall(w.get());
+
+    EXPECT_EQ(withDoor->startPoint, CPlanPoint(200, -100));
+    EXPECT_EQ(withDoor->openingCount(), 1);
+    EXPECT_EQ(withWindow->endPoint, CPlanPoint(600, -100));
+    EXPECT_EQ(withWindow->openingCount(), 1);
+    EXPECT_EQ(bare->startPoint, CPlanPoint(400, 0));
+}
+
 // ---- Joints ----
 
 TEST_F(WallEditTest, FindJoinedWallsAndCollectWallsAtEndsListTheWallsAtEachEnd)
@@ -458,6 +477,40 @@ TEST_F(WallSplitTest, AWallEndingOnTheSideOfAnotherSplitsItAndMovesItsOpenings)
         if (obj->getKind() == KindWall) {
             EXPECT_TRUE(house->walls.contains(static_cast<CWall*>(obj)));
         }
+    }
+}
+
+TEST_F(WallSplitTest, ADoorOrWindowASplitWouldDeleteIsForeseen)
+{
+    // The host's openings span 30-170, 180-320 and 340-460; the wall drawn ends 20 cm into
+    // the host's side at x.
+    const struct {
+        int x;
+        bool snap;
+        bool drops;
+    } cases[] = {{250, true, true}, {250, false, true}, {100, true, true},
+                 {330, true, false}, {330, false, false}, {480, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "x " << c.x << (c.snap ? ", snapped" : ""));
+        TearDown();
+        SetUp();
+        buildHost();
+        auto w = makeWall(c.x, 300, c.x, -8);
+        const auto openingsInHouse = [this] {
+            int n = 0;
+            for (const CWall* wall : house->walls)
+                n += wall->openingCount();
+            return n;
+        };
+        ASSERT_EQ(openingsInHouse(), 3);
+        EXPECT_EQ(WallSplitting::splitWouldDropOpenings(w.get(), c.snap), c.drops);
+        // Asking changed nothing.
+        EXPECT_EQ(w->endPoint, CPlanPoint(c.x, -8));
+        EXPECT_EQ(house->walls.size(), 2);
+        // The split does what was foreseen.
+        ASSERT_TRUE(WallSplitting::splitWallsAtEnds(w.get(), c.snap));
+        EXPECT_EQ(house->walls.size(), 3);
+        EXPECT_EQ(openingsInHouse(), c.drops ? 2 : 3);
     }
 }
 
