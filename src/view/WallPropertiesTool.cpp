@@ -43,6 +43,8 @@ void CWallPropertiesTool::connectDialog(WMDialog& dialog, CWall* wall)
             m_refusals.append(QObject::tr("墙体长度未修改：这面墙的两端都连着其他墙体。"));
         else if (outcome == WallChange::OpeningsInTheWay)
             m_refusals.append(QObject::tr("墙体长度未修改：墙上的门窗放不下。"));
+        else if (outcome == WallChange::EndsOnAnOpening)
+            m_refusals.append(QObject::tr("墙体长度未修改：墙体会连接在其他墙体的门窗上。"));
         noteRefusal(outcome, QObject::tr("长度"), QObject::tr("%1毫米").arg(10 * WallPropertyChanges::leastLength));
     });
     QObject::connect(&dialog, &WMDialog::changeWallWidth, &dialog, [this, wall](int width, bool all) {

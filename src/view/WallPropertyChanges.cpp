@@ -89,10 +89,15 @@ WallChange WallPropertyChanges::changeWallLength(CWall* wall, int length)
     } else {
         ends[1] = CPlanPoint(int(ends[0].x + length * d[0]), int(ends[0].y + length * d[1]));
     }
-    // A shorter wall would drop the doors and windows past its new end for good.
+    // A shorter wall would drop the doors and windows past its new end for good, and a
+    // longer one ending in a door or window of another wall would split it there.
     const double newLength = std::hypot(double(ends[1].x - ends[0].x), double(ends[1].y - ends[0].y));
     if (wall->openingsLostToLength(newLength, moved == 0) > 0)
         return WallChange::OpeningsInTheWay;
+    CWall standIn(*wall, 0);
+    standIn.setEndPoints(ends, 2);
+    if (WallSplitting::splitWouldDropOpenings(&standIn, false, wall))
+        return WallChange::EndsOnAnOpening;
     wall->setEndPoints(ends, moved);
 
     WallTrimming::trimWallEnd(wall);

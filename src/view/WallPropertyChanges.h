@@ -15,6 +15,9 @@ enum class WallChange {
     // The wall's doors or windows would not fit: a height below the head of one of them (of
     // any wall's, for all walls), or a length too short to keep them all.
     OpeningsInTheWay,
+    // A new length that ends the wall on another in one of its doors or windows (the split
+    // there would delete it).
+    EndsOnAnOpening,
     // No wall, or not one of the house's.
     NotInHouse,
 };
@@ -36,7 +39,8 @@ public:
     explicit WallPropertyChanges(std::function<void(CWall*)> refitPickBox = {});
 
     // Moves the free end (the end, or the start when only the end is joined); a wall joined
-    // at both ends keeps its length, and so does one whose doors or windows would not fit.
+    // at both ends keeps its length, and so does one whose doors or windows would not fit or
+    // whose new end would lie in another wall's door or window.
     WallChange changeWallLength(CWall* wall, int length);
     // Square end cuts, the new half thickness (width / 2) and the joints cut again: for the
     // wall, or for every wall with allWalls (then also when the wall already has it).

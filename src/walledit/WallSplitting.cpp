@@ -160,13 +160,13 @@ struct Splits
     bool bothEndsInOneWall = false;
 };
 
-Splits findSplits(const CWall* w, bool snap)
+Splits findSplits(const CWall* w, bool snap, const CWall* standingFor = nullptr)
 {
     Splits found;
     CPlanPoint s = w->startPoint;
     CPlanPoint e = w->endPoint;
     for (CWall* o : houseWalls()) {
-        if (o == w)
+        if (o == w || o == standingFor)
             continue;
         const bool hasStart = holds(o, s);
         const bool hasEnd = holds(o, e);
@@ -257,12 +257,12 @@ bool WallSplitting::splitWallsAtEnds(CWall* w, bool snap)
     return true;
 }
 
-bool WallSplitting::splitWouldDropOpenings(const CWall* w, bool snap)
+bool WallSplitting::splitWouldDropOpenings(const CWall* w, bool snap, const CWall* standingFor)
 {
     if (!w)
         return false;
     DocumentLock lock;
-    const Splits found = findSplits(w, snap);
+    const Splits found = findSplits(w, snap, standingFor);
     if (found.bothEndsInOneWall)
         return false;
     return (found.startHost && liesInside(found.startHost, found.startSplit) &&

@@ -165,6 +165,26 @@ TEST_F(WallPropertyChangesTest, NoWallIsMadeTooShortForItsDoorsAndWindows)
     }
 }
 
+TEST_F(WallPropertyChangesTest, NoWallIsLengthenedToEndInAnotherWallsDoor)
+{
+    // A free wall pointing at the side of a long wall with a door at x 155-245.
+    CWall* across = placeWall({0, 0}, {800, 0});
+    ASSERT_NE(across->addDoor(200, 45), nullptr);
+    CWall* toDoor = placeWall({200, 300}, {200, 100});
+    CWall* besideIt = placeWall({500, 300}, {500, 100});
+    WallPropertyChanges changes;
+    EXPECT_EQ(changes.changeWallLength(toDoor, 300), WallChange::EndsOnAnOpening);
+    EXPECT_EQ(toDoor->endPoint, CPlanPoint(200, 100));
+    EXPECT_EQ(across->openingCount(), 1);
+    // Beside the door the wall reaches the long one, which is split there.
+    EXPECT_EQ(changes.changeWallLength(besideIt, 300), WallChange::Made);
+    int openings = 0;
+    for (const CWall* w : house->walls)
+        openings += w->openingCount();
+    EXPECT_EQ(openings, 1);
+    EXPECT_FALSE(house->walls.contains(across));
+}
+
 TEST_F(WallPropertyChangesTest, HeightForAllWallsAndWallsOutsideTheHouse)
 {
     CWall* a = placeWall({0, 0}, {300, 0});
