@@ -94,9 +94,7 @@ WallChange WallPropertyChanges::changeWallLength(CWall* wall, int length)
     const double newLength = std::hypot(double(ends[1].x - ends[0].x), double(ends[1].y - ends[0].y));
     if (wall->openingsLostToLength(newLength, moved == 0) > 0)
         return WallChange::OpeningsInTheWay;
-    CWall standIn(*wall, 0);
-    standIn.setEndPoints(ends, 2);
-    if (WallSplitting::splitWouldDropOpenings(&standIn, false, wall))
+    if (WallSplitting::newEndsWouldDropOpenings(wall, ends))
         return WallChange::EndsOnAnOpening;
     wall->setEndPoints(ends, moved);
 

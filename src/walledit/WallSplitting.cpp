@@ -147,8 +147,8 @@ void splitHost(CWall* host, const CPlanPoint& p)
     WallSplitting::moveOpeningsToSplitWalls(host, first, second);
 }
 
-// The walls a drawn wall w ends on and where each is split, and w's ends (moved onto the
-// hosts' axes with snap).
+// The walls a wall from s to e (direction d) ends on and where each is split, and the wall's
+// ends (moved onto the hosts' axes with snap). The wall itself, `self`, is no host.
 struct Splits
 {
     CWall* startHost = nullptr;
@@ -160,13 +160,11 @@ struct Splits
     bool bothEndsInOneWall = false;
 };
 
-Splits findSplits(const CWall* w, bool snap, const CWall* standingFor = nullptr)
+Splits findSplits(CPlanPoint s, CPlanPoint e, const double d[2], bool snap, const CWall* self)
 {
     Splits found;
-    CPlanPoint s = w->startPoint;
-    CPlanPoint e = w->endPoint;
     for (CWall* o : houseWalls()) {
-        if (o == w || o == standingFor)
+        if (o == self)
             continue;
         const bool hasStart = holds(o, s);
         const bool hasEnd = holds(o, e);
@@ -180,7 +178,6 @@ Splits findSplits(const CWall* w, bool snap, const CWall* standingFor = nullptr)
             found.endHost = o;
     }
 
-    const double* d = w->direction;
     const double back[2] = {-d[0], -d[1]};
     found.startSplit = s;
     found.endSplit = e;
@@ -245,7 +242,7 @@ bool WallSplitting::splitWallsAtEnds(CWall* w, bool snap)
     if (!w)
         return false;
     DocumentLock lock;
-    const Splits found = findSplits(w, snap);
+    const Splits found = findSplits(w->startPoint, w->endPoint, w->direction, snap, w);
     if (found.bothEndsInOneWall)
         return false;
     if (snap)
@@ -257,18 +254,40 @@ bool WallSplitting::splitWallsAtEnds(CWall* w, bool snap)
     return true;
 }
 
-bool WallSplitting::splitWouldDropOpenings(const CWall* w, bool snap, const CWall* standingFor)
+namespace {
+
+bool splitsDropOpenings(const Splits& found)
 {
-    if (!w)
-        return false;
-    DocumentLock lock;
-    const Splits found = findSplits(w, snap, standingFor);
     if (found.bothEndsInOneWall)
         return false;
     return (found.startHost && liesInside(found.startHost, found.startSplit) &&
             splitDropsAnOpening(found.startHost, found.startSplit)) ||
            (found.endHost && liesInside(found.endHost, found.endSplit) &&
             splitDropsAnOpening(found.endHost, found.endSplit));
+}
+
+} // namespace
+
+bool WallSplitting::splitWouldDropOpenings(const CWall* w, bool snap)
+{
+    if (!w)
+        return false;
+    DocumentLock lock;
+    return splitsDropOpenings(findSplits(w->startPoint, w->endPoint, w->direction, snap, w));
+}
+
+bool WallSplitting::newEndsWouldDropOpenings(const CWall* wall, const CPlanPoint ends[2])
+{
+    if (!wall)
+        return false;
+    const double dx = double(ends[1].x) - ends[0].x;
+    const double dy = double(ends[1].y) - ends[0].y;
+    const double length = std::hypot(dx, dy);
+    if (length <= 0)
+        return false;
+    const double d[2] = {dx / length, dy / length};
+    DocumentLock lock;
+    return splitsDropOpenings(findSplits(ends[0], ends[1], d, false, wall));
 }
 
 void WallSplitting::moveOpeningsToSplitWalls(CWall* old, CWall* first, CWall* second)

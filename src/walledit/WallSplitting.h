@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plan/PlanPoint.h"
+
 class CWall;
 
 // Splitting the walls that a drawn wall ends on, with their doors and windows.
@@ -17,9 +19,11 @@ namespace WallSplitting {
 // one wall's footprint holds both of w's ends. w is not added to the house.
 bool splitWallsAtEnds(CWall* w, bool snap);
 // Whether splitWallsAtEnds(w, snap) would take a door or window off the wall it splits
-// (one across the split point, or one its part could not hold). Changes nothing. w may be
-// a stand-in for a wall of the house, standingFor, with other ends: that wall is not a host.
-bool splitWouldDropOpenings(const CWall* w, bool snap, const CWall* standingFor = nullptr);
+// (one across the split point, or one its part could not hold). Changes nothing.
+bool splitWouldDropOpenings(const CWall* w, bool snap);
+// The same for a wall of the house given new ends, split without snap: whether a split at
+// them would take a door or window off another wall. Changes nothing.
+bool newEndsWouldDropOpenings(const CWall* wall, const CPlanPoint ends[2]);
 // Replaces old in the house by first (old's start to the split point) and second
 // (split point to old's end): old's doors and windows are recreated on the part they
 // lie in (one across the split point is dropped, with its bill items), the parts take
