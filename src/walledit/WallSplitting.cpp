@@ -276,9 +276,9 @@ bool WallSplitting::splitWouldDropOpenings(const CWall* w, bool snap)
     return splitsDropOpenings(findSplits(w->startPoint, w->endPoint, w->direction, snap, w));
 }
 
-bool WallSplitting::newEndsWouldDropOpenings(const CWall* wall, const CPlanPoint ends[2])
+bool WallSplitting::newEndsWouldDropOpenings(const CWall* wall, const CPlanPoint* ends)
 {
-    if (!wall)
+    if (!wall || !ends)
         return false;
     const double dx = double(ends[1].x) - ends[0].x;
     const double dy = double(ends[1].y) - ends[0].y;

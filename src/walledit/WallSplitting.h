@@ -1,8 +1,7 @@
 #pragma once
 
-#include "plan/PlanPoint.h"
-
 class CWall;
+class CPlanPoint;
 
 // Splitting the walls that a drawn wall ends on, with their doors and windows.
 //
@@ -21,9 +20,9 @@ bool splitWallsAtEnds(CWall* w, bool snap);
 // Whether splitWallsAtEnds(w, snap) would take a door or window off the wall it splits
 // (one across the split point, or one its part could not hold). Changes nothing.
 bool splitWouldDropOpenings(const CWall* w, bool snap);
-// The same for a wall of the house given new ends, split without snap: whether a split at
-// them would take a door or window off another wall. Changes nothing.
-bool newEndsWouldDropOpenings(const CWall* wall, const CPlanPoint ends[2]);
+// The same for a wall of the house given two new ends (ends[0], ends[1]), split without
+// snap: whether a split at them would take a door or window off another wall. Changes nothing.
+bool newEndsWouldDropOpenings(const CWall* wall, const CPlanPoint* ends);
 // Replaces old in the house by first (old's start to the split point) and second
 // (split point to old's end): old's doors and windows are recreated on the part they
 // lie in (one across the split point is dropped, with its bill items), the parts take
