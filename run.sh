@@ -53,6 +53,9 @@ start_shared_xvfb
 trap finish EXIT
 export DISPLAY="$SHARED_XVFB_DISPLAY"
 export QT_QPA_PLATFORM=xcb
+# The private X server has no session bus; without an address libdbus would fork one into
+# being from the program's threads (see tests/support/run-test.sh).
+export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent/tessaly-no-session-bus}"
 export XDG_RUNTIME_DIR="$root/build/run/xdg-runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 

@@ -9,6 +9,11 @@ kind=$1; shift
 here=$(cd "$(dirname "$0")" && pwd)
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-/tmp/tessaly-xdg-$UID}"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# No session bus: Qt's accessibility bridge asks for one when a window shows, and without an
+# address libdbus "autolaunches" a bus by forking from the test, whose other threads (the web
+# engine's) may hold a lock the child then waits for: the test hung for good. An address that
+# names no bus makes the lookup fail at once.
+export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent/tessaly-no-session-bus}"
 case "$kind" in
   gl)
     export QT_QPA_PLATFORM=xcb
