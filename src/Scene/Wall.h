@@ -267,6 +267,9 @@ private:
     void resizeOpening(CWallOpening* op, int x, int y, double lowest, double highest);
     // Length-change rules of setEndPoints; openings taken out are discarded.
     void adjustOpeningsForLength(double oldLength, bool onlyStartMoved);
+    // How many openings a change of length from fromLength to toLength takes away, by those
+    // rules (the bounds as they are before the change).
+    int openingsLost(double fromLength, double toLength, bool startMoves) const;
     // Detaches op from its rooms, subtracts its bill, takes it out of the drawing list
     // and deletes it. op must no longer be listed.
     static void discardOpening(CHomeObject* op);

@@ -279,18 +279,24 @@ void CWall::deleteAllOpenings()
 
 int CWall::openingsLostToLength(double newLength, bool startMoves) const
 {
-    // The rules of adjustOpeningsForLength, counted rather than applied.
+    return openingsLost(length, newLength, startMoves);
+}
+
+int CWall::openingsLost(double fromLength, double toLength, bool startMoves) const
+{
     const int n = openingCount();
-    if (newLength >= length)
+    if (toLength >= fromLength)
         return 0;
     if (!startMoves) {
+        // Those from the first that reaches within `clearance` of the new end.
         for (int k = 0; k < n; ++k) {
-            if (openingBounds[2 * k + 2] > newLength - clearance)
+            if (openingBounds[2 * k + 2] > toLength - clearance)
                 return n - k;
         }
         return 0;
     }
-    const double shift = newLength - length;
+    // The bounds move with the start: those up to the last that starts within `clearance` of it.
+    const double shift = toLength - fromLength;
     for (int k = n - 1; k >= 0; --k) {
         if (openingBounds[2 * k + 1] + shift < clearance)
             return k + 1;
@@ -302,48 +308,29 @@ void CWall::adjustOpeningsForLength(double oldLength, bool onlyStartMoved)
 {
     const int n = openingCount();
     const double newLength = length;
+    const int lost = openingsLost(oldLength, newLength, onlyStartMoved);
     if (!onlyStartMoved) {
-        if (newLength < oldLength) {
-            int i = n;
-            for (int k = 0; k < n; ++k) {
-                if (openingBounds[2 * k + 2] > newLength - clearance) {
-                    i = k;
-                    break;
-                }
-            }
-            openingBounds[2 * i + 1] = newLength;
-            // Openings past the new end go for good: out of the rooms, the bill and the
-            // drawing list.
-            while (openingCount() > i)
-                discardOpening(openings.takeLast());
-        } else {
-            openingBounds[2 * n + 1] = newLength;
-        }
+        const int kept = n - lost;
+        openingBounds[2 * kept + 1] = newLength;
+        // Openings past the new end go for good: out of the rooms, the bill and the
+        // drawing list.
+        while (openingCount() > kept)
+            discardOpening(openings.takeLast());
         return;
     }
 
     const double shift = newLength - oldLength;
     for (int b = 1; b <= 2 * n + 1; ++b)
         openingBounds[b] += shift;
-    if (newLength >= oldLength)
+    if (lost == 0)
         return;
-    int last = -1;
-    for (int k = n - 1; k >= 0; --k) {
-        if (openingBounds[2 * k + 1] < clearance) {
-            last = k;
-            break;
-        }
+    for (int j = 0; j + lost < n; ++j) {
+        openingBounds[2 * j + 1] = openingBounds[2 * (j + lost) + 1];
+        openingBounds[2 * j + 2] = openingBounds[2 * (j + lost) + 2];
     }
-    if (last < 0)
-        return;
-    const int removed = last + 1;
-    for (int j = 0; j + removed < n; ++j) {
-        openingBounds[2 * j + 1] = openingBounds[2 * (j + removed) + 1];
-        openingBounds[2 * j + 2] = openingBounds[2 * (j + removed) + 2];
-    }
-    openingBounds[2 * (n - removed) + 1] = newLength;
-    QVector<CHomeObject*> gone = openings.mid(0, removed);
-    openings.remove(0, removed);
+    openingBounds[2 * (n - lost) + 1] = newLength;
+    QVector<CHomeObject*> gone = openings.mid(0, lost);
+    openings.remove(0, lost);
     for (int k = gone.size() - 1; k >= 0; --k)
         discardOpening(gone[k]);
 }

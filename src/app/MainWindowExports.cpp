@@ -54,15 +54,8 @@ void informModelSaved(bool saved, const QString& written)
         informSaved(false);
         return;
     }
-    PromptBox box;
-    box.icon = PromptBox::Information;
-    box.title = QObject::tr("保存完成");
-    box.text = QObject::tr("保存成功");
-    box.informativeText = QObject::tr("模型保存在：%1").arg(QDir::toNativeSeparators(QFileInfo(written).absoluteFilePath()));
-    box.buttons = {{QObject::tr("确定"), PromptBox::AcceptRole}};
-    box.defaultButton = 0;
-    box.escapeButton = 0;
-    Prompter::current().ask(box);
+    Prompter::inform(nullptr, QObject::tr("保存完成"), QObject::tr("保存成功"), QObject::tr("确定"),
+                     QObject::tr("模型保存在：%1").arg(QDir::toNativeSeparators(QFileInfo(written).absoluteFilePath())));
 }
 
 // The 3D view's frame as the screen shows it (without alpha, not drawn anew).

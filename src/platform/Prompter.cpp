@@ -104,13 +104,15 @@ bool Prompter::askText(const TextQuestion&, QString*)
     return false;
 }
 
-void Prompter::inform(QWidget* parent, const QString& title, const QString& text, const QString& button)
+void Prompter::inform(QWidget* parent, const QString& title, const QString& text, const QString& button,
+                      const QString& informativeText)
 {
     PromptBox box;
     box.icon = PromptBox::Information;
     box.parent = parent;
     box.title = title;
     box.text = text;
+    box.informativeText = informativeText;
     box.buttons = {{button, PromptBox::AcceptRole}};
     box.defaultButton = 0;
     box.escapeButton = 0;

@@ -69,8 +69,10 @@ public:
     // Installs `prompter` (null: the program's own) and returns the one it replaces.
     static Prompter* install(Prompter* prompter);
 
-    // An information box with one button, through the current prompter.
-    static void inform(QWidget* parent, const QString& title, const QString& text, const QString& button);
+    // An information box with one button (and a line of details, when given), through the
+    // current prompter.
+    static void inform(QWidget* parent, const QString& title, const QString& text, const QString& button,
+                       const QString& informativeText = QString());
 };
 
 // Installs a prompter for its lifetime and then restores the previous one.

@@ -38,24 +38,13 @@ void CWallPropertiesTool::connectDialog(WMDialog& dialog, CWall* wall)
     dialog.setValues(int(wall->getLength()), 2 * wall->getHalfThickness(), wall->getHeight(), wall->isMainWall);
     m_refusals.clear();
     QObject::connect(&dialog, &WMDialog::changeWallLength, &dialog, [this, wall](int length) {
-        const WallChange outcome = m_changes.changeWallLength(wall, length);
-        if (outcome == WallChange::BothEndsJoined)
-            m_refusals.append(QObject::tr("墙体长度未修改：这面墙的两端都连着其他墙体。"));
-        else if (outcome == WallChange::OpeningsInTheWay)
-            m_refusals.append(QObject::tr("墙体长度未修改：墙上的门窗放不下。"));
-        else if (outcome == WallChange::EndsOnAnOpening)
-            m_refusals.append(QObject::tr("墙体长度未修改：墙体会连接在其他墙体的门窗上。"));
-        noteRefusal(outcome, QObject::tr("长度"), QObject::tr("%1毫米").arg(10 * WallPropertyChanges::leastLength));
+        noteRefusal(Value::Length, m_changes.changeWallLength(wall, length));
     });
     QObject::connect(&dialog, &WMDialog::changeWallWidth, &dialog, [this, wall](int width, bool all) {
-        noteRefusal(m_changes.changeWallWidth(wall, width, all), QObject::tr("宽度"),
-                    QObject::tr("%1毫米").arg(10 * WallPropertyChanges::leastWidth));
+        noteRefusal(Value::Width, m_changes.changeWallWidth(wall, width, all));
     });
     QObject::connect(&dialog, &WMDialog::changeWallHeight, &dialog, [this, wall](int height, bool all) {
-        const WallChange outcome = m_changes.changeWallHeight(wall, height, all);
-        if (outcome == WallChange::OpeningsInTheWay)
-            m_refusals.append(QObject::tr("墙体高度未修改：墙体不能低于墙上的门窗。"));
-        noteRefusal(outcome, QObject::tr("高度"), QObject::tr("%1毫米").arg(10 * WallPropertyChanges::leastHeight));
+        noteRefusal(Value::Height, m_changes.changeWallHeight(wall, height, all));
     });
     QObject::connect(&dialog, &WMDialog::changeWallFlag, &dialog, [this, wall](bool loadBearing) {
         if (loadBearing && !mayBecomeLoadBearing(wall))
@@ -64,10 +53,38 @@ void CWallPropertiesTool::connectDialog(WMDialog& dialog, CWall* wall)
     });
 }
 
-void CWallPropertiesTool::noteRefusal(WallChange outcome, const QString& value, const QString& least)
+QString CWallPropertiesTool::refusalLine(Value value, WallChange outcome)
 {
-    if (outcome == WallChange::BelowMinimum)
-        m_refusals.append(QObject::tr("墙体%1未修改：%1不能小于%2。").arg(value, least));
+    switch (outcome) {
+    case WallChange::BelowMinimum: {
+        const QString name = value == Value::Length  ? QObject::tr("长度")
+                             : value == Value::Width ? QObject::tr("宽度")
+                                                     : QObject::tr("高度");
+        const int least = value == Value::Length  ? WallPropertyChanges::leastLength
+                          : value == Value::Width ? WallPropertyChanges::leastWidth
+                                                  : WallPropertyChanges::leastHeight;
+        return QObject::tr("墙体%1未修改：%1不能小于%2毫米。").arg(name).arg(10 * least);
+    }
+    case WallChange::BothEndsJoined:
+        return QObject::tr("墙体长度未修改：这面墙的两端都连着其他墙体。");
+    case WallChange::OpeningsInTheWay:
+        return value == Value::Height ? QObject::tr("墙体高度未修改：墙体不能低于墙上的门窗。")
+                                      : QObject::tr("墙体长度未修改：墙上的门窗放不下。");
+    case WallChange::EndsOnAnOpening:
+        return QObject::tr("墙体长度未修改：墙体会连接在其他墙体的门窗上。");
+    case WallChange::Made:
+    case WallChange::AlreadySo:
+    case WallChange::NotInHouse:
+        break;
+    }
+    return QString();
+}
+
+void CWallPropertiesTool::noteRefusal(Value value, WallChange outcome)
+{
+    const QString line = refusalLine(value, outcome);
+    if (!line.isEmpty())
+        m_refusals.append(line);
 }
 
 bool CWallPropertiesTool::mayBecomeLoadBearing(CWall* wall)

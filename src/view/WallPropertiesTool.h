@@ -42,7 +42,11 @@ public:
     void tellRefusals();
 
 private:
-    void noteRefusal(WallChange outcome, const QString& value, const QString& least);
+    enum class Value { Length, Width, Height };
+    // The line that says why the value was not given to the wall; empty when it was, or when
+    // nothing was asked of it.
+    static QString refusalLine(Value value, WallChange outcome);
+    void noteRefusal(Value value, WallChange outcome);
     // Whether the wall may lose its doors and windows to become load-bearing.
     static bool mayBecomeLoadBearing(CWall* wall);
 

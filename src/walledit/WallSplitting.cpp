@@ -212,25 +212,38 @@ Splits findSplits(CPlanPoint s, CPlanPoint e, const double d[2], bool snap, cons
     return found;
 }
 
+// Where a split of host at p, `cut` along it, puts the host's opening i: the part it goes to
+// (0 the first, 1 the second), or -1 when the split takes it off. It goes when it lies across
+// the split point, or when it would not fit its part, which holds held[part] openings already
+// (possible only when p lies off the host's axis).
+int partOfOpening(const CWall* host, int i, const CPlanPoint& p, double cut, const double partLength[2],
+                  const int held[2])
+{
+    CHomeObject* op = host->openingAt(i);
+    const double s = host->openingBounds[2 * i + 1];
+    const double e = host->openingBounds[2 * i + 2];
+    const int part = s < cut ? 0 : 1;
+    const double shift = part == 0 ? 0.0 : cut;
+    const bool fits = s - shift >= 0 && e - shift <= partLength[part] && held[part] < CWall::maxOpenings;
+    if (!CWallOpening::from(op) || op->containsPoint(p.x, p.y) || !fits)
+        return -1;
+    return part;
+}
+
 // Whether splitting host at p takes one of its openings off (moveOpeningsToSplitWalls's
 // rules, counted rather than applied).
 bool splitDropsAnOpening(const CWall* host, const CPlanPoint& p)
 {
-    const double firstLength = std::hypot(double(p.x - host->startPoint.x), double(p.y - host->startPoint.y));
-    const double secondLength = std::hypot(double(host->endPoint.x - p.x), double(host->endPoint.y - p.y));
-    const double cut = static_cast<int>(firstLength);
-    int kept[2] = {0, 0};
+    const double partLength[2] = {
+        std::hypot(double(p.x - host->startPoint.x), double(p.y - host->startPoint.y)),
+        std::hypot(double(host->endPoint.x - p.x), double(host->endPoint.y - p.y))};
+    const double cut = static_cast<int>(partLength[0]);
+    int held[2] = {0, 0};
     for (int i = 0; i < host->openingCount(); ++i) {
-        CHomeObject* op = host->openingAt(i);
-        const double s = host->openingBounds[2 * i + 1];
-        const double e = host->openingBounds[2 * i + 2];
-        const int part = s < cut ? 0 : 1;
-        const double shift = part == 0 ? 0.0 : cut;
-        const double partLength = part == 0 ? firstLength : secondLength;
-        const bool fits = s - shift >= 0 && e - shift <= partLength && kept[part] < CWall::maxOpenings;
-        if (!CWallOpening::from(op) || op->containsPoint(p.x, p.y) || !fits)
+        const int part = partOfOpening(host, i, p, cut, partLength, held);
+        if (part < 0)
             return true;
-        ++kept[part];
+        ++held[part];
     }
     return false;
 }
@@ -308,21 +321,20 @@ void WallSplitting::moveOpeningsToSplitWalls(CWall* old, CWall* first, CWall* se
     }
 
     const QVector<CHomeObject*> openings = old->openings;
+    const double partLength[2] = {first->getLength(), second->getLength()};
     for (int i = 0; i < openings.size(); ++i) {
         CHomeObject* op = openings[i];
-        CWallOpening* opening = CWallOpening::from(op);
-        const double s = old->openingBounds[2 * i + 1];
-        const double e = old->openingBounds[2 * i + 2];
-        CWall* part = s < cut ? first : second;
-        const double shift = part == first ? 0.0 : cut;
-        // An opening across the split point goes, and so does one that would not fit
-        // its part (possible only when the split point lies off the host's axis).
-        const bool fits = s - shift >= 0 && e - shift <= part->getLength() &&
-                          part->openingCount() < CWall::maxOpenings;
-        if (!opening || op->containsPoint(split.x, split.y) || !fits) {
+        const int held[2] = {first->openingCount(), second->openingCount()};
+        const int placed = partOfOpening(old, i, split, cut, partLength, held);
+        if (placed < 0) {
             retireOpening(op, true);
             continue;
         }
+        CWallOpening* opening = CWallOpening::from(op);
+        CWall* part = placed == 0 ? first : second;
+        const double shift = placed == 0 ? 0.0 : cut;
+        const double s = old->openingBounds[2 * i + 1];
+        const double e = old->openingBounds[2 * i + 2];
         const int k = part->openingCount();
         part->openingBounds[2 * k + 1] = s - shift;
         part->openingBounds[2 * k + 2] = e - shift;
