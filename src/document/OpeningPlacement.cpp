@@ -48,16 +48,20 @@ bool isFrenchWindow(const QList<MaterialInfo>& items)
     return !items.isEmpty() && items.first().name.contains(QStringLiteral("落地窗"));
 }
 
-CWallOpening* place(CWall& wall, const Request& request, QString* error)
+CWallOpening* place(CWall& wall, const Request& request, QString* error, Refusal* refusal)
 {
-    const auto fail = [error](const QString& why) -> CWallOpening* {
+    if (refusal)
+        *refusal = Refusal::None;
+    const auto fail = [error, refusal](Refusal kind, const QString& why) -> CWallOpening* {
         if (error)
             *error = why;
+        if (refusal)
+            *refusal = kind;
         return nullptr;
     };
     DocumentLock lock;
     if (!g_house || !g_house->walls.contains(&wall))
-        return fail(QStringLiteral("the wall is not in the house"));
+        return fail(Refusal::NotInHouse, QStringLiteral("the wall is not in the house"));
     bool french = request.kind == Kind::Window && request.french;
     if (request.kind == Kind::Window && isFrenchWindow(request.items)) {
         french = true;
@@ -66,12 +70,12 @@ CWallOpening* place(CWall& wall, const Request& request, QString* error)
     }
     CWallOpening* opening = openingAt(wall, request, french);
     if (!opening)
-        return fail(QStringLiteral("no free span on the wall at (%1, %2)").arg(request.x).arg(request.y));
+        return fail(Refusal::NoRoom, QStringLiteral("no free span on the wall at (%1, %2)").arg(request.x).arg(request.y));
     if (!opening->loadModel(request.modelPath)) {
         // No hole without its door or window: the opening leaves the wall again.
         wall.removeOpening(opening, true);
         wall.buildMesh();
-        return fail(QStringLiteral("the model %1 did not read").arg(request.modelPath));
+        return fail(Refusal::ModelUnread, QStringLiteral("the model %1 did not read").arg(request.modelPath));
     }
     opening->setFilePath(request.modelPath);
     wall.buildMesh();

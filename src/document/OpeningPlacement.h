@@ -40,9 +40,18 @@ struct Request
     QList<MaterialInfo> items;
 };
 
+// Why place() set nothing.
+enum class Refusal {
+    None,
+    NotInHouse,   // the wall is not one of the house's
+    NoRoom,       // no free span at the point, or the wall holds all the openings it can
+    ModelUnread,  // the reader refused the model (and has told the user why)
+};
+
 // The new opening (owned by its wall), or null when the wall is not one of the house's, has
-// no free span at the point, or the model did not read (`error`, may be null, says which).
-CWallOpening* place(CWall& wall, const Request& request, QString* error = nullptr);
+// no free span at the point, or the model did not read. `refusal` (may be null) says which
+// and `error` (may be null) gives the details for the log.
+CWallOpening* place(CWall& wall, const Request& request, QString* error = nullptr, Refusal* refusal = nullptr);
 
 // An opening as a house file stores it, kept as it is.
 struct Stored

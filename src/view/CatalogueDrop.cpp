@@ -340,19 +340,23 @@ void CatalogueDrop::placeOpening(const QString& category, const QString& path)
     if (!editor || !tools || !g_house)
         return;
     const int wallIndex = editor->pickWall(m_dropPos, nullptr);
+    bool loadBearing = false;
     {
         DocumentLock lock;
-        if (wallIndex < 0 || wallIndex >= g_house->walls.size())
-            return;
-        if (g_house->walls[wallIndex] && g_house->walls[wallIndex]->isMainWall) {
-            m_view.showErrorInfo(tr("承重墙不能放置门窗"));
-            return;
-        }
+        loadBearing = wallIndex >= 0 && wallIndex < g_house->walls.size() && g_house->walls[wallIndex] &&
+                      g_house->walls[wallIndex]->isMainWall;
+    }
+    if (loadBearing) {
+        m_view.showErrorInfo(tr("承重墙不能放置门窗"));
+        return;
     }
     editor->setPlacingItem(CategoryBuildingElement, isDoorCategory(category) ? KindDoor : KindWindow, path);
     m_droppedItem.count = 1;
     m_droppedItem.area = 1.0;
-    m_lastPlaced = tools->openings().insertOpening(m_dropPos, false, {m_droppedItem});
+    QString whyNot;
+    m_lastPlaced = tools->openings().insertOpening(m_dropPos, false, {m_droppedItem}, &whyNot);
+    if (!m_lastPlaced && !whyNot.isEmpty())
+        m_view.showErrorInfo(whyNot);
 }
 
 void CatalogueDrop::placeFurniture(const QString& modelPath)

@@ -28,25 +28,38 @@ SurfaceMaterials::Outcome MaterialAtPoint::applyMaterialAt(QList<MaterialInfo>* 
                                       CHouseEditor::PickRooms | CHouseEditor::PickWalls);
 
     SurfaceLaying::Target target;
-    DocumentLock lock;
-    if (count >= 1 && names[1] == kRoomName && names[3] == kFloorName) {
-        target.kind = SurfaceLaying::Target::Floor;
-        target.room = names[2];
-    } else if (count >= 1 && names[1] == kRoomName) {
-        target.kind = SurfaceLaying::Target::RoomSide;
-        target.room = names[2];
-        target.edge = names[3];
-    } else if (count >= 1 && names[1] == kWallName) {
-        target.kind = SurfaceLaying::Target::WallSide;
-        target.wall = names[2];
-    }
-    if (const CWall* wall = SurfaceLaying::wallOf(target))
-        target.face = editor->getWallFaceRegion(wall, hit, nullptr);
+    SurfaceMaterials::Result result;
+    // What to tell the user, shown once the document is free again.
+    QString message;
+    {
+        DocumentLock lock;
+        if (count >= 1 && names[1] == kRoomName && names[3] == kFloorName) {
+            target.kind = SurfaceLaying::Target::Floor;
+            target.room = names[2];
+        } else if (count >= 1 && names[1] == kRoomName) {
+            target.kind = SurfaceLaying::Target::RoomSide;
+            target.room = names[2];
+            target.edge = names[3];
+        } else if (count >= 1 && names[1] == kWallName) {
+            target.kind = SurfaceLaying::Target::WallSide;
+            target.wall = names[2];
+        }
+        if (const CWall* wall = SurfaceLaying::wallOf(target))
+            target.face = editor->getWallFaceRegion(wall, hit, nullptr);
 
-    const SurfaceMaterials::Result result = SurfaceLaying::lay(target, *products, texture);
-    if (target.kind == SurfaceLaying::Target::Nothing && g_house->brushTextureId == 0)
-        m_view.showErrorInfo(QObject::tr("选择区域不是房间地板或者墙壁"));
-    if (result.outcome == SurfaceMaterials::Outcome::Refused)
-        m_view.showErrorInfo(result.message);
+        // A wall's top or end (all the plan view shows of a wall) has no side to cover.
+        const bool wallTopOrEnd = SurfaceLaying::wallOf(target) && target.face != 1 && target.face != 2;
+        result = SurfaceLaying::lay(target, *products, texture);
+        // With the brush armed a press that lays nothing is not a mistake: the brush waits.
+        const bool told = g_house->brushTextureId == 0;
+        if (result.outcome == SurfaceMaterials::Outcome::Refused)
+            message = result.message;
+        else if (target.kind == SurfaceLaying::Target::Nothing && told)
+            message = QObject::tr("选择区域不是房间地板或者墙壁");
+        else if (wallTopOrEnd && result.outcome == SurfaceMaterials::Outcome::NoSurface && told)
+            message = QObject::tr("墙体的顶面和端面不能铺设材质：请在三维视图中把材质拖到墙面上。");
+    }
+    if (!message.isEmpty())
+        m_view.showErrorInfo(message);
     return result.outcome;
 }

@@ -35,23 +35,27 @@ bool OpeningCopy::placeAt(QPoint pos)
     if (!editor || !tools)
         return false;
     const int wallIndex = editor->pickWall(pos, nullptr);
-    DocumentLock lock;
-    if (wallIndex < 0 || wallIndex >= g_house->walls.size()) {
-        m_pending = nullptr;
-        return false;
+    // What to tell the user, shown once the document is free again.
+    QString refusal;
+    bool placed = false;
+    {
+        DocumentLock lock;
+        if (wallIndex < 0 || wallIndex >= g_house->walls.size()) {
+            m_pending = nullptr;
+            return false;
+        }
+        const CWallOpening* model = CWallOpening::from(source);
+        if (g_house->walls[wallIndex] && g_house->walls[wallIndex]->isMainWall) {
+            refusal = QObject::tr("承重墙不能放置门窗");
+        } else if (g_house->selection && model) {
+            editor->setPlacingItem(CategoryBuildingElement, source->getKind() == KindDoor ? KindDoor : KindWindow,
+                                   model->getFilePath());
+            placed = tools->openings().insertOpening(pos, false, source->usageItems, &refusal) != nullptr;
+        }
     }
-    if (g_house->walls[wallIndex] && g_house->walls[wallIndex]->isMainWall) {
-        m_view.showErrorInfo(QObject::tr("承重墙不能放置门窗"));
-        return false;
-    }
-    if (!g_house->selection)
-        return false;
-    const CWallOpening* model = CWallOpening::from(source);
-    if (!model)
-        return false;
-    editor->setPlacingItem(CategoryBuildingElement, source->getKind() == KindDoor ? KindDoor : KindWindow,
-                           model->getFilePath());
-    if (!tools->openings().insertOpening(pos, false, source->usageItems))
+    if (!refusal.isEmpty())
+        m_view.showErrorInfo(refusal);
+    if (!placed)
         return false;
     m_pending = nullptr;
     return true;

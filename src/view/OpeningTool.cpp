@@ -60,12 +60,34 @@ bool COpeningTool::planPointOnWall(int wallIndex, const CVector3& hit, CPlanPoin
     return projectToWallAxis(q, wallIndex, hit);
 }
 
-CHomeObject* COpeningTool::insertOpening(QPoint pos, bool french, const QList<MaterialInfo>& items)
+QString COpeningTool::noWallText()
 {
+    return QObject::tr("门窗只能放在墙体上：请把门窗拖到一面墙上。");
+}
+
+QString COpeningTool::noRoomText()
+{
+    return QObject::tr("这里放不下门窗：门窗要和墙角、其他门窗隔开一段距离，一面墙最多放%1个门窗。请换一个位置。")
+        .arg(CWall::maxOpenings);
+}
+
+CHomeObject* COpeningTool::insertOpening(QPoint pos, bool french, const QList<MaterialInfo>& items,
+                                         QString* whyNot)
+{
+    if (whyNot)
+        whyNot->clear();
     CVector3 hit(0.0f, 0.0f, 0.0f);
     const int wallIndex = m_editor.pickWall(pos, &hit);
-    if (wallIndex < 0)
+    if (wallIndex < 0) {
+        // A door or window already there fills the wall's hole, where no wall is picked.
+        if (whyNot) {
+            CHouseEditor::PickNames names{};
+            const bool onOpening = m_editor.hitTest(pos.x(), pos.y(), names, nullptr,
+                                                    CHouseEditor::PickWindows | CHouseEditor::PickDoors) >= 4;
+            *whyNot = onOpening ? noRoomText() : noWallText();
+        }
         return nullptr;
+    }
     DocumentLock lock;
     CWall* wall = wallAt(wallIndex);
     CPlanPoint q;
@@ -86,9 +108,12 @@ CHomeObject* COpeningTool::insertOpening(QPoint pos, bool french, const QList<Ma
     request.french = french;
     request.items = items;
     QString error;
-    CWallOpening* opening = OpeningPlacement::place(*wall, request, &error);
+    OpeningPlacement::Refusal refusal = OpeningPlacement::Refusal::None;
+    CWallOpening* opening = OpeningPlacement::place(*wall, request, &error, &refusal);
     if (!opening)
         qInfo().noquote() << "no opening placed:" << error;
+    if (refusal == OpeningPlacement::Refusal::NoRoom && whyNot)
+        *whyNot = noRoomText();
     return opening;
 }
 

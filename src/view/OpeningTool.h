@@ -31,8 +31,15 @@ public:
     // window of the house's French-window size (a product named so sets that size). Null
     // when nothing was placed: no wall under pos, a sight line that misses the wall's axis,
     // no room on the wall, another kind, or a model that does not load (the opening is then
-    // taken out again: nothing is inserted or booked).
-    CHomeObject* insertOpening(QPoint pos, bool french, const QList<MaterialInfo>& items = {});
+    // taken out again: nothing is inserted or booked). `whyNot` (may be null) receives the
+    // text for the user when no wall is under pos or the wall has no room there; it stays
+    // empty otherwise (a model that does not load has been told of by its reader).
+    CHomeObject* insertOpening(QPoint pos, bool french, const QList<MaterialInfo>& items = {},
+                               QString* whyNot = nullptr);
+
+    // The user's texts for a door or window that was not set.
+    static QString noWallText();
+    static QString noRoomText();
 
     // The plan point on the axis of wall wallIndex that the user points at: the crossing
     // of the sight line (seen from above) from the hit point to the eye with the axis.

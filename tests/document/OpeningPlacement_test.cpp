@@ -101,15 +101,19 @@ TEST_F(OpeningPlacementTest, AnOpeningTakesTheFreeSpanAtThePointAndIsListedDrawn
         bool placed;
         double position;   // along the wall
         double halfWidth;
+        OpeningPlacement::Refusal refusal;  // why it was not placed
     };
     const QString french = QStringLiteral("铝合金落地窗");
+    constexpr auto None = OpeningPlacement::Refusal::None;
     const Case cases[] = {
-        {"a door in the middle of a wall", Kind::Door, 400, 200, QStringLiteral("木门"), true, true, 200.0, 70.0},
-        {"a door near the wall's start moves to keep its clearance", Kind::Door, 400, 30, QStringLiteral("木门"), true, true, 80.0, 70.0},
-        {"a door on a wall too short for it", Kind::Door, 150, 75, QStringLiteral("木门"), true, false, 0.0, 0.0},
-        {"a window of the usual width", Kind::Window, 400, 200, QStringLiteral("推拉窗"), true, true, 200.0, 60.0},
-        {"a French window is as wide as its product", Kind::Window, 400, 200, french, true, true, 200.0, 90.0},
-        {"a door whose model does not read", Kind::Door, 400, 200, QStringLiteral("木门"), false, false, 0.0, 0.0},
+        {"a door in the middle of a wall", Kind::Door, 400, 200, QStringLiteral("木门"), true, true, 200.0, 70.0, None},
+        {"a door near the wall's start moves to keep its clearance", Kind::Door, 400, 30, QStringLiteral("木门"), true, true, 80.0, 70.0, None},
+        {"a door on a wall too short for it", Kind::Door, 150, 75, QStringLiteral("木门"), true, false, 0.0, 0.0,
+         OpeningPlacement::Refusal::NoRoom},
+        {"a window of the usual width", Kind::Window, 400, 200, QStringLiteral("推拉窗"), true, true, 200.0, 60.0, None},
+        {"a French window is as wide as its product", Kind::Window, 400, 200, french, true, true, 200.0, 90.0, None},
+        {"a door whose model does not read", Kind::Door, 400, 200, QStringLiteral("木门"), false, false, 0.0, 0.0,
+         OpeningPlacement::Refusal::ModelUnread},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,9 +130,11 @@ TEST_F(OpeningPlacementTest, AnOpeningTakesTheFreeSpanAtThePointAndIsListedDrawn
         request.y = 0;
         request.items = ProductListing::onePiece(product(c.productName, 1800.0, 2400.0));
         QString error;
-        CWallOpening* opening = OpeningPlacement::place(*host, request, &error);
+        OpeningPlacement::Refusal refusal = OpeningPlacement::Refusal::NoRoom;
+        CWallOpening* opening = OpeningPlacement::place(*host, request, &error, &refusal);
 
         EXPECT_EQ(opening != nullptr, c.placed) << error.toStdString();
+        EXPECT_EQ(refusal, c.refusal);
         DocumentLock lock;
         if (!c.placed) {
             EXPECT_FALSE(error.isEmpty());
@@ -175,7 +181,9 @@ TEST_F(OpeningPlacementTest, AWallThatIsNotTheHousesOrAFullWallTakesNothing)
     request.modelPath = model;
     request.x = 200;
     request.items = ProductListing::onePiece(product(QStringLiteral("木门"), 900.0, 2100.0));
-    EXPECT_EQ(OpeningPlacement::place(stray, request), nullptr);
+    OpeningPlacement::Refusal refusal = OpeningPlacement::Refusal::None;
+    EXPECT_EQ(OpeningPlacement::place(stray, request, nullptr, &refusal), nullptr);
+    EXPECT_EQ(refusal, OpeningPlacement::Refusal::NotInHouse);
     EXPECT_EQ(stray.openingCount(), 0);
 
     // Ten doors fill a long wall; the eleventh is refused and books nothing.
@@ -185,7 +193,8 @@ TEST_F(OpeningPlacementTest, AWallThatIsNotTheHousesOrAFullWallTakesNothing)
         ASSERT_NE(OpeningPlacement::place(*host, request), nullptr) << i;
     }
     request.x = 10 * 200 + 200;
-    EXPECT_EQ(OpeningPlacement::place(*host, request), nullptr);
+    EXPECT_EQ(OpeningPlacement::place(*host, request, nullptr, &refusal), nullptr);
+    EXPECT_EQ(refusal, OpeningPlacement::Refusal::NoRoom);
     DocumentLock lock;
     EXPECT_EQ(host->openingCount(), CWall::maxOpenings);
     EXPECT_EQ(billCount(QStringLiteral("2100001")), CWall::maxOpenings);

@@ -309,12 +309,38 @@ TEST_F(CatalogueDropTest, ADoorDroppedOnALoadBearingWallIsRefusedWithTheBox)
     EXPECT_EQ(wall->openingCount(), 0);
     EXPECT_EQ(warnings, QStringList{QStringLiteral("承重墙不能放置门窗")});
     EXPECT_EQ(billCount(QStringLiteral("2100001")), 0);
-    // Beside the wall, on the floor: no wall under the point, nothing happens.
-    warnings.clear();
-    dropText(QStringLiteral("2100001"), QPoint(20, 590));
-    EXPECT_EQ(wall->openingCount(), 0);
-    EXPECT_TRUE(warnings.isEmpty());
-    EXPECT_TRUE(house->furniture.isEmpty());
+}
+
+TEST_F(CatalogueDropTest, ADoorThatFindsNoPlaceIsToldOfAndNothingIsBooked)
+{
+    CWall* wall = frontWall(false);
+    const QPoint onWall = toWidget(0.0, 150.0, 15.0);
+    dropText(QStringLiteral("2100001"), onWall);
+    ASSERT_EQ(wall->openingCount(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    const CHomeObject* first = wall->openingAt(0);
+
+    struct Case
+    {
+        const char* what;
+        QPoint at;
+        QString says;
+    };
+    const Case cases[] = {
+        {"beside the wall, on the floor", QPoint(20, 590), QStringLiteral("门窗只能放在墙体上")},
+        {"on the door already there", onWall, QStringLiteral("这里放不下门窗")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        warnings.clear();
+        dropText(QStringLiteral("2100001"), c.at);
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings.first().startsWith(c.says)) << warnings.first().toStdString();
+        EXPECT_EQ(wall->openingCount(), 1);
+        EXPECT_EQ(wall->openingAt(0), first);
+        EXPECT_EQ(billCount(QStringLiteral("2100001")), 1);
+        EXPECT_TRUE(house->furniture.isEmpty());
+    }
 }
 
 TEST_F(CatalogueDropTest, CancellingASlowDownloadLeavesNoFolderAndNoThread)
@@ -452,6 +478,18 @@ TEST_F(CatalogueDropTest, SurfaceMaterialsAreLaidOnTheWallUnderTheDropAndBooked)
     ASSERT_EQ(house->surfaceBill.items().size(), 1);
     EXPECT_EQ(house->surfaceBill.items().first().count, wall->tileCount[1]);
     EXPECT_DOUBLE_EQ(house->surfaceBill.items().first().area, wall->area);
+
+    // The plan view shows a wall's top, which has no side to cover: said, and nothing changes.
+    GroundSlabView::switchTo(0);
+    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
+    warnings.clear();
+    dropText(QStringLiteral("3200001"), toWidget(100.0, wall->getHeight(), 0.0));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().contains(QStringLiteral("请在三维视图中把材质拖到墙面上")))
+        << warnings.first().toStdString();
+    EXPECT_TRUE(wall->faceProducts[0].isEmpty());
+    EXPECT_EQ(wall->faceProducts[1].size(), 1);
+    EXPECT_EQ(house->surfaceBill.items().size(), 1);
 }
 
 TEST_F(CatalogueDropTest, ATemplateDroppedIsFetchedAndHandedOnForOpening)
@@ -515,8 +553,20 @@ TEST_F(CatalogueDropTest, TheDoorWindowPanelCopiesOntoTheNextWallPressedAndDelet
     EXPECT_TRUE(view->openingCopy().isPending());
     EXPECT_FALSE(view->floatPanels().wallPanel()->isVisible()) << "no wall panel while a copy is pending";
 
-    // On an ordinary wall the copy is set in, same model, booked once more.
+    // Between the door and the wall's end there is no room for another: said, and the copy
+    // stays pending.
     wall->setMainWall(false);
+    warnings.clear();
+    const QPoint tooNear = toWidget(-270.0, 100.0, 15.0);
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, tooNear);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, tooNear);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().startsWith(QStringLiteral("这里放不下门窗"))) << warnings.first().toStdString();
+    EXPECT_EQ(wall->openingCount(), 1);
+    EXPECT_TRUE(view->openingCopy().isPending());
+    EXPECT_EQ(billCount(QStringLiteral("2100001")), 1);
+
+    // On an ordinary wall the copy is set in, same model, booked once more.
     QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, right);
     QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, right);
     ASSERT_EQ(wall->openingCount(), 2);
