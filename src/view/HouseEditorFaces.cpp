@@ -133,7 +133,9 @@ CHouseEditor::DropPoint CHouseEditor::dropPointAt(QPoint pos, bool onCeiling)
     }
     PickNames names;
     CVector3 hit(0.0f, 0.0f, 0.0f);
-    const int count = hitTest(pos.x(), pos.y(), names, &hit, PickFloors | PickWalls);
+    // Doors and windows take part: they fill their wall's hole, and a pick of walls alone
+    // would look through them to the ground behind the wall.
+    const int count = hitTest(pos.x(), pos.y(), names, &hit, PickFloors | PickWalls | PickDoors | PickWindows);
     if (count <= 0)
         return drop;  // the sky: nothing to stand on
 
@@ -156,7 +158,9 @@ CHouseEditor::DropPoint CHouseEditor::dropPointAt(QPoint pos, bool onCeiling)
     DocumentLock lock;
     if (!g_house)
         return drop;
-    const bool wallHit = count >= 3 && names[0] == CategoryBuildingElement && names[1] == KindWall;
+    // A door or window stands for its wall (its names go on with the wall's index).
+    const bool wallHit = count >= 3 && names[0] == CategoryBuildingElement &&
+                         (names[1] == KindWall || names[1] == KindDoor || names[1] == KindWindow);
     if (!wallHit) {
         if (!g_house->groundFloor)
             return drop;

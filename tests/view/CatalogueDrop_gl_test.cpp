@@ -155,6 +155,22 @@ protected:
         return QPoint(int(wx), view->height() - int(wy));
     }
 
+    // A room of 600 x 400 with walls 30 thick: the inner faces at x = +-285 and z = +-185. The
+    // first wall is the far one (z = -200), seen from the usual cameras at positive z.
+    void room600x400()
+    {
+        const CPlanPoint corners[4] = {CPlanPoint(-300, -200), CPlanPoint(300, -200), CPlanPoint(300, 200),
+                                       CPlanPoint(-300, 200)};
+        for (int i = 0; i < 4; ++i) {
+            auto* wall = new CWall();
+            const CPlanPoint ends[2] = {corners[i], corners[(i + 1) % 4]};
+            wall->setEndPoints(ends, 2);
+            wall->buildMesh(0, 10000.0, 1000.0);
+            house->walls.append(wall);
+            g_sceneMan->addObject(wall);
+        }
+    }
+
     // A wall along plan x through the origin, facing the start camera with its face 2.
     CWall* frontWall(bool loadBearing)
     {
@@ -601,17 +617,7 @@ TEST_F(CatalogueDropTest, TheDoorWindowPanelCopiesOntoTheNextWallPressedAndDelet
 // side, and nowhere (with a box, nothing booked) where the cursor shows only the sky.
 TEST_F(CatalogueDropTest, FurnitureLandsOnTheFloorOrGroundUnderTheCursorOrAgainstTheWallFaceShown)
 {
-    // A room of 600 x 400 with walls 30 thick: the inner faces at x = +-285 and z = +-185.
-    const CPlanPoint corners[4] = {CPlanPoint(-300, -200), CPlanPoint(300, -200), CPlanPoint(300, 200),
-                                   CPlanPoint(-300, 200)};
-    for (int i = 0; i < 4; ++i) {
-        auto* wall = new CWall();
-        const CPlanPoint ends[2] = {corners[i], corners[(i + 1) % 4]};
-        wall->setEndPoints(ends, 2);
-        wall->buildMesh(0, 10000.0, 1000.0);
-        house->walls.append(wall);
-        g_sceneMan->addObject(wall);
-    }
+    room600x400();
     const double inner = 185.0, innerX = 285.0;
 
     enum class Lands { At, AgainstFarWall, AgainstLeftWall, AgainstNearWallOutside, Refused };
@@ -700,4 +706,28 @@ TEST_F(CatalogueDropTest, FurnitureLandsOnTheFloorOrGroundUnderTheCursorOrAgains
             EXPECT_LT(std::fabs(cz), inner);
         }
     }
+}
+
+TEST_F(CatalogueDropTest, FurnitureDroppedOnADoorStandsInTheRoomAgainstTheDoorsWall)
+{
+    room600x400();
+    const double inner = 185.0;
+    GroundSlabView::switchTo(1);
+    g_sceneMan->getCurrentCamera()->setLookAt(VECTOR3D(0.0f, 1500.0f, 700.0f), VECTOR3D(0.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
+    const QPoint onFarWall = toWidget(0.0, 100.0, -inner);
+    dropText(QStringLiteral("2100001"), onFarWall);
+    ASSERT_EQ(house->walls[0]->openingCount(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
+
+    // The door fills the hole: the sofa does not go through it to the ground behind the house.
+    warnings.clear();
+    dropText(QStringLiteral("2000001"), onFarWall);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(house->furniture.size(), 1);
+    CFurniture* piece = house->furniture.first();
+    const VECTOR3D centre = piece->boxCenter();
+    const double cz = piece->positionZ() + centre.z;
+    EXPECT_NEAR(cz - piece->boxDepth() / 2.0, -inner, 3.0);
+    EXPECT_LT(std::fabs(piece->positionX() + centre.x), 285.0);
 }
