@@ -2,6 +2,7 @@
 
 #include "Scene/DocumentLock.h"
 #include "Scene/House.h"
+#include "Scene/ObjectType.h"
 #include "document/SurfaceLaying.h"
 #include "view/GLWidget.h"
 #include "view/HouseEditor.h"
@@ -24,8 +25,12 @@ SurfaceMaterials::Outcome MaterialAtPoint::applyMaterialAt(QList<MaterialInfo>* 
         return SurfaceMaterials::Outcome::NoSurface;
     CHouseEditor::PickNames names{};
     CVector3 hit(0.f, 0.f, 0.f);
+    // Doors and windows take part: they fill their wall's hole, and a pick without them would
+    // look through a door to whatever lies behind it (another room's floor).
     const int count = editor->hitTest(point.x(), point.y(), names, &hit,
-                                      CHouseEditor::PickRooms | CHouseEditor::PickWalls);
+                                      CHouseEditor::PickRooms | CHouseEditor::PickWalls |
+                                          CHouseEditor::PickDoors | CHouseEditor::PickWindows);
+    const bool opening = count >= 1 && (names[1] == KindDoor || names[1] == KindWindow);
 
     SurfaceLaying::Target target;
     SurfaceMaterials::Result result;
@@ -54,6 +59,8 @@ SurfaceMaterials::Outcome MaterialAtPoint::applyMaterialAt(QList<MaterialInfo>* 
         const bool told = g_house->brushTextureId == 0;
         if (result.outcome == SurfaceMaterials::Outcome::Refused)
             message = result.message;
+        else if (opening && told)
+            message = QObject::tr("门窗上不能铺设材质：请把材质拖到地面或墙面上。");
         else if (target.kind == SurfaceLaying::Target::Nothing && told)
             message = QObject::tr("选择区域不是房间地板或者墙壁");
         else if (wallTopOrEnd && result.outcome == SurfaceMaterials::Outcome::NoSurface && told)

@@ -708,6 +708,29 @@ TEST_F(CatalogueDropTest, FurnitureLandsOnTheFloorOrGroundUnderTheCursorOrAgains
     }
 }
 
+TEST_F(CatalogueDropTest, AMaterialDroppedOnADoorIsToldOfAndLaidNowhere)
+{
+    room600x400();
+    GroundSlabView::switchTo(1);
+    g_sceneMan->getCurrentCamera()->setLookAt(VECTOR3D(0.0f, 1500.0f, 700.0f), VECTOR3D(0.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
+    const QPoint onFarWall = toWidget(0.0, 100.0, -185.0);
+    dropText(QStringLiteral("2100001"), onFarWall);
+    ASSERT_EQ(house->walls[0]->openingCount(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
+
+    // Not through the door to what lies behind it.
+    warnings.clear();
+    dropText(QStringLiteral("3200001"), onFarWall);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().startsWith(QStringLiteral("门窗上不能铺设材质"))) << warnings.first().toStdString();
+    for (const CWall* wall : house->walls) {
+        EXPECT_TRUE(wall->faceProducts[0].isEmpty());
+        EXPECT_TRUE(wall->faceProducts[1].isEmpty());
+    }
+    EXPECT_TRUE(house->surfaceBill.items().isEmpty());
+}
+
 TEST_F(CatalogueDropTest, FurnitureDroppedOnADoorStandsInTheRoomAgainstTheDoorsWall)
 {
     room600x400();
