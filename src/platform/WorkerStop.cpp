@@ -10,6 +10,8 @@ bool stopWorker(QThread* worker, const QObject* receiver, const std::function<vo
     QObject::disconnect(worker, nullptr, receiver, nullptr);
     if (askToStop)
         askToStop();
+    // A worker blocked outside its event loop (a request it waits for in place) looks for this.
+    worker->requestInterruption();
     worker->quit();
     worker->wait();
     worker->deleteLater();

@@ -7,7 +7,8 @@ class QThread;
 // Stops a worker thread that reports to `receiver` through queued signals, in the one order
 // that leaves nothing behind: the worker is disconnected from the receiver first (no report
 // emitted from then on reaches it), then asked to stop (`askToStop`, the worker's own request,
-// may be empty), its event loop is told to quit, the thread is waited for, and the object is
+// may be empty, and QThread::requestInterruption, which a worker waiting in place for a reply
+// heeds), its event loop is told to quit, the thread is waited for, and the object is
 // deleted later, after the reports it queued before the disconnection have been handed out
 // (a receiver that must ignore those compares sender() with its current worker).
 //

@@ -3,12 +3,16 @@
 
 #include "catalogue/Download.h"
 #include "catalogue/SizeProbe.h"
+#include "platform/WorkerStop.h"
 
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+#include <QThread>
+
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -281,6 +285,34 @@ TEST_F(DownloadTest, SilentServiceRunsIntoTheTimeOut)
     ASSERT_TRUE(finished.wait(60000));
     EXPECT_EQ(failed.count(), 1);
     EXPECT_FALSE(part.isRunning());
+}
+
+TEST_F(DownloadTest, AWorkerStoppedWhileItsSizeProbeWaitsOnASilentServiceEndsWithoutTheTimeOut)
+{
+    addProduct(QStringLiteral("1234567"), 1000);
+    CatalogueService::Faults faults;
+    // Held for ten minutes, as long as the probe's own time-out: were the stop not heeded, the
+    // test would hang until the test runner ends it.
+    faults.headDelayMs = 600000;
+    service->setFaults(faults);
+
+    std::atomic<qint64> size{-1};
+    const QUrl url(packageUrl(QStringLiteral("1234567")));
+    QThread* worker = QThread::create([&size, url] { size = SizeProbe::getFileSize(url, 600000); });
+    worker->start();
+    // The probe is in flight: its HEAD has reached the service, which holds the answer.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            for (const auto& r : service->requests())
+                if (r.method == "HEAD")
+                    return true;
+            return false;
+        },
+        15000));
+    QObject receiver;
+    ASSERT_TRUE(stopWorker(worker, &receiver));
+    EXPECT_EQ(size.load(), 0) << "a stopped probe knows no size";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(DownloadTest, PartsReportTheirProductNumberAndKindOnceEvenWhenTheConnectionFails)
