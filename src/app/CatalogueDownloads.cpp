@@ -67,6 +67,7 @@ bool CatalogueDownloads::downloadMissing(const QStringList& productIds)
 {
     m_idsToDownload = productIds;
     m_failedIds.clear();
+    m_serviceUnreached = false;
     m_missingDownloadDone = false;
     const qint64 total = m_idsToDownload.size();
     if (total == 0)
@@ -109,8 +110,11 @@ void CatalogueDownloads::oneModelDownloaded()
         return;   // a report that a cancel overtook
     const qint64 total = worker->total();
     const qint64 handled = worker->startedCount();
-    if (!worker->foundOnServer() && handled >= 1 && handled <= m_idsToDownload.size())
+    if (!worker->foundOnServer() && handled >= 1 && handled <= m_idsToDownload.size()) {
         m_failedIds.append(m_idsToDownload.at(int(handled - 1)));
+        if (!worker->serviceReached())
+            m_serviceUnreached = true;
+    }
 
     if (handled < total && handled < m_idsToDownload.size()) {
         const QString next = m_idsToDownload.at(int(handled));
@@ -131,10 +135,11 @@ void CatalogueDownloads::oneModelDownloaded()
         for (const QString& id : m_failedIds)
             text += id + QStringLiteral("\n");
         PromptBox box;
-        box.title = tr("网络模型文件不存在");
+        box.title = m_serviceUnreached ? tr("无法连接产品库") : tr("网络模型文件不存在");
         // The title alone is lost where a desktop shows no title bar: the text says what the
-        // numbers are.
-        box.text = tr("产品目录中没有以下产品的模型，这些物体未放入户型：");
+        // numbers are. A service that gave no answer is not a catalogue without the models.
+        box.text = m_serviceUnreached ? tr("无法连接产品库服务，以下产品的模型未能下载，这些物体未放入户型：")
+                                      : tr("产品目录中没有以下产品的模型，这些物体未放入户型：");
         box.informativeText = text;
         box.buttons = {{tr("确定"), PromptBox::AcceptRole}};
         box.defaultButton = 0;

@@ -62,6 +62,8 @@ private:
     QWidget& m_window;
     QStringList m_idsToDownload;
     QStringList m_failedIds;
+    // A product of m_failedIds failed because the catalogue service gave no answer.
+    bool m_serviceUnreached = false;
     bool m_missingDownloadDone = false;
     ModelMissingDownload* m_missingDownload = nullptr;  // the download road's worker, while it runs
     ModelInfoSync* m_modelInfoSync = nullptr;           // the update road's worker, while it runs

@@ -126,14 +126,18 @@ void DownloadControl::downloadJson()
 {
     phase = 1;
     const QUrl url(CatalogueSettings::productDetailUrl() + productId);
-    const qint64 size = SizeProbe::getFileSize(url);
+    const SizeProbe::Answer answer = SizeProbe::probe(url);
+    const qint64 size = answer.size;
     if (isCanceled())
         return;
     if (size == 0) {
-        // The service has no such product: leave no empty folder behind.
+        // No such product, or no answer: leave no empty folder behind.
         if (createdFolder)
             QDir().rmdir(folderPath);
-        emit ModelNotExist();
+        if (answer.reached)
+            emit ModelNotExist();
+        else
+            fail(SizeProbe::unreachableText(answer.error));
         return;
     }
     startTransfer(url, jsonPath, size, false);
@@ -222,11 +226,15 @@ void DownloadControl::downloadPackage()
     phase = 2;
     const QUrl url(CatalogueSettings::modelFileUrl() + productId + extQuery);
     zipPath = folderPath + QLatin1Char('/') + productId + QStringLiteral(".zip");
-    const qint64 size = SizeProbe::getFileSize(url);
+    const SizeProbe::Answer answer = SizeProbe::probe(url);
+    const qint64 size = answer.size;
     if (isCanceled())
         return;
     if (size == 0) {
-        emit ModelNotExist();
+        if (answer.reached)
+            emit ModelNotExist();
+        else
+            fail(SizeProbe::unreachableText(answer.error));
         return;
     }
     partsDone = 0;

@@ -59,11 +59,15 @@ void HouseTmplDownload::downloadTemplate()
         emit DownloadError(QStringLiteral("户型编号无效：%1").arg(templateId.left(40)));
         return;
     }
-    const qint64 size = SizeProbe::getFileSize(QUrl(url));
+    const SizeProbe::Answer answer = SizeProbe::probe(QUrl(url));
+    const qint64 size = answer.size;
     if (stopped.load())
         return;
     if (size == 0) {
-        emit HouseTmplNotExist();
+        if (answer.reached)
+            emit HouseTmplNotExist();
+        else
+            emit DownloadError(SizeProbe::unreachableText(answer.error));
         return;
     }
     if (!QDir().mkpath(templateDir)) {

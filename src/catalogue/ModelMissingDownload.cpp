@@ -64,6 +64,7 @@ void ModelMissingDownload::begin(const QString& id)
 {
     productId = id;
     exists.store(true);
+    reached.store(true);
     errorText.clear();
     if (!ModelFolder::isProductNumber(id)) {
         started.fetch_add(1);
@@ -84,9 +85,15 @@ void ModelMissingDownload::downloadJson(const QString& id)
 {
     started.fetch_add(1);
     const QUrl url(CatalogueSettings::productDetailUrl() + id);
-    const qint64 size = SizeProbe::getFileSize(url);
+    const SizeProbe::Answer answer = SizeProbe::probe(url);
+    const qint64 size = answer.size;
     if (size == 0) {
         exists.store(false);
+        if (!answer.reached) {
+            reached.store(false);
+            if (errorText.isEmpty())
+                errorText = SizeProbe::unreachableText(answer.error);
+        }
         return;
     }
     if (canceled.load())
@@ -127,9 +134,15 @@ void ModelMissingDownload::downloadJson(const QString& id)
 void ModelMissingDownload::downloadPackage(const QString& id)
 {
     const QUrl url(CatalogueSettings::modelFileUrl() + id);
-    const qint64 size = SizeProbe::getFileSize(url);
+    const SizeProbe::Answer answer = SizeProbe::probe(url);
+    const qint64 size = answer.size;
     if (size == 0 || canceled.load()) {
         exists.store(false);
+        if (size == 0 && !answer.reached && !canceled.load()) {
+            reached.store(false);
+            if (errorText.isEmpty())
+                errorText = SizeProbe::unreachableText(answer.error);
+        }
         packagePending = false;
         transferEnded();
         return;

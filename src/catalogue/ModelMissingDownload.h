@@ -37,6 +37,9 @@ public:
     qint64 startedCount() const { return started.load(); }
     // False when the product just reported was not on the service or could not be fetched.
     bool foundOnServer() const { return exists.load(); }
+    // False when the last product was not found because the service gave no answer (not
+    // because it has no such product).
+    bool serviceReached() const { return reached.load(); }
     // No transfer starts afterwards; running ones are stopped.
     void setCanceled();
 
@@ -72,6 +75,7 @@ private:
     std::atomic<bool> canceled{false};
     RunCompletion runCompletion;
     std::atomic<bool> exists{true};
+    std::atomic<bool> reached{true};
 
     QPointer<PackageTransfer> jsonTransfer;
     QPointer<PackageTransfer> packageTransfer;

@@ -127,6 +127,21 @@ TEST_F(CatalogueDownloadsTest, TheMissingModelsAreFetchedInTurnAndTheAbsentListe
     }
 }
 
+TEST_F(CatalogueDownloadsTest, AServiceThatGivesNoAnswerIsNotCalledACatalogueWithoutTheModels)
+{
+    CatalogueService::Faults failing;
+    failing.headStatus = 503;
+    service->setFaults(failing);
+    const QStringList ids{QStringLiteral("2000001"), QStringLiteral("2100001")};
+    EXPECT_TRUE(roads->downloadMissing(ids));
+    EXPECT_EQ(roads->failedProductIds(), ids);
+    EXPECT_FALSE(fetched(QStringLiteral("2000001")));
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("无法连接产品库"));
+    EXPECT_TRUE(prompter.boxes[0].text.startsWith(QStringLiteral("无法连接产品库服务"))) << prompter.boxes[0].text.toStdString();
+    EXPECT_EQ(prompter.boxes[0].informativeText, ids.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
 TEST_F(CatalogueDownloadsTest, ClosingTheProgressWindowStopsTheRoadWithoutABox)
 {
     // The service holds every answer: the download is under way when the user closes the window.

@@ -144,7 +144,7 @@ TEST_F(DownloadTest, SinglePartAsksForTheWholeFileAndTakesAWholeAnswer)
     }
 }
 
-TEST_F(DownloadTest, SizeProbeCountsOnlyASuccessfulAnswerWithALength)
+TEST_F(DownloadTest, SizeProbeCountsOnlyASuccessfulAnswerWithALengthAndTellsANoAnswerApart)
 {
     addProduct(QStringLiteral("1234567"), 1000);
     struct Case
@@ -155,12 +155,13 @@ TEST_F(DownloadTest, SizeProbeCountsOnlyASuccessfulAnswerWithALength)
         int delayMs;
         const char* id;
         qint64 expected;
+        bool reached;   // an answer that says the product is not there, or no answer at all
     } cases[] = {
-        {"correct", CatalogueService::Length::Correct, 0, 0, "1234567", 1000},
-        {"no length header", CatalogueService::Length::Missing, 0, 0, "1234567", 0},
-        {"error page with a length", CatalogueService::Length::Correct, 500, 0, "1234567", 0},
-        {"missing product", CatalogueService::Length::Correct, 0, 0, "1111111", 0},
-        {"silent past the time-out", CatalogueService::Length::Correct, 0, 3000, "1234567", 0},
+        {"correct", CatalogueService::Length::Correct, 0, 0, "1234567", 1000, true},
+        {"no length header", CatalogueService::Length::Missing, 0, 0, "1234567", 0, true},
+        {"error page with a length", CatalogueService::Length::Correct, 500, 0, "1234567", 0, false},
+        {"missing product", CatalogueService::Length::Correct, 0, 0, "1111111", 0, true},
+        {"silent past the time-out", CatalogueService::Length::Correct, 0, 3000, "1234567", 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,12 +170,18 @@ TEST_F(DownloadTest, SizeProbeCountsOnlyASuccessfulAnswerWithALength)
         faults.headStatus = c.status;
         faults.headDelayMs = c.delayMs;
         service->setFaults(faults);
-        EXPECT_EQ(SizeProbe::getFileSize(QUrl(packageUrl(QString::fromLatin1(c.id))), 300), c.expected);
+        const SizeProbe::Answer answer = SizeProbe::probe(QUrl(packageUrl(QString::fromLatin1(c.id))), 300);
+        EXPECT_EQ(answer.size, c.expected);
+        EXPECT_EQ(answer.reached, c.reached);
+        EXPECT_EQ(answer.error.isEmpty(), c.reached) << answer.error.toStdString();
     }
 
     // Nobody listening.
     const QString closed = QStringLiteral("http://127.0.0.1:1/ProductDetail.aspx?id=1234567");
-    EXPECT_EQ(SizeProbe::getFileSize(QUrl(closed), 2000), 0);
+    const SizeProbe::Answer refused = SizeProbe::probe(QUrl(closed), 2000);
+    EXPECT_EQ(refused.size, 0);
+    EXPECT_FALSE(refused.reached);
+    EXPECT_TRUE(SizeProbe::unreachableText(refused.error).startsWith(QStringLiteral("无法连接产品库服务")));
 }
 
 TEST_F(DownloadTest, LyingServiceMakesTheTransferFailWithoutCorruptingTheFile)

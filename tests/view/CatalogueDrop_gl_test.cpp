@@ -448,6 +448,25 @@ TEST_F(CatalogueDropTest, AnUnknownNumberGivesTheBoxAndFreesTheWorker)
     EXPECT_FALSE(QFileInfo::exists(modelDir + QStringLiteral("9999999")));
 }
 
+TEST_F(CatalogueDropTest, ACatalogueServiceThatGivesNoAnswerIsToldApartFromAMissingProduct)
+{
+    // A failing service (as one that is down or silent): not "the file does not exist".
+    CatalogueService::Faults failing;
+    failing.headStatus = 503;
+    service->setFaults(failing);
+    for (const QString& id : {QStringLiteral("2000002"), SampleCatalogue::templateId()}) {
+        SCOPED_TRACE(id.toStdString());
+        prompter.texts.clear();
+        dropText(id, QPoint(400, 300));
+        ASSERT_EQ(prompter.texts.size(), 1);
+        EXPECT_TRUE(prompter.texts.first().startsWith(QStringLiteral("无法连接产品库服务")))
+            << prompter.texts.first().toStdString();
+        EXPECT_FALSE(view->catalogueDrop().hasWorker());
+    }
+    EXPECT_FALSE(QFileInfo::exists(modelDir + QStringLiteral("2000002")));
+    EXPECT_TRUE(house->furniture.isEmpty());
+}
+
 TEST_F(CatalogueDropTest, TextsThatAreNotNumbersStartNothing)
 {
     for (const QString& text : {QStringLiteral("12a"), QString(), QStringLiteral("１２３４５６７")}) {
