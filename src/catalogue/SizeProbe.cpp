@@ -10,6 +10,28 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+namespace {
+
+// The user's words for why no answer came.
+QString reasonOf(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QCoreApplication::translate("SizeProbe", "连接被拒绝");
+    case QNetworkReply::HostNotFoundError:
+        return QCoreApplication::translate("SizeProbe", "找不到服务器");
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return QCoreApplication::translate("SizeProbe", "服务器没有应答");
+    case QNetworkReply::RemoteHostClosedError:
+        return QCoreApplication::translate("SizeProbe", "服务器断开了连接");
+    default:
+        return QCoreApplication::translate("SizeProbe", "网络错误 %1").arg(int(error));
+    }
+}
+
+} // namespace
+
 SizeProbe::Answer SizeProbe::probe(const QUrl& url, int timeoutMs)
 {
     qDebug() << "Getting the file size...";
@@ -35,7 +57,8 @@ SizeProbe::Answer SizeProbe::probe(const QUrl& url, int timeoutMs)
         qDebug() << "The size probe failed:" << status << reply->errorString();
     }
     if (!answer.reached)
-        answer.error = status >= 500 ? QStringLiteral("HTTP %1").arg(status) : reply->errorString();
+        answer.error = status >= 500 ? QCoreApplication::translate("SizeProbe", "服务器出错，HTTP %1").arg(status)
+                                     : reasonOf(reply->error());
     delete reply;
 
     qDebug() << "The file size is:" << answer.size << (answer.reached ? "" : "(the service was not reached)");

@@ -20,7 +20,7 @@ public:
         qint64 size = 0;
         // False when no answer came, or a server error (5xx).
         bool reached = false;
-        // Why the service was not reached, for the user (the network layer's words).
+        // Why the service was not reached, in the user's words.
         QString error;
     };
 
