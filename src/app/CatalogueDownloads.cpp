@@ -135,10 +135,10 @@ void CatalogueDownloads::oneModelDownloaded()
         for (const QString& id : m_failedIds)
             text += id + QStringLiteral("\n");
         PromptBox box;
-        box.title = m_serviceUnreached ? tr("无法连接产品库") : tr("网络模型文件不存在");
+        box.title = m_serviceUnreached ? tr("无法连接产品目录服务") : tr("网络模型文件不存在");
         // The title alone is lost where a desktop shows no title bar: the text says what the
         // numbers are. A service that gave no answer is not a catalogue without the models.
-        box.text = m_serviceUnreached ? tr("无法连接产品库服务，以下产品的模型未能下载，这些物体未放入户型：")
+        box.text = m_serviceUnreached ? tr("无法连接产品目录服务，以下产品的模型未能下载，这些物体未放入户型：")
                                       : tr("产品目录中没有以下产品的模型，这些物体未放入户型：");
         box.informativeText = text;
         box.buttons = {{tr("确定"), PromptBox::AcceptRole}};

@@ -67,5 +67,5 @@ SizeProbe::Answer SizeProbe::probe(const QUrl& url, int timeoutMs)
 
 QString SizeProbe::unreachableText(const QString& error)
 {
-    return QCoreApplication::translate("SizeProbe", "无法连接产品库服务（%1），请检查网络后再试。").arg(error);
+    return QCoreApplication::translate("SizeProbe", "无法连接产品目录服务（%1），请检查网络后再试。").arg(error);
 }

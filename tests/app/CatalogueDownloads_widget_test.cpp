@@ -137,8 +137,8 @@ TEST_F(CatalogueDownloadsTest, AServiceThatGivesNoAnswerIsNotCalledACatalogueWit
     EXPECT_EQ(roads->failedProductIds(), ids);
     EXPECT_FALSE(fetched(QStringLiteral("2000001")));
     ASSERT_EQ(prompter.boxes.size(), 1);
-    EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("无法连接产品库"));
-    EXPECT_TRUE(prompter.boxes[0].text.startsWith(QStringLiteral("无法连接产品库服务"))) << prompter.boxes[0].text.toStdString();
+    EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("无法连接产品目录服务"));
+    EXPECT_TRUE(prompter.boxes[0].text.startsWith(QStringLiteral("无法连接产品目录服务"))) << prompter.boxes[0].text.toStdString();
     EXPECT_EQ(prompter.boxes[0].informativeText, ids.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 

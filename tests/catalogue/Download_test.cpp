@@ -181,7 +181,7 @@ TEST_F(DownloadTest, SizeProbeCountsOnlyASuccessfulAnswerWithALengthAndTellsANoA
     const SizeProbe::Answer refused = SizeProbe::probe(QUrl(closed), 2000);
     EXPECT_EQ(refused.size, 0);
     EXPECT_FALSE(refused.reached);
-    EXPECT_EQ(SizeProbe::unreachableText(refused.error), QStringLiteral("无法连接产品库服务（连接被拒绝），请检查网络后再试。"));
+    EXPECT_EQ(SizeProbe::unreachableText(refused.error), QStringLiteral("无法连接产品目录服务（连接被拒绝），请检查网络后再试。"));
 }
 
 TEST_F(DownloadTest, LyingServiceMakesTheTransferFailWithoutCorruptingTheFile)

@@ -459,7 +459,7 @@ TEST_F(CatalogueDropTest, ACatalogueServiceThatGivesNoAnswerIsToldApartFromAMiss
         prompter.texts.clear();
         dropText(id, QPoint(400, 300));
         ASSERT_EQ(prompter.texts.size(), 1);
-        EXPECT_TRUE(prompter.texts.first().startsWith(QStringLiteral("无法连接产品库服务")))
+        EXPECT_TRUE(prompter.texts.first().startsWith(QStringLiteral("无法连接产品目录服务")))
             << prompter.texts.first().toStdString();
         EXPECT_FALSE(view->catalogueDrop().hasWorker());
     }
