@@ -4,6 +4,7 @@
 #include "app/CatalogueDownloads.h"
 
 #include "catalogue/ModelInfoSync.h"
+#include "catalogue/SizeProbe.h"
 #include "catalogue/ModelMissingDownload.h"
 #include "catalogue/ModelUpdateMap.h"
 #include "platform/Prompter.h"
@@ -195,6 +196,14 @@ void CatalogueDownloads::updateCheckDone()
     }
     qDebug() << "modelInfoSyncDialog init...";
 
+    const QString notReached = m_modelInfoSync->notReachedReason();
+    if (!notReached.isEmpty()) {
+        // Not "nothing to update": the service could not be asked.
+        g_modelUpdateMap.clear();
+        Prompter::inform(nullptr, tr("模型更新"), SizeProbe::unreachableText(notReached), tr("确定"));
+        stopModelUpdate();
+        return;
+    }
     if (g_modelUpdateMap.isEmpty()) {
         Prompter::inform(nullptr, tr("模型更新"), tr("没有需要更新的模型"), tr("确定"));
         // Nothing to do: the worker is stopped rather than left idle until the program ends.

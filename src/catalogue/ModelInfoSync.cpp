@@ -75,12 +75,14 @@ bool ModelInfoSync::scan()
         return false;
     const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
-        if (stopped.load())
+        if (stopped.load() || !notReachedReason().isEmpty())
             break;
         if (!ModelFolder::isProductFolderName(entry.fileName()) || !entry.isDir() || entry.isSymLink())
             continue;
         if (checkJson(entry))
             g_modelUpdateMap.insert(entry.fileName(), 0);
+        if (!notReachedReason().isEmpty())
+            break;
         if (checkZip(entry)) {
             packagesFound.fetch_add(1);
             g_modelUpdateMap.insert(entry.fileName(), g_modelUpdateMap.contains(entry.fileName()) ? 2 : 1);
@@ -94,7 +96,13 @@ bool ModelInfoSync::outOfDate(const QString& path, const QUrl& url)
     const QFileInfo file(path);
     if (!file.exists())
         return true;
-    const QDateTime serviceDate = lastModified(url);
+    QString whyNotReached;
+    const QDateTime serviceDate = lastModified(url, &whyNotReached);
+    if (!whyNotReached.isEmpty()) {
+        QMutexLocker lock(&reasonMutex);
+        notReached = whyNotReached;
+        return false;
+    }
     // No usable date: the local file counts as current.
     if (!serviceDate.isValid())
         return false;
@@ -119,7 +127,7 @@ bool ModelInfoSync::checkZip(const QFileInfo& folder)
                      QUrl(CatalogueSettings::modelFileUrl() + productId));
 }
 
-QDateTime ModelInfoSync::lastModified(const QUrl& url)
+QDateTime ModelInfoSync::lastModified(const QUrl& url, QString* whyNotReached)
 {
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
@@ -129,9 +137,17 @@ QDateTime ModelInfoSync::lastModified(const QUrl& url)
     QString value;
     if (reply->isFinished() && reply->hasRawHeader("Last-Modified"))
         value = QString::fromLatin1(reply->rawHeader("Last-Modified")).trimmed();
+    if (whyNotReached)
+        *whyNotReached = SizeProbe::reached(*reply) ? QString() : SizeProbe::reasonNotReached(*reply);
     delete reply;
     // Read as local time.
     return QDateTime::fromString(value, QStringLiteral("yyyy/MM/dd hh:mm:ss"));
+}
+
+QString ModelInfoSync::notReachedReason() const
+{
+    QMutexLocker lock(&reasonMutex);
+    return notReached;
 }
 
 void ModelInfoSync::report()

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QMutex>
 #include <QPointer>
 #include <QString>
 #include <QThread>
@@ -46,8 +47,14 @@ public:
     void downloadZip(const QString& id);
 
     // The service's "Last-Modified" ("yyyy/MM/dd hh:mm:ss", local time) of `url`; invalid when
-    // the header is missing or in another form. Blocks the calling thread in a local loop.
-    static QDateTime lastModified(const QUrl& url);
+    // the header is missing or in another form, or when no answer came (`whyNotReached`, may
+    // be null, then says why, in the user's words). Blocks the calling thread in a local loop.
+    static QDateTime lastModified(const QUrl& url, QString* whyNotReached = nullptr);
+
+    // Empty unless the scan found the service not answering: why, in the user's words. The
+    // scan then stops (every later question would wait as long) and nothing is listed for
+    // update. Read once InitUpdateDialog has arrived.
+    QString notReachedReason() const;
 
 signals:
     void InitUpdateDialog();
@@ -91,4 +98,6 @@ private:
     bool jsonPending = false;
     bool zipPending = false;
     QString errorText;
+    mutable QMutex reasonMutex;
+    QString notReached;   // under reasonMutex
 };

@@ -45,9 +45,8 @@ SizeProbe::Answer SizeProbe::probe(const QUrl& url, int timeoutMs)
     waitForReply(reply);
 
     Answer answer;
-    const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int status = statusValue.toInt();
-    answer.reached = statusValue.isValid() && status > 0 && status < 500;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    answer.reached = reached(*reply);
     if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
         bool ok = false;
         const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
@@ -57,12 +56,25 @@ SizeProbe::Answer SizeProbe::probe(const QUrl& url, int timeoutMs)
         qDebug() << "The size probe failed:" << status << reply->errorString();
     }
     if (!answer.reached)
-        answer.error = status >= 500 ? QCoreApplication::translate("SizeProbe", "服务器出错，HTTP %1").arg(status)
-                                     : reasonOf(reply->error());
+        answer.error = reasonNotReached(*reply);
     delete reply;
 
     qDebug() << "The file size is:" << answer.size << (answer.reached ? "" : "(the service was not reached)");
     return answer;
+}
+
+bool SizeProbe::reached(const QNetworkReply& reply)
+{
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return status.isValid() && status.toInt() > 0 && status.toInt() < 500;
+}
+
+QString SizeProbe::reasonNotReached(const QNetworkReply& reply)
+{
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 500)
+        return QCoreApplication::translate("SizeProbe", "服务器出错，HTTP %1").arg(status);
+    return reasonOf(reply.error());
 }
 
 QString SizeProbe::unreachableText(const QString& error)

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QtGlobal>
 
+class QNetworkReply;
 class QUrl;
 
 // The size probe every catalogue worker runs before a transfer: a HEAD request that
@@ -31,4 +32,9 @@ public:
 
     // The user's text for a service that was not reached.
     static QString unreachableText(const QString& error);
+
+    // Of a finished reply: whether the service answered (an HTTP status below 500), and if
+    // not, why, in the user's words. Shared by every HEAD a worker asks.
+    static bool reached(const QNetworkReply& reply);
+    static QString reasonNotReached(const QNetworkReply& reply);
 };

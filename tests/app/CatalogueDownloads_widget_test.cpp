@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -160,6 +161,42 @@ TEST_F(CatalogueDownloadsTest, ClosingTheProgressWindowStopsTheRoadWithoutABox)
     EXPECT_FALSE(fetched(QStringLiteral("2200001")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(roads->progressDialog(), nullptr);
+}
+
+TEST_F(CatalogueDownloadsTest, AnUpdateThatGetsNoAnswerSaysSoRatherThanThatNothingIsStale)
+{
+    // One product, its files fresher than the service's: current when the service answers.
+    const QString product = work.filePath(QStringLiteral("model/2000001"));
+    ASSERT_TRUE(QDir().mkpath(product));
+    for (const char* suffix : {".json", ".zip"}) {
+        QFile file(product + QStringLiteral("/2000001") + QLatin1String(suffix));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{}");
+    }
+    struct Case
+    {
+        const char* what;
+        int headStatus;
+        QString says;
+    };
+    const Case cases[] = {
+        {"the service answers", 0, QStringLiteral("没有需要更新的模型")},
+        {"the service fails", 503, QStringLiteral("无法连接产品目录服务（服务器出错，HTTP 503），请检查网络后再试。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CatalogueService::Faults faults;
+        faults.headStatus = c.headStatus;
+        service->setFaults(faults);
+        prompter.boxes.clear();
+        roads->updateModelFolder();
+        ASSERT_EQ(prompter.boxes.size(), 1u);
+        EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("模型更新"));
+        EXPECT_EQ(prompter.boxes[0].text, c.says);
+        EXPECT_FALSE(roads->updateRunning());
+        EXPECT_TRUE(g_modelUpdateMap.isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(CatalogueDownloadsTest, AnUpdateWithNothingStaleSaysSoAndLeavesNoWorker)

@@ -187,7 +187,11 @@ TEST_F(ModelInfoSyncTest, ServiceDateIsLocalTimeAndStoppingSilencesTheReport)
     serveProduct(QStringLiteral("5000031"), "{}", "package");
     EXPECT_EQ(ModelInfoSync::lastModified(QUrl(descriptionUrl(QStringLiteral("5000031")))), kServiceDate);
     EXPECT_EQ(kServiceDate.timeSpec(), Qt::LocalTime);
-    EXPECT_FALSE(ModelInfoSync::lastModified(QUrl(descriptionUrl(QStringLiteral("5999999")))).isValid());
+    QString whyNotReached = QStringLiteral("unset");
+    EXPECT_FALSE(ModelInfoSync::lastModified(QUrl(descriptionUrl(QStringLiteral("5999999"))), &whyNotReached).isValid());
+    EXPECT_TRUE(whyNotReached.isEmpty()) << "a product the service lacks is an answer";
+    EXPECT_FALSE(ModelInfoSync::lastModified(QUrl(QStringLiteral("http://127.0.0.1:1/x")), &whyNotReached).isValid());
+    EXPECT_EQ(whyNotReached, QStringLiteral("连接被拒绝"));
 
     // Stopped while the scan waits for the service: no report, nothing fetched.
     product(QStringLiteral("5000031"), kServiceDate.addYears(-1), kServiceDate.addYears(-1));
