@@ -83,6 +83,15 @@ void DownloadControl::cancelDownload(const QFileInfo& entry)
     }
 }
 
+void DownloadControl::notFound(const SizeProbe::Answer& answer)
+{
+    // A service that gave no answer has not said the product is missing.
+    if (answer.reached)
+        emit ModelNotExist();
+    else
+        fail(SizeProbe::unreachableText(answer.error));
+}
+
 void DownloadControl::fail(const QString& message)
 {
     qWarning().noquote() << "product download failed:" << message;
@@ -134,10 +143,7 @@ void DownloadControl::downloadJson()
         // No such product, or no answer: leave no empty folder behind.
         if (createdFolder)
             QDir().rmdir(folderPath);
-        if (answer.reached)
-            emit ModelNotExist();
-        else
-            fail(SizeProbe::unreachableText(answer.error));
+        notFound(answer);
         return;
     }
     startTransfer(url, jsonPath, size, false);
@@ -231,10 +237,7 @@ void DownloadControl::downloadPackage()
     if (isCanceled())
         return;
     if (size == 0) {
-        if (answer.reached)
-            emit ModelNotExist();
-        else
-            fail(SizeProbe::unreachableText(answer.error));
+        notFound(answer);
         return;
     }
     partsDone = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include "catalogue/SizeProbe.h"
 #include "platform/RunCompletion.h"
 #include "records/MaterialInfo.h"
 
@@ -70,6 +71,8 @@ private:
     bool unzipPackage();
     void moveExtractedFiles(const QFileInfo& entry);
     void fail(const QString& message);
+    // A size probe that found nothing: the product is missing, or the service was not reached.
+    void notFound(const SizeProbe::Answer& answer);
     void startTransfer(const QUrl& url, const QString& path, qint64 size, bool split);
     bool isCanceled() const { return canceled.load(); }
 

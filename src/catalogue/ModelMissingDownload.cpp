@@ -88,12 +88,7 @@ void ModelMissingDownload::downloadJson(const QString& id)
     const SizeProbe::Answer answer = SizeProbe::probe(url);
     const qint64 size = answer.size;
     if (size == 0) {
-        exists.store(false);
-        if (!answer.reached) {
-            reached.store(false);
-            if (errorText.isEmpty())
-                errorText = SizeProbe::unreachableText(answer.error);
-        }
+        notFound(answer);
         return;
     }
     if (canceled.load())
@@ -131,18 +126,27 @@ void ModelMissingDownload::downloadJson(const QString& id)
     }
 }
 
+void ModelMissingDownload::notFound(const SizeProbe::Answer& answer)
+{
+    exists.store(false);
+    if (answer.reached)
+        return;
+    // A service that gave no answer has not said the product is missing.
+    reached.store(false);
+    if (errorText.isEmpty())
+        errorText = SizeProbe::unreachableText(answer.error);
+}
+
 void ModelMissingDownload::downloadPackage(const QString& id)
 {
     const QUrl url(CatalogueSettings::modelFileUrl() + id);
     const SizeProbe::Answer answer = SizeProbe::probe(url);
     const qint64 size = answer.size;
     if (size == 0 || canceled.load()) {
-        exists.store(false);
-        if (size == 0 && !answer.reached && !canceled.load()) {
-            reached.store(false);
-            if (errorText.isEmpty())
-                errorText = SizeProbe::unreachableText(answer.error);
-        }
+        if (canceled.load())
+            exists.store(false);
+        else
+            notFound(answer);
         packagePending = false;
         transferEnded();
         return;

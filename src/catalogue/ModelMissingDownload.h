@@ -1,4 +1,5 @@
 #pragma once
+#include "catalogue/SizeProbe.h"
 #include "platform/RunCompletion.h"
 
 #include <QList>
@@ -61,6 +62,8 @@ protected:
 private:
     void begin(const QString& id);
     void downloadJson(const QString& id);
+    // A size probe that found nothing: the product is missing, or the service was not reached.
+    void notFound(const SizeProbe::Answer& answer);
     void downloadPackage(const QString& id);
     void unzipPackage(const QString& id);
     void transferEnded();

@@ -80,12 +80,8 @@ CHomeObject* COpeningTool::insertOpening(QPoint pos, bool french, const QList<Ma
     const int wallIndex = m_editor.pickWall(pos, &hit);
     if (wallIndex < 0) {
         // A door or window already there fills the wall's hole, where no wall is picked.
-        if (whyNot) {
-            CHouseEditor::PickNames names{};
-            const bool onOpening = m_editor.hitTest(pos.x(), pos.y(), names, nullptr,
-                                                    CHouseEditor::PickWindows | CHouseEditor::PickDoors) >= 4;
-            *whyNot = onOpening ? noRoomText() : noWallText();
-        }
+        if (whyNot)
+            *whyNot = openingUnder(pos, nullptr, nullptr, nullptr) ? noRoomText() : noWallText();
         return nullptr;
     }
     DocumentLock lock;
@@ -117,21 +113,34 @@ CHomeObject* COpeningTool::insertOpening(QPoint pos, bool french, const QList<Ma
     return opening;
 }
 
-bool COpeningTool::isSelectedOpeningUnder(QPoint pos, CVector3* point)
+bool COpeningTool::openingUnder(QPoint pos, int* wallIndex, int* openingIndex, CVector3* point)
 {
-    if (!g_house || !g_house->selection)
-        return false;
-    CHouseEditor::PickNames names;
+    CHouseEditor::PickNames names{};
     CVector3 hit(0.0f, 0.0f, 0.0f);
     const int count = m_editor.hitTest(pos.x(), pos.y(), names, &hit,
                                        CHouseEditor::PickWindows | CHouseEditor::PickDoors);
     if (count < 4 || names[0] != CategoryBuildingElement)
         return false;
+    if (wallIndex)
+        *wallIndex = names[2];
+    if (openingIndex)
+        *openingIndex = names[3];
     if (point)
         *point = hit;
+    return true;
+}
+
+bool COpeningTool::isSelectedOpeningUnder(QPoint pos, CVector3* point)
+{
+    if (!g_house || !g_house->selection)
+        return false;
+    int wallIndex = -1;
+    int openingIndex = -1;
+    if (!openingUnder(pos, &wallIndex, &openingIndex, point))
+        return false;
     DocumentLock lock;
-    const CWall* wall = wallAt(names[2]);
-    return wall && g_house->selection && wall->openingAt(names[3]) == g_house->selection;
+    const CWall* wall = wallAt(wallIndex);
+    return wall && g_house->selection && wall->openingAt(openingIndex) == g_house->selection;
 }
 
 bool COpeningTool::drag(int x, int y)

@@ -54,6 +54,9 @@ public:
     bool drag(int x, int y) override;
 
 private:
+    // Whether a door or window is nearest under pos; its wall's index, its index in that wall
+    // and the 3D point under the cursor go to the pointers that are not null.
+    bool openingUnder(QPoint pos, int* wallIndex, int* openingIndex, CVector3* point);
     // The plan point of a wall hit: rounded in the plan view, on the wall's axis otherwise.
     bool planPointOnWall(int wallIndex, const CVector3& hit, CPlanPoint* q) const;
     void dragOpening(CHomeObject* opening, int x, int y);
