@@ -15,6 +15,7 @@
 #include "dxf/DXFReader.h"
 #include "models/C3DSExporter.h"
 #include "models/COBJExporter.h"
+#include "platform/PictureFile.h"
 #include "platform/Prompter.h"
 #include "platform/WarningBox.h"
 #include "view/GLWidget.h"
@@ -38,20 +39,18 @@
 
 namespace {
 
-void informSaved(bool saved)
+// The failure box says why below its text: a person who cannot save wants to know what to change.
+void informNotSaved(const QString& why)
 {
-    if (saved)
-        Prompter::inform(nullptr, QObject::tr("保存完成"), QObject::tr("保存成功"), QObject::tr("确定"));
-    else
-        Prompter::inform(nullptr, QObject::tr("保存失败"), QObject::tr("未能保存"), QObject::tr("确定"));
+    Prompter::inform(nullptr, QObject::tr("保存失败"), QObject::tr("未能保存"), QObject::tr("确定"), why);
 }
 
 // A model export goes into a folder named after the file (room.3ds becomes room/room.3ds), not
 // where the name was typed: the success box says where the file is.
-void informModelSaved(bool saved, const QString& written)
+void informModelSaved(bool saved, const QString& written, const QString& why)
 {
     if (!saved) {
-        informSaved(false);
+        informNotSaved(why);
         return;
     }
     Prompter::inform(nullptr, QObject::tr("保存完成"), QObject::tr("保存成功"), QObject::tr("确定"),
@@ -92,7 +91,13 @@ void MainWindow::ExportRendScene()
         return;   // cancelled: nothing was asked to be saved
     frameGrab = grabView(mainView->glWidget());
     // The typed suffix names the format, whatever the filter offered.
-    informSaved(!frameGrab.isNull() && frameGrab.save(fileName));
+    QString why;
+    if (frameGrab.isNull())
+        why = tr("无法取得三维视图的画面。");
+    else if (PictureFile::save(frameGrab.toImage(), fileName, &why))
+        Prompter::inform(nullptr, tr("保存完成"), tr("保存成功"), tr("确定"));
+    if (!why.isEmpty())
+        informNotSaved(tr("%1\n%2").arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()), why));
 }
 
 void MainWindow::ExportModels()
@@ -112,24 +117,26 @@ void MainWindow::ExportModels()
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == QLatin1String("obj")) {
         bool saved = false;
-        QString written;
+        QString written, why;
         {
             DocumentLock lock;
             COBJExporter exporter(fileName);
             saved = exporter.exportScene(g_sceneMan->objects()) && exporter.writeMtl(g_sceneMan->objects());
             written = exporter.objPath();
+            why = exporter.errorString();
         }
-        informModelSaved(saved, written);
+        informModelSaved(saved, written, why);
     } else if (suffix == QLatin1String("3ds")) {
         bool saved = false;
-        QString written;
+        QString written, why;
         {
             DocumentLock lock;
             C3DSExporter exporter(fileName);
             saved = exporter.exportScene(g_sceneMan->objects(), g_sceneMan->getLights());
             written = exporter.filePath();
+            why = exporter.errorString();
         }
-        informModelSaved(saved, written);
+        informModelSaved(saved, written, why);
     } else {
         // Never silently nothing: the person is told which names export.
         Prompter::inform(this, tr("导出失败"),

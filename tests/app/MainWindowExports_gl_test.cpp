@@ -326,7 +326,14 @@ TEST_F(WindowExports, ModelExportGoesByTheTypedSuffixAndReadsBackInAssimp)
         QString answer;          // empty: the dialog is cancelled
         QStringList written;     // below the working folder
         QString boxTitle;        // empty: no box
+        QString why = {};        // a failure's reason, below its text
     };
+    // A file where the export's folder would go.
+    ASSERT_TRUE(QDir().mkpath(work(QStringLiteral("Export"))));
+    {
+        QFile blocker(work(QStringLiteral("Export/taken")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
     const Case cases[] = {
         {"obj", QStringLiteral("Export/room.obj"), {QStringLiteral("Export/room/room.obj"), QStringLiteral("Export/room/room.mtl")},
          QStringLiteral("保存完成")},
@@ -338,6 +345,11 @@ TEST_F(WindowExports, ModelExportGoesByTheTypedSuffixAndReadsBackInAssimp)
         // refused aloud, never silently.
         {"another suffix", QStringLiteral("Export/plain.txt"), {}, QStringLiteral("导出失败")},
         {"cancelled", QString(), {}, QString()},
+        // A failure says why: here the folder named after the file cannot be made.
+        {"a file in the way", QStringLiteral("Export/taken.obj"), {}, QStringLiteral("保存失败"),
+         QStringLiteral("无法创建文件夹：") + work(QStringLiteral("Export/taken"))},
+        {"a file in the way of a 3DS model", QStringLiteral("Export/taken.3ds"), {}, QStringLiteral("保存失败"),
+         QStringLiteral("无法创建文件夹：") + work(QStringLiteral("Export/taken"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -360,7 +372,10 @@ TEST_F(WindowExports, ModelExportGoesByTheTypedSuffixAndReadsBackInAssimp)
         } else {
             ASSERT_EQ(prompter.boxes.size(), 1u);
             EXPECT_EQ(prompter.boxes[0].title, c.boxTitle);
-            if (c.written.isEmpty()) {
+            if (!c.why.isEmpty()) {
+                EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("未能保存"));
+                EXPECT_EQ(prompter.boxes[0].informativeText, c.why);
+            } else if (c.written.isEmpty()) {
                 EXPECT_TRUE(prompter.boxes[0].text.contains(QStringLiteral(".obj 或 .3ds")))
                     << prompter.boxes[0].text.toStdString();
             } else {
@@ -418,13 +433,19 @@ TEST_F(WindowExports, PictureExportSavesTheViewInTheTypedFormatWithoutAlpha)
     {
         const char* what;
         QString answer;
-        QByteArray format;   // empty: nothing is written and no box shown
+        QByteArray format;   // empty: nothing is written
+        QString why = {};    // the failure's reason, below the box's text
     };
     const Case cases[] = {
         {"png", QStringLiteral("view.png"), "png"},
         {"bmp", QStringLiteral("view.BMP"), "bmp"},
         {"jpg", QStringLiteral("photo.jpg"), "jpeg"},
         {"cancelled", QString(), QByteArray()},
+        // Failures say where and why.
+        {"a folder that is not there", QStringLiteral("gone/view.png"), QByteArray(),
+         QStringLiteral("保存的文件夹不存在。")},
+        {"a suffix that names no picture", QStringLiteral("view.txt"), QByteArray(),
+         QStringLiteral("不能保存为“.txt”格式的图片：请用 .bmp、.png 或 .jpg 结尾的文件名。")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -436,6 +457,14 @@ TEST_F(WindowExports, PictureExportSavesTheViewInTheTypedFormatWithoutAlpha)
         ASSERT_EQ(prompter.questions.size(), 1u);
         EXPECT_EQ(prompter.questions[0].caption, QStringLiteral("保存渲染场景"));
         EXPECT_EQ(prompter.questions[0].folder, QStringLiteral("."));
+        if (!c.why.isEmpty()) {
+            ASSERT_EQ(boxTitles(), QStringList{QStringLiteral("保存失败")});
+            EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("未能保存"));
+            EXPECT_EQ(prompter.boxes[0].informativeText,
+                      QFileInfo(work(c.answer)).absoluteFilePath() + QLatin1Char('\n') + c.why);
+            EXPECT_FALSE(QFileInfo::exists(work(c.answer)));
+            continue;
+        }
         if (c.format.isEmpty()) {
             EXPECT_TRUE(prompter.boxes.empty()) << boxTitles().join(',').toStdString();
             continue;
