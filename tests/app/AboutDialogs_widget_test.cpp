@@ -77,6 +77,14 @@ TEST(AboutSoftware, TheBoxHasItsPartsWhereTheyBelong)
     EXPECT_TRUE(about.textEdit()->toPlainText().startsWith(QStringLiteral("Tessaly虚拟装修软件V2.0(3110)")))
         << about.textEdit()->toPlainText().toStdString();
     EXPECT_FALSE(about.textEdit()->isEnabled());
+    // Taking no input does not grey the text out: it reads dark on the dialog.
+    about.show();
+    const QImage text = about.textEdit()->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < text.height(); ++y)
+        for (int x = 0; x < text.width(); ++x)
+            darkest = std::min(darkest, qGray(text.pixel(x, y)));
+    EXPECT_LT(darkest, 80);
     EXPECT_EQ(about.userProButton()->text(), QStringLiteral("查看用户协议"));
     EXPECT_EQ(about.okButton()->text(), QStringLiteral("确定"));
     EXPECT_EQ(about.linkButton()->text(), AboutSoftware::makerHomeUrl());
