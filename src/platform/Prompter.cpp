@@ -16,7 +16,7 @@ public:
     {
         QMessageBox message(box.parent);
         message.setIcon(messageIcon(box.icon));
-        message.setWindowTitle(box.title);
+        message.setWindowTitle(box.title.isEmpty() ? QStringLiteral("Tessaly") : box.title);
         message.setText(box.text);
         message.setInformativeText(box.informativeText);
         QList<QPushButton*> buttons;

@@ -15,6 +15,8 @@ struct PromptBox
         Role role = AcceptRole;
     };
 
+    // Empty: the box is titled with the program's name (a window manager would otherwise show
+    // the name of the executable).
     QString title;
     QString text;
     QString informativeText;

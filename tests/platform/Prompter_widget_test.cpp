@@ -82,6 +82,21 @@ TEST(Prompter, TheProgramsPrompterShowsAMessageBoxWithTheDescribedButtons)
     EXPECT_EQ(seenIcon, QMessageBox::Information);
 }
 
+TEST(Prompter, ABoxWithoutATitleIsTitledWithTheProgramsName)
+{
+    // As the save question: a window manager would show the executable's name, "tessaly".
+    PromptBox box;
+    box.text = QStringLiteral("文档非空，需要保存信息吗？");
+    box.buttons = {{QStringLiteral("取消"), PromptBox::RejectRole}};
+    QString seenTitle;
+    whenModalShows([&](QWidget* modal) {
+        seenTitle = modal->windowTitle();
+        static_cast<QMessageBox*>(modal)->buttons().first()->click();
+    });
+    EXPECT_EQ(Prompter::current().ask(box), 0);
+    EXPECT_EQ(seenTitle, QStringLiteral("Tessaly"));
+}
+
 TEST(Prompter, FileRequestsGoToTheFileDialogOrToTheInstalledPrompter)
 {
     QTemporaryDir folder;
