@@ -19,11 +19,9 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QScreen>
 #include <QSplitter>
 #include <QSplitterHandle>
 
@@ -49,6 +47,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     catalogPanel = new LeftFrame(mainView);
     viewHints = new ViewDirectionsFrame(mainView);
     rightPanel = new RightWidget(mainView);
+    mainView->installEventFilter(this);
 
     createTopBar();
 
@@ -166,30 +165,38 @@ bool MainWindow::askSaveChoice()
     }
 }
 
-int MainWindow::desktopWidth()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->virtualGeometry().width() : 0;
-}
-
 void MainWindow::placeViewHints()
 {
     if (!viewHints || !mainView)
         return;
-    const int h = mainView->geometry().height();
-    const int x = desktopWidth() - (viewHints->isExpanded() ? 350 : 15);
-    viewHints->setGeometry(x, h - 65, 350, 65);
+    // At the main view's own bottom right: a window narrower than the desktop (not maximised)
+    // would otherwise carry the strip past the view's edge, out of sight.
+    const int x = mainView->width() - (viewHints->isExpanded() ? 350 : 15);
+    viewHints->setGeometry(x, mainView->height() - 65, 350, 65);
+}
+
+void MainWindow::placeOverlays()
+{
+    if (!mainView)
+        return;
+    if (rightPanel)
+        rightPanel->setGeometry(mainView->width() - 200, 0, 200, mainView->height());
+    placeViewHints();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The panels laid over the main view follow the view's own size. The window's resize
+    // comes before the splitter has given the view its new size, so placing them only then
+    // would use the view's size before the change.
+    if (watched == mainView && event->type() == QEvent::Resize)
+        placeOverlays();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
-    if (mainView) {
-        const QRect view = mainView->geometry();
-        if (rightPanel)
-            rightPanel->setGeometry(view.width() - 200, 0, 200, view.height());
-        if (viewHints)
-            viewHints->setGeometry(desktopWidth() - 15, view.height() - 65, 350, 65);
-    }
+    placeOverlays();
     QMainWindow::resizeEvent(event);
     updateWindowTitle();
 }

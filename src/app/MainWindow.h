@@ -158,6 +158,7 @@ private slots:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 public:
@@ -236,8 +237,9 @@ private:
     static void setButtonPicture(QPushButton* button, const QString& stem, const char* thirdState);
     QPushButton* makeTopBarButton(const QString& stem, const QSize& size, bool checkable);
     // The width of the whole desktop, by which the hints strip is placed.
-    static int desktopWidth();
     void placeViewHints();
+    // The right panel and the hints strip, at the main view's right edge.
+    void placeOverlays();
     void closeQuotation();
 
     double dxfExtents[4] = {0.0, 0.0, 0.0, 0.0};
