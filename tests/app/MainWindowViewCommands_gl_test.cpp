@@ -589,16 +589,18 @@ TEST_F(ViewCommandsTest, TheCatalogueTabSlidesThePanelOutAndBackIn)
     // running animations, not on the clock, which a busy machine may stop past their end.
     EXPECT_EQ(slideMs(catalogue), 300) << "the panel did not slide";
     EXPECT_EQ(slideMs(tab), 300) << "the tab did not slide";
-    QTRY_COMPARE_WITH_TIMEOUT(catalogue->x(), -panelStart.width(), 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(tab->x(), 0, 30000);
+    // (QTRY_COMPARE would return from the test silently on a time-out under GoogleTest.)
+    EXPECT_TRUE(QTest::qWaitFor([&] { return catalogue->x() == -panelStart.width() && tab->x() == 0; }, 30000))
+        << "panel at " << catalogue->x() << ", tab at " << tab->x();
     EXPECT_EQ(catalogue->y(), panelStart.y());
     EXPECT_EQ(tab->y(), tabStart.y());
 
     QTest::mouseClick(tab, Qt::LeftButton);
     EXPECT_EQ(slideMs(catalogue), 300) << "the panel did not slide back";
-    QTRY_COMPARE_WITH_TIMEOUT(catalogue->geometry(), QRect(0, panelStart.y(), panelStart.width(), panelStart.height()),
-                              30000);
-    QTRY_COMPARE_WITH_TIMEOUT(tab->x(), panelStart.width(), 30000);
+    const QRect panelBack(0, panelStart.y(), panelStart.width(), panelStart.height());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return catalogue->geometry() == panelBack && tab->x() == panelStart.width(); }, 30000))
+        << "panel at " << catalogue->x() << ", tab at " << tab->x();
 }
 
 TEST_F(ViewCommandsTest, HelpOpensTheHelpPageAsAFileUrlOrSaysItIsMissing)

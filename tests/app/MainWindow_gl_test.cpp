@@ -11,6 +11,7 @@
 #include "platform/Prompter.h"
 #include "support/ChineseTexts.h"
 #include "view/GLWidget.h"
+#include "view/MainViewWidget3.h"
 #include "view/ViewDirectionsFrame.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -223,8 +225,11 @@ TEST_F(MainWindowTest, BDrawsWallsAndNeverDeletes)
     QPushButton* drawWall = topBarButton(QStringLiteral("qiangtigouzao"));
     QPushButton* erase = topBarButton(QStringLiteral("shanchu"));
     ASSERT_TRUE(drawWall && erase);
+    // Shortcuts reach only the active window.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_B);
-    QTRY_VERIFY_WITH_TIMEOUT(drawWall->isChecked(), 30000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drawWall->isChecked(); }, 30000));
     EXPECT_FALSE(erase->isChecked());
 }
 
@@ -242,6 +247,32 @@ TEST_F(MainWindowTest, LayoutAfterConstruction)
     EXPECT_EQ(window->catalogueFrame()->pos(), QPoint(0, 31));
     EXPECT_EQ(window->viewHintsFrame()->size(), QSize(350, 65));
     EXPECT_EQ(window->styleSheet(), QStringLiteral("QMainWindow{min-width:1000px;min-height:700px}"));
+}
+
+TEST_F(MainWindowTest, TheHintsStripStaysAtTheViewsBottomRightAsTheWindowChanges)
+{
+    showWindow();
+    const QWidget* view = window->mainViewWidget();
+    ViewDirectionsFrame* hints = window->viewHintsFrame();
+    // Collapsed, 15 px of it inside the view's right edge, 65 px above its bottom; expanded,
+    // all of it.
+    const auto expectAtBottomRight = [&](const char* when) {
+        SCOPED_TRACE(when);
+        QCoreApplication::processEvents();
+        const int inside = hints->isExpanded() ? 350 : 15;
+        EXPECT_EQ(hints->geometry(), QRect(view->width() - inside, view->height() - 65, 350, 65));
+    };
+    expectAtBottomRight("shown");
+    window->showNormal();
+    window->resize(1100, 760);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(1100, 760); }, 30000));
+    expectAtBottomRight("a window narrower than the screen");
+    QTest::mousePress(hints->textBrowser()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_TRUE(hints->isExpanded());
+    expectAtBottomRight("expanded");
+    window->resize(1300, 900);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(1300, 900); }, 30000));
+    expectAtBottomRight("expanded, the window larger");
 }
 
 TEST_F(MainWindowTest, TheTitleIsTheNameBlanksAndTheHouseName)
