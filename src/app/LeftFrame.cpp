@@ -16,6 +16,8 @@
 #include <QWebEngineSettings>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kPanelWidth = 385;
@@ -56,6 +58,7 @@ LeftFrame::LeftFrame(QWidget* parent) : QFrame(parent)
     const int desktopHeight = screen ? screen->virtualGeometry().height() : 0;
     setMinimumSize(minimumSizeFor(desktopHeight));
     resize(minimumSize());
+    m_usualHeight = minimumHeight();
 
     setLayout(layout);
     m_view->show();
@@ -102,6 +105,19 @@ QString LeftFrame::unreachablePage(const QUrl& catalogue)
 QSize LeftFrame::minimumSizeFor(int desktopHeight)
 {
     return QSize(kPanelWidth, desktopHeight > 800 ? 860 : 600);
+}
+
+void LeftFrame::fitHeight(int available)
+{
+    const int height = std::clamp(available, 0, m_usualHeight);
+    if (height == this->height() && height == minimumHeight())
+        return;
+    setMinimumHeight(height);
+    resize(width(), height);
+    // With room, the page keeps its 880 px in the scroll area; in a shorter panel it is as
+    // tall as the area shows, so that it scrolls its own content to the end.
+    const int shown = height - 2 * m_scroll->frameWidth();
+    m_view->resize(kPanelWidth, height < m_usualHeight ? std::max(shown, 0) : kViewHeight);
 }
 
 bool LeftFrame::eventFilter(QObject* watched, QEvent* event)

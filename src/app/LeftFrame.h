@@ -10,7 +10,8 @@ class WebView;
 // The web catalogue panel at the left of the main view: the catalogue site's product page
 // (the catalogue home address of CatalogueSettings) in a web view inside a scroll area. The
 // user drags products and house templates from it onto the 3D view. 385 px wide; its
-// minimum height is 860 px, 600 on a desktop of 800 px or less.
+// usual height is 860 px, 600 on a desktop of 800 px or less, and less in a view too short
+// for that (fitHeight).
 class LeftFrame : public QFrame
 {
     Q_OBJECT
@@ -21,6 +22,12 @@ public:
 
     // The frame's minimum size for a desktop of the given height.
     static QSize minimumSizeFor(int desktopHeight);
+
+    // Fits the panel into the `available` px below its top in the main view: its usual height
+    // when there is room, else all there is, the page then as tall as what the panel shows.
+    // A panel taller than its view would hide the last products and the house templates
+    // below the view's edge, out of reach.
+    void fitHeight(int available);
 
     WebView* webView() const { return m_view; }
     WebPage* webPage() const { return m_page; }
@@ -45,4 +52,5 @@ private:
     WebPage* m_page = nullptr;
     WebView* m_view = nullptr;
     QScrollArea* m_scroll = nullptr;
+    int m_usualHeight = 0;
 };

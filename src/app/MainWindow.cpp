@@ -25,6 +25,8 @@
 #include <QSplitter>
 #include <QSplitterHandle>
 
+#include <algorithm>
+
 QString MainWindow::productName()
 {
     return tr("Tessaly");
@@ -181,6 +183,8 @@ void MainWindow::placeOverlays()
         return;
     if (rightPanel)
         rightPanel->setGeometry(mainView->width() - 200, 0, 200, mainView->height());
+    if (catalogPanel)
+        catalogPanel->fitHeight(mainView->height() - std::max(catalogPanel->y(), 0));
     placeViewHints();
 }
 

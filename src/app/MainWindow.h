@@ -238,7 +238,8 @@ private:
     QPushButton* makeTopBarButton(const QString& stem, const QSize& size, bool checkable);
     // The width of the whole desktop, by which the hints strip is placed.
     void placeViewHints();
-    // The right panel and the hints strip, at the main view's right edge.
+    // The panels over the main view: the right panel and the hints strip at its right edge,
+    // the catalogue panel no taller than the view.
     void placeOverlays();
     void closeQuotation();
 

@@ -116,6 +116,45 @@ TEST_F(LeftFrameTest, ShowsTheServicesCataloguePageWithDraggableProducts)
     EXPECT_TRUE(painted) << "the page did not paint";
 }
 
+TEST_F(LeftFrameTest, APanelInAShortViewShowsTheCatalogueDownToItsLastTemplate)
+{
+    showLoaded();
+    const int usual = frame->height();
+    // With room, the usual sizes.
+    frame->fitHeight(usual + 200);
+    EXPECT_EQ(frame->height(), usual);
+    EXPECT_EQ(frame->webView()->size(), QSize(385, 880));
+
+    // In a short view the panel is no taller than the view, and the page no taller than
+    // what the panel shows.
+    frame->fitHeight(420);
+    EXPECT_EQ(frame->height(), 420);
+    QCoreApplication::processEvents();
+    const int shown = frame->scrollArea()->viewport()->height();
+    EXPECT_LE(frame->webView()->height(), shown);
+    EXPECT_GT(frame->webView()->height(), 0);
+    const int pageHeight = frame->webView()->height();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runScript(QStringLiteral("window.innerHeight")).toInt() == pageHeight; },
+                                60000))
+        << "the page kept its old height";
+    // Scrolled to its end, the page shows its last card, a house template, whole.
+    const QVariantList last = runScript(QStringLiteral(
+        "window.scrollTo(0, document.documentElement.scrollHeight);"
+        "const items = document.querySelectorAll('.item[draggable=true]');"
+        "const item = items[items.length - 1];"
+        "[item.dataset.number, item.getBoundingClientRect().top, item.getBoundingClientRect().bottom]"))
+                                  .toList();
+    ASSERT_EQ(last.size(), 3);
+    EXPECT_LE(last[0].toString().size(), 6) << "not a house template: " << last[0].toString().toStdString();
+    EXPECT_GE(last[1].toDouble(), 0.0);
+    EXPECT_LE(last[2].toDouble(), double(pageHeight));
+
+    // Room again: the usual sizes again.
+    frame->fitHeight(usual + 200);
+    EXPECT_EQ(frame->height(), usual);
+    EXPECT_EQ(frame->webView()->size(), QSize(385, 880));
+}
+
 TEST_F(LeftFrameTest, OutsideLinksFromSubFramesGoToTheBrowserAndTheRestStayInThePage)
 {
     RecordingUrlOpener browser;

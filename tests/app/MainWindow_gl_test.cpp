@@ -267,6 +267,10 @@ TEST_F(MainWindowTest, TheHintsStripStaysAtTheViewsBottomRightAsTheWindowChanges
     window->resize(1100, 760);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(1100, 760); }, 30000));
     expectAtBottomRight("a window narrower than the screen");
+    // The catalogue panel ends inside the shorter view: nothing of it is out of reach.
+    const QRect catalogue = window->catalogueFrame()->geometry();
+    EXPECT_EQ(catalogue.top(), 31);
+    EXPECT_EQ(catalogue.bottom(), view->height() - 1);
     QTest::mousePress(hints->textBrowser()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     ASSERT_TRUE(hints->isExpanded());
     expectAtBottomRight("expanded");
