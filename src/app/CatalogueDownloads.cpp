@@ -7,6 +7,7 @@
 #include "catalogue/SizeProbe.h"
 #include "catalogue/ModelMissingDownload.h"
 #include "catalogue/ModelUpdateMap.h"
+#include "platform/ProgramName.h"
 #include "platform/Prompter.h"
 #include "platform/WorkerStop.h"
 #include "view/DownloadProgressDialog.h"
@@ -175,6 +176,7 @@ void CatalogueDownloads::updateModelFolder()
     QPointer<QProgressDialog> busy =
         new QProgressDialog(tr("检查模型更新"), QString(), 0, 0, &m_window, Qt::Dialog | Qt::WindowCloseButtonHint);
     m_updateCheckDialog = busy;
+    busy->setWindowTitle(ProgramName::text());
     busy->setCancelButton(nullptr);
     connect(busy, &QProgressDialog::canceled, this, &CatalogueDownloads::stopModelUpdate);
 

@@ -8,6 +8,7 @@
 #include "housefile/HouseXml.h"
 #include "housefile/WALLLoaderThread.h"
 #include "housefile/XMLLoaderThread.h"
+#include "platform/ProgramName.h"
 #include "view/GLWidget.h"
 
 #include <QApplication>
@@ -128,6 +129,7 @@ void HouseOpening::loadUnderBusyDialog()
     connect(m_furniture, &FurnitureLoaderThread::FurnitureLoadFailed, this, &HouseOpening::loaderFailed);
 
     m_busyDialog = new QProgressDialog(tr("加载XML房型"), QString(), 0, 0, m_dialogParent, kDialogFlags);
+    m_busyDialog->setWindowTitle(ProgramName::text());
     m_busyDialog->setCancelButton(nullptr);
     m_busyDialog->setMinimumDuration(0);
     // The close button and Escape.

@@ -12,6 +12,7 @@
 #include "app/LeftFrame.h"
 #include "app/RightWidget.h"
 #include "app/WindowTitle.h"
+#include "platform/ProgramName.h"
 #include "platform/Prompter.h"
 #include "view/GLWidget.h"
 #include "view/MainViewWidget3.h"
@@ -29,7 +30,7 @@
 
 QString MainWindow::productName()
 {
-    return tr("Tessaly");
+    return ProgramName::text();
 }
 
 MainWindow::MainWindow() : QMainWindow(nullptr)

@@ -1,6 +1,7 @@
 #include "platform/Prompter.h"
 
 #include "platform/NativeFileDialog.h"
+#include "platform/ProgramName.h"
 
 #include <QInputDialog>
 #include <QMessageBox>
@@ -16,7 +17,7 @@ public:
     {
         QMessageBox message(box.parent);
         message.setIcon(messageIcon(box.icon));
-        message.setWindowTitle(box.title.isEmpty() ? QStringLiteral("Tessaly") : box.title);
+        message.setWindowTitle(box.title.isEmpty() ? ProgramName::text() : box.title);
         message.setText(box.text);
         message.setInformativeText(box.informativeText);
         QList<QPushButton*> buttons;

@@ -732,16 +732,21 @@ TEST_F(DesignCommands, ClosingTheBusyDialogStopsTheLoadAndKeepsWhatLoadedWhole)
     QTimer closer;
     closer.setInterval(10);
     bool closed = false;
+    QString busyTitle;
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (closed || !hold.holding(HouseLoadStep::WallsBuilt) || !hold.holding(HouseLoadStep::FurnitureBegins))
             return;
-        if (QProgressDialog* dialog = busyDialog())
+        if (QProgressDialog* dialog = busyDialog()) {
+            busyTitle = dialog->windowTitle();
             closed = dialog->close();
+        }
     });
     closer.start();
     open(path);
     closer.stop();
     ASSERT_TRUE(closed);
+    // Titled with the program's name, not the executable's.
+    EXPECT_EQ(busyTitle, QStringLiteral("Tessaly"));
     // The close let the held loads go on at once: nothing was held until the hold gave up.
     EXPECT_FALSE(hold.outlasted());
     {
