@@ -287,6 +287,7 @@ void MainWindow::toggleFullScreen()
         mainView->headerStrip()->hide();
         catalogPanel->setGeometry(0, 0, catalogPanel->width(), catalogPanel->height());
         catalogTabBtn->setGeometry(catalogPanel->width(), 300, 25, 110);
+        placeOverlays();
         return;
     }
     showMaximized();
@@ -299,6 +300,7 @@ void MainWindow::toggleFullScreen()
     mainView->headerStrip()->show();
     catalogPanel->setGeometry(0, 31, catalogPanel->width(), catalogPanel->height());
     catalogTabBtn->setGeometry(catalogPanel->width(), 300, 25, 110);
+    placeOverlays();
 }
 
 void MainWindow::leaveFullScreen()
@@ -314,6 +316,7 @@ void MainWindow::leaveFullScreen()
     mainView->setTabBarHidden(false);
     mainView->headerStrip()->hide();
     catalogPanel->setGeometry(0, 31, catalogPanel->width(), catalogPanel->height());
+    placeOverlays();
 }
 
 // ---- Help and information ----

@@ -554,6 +554,9 @@ TEST_F(ViewCommandsTest, FullScreenHidesTheBarsAndEscapeBringsThemBack)
     EXPECT_FALSE(window->mainViewWidget()->headerStrip()->isVisible());
     EXPECT_EQ(catalogue->pos(), QPoint(0, 0));
     EXPECT_EQ(tab->geometry(), QRect(catalogue->width(), 300, 25, 110));
+    // The catalogue panel ends inside the view, whatever its size now.
+    const auto panelInsideView = [&] { return catalogue->geometry().bottom() < window->mainViewWidget()->height(); };
+    EXPECT_TRUE(QTest::qWaitFor(panelInsideView, 30000)) << catalogue->geometry().bottom();
     // The pointer went to the middle of the desktop.
     const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
     EXPECT_EQ(QCursor::pos(), QPoint(desktop.width() / 2, desktop.height() / 2));
@@ -567,6 +570,7 @@ TEST_F(ViewCommandsTest, FullScreenHidesTheBarsAndEscapeBringsThemBack)
     EXPECT_TRUE(window->rightWidget()->isAlwaysShow());
     EXPECT_EQ(window->mainViewWidget()->tabWidget()->styleSheet(), QStringLiteral("QTabBar::tab{height:20px;}"));
     EXPECT_EQ(catalogue->pos(), QPoint(0, 31));
+    EXPECT_TRUE(QTest::qWaitFor(panelInsideView, 30000)) << catalogue->geometry().bottom();
     // The right panel stays hidden whatever slides it.
     EXPECT_FALSE(window->rightWidget()->isVisible());
 
