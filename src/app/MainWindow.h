@@ -199,6 +199,8 @@ private:
     void noteLeftOut(const QString& file, int count);
     // An empty design named 新户型 in the orbit view, without a file (after the save prompt).
     void startNewDesign();
+    // The design on show belongs to no file: named 新户型, and 保存 asks where.
+    void forgetHouseFile();
     // The cameras look at the house's view centre (before its objects are read).
     void aimCamerasAtViewCentre();
     // The editor's state of the current mode, the ground slab fitted to the walls among it,

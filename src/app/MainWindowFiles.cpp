@@ -124,15 +124,20 @@ bool MainWindow::newFile()
 void MainWindow::startNewDesign()
 {
     clearDesign();
-    currentPath.clear();
     {
         DocumentLock lock;
         qDebug() << "Furniture size:" << (g_house ? g_house->furniture.size() : 0);
         qDebug() << "Wall Size:" << (g_house ? g_house->walls.size() : 0);
     }
+    forgetHouseFile();
+    view3DAct->setChecked(true);
+}
+
+void MainWindow::forgetHouseFile()
+{
+    currentPath.clear();
     setHouseName(tr("新户型"));
     updateWindowTitle();
-    view3DAct->setChecked(true);
 }
 
 bool MainWindow::onClickNewHouseBtn()

@@ -609,6 +609,10 @@ TEST_F(WindowExports, UnderlaysClearTheHouseAndShowTheDrawingOrPicture)
             EXPECT_EQ(g_house->furniture.size(), 0);
         }
         EXPECT_EQ(g_houseEditor->getUnderlayPath(), c.file);
+        // A new design on the drawing, of no file: saving it asks where, never writing over
+        // the file the design just let go came from.
+        EXPECT_EQ(window->currentHousePath(), QString());
+        EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" 新户型"))) << window->windowTitle().toStdString();
         EXPECT_EQ(pages->currentWidget(), static_cast<QWidget*>(window->mainViewWidget()->dxfViewer()));
         EXPECT_TRUE(window->viewPlanAction()->isChecked());
         EXPECT_EQ(g_houseEditor->viewMode(), 0);
