@@ -98,7 +98,7 @@ void MainWindow::show3DViewSLOT()
         if (g_house)
             g_house->clear();
     }
-    currentPath.clear();
+    forgetHouseFile();
 }
 
 void MainWindow::showDXFViewSLOT()
@@ -120,7 +120,7 @@ void MainWindow::updateCheckedState(int index)
         if (g_house)
             g_house->clear();
     }
-    currentPath.clear();
+    forgetHouseFile();
     clearUnderlayPath();
     if (index == mainView->glTabIndex())
         view3DAct->setChecked(false);

@@ -481,6 +481,8 @@ TEST_F(ViewCommandsTest, UncheckingThreeDAsksToSaveAndCancelKeepsEverything)
     CFurniture* cabinet = addCabinet();
     ASSERT_NE(cabinet, nullptr);
     window->setCurrentFilePath(QStringLiteral("./HouseTmpl/a.xml"));
+    window->setHouseName(QStringLiteral("a"));
+    window->updateWindowTitle();
     // An underlay picture of the working folder.
     QImage(40, 30, QImage::Format_RGB32).save(QStringLiteral("plan.png"));
     CHouseEditor::instance()->setUnderlayPath(QDir::current().absoluteFilePath(QStringLiteral("plan.png")));
@@ -505,6 +507,8 @@ TEST_F(ViewCommandsTest, UncheckingThreeDAsksToSaveAndCancelKeepsEverything)
         EXPECT_TRUE(g_house->furniture.isEmpty());
         EXPECT_LT(tabs->indexOf(view()), 0);
         EXPECT_TRUE(window->currentFilePath().isEmpty());
+        // The title no longer names the file the design came from.
+        EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" 新户型"))) << window->windowTitle().toStdString();
         EXPECT_TRUE(CHouseEditor::instance()->getUnderlayPath().trimmed().isEmpty());
     }
     // Checking it again brings the 3D page back without a question.
