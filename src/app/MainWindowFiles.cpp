@@ -365,10 +365,10 @@ void MainWindow::houseOpeningEnded(const HouseOpeningResult& result, const QStri
     case HouseOpeningResult::Outcome::Cancelled:
         break;
     }
-    // Part of a house is on screen: never save it over the file. A design that did not give
-    // way keeps its file.
+    // Part of a house is on screen: never save it over the file, nor name it after the file.
+    // A design that did not give way keeps its file.
     if (result.designReplaced)
-        currentPath.clear();
+        forgetHouseFile();
 }
 
 bool MainWindow::askAboutMissingModels(const HousePrescan& scan)

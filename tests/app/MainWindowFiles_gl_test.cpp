@@ -727,6 +727,9 @@ TEST_F(DesignCommands, ClosingTheBusyDialogStopsTheLoadAndKeepsWhatLoadedWhole)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(testhouses::largeHouse(2, 50, 100));
     }
+    // The design on show before has a name of its own.
+    window->setHouseName(QStringLiteral("before"));
+    window->updateWindowTitle();
     // Closed while the load stands with its walls in and its pieces to come.
     HeldHouseLoad hold({HouseLoadStep::WallsBuilt, HouseLoadStep::FurnitureBegins});
     QTimer closer;
@@ -759,8 +762,9 @@ TEST_F(DesignCommands, ClosingTheBusyDialogStopsTheLoadAndKeepsWhatLoadedWhole)
         for (CWall* w : g_house->walls)
             EXPECT_EQ(std::count(listed.begin(), listed.end(), w), 1);
     }
-    // Part of a house: never saved over the file it came from.
+    // Part of a house: never saved over the file it came from, nor named after it.
     EXPECT_EQ(window->currentHousePath(), QString());
+    EXPECT_TRUE(titleEndsWith(QStringLiteral("新户型"))) << window->windowTitle().toStdString();
 }
 
 // A template from the catalogue opens as a new design under the template's name. It is saved
