@@ -110,14 +110,12 @@ QSize LeftFrame::minimumSizeFor(int desktopHeight)
 void LeftFrame::fitHeight(int available)
 {
     const int height = std::clamp(available, 0, m_usualHeight);
-    if (height == this->height() && height == minimumHeight())
-        return;
     setMinimumHeight(height);
     resize(width(), height);
-    // With room, the page keeps its 880 px in the scroll area; in a shorter panel it is as
-    // tall as the area shows, so that it scrolls its own content to the end.
-    const int shown = height - 2 * m_scroll->frameWidth();
-    m_view->resize(kPanelWidth, height < m_usualHeight ? std::max(shown, 0) : kViewHeight);
+    // The page is as tall as the panel shows and scrolls its own content to the end. Taller,
+    // its last products would lie below the panel's edge, where only the panel's own scroll
+    // bar reaches: the wheel over the page scrolls the page, never the panel.
+    m_view->resize(kPanelWidth, std::max(height - 2 * m_scroll->frameWidth(), 0));
 }
 
 bool LeftFrame::eventFilter(QObject* watched, QEvent* event)

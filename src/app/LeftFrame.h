@@ -24,9 +24,9 @@ public:
     static QSize minimumSizeFor(int desktopHeight);
 
     // Fits the panel into the `available` px below its top in the main view: its usual height
-    // when there is room, else all there is, the page then as tall as what the panel shows.
-    // A panel taller than its view would hide the last products and the house templates
-    // below the view's edge, out of reach.
+    // when there is room, else all there is, and the page as tall as what the panel shows. A
+    // panel taller than its view, or a page taller than its panel, would leave the last
+    // products and the house templates out of the wheel's reach.
     void fitHeight(int available);
 
     WebView* webView() const { return m_view; }

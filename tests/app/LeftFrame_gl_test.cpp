@@ -120,18 +120,19 @@ TEST_F(LeftFrameTest, APanelInAShortViewShowsTheCatalogueDownToItsLastTemplate)
 {
     showLoaded();
     const int usual = frame->height();
-    // With room, the usual sizes.
+    // With room, the panel keeps its usual height, and the page is as tall as the panel shows
+    // (not taller, or its end would be left to the panel's own scroll bar).
     frame->fitHeight(usual + 200);
     EXPECT_EQ(frame->height(), usual);
-    EXPECT_EQ(frame->webView()->size(), QSize(385, 880));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->webView()->height(), frame->scrollArea()->viewport()->height());
 
-    // In a short view the panel is no taller than the view, and the page no taller than
-    // what the panel shows.
+    // In a short view the panel is no taller than the view.
     frame->fitHeight(420);
     EXPECT_EQ(frame->height(), 420);
     QCoreApplication::processEvents();
     const int shown = frame->scrollArea()->viewport()->height();
-    EXPECT_LE(frame->webView()->height(), shown);
+    EXPECT_EQ(frame->webView()->height(), shown);
     EXPECT_GT(frame->webView()->height(), 0);
     const int pageHeight = frame->webView()->height();
     EXPECT_TRUE(QTest::qWaitFor([&] { return runScript(QStringLiteral("window.innerHeight")).toInt() == pageHeight; },
@@ -149,10 +150,11 @@ TEST_F(LeftFrameTest, APanelInAShortViewShowsTheCatalogueDownToItsLastTemplate)
     EXPECT_GE(last[1].toDouble(), 0.0);
     EXPECT_LE(last[2].toDouble(), double(pageHeight));
 
-    // Room again: the usual sizes again.
+    // Room again: the usual height again.
     frame->fitHeight(usual + 200);
     EXPECT_EQ(frame->height(), usual);
-    EXPECT_EQ(frame->webView()->size(), QSize(385, 880));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->webView()->height(), frame->scrollArea()->viewport()->height());
 }
 
 TEST_F(LeftFrameTest, OutsideLinksFromSubFramesGoToTheBrowserAndTheRestStayInThePage)

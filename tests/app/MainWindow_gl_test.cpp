@@ -7,6 +7,7 @@
 #include "Scene/Wall.h"
 #include "app/LeftFrame.h"
 #include "app/RightWidget.h"
+#include "app/WebView.h"
 #include "models/CModelMan.h"
 #include "platform/Prompter.h"
 #include "support/ChineseTexts.h"
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTemporaryDir>
@@ -267,10 +269,13 @@ TEST_F(MainWindowTest, TheHintsStripStaysAtTheViewsBottomRightAsTheWindowChanges
     window->resize(1100, 760);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(1100, 760); }, 30000));
     expectAtBottomRight("a window narrower than the screen");
-    // The catalogue panel ends inside the shorter view: nothing of it is out of reach.
+    // The catalogue panel ends inside the shorter view, and its page is no taller than the
+    // panel shows: the wheel over the page reaches all of it.
     const QRect catalogue = window->catalogueFrame()->geometry();
     EXPECT_EQ(catalogue.top(), 31);
     EXPECT_EQ(catalogue.bottom(), view->height() - 1);
+    EXPECT_EQ(window->catalogueFrame()->webView()->height(),
+              window->catalogueFrame()->scrollArea()->viewport()->height());
     QTest::mousePress(hints->textBrowser()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     ASSERT_TRUE(hints->isExpanded());
     expectAtBottomRight("expanded");
