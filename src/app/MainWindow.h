@@ -238,7 +238,7 @@ private:
     // Gives a top-bar button a picture of the style folder (normal and `thirdState`).
     static void setButtonPicture(QPushButton* button, const QString& stem, const char* thirdState);
     QPushButton* makeTopBarButton(const QString& stem, const QSize& size, bool checkable);
-    // The width of the whole desktop, by which the hints strip is placed.
+    // The hints strip at the main view's bottom right, collapsed or expanded.
     void placeViewHints();
     // The panels over the main view: the right panel and the hints strip at its right edge,
     // the catalogue panel no taller than the view.

@@ -91,13 +91,12 @@ void MainWindow::ExportRendScene()
         return;   // cancelled: nothing was asked to be saved
     frameGrab = grabView(mainView->glWidget());
     // The typed suffix names the format, whatever the filter offered.
-    QString why;
-    if (frameGrab.isNull())
-        why = tr("无法取得三维视图的画面。");
-    else if (PictureFile::save(frameGrab.toImage(), fileName, &why))
+    QString why = tr("无法取得三维视图的画面。");
+    if (!frameGrab.isNull() && PictureFile::save(frameGrab.toImage(), fileName, &why)) {
         Prompter::inform(nullptr, tr("保存完成"), tr("保存成功"), tr("确定"));
-    if (!why.isEmpty())
-        informNotSaved(tr("%1\n%2").arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()), why));
+        return;
+    }
+    informNotSaved(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()), why));
 }
 
 void MainWindow::ExportModels()
