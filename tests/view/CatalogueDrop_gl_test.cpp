@@ -27,6 +27,7 @@
 #include "view/GLWidget.h"
 #include "view/GLWidgetBindings.h"
 #include "view/GroundSlabView.h"
+#include "FramesDue.h"
 #include "support/RequestedFrames.h"
 
 #include <GL/glu.h>
@@ -516,7 +517,7 @@ TEST_F(CatalogueDropTest, SurfaceMaterialsAreLaidOnTheWallUnderTheDropAndBooked)
 
     // The plan view shows a wall's top, which has no side to cover: said, and nothing changes.
     GroundSlabView::switchTo(0);
-    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
+    ASSERT_TRUE(viewtest::showsChange(*view));
     warnings.clear();
     dropText(QStringLiteral("3200001"), toWidget(100.0, wall->getHeight(), 0.0));
     ASSERT_EQ(warnings.size(), 1);
@@ -732,11 +733,11 @@ TEST_F(CatalogueDropTest, AMaterialDroppedOnADoorIsToldOfAndLaidNowhere)
     room600x400();
     GroundSlabView::switchTo(1);
     g_sceneMan->getCurrentCamera()->setLookAt(VECTOR3D(0.0f, 1500.0f, 700.0f), VECTOR3D(0.0f, 0.0f, 0.0f));
-    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
+    ASSERT_TRUE(viewtest::showsChange(*view));
     const QPoint onFarWall = toWidget(0.0, 100.0, -185.0);
     dropText(QStringLiteral("2100001"), onFarWall);
     ASSERT_EQ(house->walls[0]->openingCount(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
-    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
+    ASSERT_TRUE(viewtest::showsChange(*view));
 
     // Not through the door to what lies behind it.
     warnings.clear();
@@ -756,11 +757,11 @@ TEST_F(CatalogueDropTest, FurnitureDroppedOnADoorStandsInTheRoomAgainstTheDoorsW
     const double inner = 185.0;
     GroundSlabView::switchTo(1);
     g_sceneMan->getCurrentCamera()->setLookAt(VECTOR3D(0.0f, 1500.0f, 700.0f), VECTOR3D(0.0f, 0.0f, 0.0f));
-    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
+    ASSERT_TRUE(viewtest::showsChange(*view));
     const QPoint onFarWall = toWidget(0.0, 100.0, -inner);
     dropText(QStringLiteral("2100001"), onFarWall);
     ASSERT_EQ(house->walls[0]->openingCount(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
-    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
+    ASSERT_TRUE(viewtest::showsChange(*view));
 
     // The door fills the hole: the sofa does not go through it to the ground behind the house.
     warnings.clear();
