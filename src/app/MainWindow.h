@@ -189,6 +189,8 @@ private:
     bool askSaveChoice();
     // Whether the drawing list holds anything besides the ground slab.
     static bool sceneHasObjects();
+    // Empties the design (and what goes with it: panels, underlay, left-out note) and forgets
+    // its file.
     void clearDesign();
     // Before a save over the file that still holds objects left out at opening: write it
     // anyway (dropping them), save elsewhere instead, or stop.
@@ -199,7 +201,8 @@ private:
     void noteLeftOut(const QString& file, int count);
     // An empty design named 新户型 in the orbit view, without a file (after the save prompt).
     void startNewDesign();
-    // The design on show belongs to no file: named 新户型, and 保存 asks where.
+    // The design on show belongs to no file: named 新户型, and 保存 asks where. Every clearing
+    // of the design does it.
     void forgetHouseFile();
     // The cameras look at the house's view centre (before its objects are read).
     void aimCamerasAtViewCentre();

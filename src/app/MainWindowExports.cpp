@@ -164,9 +164,6 @@ void MainWindow::startUnderlayDesign()
 {
     emit loadDXFtoScreen(false);
     clearDesign();
-    // A new design on the drawing: 保存 would otherwise write it over the file the old design
-    // came from, which the person had just chosen not to save.
-    forgetHouseFile();
     mainView->selectTab(QStringLiteral("DXF"));
     viewPlanAct->setChecked(true);
 }

@@ -111,6 +111,9 @@ void MainWindow::clearDesign()
     g_houseEditor->setUnderlayPath(QString());
     // Clearing takes the ground slab out of the drawing list; the current mode puts it back.
     GroundSlabView::switchTo(g_sceneMan->getViewMode());
+    // What is left belongs to no file: 保存 must never write it over the one the old design
+    // came from (a road that opens a file names the design afterwards).
+    forgetHouseFile();
 }
 
 bool MainWindow::newFile()
@@ -129,7 +132,6 @@ void MainWindow::startNewDesign()
         qDebug() << "Furniture size:" << (g_house ? g_house->furniture.size() : 0);
         qDebug() << "Wall Size:" << (g_house ? g_house->walls.size() : 0);
     }
-    forgetHouseFile();
     view3DAct->setChecked(true);
 }
 
@@ -145,8 +147,6 @@ bool MainWindow::onClickNewHouseBtn()
     if (!promptToSaveBeforeDiscarding())
         return false;
     clearDesign();
-    // The cleared house must never be saved over the file it came from.
-    currentPath.clear();
 
     TextQuestion question;
     question.title = tr("新建户型");
@@ -359,16 +359,14 @@ void MainWindow::houseOpeningEnded(const HouseOpeningResult& result, const QStri
         setHouseName(name);
         updateWindowTitle();
         return;
+    // Part of a house may be on screen after the design gave way; clearing it forgot the file
+    // (clearDesign). A design that did not give way keeps its file.
     case HouseOpeningResult::Outcome::Failed:
         showLoadFailure(result.path, result.failure);
         break;
     case HouseOpeningResult::Outcome::Cancelled:
         break;
     }
-    // Part of a house is on screen: never save it over the file, nor name it after the file.
-    // A design that did not give way keeps its file.
-    if (result.designReplaced)
-        forgetHouseFile();
 }
 
 bool MainWindow::askAboutMissingModels(const HousePrescan& scan)
