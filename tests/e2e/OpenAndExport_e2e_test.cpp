@@ -185,7 +185,10 @@ TEST_F(OpenAndExport, AHouseNamedAtStartIsShownAsOneOpenedFromTheMenu)
         << program.missedStep(QStringLiteral("answer the open dialog"));
     ASSERT_TRUE(waitUntil([&] { return log().contains(QStringLiteral("frames painted while the house loaded")); }, 240000))
         << log().toStdString();
-    EXPECT_TRUE(program.windowTitle(window).endsWith(QStringLiteral(" far room"))) << program.windowTitle(window).toStdString();
+    // The title names the house once its opening has ended (during it, the cleared design is
+    // 新户型).
+    EXPECT_TRUE(waitUntil([&] { return program.windowTitle(window).endsWith(QStringLiteral(" far room")); }, 20000))
+        << program.windowTitle(window).toStdString();
     // A busy machine repaints late: wait until the view has settled on the opened house.
     QImage fromMenu = program.waitForPicture(QStringLiteral("e2e-startup-house-from-menu"), view,
                                              [&](const QImage& shot) { return difference(atStart, shot, view) < 1.0; });
