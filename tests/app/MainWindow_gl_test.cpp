@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -227,9 +228,18 @@ TEST_F(MainWindowTest, BDrawsWallsAndNeverDeletes)
     QPushButton* drawWall = topBarButton(QStringLiteral("qiangtigouzao"));
     QPushButton* erase = topBarButton(QStringLiteral("shanchu"));
     ASSERT_TRUE(drawWall && erase);
-    // Shortcuts reach only the active window.
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // Shortcuts reach only the active window. Other test programs share the screen and
+    // activate windows of their own: ask again until this one is active. The key then goes in
+    // at once, before any event could change that.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (QGuiApplication::focusWindow() == window->windowHandle())
+                return true;
+            window->activateWindow();
+            return false;
+        },
+        60000))
+        << "the window never became active";
     QTest::keyClick(window.get(), Qt::Key_B);
     EXPECT_TRUE(QTest::qWaitFor([&] { return drawWall->isChecked(); }, 30000));
     EXPECT_FALSE(erase->isChecked());
