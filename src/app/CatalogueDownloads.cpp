@@ -69,6 +69,7 @@ bool CatalogueDownloads::downloadMissing(const QStringList& productIds)
 {
     m_idsToDownload = productIds;
     m_failedIds.clear();
+    m_failureReasons.clear();
     m_serviceUnreached = false;
     m_missingDownloadDone = false;
     const qint64 total = m_idsToDownload.size();
@@ -80,6 +81,7 @@ bool CatalogueDownloads::downloadMissing(const QStringList& productIds)
     connect(worker, &ModelMissingDownload::DownloadSyncProgressDialog, this,
             &CatalogueDownloads::downloadProgress);
     connect(worker, &ModelMissingDownload::OneModelDownloadSuccess, this, &CatalogueDownloads::oneModelDownloaded);
+    connect(worker, &ModelMissingDownload::DownloadError, this, &CatalogueDownloads::modelDownloadFailed);
     worker->setTotal(total);
 
     QPointer<QDownloadProgressDialog> dialog = new QDownloadProgressDialog(&m_window);
@@ -132,22 +134,46 @@ void CatalogueDownloads::oneModelDownloaded()
         m_dialog->reject();   // ends the road through OnmodelDownloadExit
     else
         stopMissingDownload();
-    if (!m_failedIds.isEmpty()) {
-        QString text;
-        for (const QString& id : m_failedIds)
+    if (!m_failedIds.isEmpty())
+        tellWhatWasNotFetched();
+}
+
+void CatalogueDownloads::modelDownloadFailed(const QString& productId, const QString& reason)
+{
+    if (sender() != m_missingDownload)
+        return;   // a report that a cancel overtook
+    m_failureReasons.insert(productId, reason);
+}
+
+void CatalogueDownloads::tellWhatWasNotFetched()
+{
+    PromptBox box;
+    QString text;
+    if (m_serviceUnreached || m_failureReasons.isEmpty()) {
+        for (const QString& id : std::as_const(m_failedIds))
             text += id + QStringLiteral("\n");
-        PromptBox box;
         box.title = m_serviceUnreached ? tr("无法连接产品目录服务") : tr("网络模型文件不存在");
         // The title alone is lost where a desktop shows no title bar: the text says what the
         // numbers are. A service that gave no answer is not a catalogue without the models.
         box.text = m_serviceUnreached ? tr("无法连接产品目录服务，以下产品的模型未能下载，这些物体未放入户型：")
                                       : tr("产品目录中没有以下产品的模型，这些物体未放入户型：");
-        box.informativeText = text;
-        box.buttons = {{tr("确定"), PromptBox::AcceptRole}};
-        box.defaultButton = 0;
-        box.escapeButton = 0;
-        Prompter::current().ask(box);
+    } else {
+        // Some were on the service and could not be fetched whole (a broken transfer, a
+        // damaged package): "not in the catalogue" would be wrong for them, and the reason
+        // is what the person can act on.
+        for (const QString& id : std::as_const(m_failedIds)) {
+            const QString reason = m_failureReasons.value(id);
+            text += tr("%1：%2").arg(id, reason.isEmpty() ? tr("产品目录中没有这个产品的模型") : reason) +
+                    QStringLiteral("\n");
+        }
+        box.title = tr("模型下载失败");
+        box.text = tr("以下产品的模型未能下载，这些物体未放入户型：");
     }
+    box.informativeText = text;
+    box.buttons = {{tr("确定"), PromptBox::AcceptRole}};
+    box.defaultButton = 0;
+    box.escapeButton = 0;
+    Prompter::current().ask(box);
 }
 
 void CatalogueDownloads::downloadProgress(qint64 received, qint64 total, QString, qint64)
@@ -172,6 +198,8 @@ void CatalogueDownloads::updateModelFolder()
     connect(worker, &ModelInfoSync::InitUpdateDialog, this, &CatalogueDownloads::updateCheckDone);
     connect(worker, &ModelInfoSync::UpdateSyncProgressDialog, this, &CatalogueDownloads::updateProgress);
     connect(worker, &ModelInfoSync::OneModelUpdateSuccess, this, &CatalogueDownloads::oneModelUpdated);
+    connect(worker, &ModelInfoSync::DownloadError, this, &CatalogueDownloads::modelUpdateFailed);
+    m_updateFailures.clear();
 
     QPointer<QProgressDialog> busy =
         new QProgressDialog(tr("检查模型更新"), QString(), 0, 0, &m_window, Qt::Dialog | Qt::WindowCloseButtonHint);
@@ -247,8 +275,29 @@ void CatalogueDownloads::oneModelUpdated()
         return;
     m_dialog->progressBar->setMaximum(300);
     m_dialog->progressBar->setValue(300);
-    m_dialog->stateLabel->setText(tr("模型更新完毕"));
+    if (m_updateFailures.isEmpty()) {
+        m_dialog->stateLabel->setText(tr("模型更新完毕"));
+        m_dialog->okButton->show();
+        return;
+    }
+    // Not "done": the person would take the failed products for up to date.
+    m_dialog->stateLabel->setText(tr("模型更新结束，有%1个模型未能更新").arg(m_updateFailures.size()));
     m_dialog->okButton->show();
+    PromptBox box;
+    box.title = tr("模型更新");
+    box.text = tr("以下模型未能更新，原来的文件保留不变：");
+    box.informativeText = m_updateFailures.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    box.buttons = {{tr("确定"), PromptBox::AcceptRole}};
+    box.defaultButton = 0;
+    box.escapeButton = 0;
+    Prompter::current().ask(box);
+}
+
+void CatalogueDownloads::modelUpdateFailed(const QString& productId, const QString& reason)
+{
+    if (sender() != m_modelInfoSync)
+        return;   // a report that a cancel overtook
+    m_updateFailures << tr("%1：%2").arg(productId, reason);
 }
 
 void CatalogueDownloads::updateProgress(qint64 received, qint64 total, QString, qint64)

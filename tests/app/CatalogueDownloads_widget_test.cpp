@@ -1,7 +1,8 @@
 // The window's catalogue roads as an object of their own, with a plain widget for a window,
 // against the local catalogue service on 127.0.0.1: the models a house lacks are fetched one
 // after the other and the absent ones listed in one box; closing the progress window stops
-// the road; an update with nothing stale says so and leaves no worker.
+// the road; an update with nothing stale says so and leaves no worker; a download or update
+// that breaks off is listed with its reason.
 #include "app/CatalogueDownloads.h"
 
 #include "support/LocalCatalogue.h"
@@ -10,10 +11,12 @@
 #include "view/DownloadProgressDialog.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -143,6 +146,28 @@ TEST_F(CatalogueDownloadsTest, AServiceThatGivesNoAnswerIsNotCalledACatalogueWit
     EXPECT_EQ(prompter.boxes[0].informativeText, ids.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
+TEST_F(CatalogueDownloadsTest, AProductThatCouldNotBeFetchedWholeIsListedWithItsReason)
+{
+    // The service has 2000001 but breaks off every download; it has no 9999991.
+    CatalogueService::Faults breaking;
+    breaking.dropBodies = true;
+    service->setFaults(breaking);
+    const QStringList ids{QStringLiteral("2000001"), QStringLiteral("9999991")};
+    EXPECT_TRUE(roads->downloadMissing(ids));
+    EXPECT_EQ(roads->failedProductIds(), ids);
+    EXPECT_FALSE(fetched(QStringLiteral("2000001")));
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    const PromptBox& box = prompter.boxes[0];
+    EXPECT_EQ(box.title, QStringLiteral("模型下载失败"));
+    EXPECT_EQ(box.text, QStringLiteral("以下产品的模型未能下载，这些物体未放入户型："));
+    const QStringList lines = box.informativeText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << box.informativeText.toStdString();
+    // The broken one with what went wrong, not as a product the catalogue lacks.
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("2000001：")) && lines[0].contains(QStringLiteral("下载失败")))
+        << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("9999991：产品目录中没有这个产品的模型"));
+}
+
 TEST_F(CatalogueDownloadsTest, ClosingTheProgressWindowStopsTheRoadWithoutABox)
 {
     // The service holds every answer: the download is under way when the user closes the window.
@@ -197,6 +222,53 @@ TEST_F(CatalogueDownloadsTest, AnUpdateThatGetsNoAnswerSaysSoRatherThanThatNothi
         EXPECT_TRUE(g_modelUpdateMap.isEmpty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_F(CatalogueDownloadsTest, AnUpdateThatCouldNotBeCompletedIsNotCalledDone)
+{
+    // 2000001 is stale (its files older than the service's date) and every download breaks off.
+    const QString product = work.filePath(QStringLiteral("model/2000001/"));
+    ASSERT_TRUE(QDir().mkpath(product));
+    for (const char* suffix : {".json", ".zip"}) {
+        QFile file(product + QStringLiteral("2000001") + QLatin1String(suffix));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old");
+        file.flush();
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2012, 4, 15), QTime(10, 30)), QFileDevice::FileModificationTime));
+    }
+    CatalogueService::Faults faults;
+    faults.lastModified = QStringLiteral("2012/05/15 10:30:00");
+    faults.dropBodies = true;
+    service->setFaults(faults);
+
+    // The person closes the progress window once it offers its button.
+    QString lastLabel;
+    QTimer closer;
+    DialogShows shows([&](QDownloadProgressDialog* dialog) {
+        QObject::connect(&closer, &QTimer::timeout, dialog, [&, dialog] {
+            if (!dialog->okButton->isVisible())
+                return;
+            lastLabel = dialog->stateLabel->text();
+            closer.stop();
+            dialog->okButton->click();
+        });
+        closer.start(20);
+    });
+    roads->updateModelFolder();
+
+    EXPECT_EQ(lastLabel, QStringLiteral("模型更新结束，有1个模型未能更新"));
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("模型更新"));
+    EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("以下模型未能更新，原来的文件保留不变："));
+    EXPECT_TRUE(prompter.boxes[0].informativeText.startsWith(QStringLiteral("2000001：")))
+        << prompter.boxes[0].informativeText.toStdString();
+    EXPECT_TRUE(prompter.boxes[0].informativeText.contains(QStringLiteral("下载失败")))
+        << prompter.boxes[0].informativeText.toStdString();
+    // The old files are kept.
+    QFile zip(product + QStringLiteral("2000001.zip"));
+    ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
+    EXPECT_EQ(zip.readAll(), QByteArray("old"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(CatalogueDownloadsTest, AnUpdateWithNothingStaleSaysSoAndLeavesNoWorker)
