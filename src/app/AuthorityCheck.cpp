@@ -44,7 +44,8 @@ void AuthorityCheck::onLoginFailed()
     box.icon = PromptBox::Information;
     box.parent = this;
     box.title = tr("验证失败");
-    box.text = tr("用户名或密码有误");
+    // A shop that gave no answer has not judged the password: retyping it would not help.
+    box.text = m_session->loginAnswered() ? tr("用户名或密码有误") : tr("无法连接合作商城，请检查网络后再试。");
     box.buttons = {{QCoreApplication::translate("QMessageBox", "确定"), PromptBox::AcceptRole}};
     Prompter::current().ask(box);
 }

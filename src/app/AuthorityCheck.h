@@ -9,8 +9,9 @@ class ShopSession;
 // The partner shop's check before a member quotation: the login dialog, then the login and
 // member-price requests (ShopSession), whose prices go into the house's bills; then
 // verifySucced with the member-price flag. A widget that is never shown: it parents the
-// dialog and owns the session. A wrong login gives the box "用户名或密码有误"; a price request
-// without a usable answer gives its own box and no verifySucced.
+// dialog and owns the session. A refused login gives the box "用户名或密码有误", a login the
+// shop did not answer "无法连接合作商城…"; a price request without a usable answer gives its
+// own box and no verifySucced.
 class AuthorityCheck : public QWidget
 {
     Q_OBJECT

@@ -67,7 +67,8 @@ void ShopSession::login(const QString& userName, const QString& password)
 void ShopSession::onLoginReply(QNetworkReply* reply)
 {
     const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
-    if (reply->error() != QNetworkReply::NoError)
+    m_loginAnswered = reply->error() == QNetworkReply::NoError;
+    if (!m_loginAnswered)
         qWarning("partner shop: the login got no answer (network error %d)", int(reply->error()));
     const ShopProtocol::LoginReply login = ShopProtocol::readLoginReply(body);
     for (const auto& member : login.members)

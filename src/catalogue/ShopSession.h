@@ -28,9 +28,13 @@ public:
     // The codes of the last price request, joined with ",".
     QString productCodes() const { return m_codes; }
     bool isBusy() const { return m_reply != nullptr; }
+    // False when the last login failed because the shop gave no answer (network error,
+    // time-out), not because it refused the name or password.
+    bool loginAnswered() const { return m_loginAnswered; }
 
 signals:
-    // Wrong user name or password, no answer, or an answer that is no login reply.
+    // Wrong user name or password, no answer, or an answer that is no login reply
+    // (loginAnswered() tells the second apart).
     void loginFailed();
     // The member prices are in the bills; `flag` is the member-price flag ("1").
     void pricesApplied(const QString& flag);
@@ -49,4 +53,5 @@ private:
     QString m_lastUserName;
     QString m_flag = QStringLiteral("0");
     QString m_codes;
+    bool m_loginAnswered = true;
 };

@@ -336,6 +336,27 @@ TEST_F(PartnerShopQuotation, AWrongPasswordGivesItsBoxAndNoQuotation)
     EXPECT_EQ(session.house().modelBill.records.first().memberPrice, QString());
 }
 
+TEST_F(PartnerShopQuotation, AShopThatGivesNoAnswerIsNotCalledAWrongPassword)
+{
+    // A port nothing listens on.
+    quint16 closedPort = 0;
+    {
+        CatalogueService probe(catalogueDir());
+        closedPort = probe.listen(0);
+    }
+    ASSERT_NE(closedPort, 0);
+    ScopedEnv unreachable("TESSALY_SHOP_URL", QStringLiteral("https://127.0.0.1:%1").arg(closedPort).toUtf8());
+    AuthorityCheck check;
+    QSignalSpy failed(check.session(), &ShopSession::loginFailed);
+    RecordingPrompter prompter;
+    PrompterScope answer(&prompter);
+    logInWith(check, QStringLiteral("tessaly"), QStringLiteral("tessaly2012"));
+    ASSERT_TRUE(failed.count() > 0 || failed.wait(20000));
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_EQ(prompter.boxes.first().title, QStringLiteral("验证失败"));
+    EXPECT_EQ(prompter.boxes.first().text, QStringLiteral("无法连接合作商城，请检查网络后再试。"));
+}
+
 TEST(QLogInDialog, ConfirmsWithTheButtonOrReturnAndIgnoresEscape)
 {
     QLogInDialog dialog;

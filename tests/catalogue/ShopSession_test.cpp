@@ -173,6 +173,7 @@ TEST_F(ShopSessionTest, AWrongPasswordFailsAndAsksForNoPrices)
     QTest::qWait(200);
     EXPECT_EQ(applied.count(), 0);
     EXPECT_EQ(session.memberPriceFlag(), QStringLiteral("0"));
+    EXPECT_TRUE(session.loginAnswered()) << "the shop answered: a refusal";
     EXPECT_EQ(shopRequests().size(), 1);
     EXPECT_EQ(house.modelBill.records[0].memberPrice, QString());
     EXPECT_FALSE(messages().join('\n').contains(QStringLiteral("wrong")));
@@ -208,5 +209,6 @@ TEST_F(ShopSessionTest, AnUnreachableShopIsAFailedLogin)
     QSignalSpy failed(&session, &ShopSession::loginFailed);
     session.login(kUser, kPassword);
     ASSERT_TRUE(failed.count() > 0 || failed.wait(20000));
+    EXPECT_FALSE(session.loginAnswered()) << "no answer is not a refusal";
     EXPECT_FALSE(messages().join('\n').contains(kPassword));
 }
