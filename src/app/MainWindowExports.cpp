@@ -15,6 +15,7 @@
 #include "dxf/DXFReader.h"
 #include "models/C3DSExporter.h"
 #include "models/COBJExporter.h"
+#include "platform/NativePath.h"
 #include "platform/PictureFile.h"
 #include "platform/Prompter.h"
 #include "platform/WarningBox.h"
@@ -254,9 +255,12 @@ void MainWindow::onUserModelsButtonClicked()
     request.modelPath = fileName;
     QString error;
     CFurniture* piece = FurniturePlacement::place(request, &error);
-    // A model that does not load leaves nothing behind, and the user is told.
+    // A model that does not load leaves nothing behind, and the user is told once: the model
+    // reader has said why it refused a file it read; a file gone since it was chosen is told
+    // of here.
     if (!piece) {
-        WarningBox::show(tr("打开模型文件"), tr("无法读取模型文件：") + request.modelPath);
+        if (!NativePath::isFile(request.modelPath))
+            WarningBox::show(tr("打开模型文件"), tr("找不到模型文件：%1").arg(request.modelPath));
         return;
     }
     qDebug().noquote() << QStringLiteral("\n当前测试模型:") + piece->getModelPath();

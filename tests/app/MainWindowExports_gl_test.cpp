@@ -726,7 +726,7 @@ TEST_F(WindowExports, APictureThatCannotBeReadSaysSoAndLeavesTheDesign)
     EXPECT_TRUE(g_houseEditor->getUnderlayPath().trimmed().isEmpty());
 }
 
-TEST_F(WindowExports, AUserModelIsShownAloneAndOneThatFailsLeavesNothing)
+TEST_F(WindowExports, AUserModelIsShownAloneAndOneThatFailsLeavesNothingAndIsToldOnce)
 {
     QStringList warnings;
     WarningPresenterFunction recorder([&warnings](const QString&, const QString& text) { warnings << text; });
@@ -758,13 +758,16 @@ TEST_F(WindowExports, AUserModelIsShownAloneAndOneThatFailsLeavesNothing)
         QString file;
         int walls;       // walls in the house afterwards
         int furniture;   // pieces in the house afterwards
-        bool warned;
+        QString warning;   // the one warning the person gets, empty for none
     };
+    const QString gone = userModels + QStringLiteral("/gone.3DS");
     const Case cases[] = {
         // Cancelling the file question after 放弃保存 leaves the design as it was.
-        {"cancelled", QString(), 4, 2, false},
-        {"a model that loads", good, 0, 1, false},
-        {"a damaged model", broken, 0, 0, true},
+        {"cancelled", QString(), 4, 2, QString()},
+        {"a model that loads", good, 0, 1, QString()},
+        // Told once, with the reader's reason.
+        {"a damaged model", broken, 0, 0, QStringLiteral("无法读取模型文件：%1 已损坏或不完整。").arg(broken)},
+        {"a model gone since it was chosen", gone, 0, 0, QStringLiteral("找不到模型文件：%1").arg(gone)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -784,7 +787,8 @@ TEST_F(WindowExports, AUserModelIsShownAloneAndOneThatFailsLeavesNothing)
             EXPECT_EQ(g_house->walls.size(), c.walls);
             EXPECT_EQ(int(g_house->furniture.size()), c.furniture);
         }
-        EXPECT_EQ(!warnings.isEmpty(), c.warned) << warnings.join('\n').toStdString();
+        EXPECT_EQ(warnings, c.warning.isEmpty() ? QStringList() : QStringList{c.warning})
+            << warnings.join('\n').toStdString();
         if (c.file.isEmpty()) {
             EXPECT_EQ(sceneSize(), openedScene);
             continue;
