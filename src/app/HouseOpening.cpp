@@ -9,6 +9,7 @@
 #include "housefile/WALLLoaderThread.h"
 #include "housefile/XMLLoaderThread.h"
 #include "platform/ProgramName.h"
+#include "platform/WarningBox.h"
 #include "view/GLWidget.h"
 
 #include <QApplication>
@@ -44,6 +45,9 @@ HouseOpening::~HouseOpening()
 
 void HouseOpening::run()
 {
+    // A damaged model that many pieces use is told of once in an opening, not once a piece.
+    WarningPresenterOnce once;
+    WarningPresenter::Scope tellingOnce(&once);
     if (m_road == Road::Start)
         runStartRoad();
     else

@@ -50,8 +50,25 @@ void WarningBox::present(const QString& title, const QString& text)
         presenter->present(title, text);
         return;
     }
+    showMessageBox(title, text);
+}
+
+void WarningBox::showMessageBox(const QString& title, const QString& text)
+{
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
     else
         qWarning().noquote() << title << text;
+}
+
+void WarningPresenterOnce::present(const QString& title, const QString& text)
+{
+    const QPair<QString, QString> box(title, text);
+    if (m_shown.contains(box))
+        return;
+    m_shown.insert(box);
+    if (m_next)
+        m_next->present(title, text);
+    else
+        WarningBox::showMessageBox(title, text);
 }

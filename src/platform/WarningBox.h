@@ -2,6 +2,8 @@
 #include "platform/Seam.h"
 
 #include <QObject>
+#include <QPair>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -21,6 +23,9 @@ class WarningBox : public QObject
 public:
     // Shows (or queues) a warning box without parent.
     static void show(const QString& title, const QString& text);
+    // The message box itself (the debug log without a QApplication), whatever presenter is
+    // installed. GUI thread only.
+    static void showMessageBox(const QString& title, const QString& text);
 
 signals:
     void requested(const QString& title, const QString& text);
@@ -58,4 +63,22 @@ public:
 
 private:
     Function m_function;
+};
+
+// While it is installed, a box with the title and text of one already shown is left out, and
+// every other box goes to the presenter installed before it (or the message box). A house of
+// many pieces of one damaged model so gives one box, not one a piece.
+//
+//     WarningPresenterOnce once;
+//     WarningPresenter::Scope tellingOnce(&once);
+class WarningPresenterOnce : public WarningPresenter
+{
+public:
+    // Passes boxes on to the presenter installed now.
+    WarningPresenterOnce() : m_next(WarningPresenter::current()) {}
+    void present(const QString& title, const QString& text) override;
+
+private:
+    WarningPresenter* m_next;
+    QSet<QPair<QString, QString>> m_shown;
 };

@@ -613,6 +613,33 @@ TEST_F(DesignCommands, ASaveOverAFileHoldingObjectsLeftOutAsksFirst)
     EXPECT_EQ(prompter.titles(), QStringList{QStringLiteral("保存成功")});
 }
 
+TEST_F(DesignCommands, ADamagedModelThatPiecesShareIsToldOfOnce)
+{
+    // Both pieces of furniture of the house use one model, damaged; its door and window load.
+    const QString file = work(QStringLiteral("rectangle.xml"));
+    ASSERT_TRUE(QFile::copy(testpaths::testData(QStringLiteral("houses/rectangle.xml")), file));
+    installModels();
+    {
+        QFile model(work(QStringLiteral("model/3300001/3300001.3DS")));
+        ASSERT_TRUE(model.open(QIODevice::WriteOnly));
+        model.write(QByteArray("\x4d\x4d\xff\xff\xff\x7f not a model"));
+    }
+    prompter.boxes.clear();
+    open(file);
+    ASSERT_EQ(count("walls"), 4);
+    EXPECT_EQ(count("furniture"), 0);
+    // One warning with the reader's reason, not one a piece.
+    ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("已损坏或不完整"))) << warnings[0].toStdString();
+    // The pieces left out: the model, once.
+    const auto listed = std::find_if(prompter.boxes.begin(), prompter.boxes.end(),
+                                     [](const auto& box) { return box.title == QStringLiteral("部分模型无法加载"); });
+    ASSERT_NE(listed, prompter.boxes.end()) << prompter.titles().join(',').toStdString();
+    EXPECT_EQ(listed->text, QStringLiteral("以下模型无法加载，相应的物体未放入房型：\n"
+                                           "model/3300001/3300001.3DS"))
+        << listed->text.toStdString();
+}
+
 TEST_F(DesignCommands, AFailedSaveKeepsTheFileAndTheDesignAndSaysSo)
 {
     installModels();

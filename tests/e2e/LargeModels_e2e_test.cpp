@@ -77,12 +77,12 @@ TEST_F(LargeModels, AHouseWithAModelBeyondTheBoundsOpensWithoutItsPieces)
     program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
     ASSERT_TRUE(program.answerFileDialog(QStringLiteral("打开XML户型"), work(QStringLiteral("houses/rectangle.xml"))));
 
-    // The refusal, once for each of the two pieces.
+    // The refusal, once for the model, although two pieces use it.
     const QString refused = program.waitForWindow(QStringLiteral("^模型过大$"), 120000);
     ASSERT_FALSE(refused.isEmpty()) << "no box about the model";
     EXPECT_FALSE(program.settledScreenshot(QStringLiteral("e2e-large-model-refused"), program.windowGeometry(refused)).isNull())
         << program.missedStep(QStringLiteral("the refusal box painted"));
-    // The boxes and the list of the pieces left out come in the order the loaders finish.
+    // The refusal, then the list of the pieces left out.
     int refusals = 0;
     bool listed = false;
     e2e::waitUntil(
@@ -95,10 +95,12 @@ TEST_F(LargeModels, AHouseWithAModelBeyondTheBoundsOpensWithoutItsPieces)
                 ++refusals;
             else if (answered == QStringLiteral("部分模型无法加载"))
                 listed = true;
-            return refusals >= 2 && listed;
+            return refusals >= 1 && listed;
         },
         120000);
-    EXPECT_EQ(refusals, 2);
+    // The loaders' boxes are shown while the opening runs, the list once it has ended: a
+    // refusal for the second piece would have been answered before the list.
+    EXPECT_EQ(refusals, 1);
     EXPECT_TRUE(listed) << "the pieces left out were not listed";
 
     // The design is open, with its walls, door and window.

@@ -1,4 +1,5 @@
-// Warning boxes through the installed presenter, from the GUI thread and from others.
+// Warning boxes through the installed presenter, from the GUI thread and from others; a
+// presenter that tells each box once.
 #include "platform/WarningBox.h"
 
 #include <QCoreApplication>
@@ -61,3 +62,21 @@ TEST(WarningBox, BoxesOfOtherThreadsArePresentedOnTheGuiThread)
 }
 
 } // namespace
+
+TEST(WarningBox, WhileTellingOnceARepeatedBoxIsLeftOutAndTheRestPassOn)
+{
+    Recorder outer;
+    const WarningPresenter::Scope installed(&outer);
+    {
+        WarningPresenterOnce once;
+        const WarningPresenter::Scope tellingOnce(&once);
+        for (const char* text : {"坏模型", "坏模型", "另一个", "坏模型"})
+            WarningBox::show(QStringLiteral("错误"), QString::fromUtf8(text));
+        // The same text under another title is another box.
+        WarningBox::show(QStringLiteral("模型过大"), QStringLiteral("坏模型"));
+    }
+    // Told again once the scope has ended.
+    WarningBox::show(QStringLiteral("错误"), QStringLiteral("坏模型"));
+    EXPECT_EQ(outer.boxes, (QStringList{QStringLiteral("错误|坏模型"), QStringLiteral("错误|另一个"),
+                                        QStringLiteral("模型过大|坏模型"), QStringLiteral("错误|坏模型")}));
+}
