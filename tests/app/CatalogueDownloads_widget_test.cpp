@@ -73,6 +73,23 @@ protected:
         QDir::setCurrent(savedDir);
     }
 
+    // The product's description and package in the model folder, holding `content`, last
+    // changed at `modified` when it is valid. False when they could not be written.
+    bool placeProduct(const QString& id, const QByteArray& content, const QDateTime& modified = QDateTime()) const
+    {
+        const QString folder = work.filePath(QStringLiteral("model/%1/").arg(id));
+        if (!QDir().mkpath(folder))
+            return false;
+        for (const char* suffix : {".json", ".zip"}) {
+            QFile file(folder + id + QLatin1String(suffix));
+            if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush())
+                return false;
+            if (modified.isValid() && !file.setFileTime(modified, QFileDevice::FileModificationTime))
+                return false;
+        }
+        return true;
+    }
+
     bool fetched(const QString& id) const
     {
         return QFileInfo::exists(work.filePath(QStringLiteral("model/%1/%1.3DS").arg(id)));
@@ -191,13 +208,7 @@ TEST_F(CatalogueDownloadsTest, ClosingTheProgressWindowStopsTheRoadWithoutABox)
 TEST_F(CatalogueDownloadsTest, AnUpdateThatGetsNoAnswerSaysSoRatherThanThatNothingIsStale)
 {
     // One product, its files fresher than the service's: current when the service answers.
-    const QString product = work.filePath(QStringLiteral("model/2000001"));
-    ASSERT_TRUE(QDir().mkpath(product));
-    for (const char* suffix : {".json", ".zip"}) {
-        QFile file(product + QStringLiteral("/2000001") + QLatin1String(suffix));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("{}");
-    }
+    ASSERT_TRUE(placeProduct(QStringLiteral("2000001"), "{}"));
     struct Case
     {
         const char* what;
@@ -227,15 +238,7 @@ TEST_F(CatalogueDownloadsTest, AnUpdateThatGetsNoAnswerSaysSoRatherThanThatNothi
 TEST_F(CatalogueDownloadsTest, AnUpdateThatCouldNotBeCompletedIsNotCalledDone)
 {
     // 2000001 is stale (its files older than the service's date) and every download breaks off.
-    const QString product = work.filePath(QStringLiteral("model/2000001/"));
-    ASSERT_TRUE(QDir().mkpath(product));
-    for (const char* suffix : {".json", ".zip"}) {
-        QFile file(product + QStringLiteral("2000001") + QLatin1String(suffix));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("old");
-        file.flush();
-        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2012, 4, 15), QTime(10, 30)), QFileDevice::FileModificationTime));
-    }
+    ASSERT_TRUE(placeProduct(QStringLiteral("2000001"), "old", QDateTime(QDate(2012, 4, 15), QTime(10, 30))));
     CatalogueService::Faults faults;
     faults.lastModified = QStringLiteral("2012/05/15 10:30:00");
     faults.dropBodies = true;
@@ -265,7 +268,7 @@ TEST_F(CatalogueDownloadsTest, AnUpdateThatCouldNotBeCompletedIsNotCalledDone)
     EXPECT_TRUE(prompter.boxes[0].informativeText.contains(QStringLiteral("下载失败")))
         << prompter.boxes[0].informativeText.toStdString();
     // The old files are kept.
-    QFile zip(product + QStringLiteral("2000001.zip"));
+    QFile zip(work.filePath(QStringLiteral("model/2000001/2000001.zip")));
     ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
     EXPECT_EQ(zip.readAll(), QByteArray("old"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

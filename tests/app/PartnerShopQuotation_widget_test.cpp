@@ -317,44 +317,49 @@ TEST_F(PartnerShopQuotation, TheSampleMemberSeesAndExportsMemberPrices)
     EXPECT_EQ(check.showLoginDialog(), int(QDialog::Rejected));
 }
 
-TEST_F(PartnerShopQuotation, AWrongPasswordGivesItsBoxAndNoQuotation)
+TEST_F(PartnerShopQuotation, AFailedLoginGivesABoxThatSaysWhyAndNoQuotation)
 {
     startShop();
-    AuthorityCheck check;
-    QSignalSpy verified(&check, &AuthorityCheck::verifySucced);
-    QSignalSpy failed(check.session(), &ShopSession::loginFailed);
-    RecordingPrompter prompter;
-    PrompterScope answer(&prompter);
-    logInWith(check, QStringLiteral("tessaly"), QStringLiteral("guess"));
-    ASSERT_TRUE(failed.count() > 0 || failed.wait(20000));
-    ASSERT_EQ(prompter.boxes.size(), 1);
-    EXPECT_EQ(prompter.boxes.first().title, QStringLiteral("验证失败"));
-    EXPECT_EQ(prompter.boxes.first().text, QStringLiteral("用户名或密码有误"));
-    ASSERT_EQ(prompter.boxes.first().buttons.size(), 1);
-    EXPECT_EQ(prompter.boxes.first().buttons.first().text, QStringLiteral("确定"));
-    EXPECT_EQ(verified.count(), 0);
-    EXPECT_EQ(session.house().modelBill.records.first().memberPrice, QString());
-}
-
-TEST_F(PartnerShopQuotation, AShopThatGivesNoAnswerIsNotCalledAWrongPassword)
-{
-    // A port nothing listens on.
+    // A port nothing listens on, for a shop that gives no answer.
     quint16 closedPort = 0;
     {
         CatalogueService probe(catalogueDir());
         closedPort = probe.listen(0);
     }
     ASSERT_NE(closedPort, 0);
-    ScopedEnv unreachable("TESSALY_SHOP_URL", QStringLiteral("https://127.0.0.1:%1").arg(closedPort).toUtf8());
-    AuthorityCheck check;
-    QSignalSpy failed(check.session(), &ShopSession::loginFailed);
-    RecordingPrompter prompter;
-    PrompterScope answer(&prompter);
-    logInWith(check, QStringLiteral("tessaly"), QStringLiteral("tessaly2012"));
-    ASSERT_TRUE(failed.count() > 0 || failed.wait(20000));
-    ASSERT_EQ(prompter.boxes.size(), 1);
-    EXPECT_EQ(prompter.boxes.first().title, QStringLiteral("验证失败"));
-    EXPECT_EQ(prompter.boxes.first().text, QStringLiteral("无法连接合作商城，请检查网络后再试。"));
+    struct Case
+    {
+        const char* what;
+        QString shop;       // empty: the running shop
+        QString password;
+        QString says;
+    };
+    const Case cases[] = {
+        {"a wrong password", QString(), QStringLiteral("guess"), QStringLiteral("用户名或密码有误")},
+        // Not a refusal: retyping the password would not help.
+        {"a shop that gives no answer", QStringLiteral("https://127.0.0.1:%1").arg(closedPort),
+         QStringLiteral("tessaly2012"), QStringLiteral("无法连接合作商城，请检查网络后再试。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<ScopedEnv> elsewhere;
+        if (!c.shop.isEmpty())
+            elsewhere = std::make_unique<ScopedEnv>("TESSALY_SHOP_URL", c.shop.toUtf8());
+        AuthorityCheck check;
+        QSignalSpy verified(&check, &AuthorityCheck::verifySucced);
+        QSignalSpy failed(check.session(), &ShopSession::loginFailed);
+        RecordingPrompter prompter;
+        PrompterScope answer(&prompter);
+        logInWith(check, QStringLiteral("tessaly"), c.password);
+        ASSERT_TRUE(failed.count() > 0 || failed.wait(20000));
+        ASSERT_EQ(prompter.boxes.size(), 1);
+        EXPECT_EQ(prompter.boxes.first().title, QStringLiteral("验证失败"));
+        EXPECT_EQ(prompter.boxes.first().text, c.says);
+        ASSERT_EQ(prompter.boxes.first().buttons.size(), 1);
+        EXPECT_EQ(prompter.boxes.first().buttons.first().text, QStringLiteral("确定"));
+        EXPECT_EQ(verified.count(), 0);
+        EXPECT_EQ(session.house().modelBill.records.first().memberPrice, QString());
+    }
 }
 
 TEST(QLogInDialog, ConfirmsWithTheButtonOrReturnAndIgnoresEscape)
