@@ -186,6 +186,14 @@ void MainWindow::openDxf()
                          tr("确定"));
         return;
     }
+    // Only lines, circles and arcs are drawn: a file with none of them (a drawing made of
+    // polylines or blocks, a paper-space sheet) would give up the design for an empty page.
+    if (drawing.getEntities().empty()) {
+        Prompter::inform(this, tr("导入失败"),
+                         tr("无法导入DXF户型 %1：文件中没有可以显示的直线、圆或圆弧。").arg(QFileInfo(fileName).fileName()),
+                         tr("确定"));
+        return;
+    }
     const DXFExtents extents = reader.computeExtents();
     startUnderlayDesign();
     DXFDocument* document = g_dxfDocument;

@@ -659,8 +659,9 @@ TEST_F(WindowExports, AnUnderlayGoesWithItsDesignOnNewAndOpen)
     EXPECT_EQ(g_house->walls.size(), 4);
 }
 
-// A DXF file that is not a drawing says why and leaves the design as it was: the furnished
-// house in the 3D view, or a design traced on a drawing with that drawing under it.
+// A DXF file that is not a drawing, or shows nothing, says why and leaves the design as it
+// was: the furnished house in the 3D view, or a design traced on a drawing with that drawing
+// under it.
 TEST_F(WindowExports, ADxfFileThatCannotBeReadSaysSoAndLeavesTheDesign)
 {
     const QString broken = work(QStringLiteral("broken.DXF"));
@@ -670,10 +671,20 @@ TEST_F(WindowExports, ADxfFileThatCannotBeReadSaysSoAndLeavesTheDesign)
         // A group code that is not a number.
         f.write("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1\n2O\n2\n");
     }
+    // A sound file whose one entity (a polyline) is not drawn.
+    const QString nothing = work(QStringLiteral("polyline.dxf"));
+    {
+        QFile f(nothing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("  0\nSECTION\n  2\nENTITIES\n  0\nLWPOLYLINE\n 90\n2\n 10\n0\n 20\n0\n 10\n100\n 20\n0\n"
+                "  0\nENDSEC\n  0\nEOF\n");
+    }
     const auto importBroken = [&] {
         const QString failure = importFailure("导入DXF户型", broken);
         ASSERT_FALSE(failure.isNull()) << "no 导入失败 box";
         EXPECT_TRUE(failure.contains(QStringLiteral("broken.DXF"))) << failure.toStdString();
+        EXPECT_EQ(importFailure("导入DXF户型", nothing),
+                  QStringLiteral("无法导入DXF户型 polyline.dxf：文件中没有可以显示的直线、圆或圆弧。"));
     };
 
     // The furnished house stays, in sight, with no drawing under it, and the drawing document
