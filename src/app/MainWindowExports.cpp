@@ -7,6 +7,7 @@
 #include "Scene/Furniture.h"
 #include "Scene/House.h"
 #include "Scene/SceneMan.h"
+#include "Scene/Utils.h"
 #include "app/PrintSetup.h"
 #include "document/FurniturePlacement.h"
 #include "app/ViewContextScope.h"
@@ -243,7 +244,8 @@ void MainWindow::openBgPic()
 void MainWindow::onUserModelsButtonClicked()
 {
     // The model takes the design's place only once the person has let the design go and
-    // chosen a model: cancelling either question leaves the design as it is.
+    // chosen a model that reads: cancelling either question, or a model that does not load,
+    // leaves the design as it is.
     if (!promptToSaveBeforeDiscarding())
         return;
     FileQuestion question;
@@ -254,6 +256,19 @@ void MainWindow::onUserModelsButtonClicked()
     const QString fileName = Prompter::current().askFile(question);
     if (fileName.isEmpty())
         return;
+    // The model is read before the design gives way. The reader has said why it refused a file
+    // it read; a file gone since it was chosen is told of here. The probe holds the model's
+    // reader, so the piece below takes it as read.
+    CFurniture probe;
+    {
+        ViewContextScope context(mainView->glWidget());
+        QString path = fileName;
+        if (!Utils::instance()->load3DS(&probe, path)) {
+            if (!NativePath::isFile(fileName))
+                WarningBox::show(tr("打开模型文件"), tr("找不到模型文件：%1").arg(fileName));
+            return;
+        }
+    }
     startNewDesign();
 
     ViewContextScope context(mainView->glWidget());
@@ -263,12 +278,9 @@ void MainWindow::onUserModelsButtonClicked()
     request.modelPath = fileName;
     QString error;
     CFurniture* piece = FurniturePlacement::place(request, &error);
-    // A model that does not load leaves nothing behind, and the user is told once: the model
-    // reader has said why it refused a file it read; a file gone since it was chosen is told
-    // of here.
     if (!piece) {
-        if (!NativePath::isFile(request.modelPath))
-            WarningBox::show(tr("打开模型文件"), tr("找不到模型文件：%1").arg(request.modelPath));
+        qWarning().noquote() << "the user model was not placed:" << error;
+        WarningBox::show(tr("打开模型文件"), tr("无法读取模型文件：") + request.modelPath);
         return;
     }
     qDebug().noquote() << QStringLiteral("\n当前测试模型:") + piece->getModelPath();

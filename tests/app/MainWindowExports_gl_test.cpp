@@ -737,7 +737,7 @@ TEST_F(WindowExports, APictureThatCannotBeReadSaysSoAndLeavesTheDesign)
     EXPECT_TRUE(g_houseEditor->getUnderlayPath().trimmed().isEmpty());
 }
 
-TEST_F(WindowExports, AUserModelIsShownAloneAndOneThatFailsLeavesNothingAndIsToldOnce)
+TEST_F(WindowExports, AUserModelIsShownAloneAndOneThatFailsIsToldOnceAndLeavesTheDesign)
 {
     QStringList warnings;
     WarningPresenterFunction recorder([&warnings](const QString&, const QString& text) { warnings << text; });
@@ -776,9 +776,9 @@ TEST_F(WindowExports, AUserModelIsShownAloneAndOneThatFailsLeavesNothingAndIsTol
         // Cancelling the file question after 放弃保存 leaves the design as it was.
         {"cancelled", QString(), 4, 2, QString()},
         {"a model that loads", good, 0, 1, QString()},
-        // Told once, with the reader's reason.
-        {"a damaged model", broken, 0, 0, QStringLiteral("无法读取模型文件：%1 已损坏或不完整。").arg(broken)},
-        {"a model gone since it was chosen", gone, 0, 0, QStringLiteral("找不到模型文件：%1").arg(gone)},
+        // Told once, with the reader's reason, and the design stays.
+        {"a damaged model", broken, 4, 2, QStringLiteral("无法读取模型文件：%1 已损坏或不完整。").arg(broken)},
+        {"a model gone since it was chosen", gone, 4, 2, QStringLiteral("找不到模型文件：%1").arg(gone)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -800,7 +800,7 @@ TEST_F(WindowExports, AUserModelIsShownAloneAndOneThatFailsLeavesNothingAndIsTol
         }
         EXPECT_EQ(warnings, c.warning.isEmpty() ? QStringList() : QStringList{c.warning})
             << warnings.join('\n').toStdString();
-        if (c.file.isEmpty()) {
+        if (c.walls == 4) {
             EXPECT_EQ(sceneSize(), openedScene);
             continue;
         }
