@@ -109,7 +109,14 @@ void MaterialReportDialog::ExportExcel()
     case QuotationExport::Result::Shown:
         return;
     case QuotationExport::Result::NoSpreadsheet:
-        box.text = tr("未检测到本机安装office组件");
+        // The program's own back end is "missing" only when its folder cannot be used: that,
+        // not a missing office program, is what the person can mend.
+        if (m_lastExport.shown.error.isEmpty()) {
+            box.text = tr("未检测到本机安装office组件");
+        } else {
+            box.text = tr("导出EXCEL失败");
+            box.informativeText = m_lastExport.shown.error;
+        }
         break;
     case QuotationExport::Result::NotOpened:
         box.text = tr("未检测到本机安装office组件");

@@ -35,6 +35,7 @@ QuotationExport::Outcome QuotationExport::run(SpreadsheetApplication& applicatio
     SpreadsheetWorkbooks* books = application.workbooks();
     if (!books) {
         outcome.result = Result::NoSpreadsheet;
+        outcome.shown.error = application.unavailableReason();
         return outcome;
     }
     books->add();

@@ -12,7 +12,7 @@ struct QuotationExport
     enum class Result {
         Shown,           // written and opened
         NotOpened,       // written, but no program would open it (`shown.file` says where)
-        NoSpreadsheet,   // no spreadsheet program: nothing written
+        NoSpreadsheet,   // no spreadsheet program: nothing written (`shown.error` says why, when known)
         Failed,          // a sheet was missing or the workbook could not be written
     };
     struct Outcome

@@ -82,6 +82,8 @@ public:
     // False when this machine has no spreadsheet program to hand workbooks to: the
     // application then has no workbook collection.
     virtual bool isAvailable() = 0;
+    // Why isAvailable() said no, for the user, when the back end knows (empty otherwise).
+    virtual QString unavailableReason() const { return QString(); }
     // Every step of the automation, in order (the recording back end keeps them).
     virtual void noteStep(const SpreadsheetStep& step);
     // Shows a workbook as it now is.
@@ -192,6 +194,8 @@ public:
 
     // The workbook collection; null when the back end has no spreadsheet program.
     SpreadsheetWorkbooks* workbooks();
+    // Why workbooks() is null, for the user, when the back end knows.
+    QString unavailableReason() const { return m_backend ? m_backend->unavailableReason() : QString(); }
     // The workbook added last; null before the first.
     SpreadsheetWorkbook* activeWorkbook();
 

@@ -139,10 +139,18 @@ bool XlsxSpreadsheet::write(const SpreadsheetWorkbookData& workbook, const QStri
 
 bool XlsxSpreadsheet::isAvailable()
 {
-    if (!QDir().mkpath(m_folder))
+    m_unavailable.clear();
+    const QString shown = QDir::toNativeSeparators(QFileInfo(m_folder).absoluteFilePath());
+    if (!QDir().mkpath(m_folder)) {
+        m_unavailable = QStringLiteral("无法创建文件夹：%1").arg(shown);
         return false;
+    }
     const QFileInfo folder(m_folder);
-    return folder.isDir() && folder.isWritable();
+    if (!folder.isDir() || !folder.isWritable()) {
+        m_unavailable = QStringLiteral("没有写入文件夹的权限：%1").arg(shown);
+        return false;
+    }
+    return true;
 }
 
 QString XlsxSpreadsheet::freeFileName(const QString& title) const

@@ -12,13 +12,14 @@
 // sheets keep their captions (made valid sheet names where they are not).
 //
 // There is no spreadsheet program (isAvailable() false) when the folder cannot be made
-// or written to.
+// or written to; unavailableReason() then says which.
 class XlsxSpreadsheet : public SpreadsheetBackend
 {
 public:
     explicit XlsxSpreadsheet(const QString& folder) : m_folder(folder) {}
 
     bool isAvailable() override;
+    QString unavailableReason() const override { return m_unavailable; }
     SpreadsheetShown show(const SpreadsheetWorkbookData& workbook) override;
 
     // Writes a workbook into `path`; false with a reason when the file could not be made.
@@ -41,4 +42,5 @@ private:
     QString freeFileName(const QString& title) const;
 
     QString m_folder;
+    QString m_unavailable;   // why the last isAvailable() said no
 };

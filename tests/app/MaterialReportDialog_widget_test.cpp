@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -234,6 +236,31 @@ TEST_F(ReportDialogTest, WithoutASpreadsheetProgramTheBoxSaysSo)
     EXPECT_EQ(box.buttons.first().text, QStringLiteral("确定"));
     EXPECT_EQ(box.parent, &dialog);
     EXPECT_TRUE(backend.shownWorkbooks.isEmpty());
+}
+
+TEST_F(ReportDialogTest, AnExportFolderThatCannotBeMadeIsNamedNotCalledAMissingOfficeProgram)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // "Export" is a file: the program's workbooks cannot be kept there.
+    const QString blocked = dir.filePath(QStringLiteral("Export"));
+    {
+        QFile file(blocked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    XlsxSpreadsheet backend(blocked);
+    SpreadsheetBackend::Scope useBackend(&backend);
+    RecordingPrompter prompter;
+    PrompterScope answer(&prompter);
+    session.house().modelBill.records = {furniture(QStringLiteral("餐椅"), QStringLiteral("199.5"), 3)};
+    MaterialReportDialog dialog(nullptr, QStringLiteral("0"));
+    QTest::mouseClick(dialog.exportExcelButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.lastExport().result, QuotationExport::Result::NoSpreadsheet);
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_EQ(prompter.boxes.first().text, QStringLiteral("导出EXCEL失败"));
+    EXPECT_EQ(prompter.boxes.first().informativeText,
+              QStringLiteral("无法创建文件夹：%1").arg(QDir::toNativeSeparators(blocked)));
+    EXPECT_TRUE(QFileInfo(blocked).isFile()) << "the file in the folder's place is left as it was";
 }
 
 TEST_F(ReportDialogTest, AWorkbookNothingOpensIsKeptAndItsPlaceNamed)

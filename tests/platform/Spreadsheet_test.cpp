@@ -253,10 +253,14 @@ TEST(XlsxSpreadsheet, AFolderThatCannotBeMadeMeansNoSpreadsheetProgram)
     file.close();
     XlsxSpreadsheet backend(blocked);
     EXPECT_FALSE(backend.isAvailable());
+    // The reason names the folder.
+    EXPECT_EQ(backend.unavailableReason(), QStringLiteral("无法创建文件夹：%1").arg(QDir::toNativeSeparators(blocked)));
     SpreadsheetApplication app(nullptr, &backend);
     EXPECT_EQ(app.workbooks(), nullptr);
+    EXPECT_EQ(app.unavailableReason(), backend.unavailableReason());
 
     XlsxSpreadsheet fresh(dir.filePath(QStringLiteral("new/Export")));
     EXPECT_TRUE(fresh.isAvailable());
+    EXPECT_EQ(fresh.unavailableReason(), QString());
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("new/Export"))).isDir());
 }
