@@ -8,6 +8,7 @@
 #include "platform/RecordingSpreadsheet.h"
 #include "platform/UrlOpener.h"
 #include "platform/XlsxSpreadsheet.h"
+#include "support/FileBytes.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>
@@ -16,7 +17,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -244,10 +244,7 @@ TEST_F(ReportDialogTest, AnExportFolderThatCannotBeMadeIsNamedNotCalledAMissingO
     ASSERT_TRUE(dir.isValid());
     // "Export" is a file: the program's workbooks cannot be kept there.
     const QString blocked = dir.filePath(QStringLiteral("Export"));
-    {
-        QFile file(blocked);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
+    ASSERT_TRUE(writeBytes(blocked));
     XlsxSpreadsheet backend(blocked);
     SpreadsheetBackend::Scope useBackend(&backend);
     RecordingPrompter prompter;

@@ -1,5 +1,5 @@
 #pragma once
-// The bytes of a file, none when it cannot be read.
+// The bytes of a file, none when it cannot be read; a file of given bytes.
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -8,4 +8,11 @@ inline QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Makes the file at `path` hold exactly `bytes`; false when it cannot be written.
+inline bool writeBytes(const QString& path, const QByteArray& bytes = QByteArray())
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
 }
