@@ -31,6 +31,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
@@ -220,11 +221,17 @@ void MainWindow::openBgPic()
     if (fileName.isEmpty())
         return;
     // A file that is not a picture says so and leaves the design as it was (the plan would
-    // otherwise lie on a plain dark square).
-    if (QImage(fileName).isNull()) {
-        qWarning().noquote() << fileName << "is not a picture that can be read";
-        Prompter::inform(this, tr("导入失败"),
-                         tr("无法导入图片户型 %1：不是可以读取的图片。").arg(QFileInfo(fileName).fileName()),
+    // otherwise lie on a plain dark square). So does a picture beyond the pixels the program
+    // reads (a large scan): its header gives its size before a pixel is read.
+    QImageReader picture(fileName);
+    const QSize size = picture.size();
+    if (picture.read().isNull()) {
+        const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+        const bool tooLarge = limitBytes > 0 && size.isValid() && qint64(size.width()) * size.height() * 4 > limitBytes;
+        const QString why = tooLarge ? tr("图片太大（%1 × %2 像素），请缩小后再导入。").arg(size.width()).arg(size.height())
+                                     : tr("不是可以读取的图片。");
+        qWarning().noquote() << fileName << "was not read as a picture:" << picture.errorString();
+        Prompter::inform(this, tr("导入失败"), tr("无法导入图片户型 %1：%2").arg(QFileInfo(fileName).fileName(), why),
                          tr("确定"));
         return;
     }

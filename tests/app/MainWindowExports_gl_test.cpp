@@ -24,6 +24,7 @@
 #include "view/MainViewWidget3.h"
 
 #include <QAction>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -715,7 +716,8 @@ TEST_F(WindowExports, ADxfFileThatCannotBeReadSaysSoAndLeavesTheDesign)
     EXPECT_EQ(DXFDocument::instance()->getEntities(), laid);
 }
 
-// A picture plan that is not a picture says so and leaves the design as it was.
+// A picture plan that is not a picture, or is too large to read, says so and leaves the design
+// as it was.
 TEST_F(WindowExports, APictureThatCannotBeReadSaysSoAndLeavesTheDesign)
 {
     const QString broken = work(QStringLiteral("plan.png"));
@@ -724,10 +726,42 @@ TEST_F(WindowExports, APictureThatCannotBeReadSaysSoAndLeavesTheDesign)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("\x89PNG\r\n\x1a\n cut short");
     }
+    // A picture larger than the program reads: a PNG whose header says 20000 x 20000 pixels
+    // (the pixels are never reached).
+    const QString large = work(QStringLiteral("scan.png"));
+    {
+        const auto crc32 = [](const QByteArray& bytes) {
+            quint32 crc = 0xffffffffu;
+            for (const char byte : bytes) {
+                crc ^= quint8(byte);
+                for (int bit = 0; bit < 8; ++bit)
+                    crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+            }
+            return crc ^ 0xffffffffu;
+        };
+        const auto chunk = [&crc32](const QByteArray& type, const QByteArray& data) {
+            QByteArray out;
+            QDataStream stream(&out, QIODevice::WriteOnly);
+            stream << quint32(data.size());
+            out += type + data;
+            QDataStream tail(&out, QIODevice::Append);
+            tail << crc32(type + data);
+            return out;
+        };
+        QByteArray header;
+        QDataStream fields(&header, QIODevice::WriteOnly);
+        fields << quint32(20000) << quint32(20000) << quint8(8) << quint8(0) << quint8(0) << quint8(0) << quint8(0);
+        QFile f(large);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", QByteArray(64, '\0')) +
+                chunk("IEND", QByteArray()));
+    }
     openFurnishedHouse();
     QTabWidget* pages = window->mainViewWidget()->tabWidget();
     pages->setCurrentWidget(window->mainViewWidget()->glWidget());
     EXPECT_EQ(importFailure("导入图片户型", broken), QStringLiteral("无法导入图片户型 plan.png：不是可以读取的图片。"));
+    EXPECT_EQ(importFailure("导入图片户型", large),
+              QStringLiteral("无法导入图片户型 scan.png：图片太大（20000 × 20000 像素），请缩小后再导入。"));
     {
         DocumentLock lock;
         EXPECT_EQ(g_house->walls.size(), 4);
