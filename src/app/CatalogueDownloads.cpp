@@ -283,14 +283,8 @@ void CatalogueDownloads::oneModelUpdated()
     // Not "done": the person would take the failed products for up to date.
     m_dialog->stateLabel->setText(tr("模型更新结束，有%1个模型未能更新").arg(m_updateFailures.size()));
     m_dialog->okButton->show();
-    PromptBox box;
-    box.title = tr("模型更新");
-    box.text = tr("以下模型未能更新，原来的文件保留不变：");
-    box.informativeText = m_updateFailures.join(QLatin1Char('\n')) + QLatin1Char('\n');
-    box.buttons = {{tr("确定"), PromptBox::AcceptRole}};
-    box.defaultButton = 0;
-    box.escapeButton = 0;
-    Prompter::current().ask(box);
+    Prompter::inform(nullptr, tr("模型更新"), tr("以下模型未能更新，原来的文件保留不变："), tr("确定"),
+                     m_updateFailures.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
 void CatalogueDownloads::modelUpdateFailed(const QString& productId, const QString& reason)

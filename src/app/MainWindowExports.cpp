@@ -178,21 +178,19 @@ void MainWindow::openDxf()
         return;
 
     // The drawing is read aside first: a file that is not one says why and leaves the design,
-    // and the drawing under it, as they were.
+    // and the drawing under it, as they were. So does one with nothing drawn: only lines,
+    // circles and arcs are (a drawing made of polylines or blocks, a paper-space sheet, would
+    // give up the design for an empty page).
     DXFDocument drawing;
     DXFReader reader(&drawing);
-    if (!reader.readFile(fileName)) {
-        qWarning().noquote() << fileName << reader.errorString();
-        Prompter::inform(this, tr("导入失败"),
-                         tr("无法导入DXF户型 %1：%2").arg(QFileInfo(fileName).fileName(), reader.errorString()),
-                         tr("确定"));
-        return;
-    }
-    // Only lines, circles and arcs are drawn: a file with none of them (a drawing made of
-    // polylines or blocks, a paper-space sheet) would give up the design for an empty page.
-    if (drawing.getEntities().empty()) {
-        Prompter::inform(this, tr("导入失败"),
-                         tr("无法导入DXF户型 %1：文件中没有可以显示的直线、圆或圆弧。").arg(QFileInfo(fileName).fileName()),
+    QString why;
+    if (!reader.readFile(fileName))
+        why = reader.errorString();
+    else if (drawing.getEntities().empty())
+        why = tr("文件中没有可以显示的直线、圆或圆弧。");
+    if (!why.isEmpty()) {
+        qWarning().noquote() << fileName << why;
+        Prompter::inform(this, tr("导入失败"), tr("无法导入DXF户型 %1：%2").arg(QFileInfo(fileName).fileName(), why),
                          tr("确定"));
         return;
     }

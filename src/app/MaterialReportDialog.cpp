@@ -108,20 +108,18 @@ void MaterialReportDialog::ExportExcel()
     switch (m_lastExport.result) {
     case QuotationExport::Result::Shown:
         return;
+    case QuotationExport::Result::NotOpened:
+        box.text = tr("未检测到本机安装office组件");
+        box.informativeText = tr("报价清单已保存为 %1").arg(QDir::toNativeSeparators(m_lastExport.shown.file));
+        break;
     case QuotationExport::Result::NoSpreadsheet:
         // The program's own back end is "missing" only when its folder cannot be used: that,
         // not a missing office program, is what the person can mend.
         if (m_lastExport.shown.error.isEmpty()) {
             box.text = tr("未检测到本机安装office组件");
-        } else {
-            box.text = tr("导出EXCEL失败");
-            box.informativeText = m_lastExport.shown.error;
+            break;
         }
-        break;
-    case QuotationExport::Result::NotOpened:
-        box.text = tr("未检测到本机安装office组件");
-        box.informativeText = tr("报价清单已保存为 %1").arg(QDir::toNativeSeparators(m_lastExport.shown.file));
-        break;
+        [[fallthrough]];
     case QuotationExport::Result::Failed:
         box.text = tr("导出EXCEL失败");
         box.informativeText = m_lastExport.shown.error;
