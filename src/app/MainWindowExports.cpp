@@ -7,7 +7,6 @@
 #include "Scene/Furniture.h"
 #include "Scene/House.h"
 #include "Scene/SceneMan.h"
-#include "Scene/Utils.h"
 #include "app/PrintSetup.h"
 #include "document/FurniturePlacement.h"
 #include "app/ViewContextScope.h"
@@ -261,28 +260,29 @@ void MainWindow::onUserModelsButtonClicked()
     const QString fileName = Prompter::current().askFile(question);
     if (fileName.isEmpty())
         return;
-    // The model is read before the design gives way. The reader has said why it refused a file
-    // it read; a file gone since it was chosen is told of here. The probe holds the model's
-    // reader, so the piece below takes it as read.
-    CFurniture probe;
-    {
-        ViewContextScope context(mainView->glWidget());
-        QString path = fileName;
-        if (!Utils::instance()->load3DS(&probe, path)) {
-            if (!NativePath::isFile(fileName))
-                WarningBox::show(tr("打开模型文件"), tr("找不到模型文件：%1").arg(fileName));
-            return;
-        }
-    }
-    startNewDesign();
-
-    ViewContextScope context(mainView->glWidget());
-    // A user's model stands at the plan's origin, scaled and booked as any piece of its
-    // product would be (a model without a description beside it is no product: scale 100).
+    // The model is read before the design gives way, and the piece read is the one placed.
+    // The reader has said why it refused a file it read; a file gone since it was chosen is
+    // told of here.
     FurniturePlacement::Request request;
     request.modelPath = fileName;
     QString error;
-    CFurniture* piece = FurniturePlacement::place(request, &error);
+    std::unique_ptr<CFurniture> read;
+    {
+        ViewContextScope context(mainView->glWidget());
+        read = FurniturePlacement::readModel(request.modelPath, &error);
+    }
+    if (!read) {
+        qWarning().noquote() << "the user model was not read:" << error;
+        if (!NativePath::isFile(fileName))
+            WarningBox::show(tr("打开模型文件"), tr("找不到模型文件：%1").arg(fileName));
+        return;
+    }
+    startNewDesign();
+
+    // A user's model stands at the plan's origin, scaled and booked as any piece of its
+    // product would be (a model without a description beside it is no product: scale 100).
+    ViewContextScope context(mainView->glWidget());
+    CFurniture* piece = FurniturePlacement::place(std::move(read), request, &error);
     if (!piece) {
         qWarning().noquote() << "the user model was not placed:" << error;
         WarningBox::show(tr("打开模型文件"), tr("无法读取模型文件：") + request.modelPath);

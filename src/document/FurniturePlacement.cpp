@@ -73,6 +73,20 @@ MaterialInfo productOf(const QString& modelPath, const QMap<QString, QString>& d
     return ProductDescription::record(ModelInfoList::productNumberFromFileName(modelPath), description, modelPath);
 }
 
+std::unique_ptr<CFurniture> readModel(QString& modelPath, QString* error)
+{
+    // The model is read before the piece counts as a use of it, so a model that fails
+    // leaves no use behind.
+    auto piece = std::make_unique<CFurniture>();
+    const QString asGiven = modelPath;
+    if (modelPath.isEmpty() || !Utils::instance()->load3DS(piece.get(), modelPath)) {
+        if (error)
+            *error = QStringLiteral("the model %1 did not read").arg(asGiven);
+        return nullptr;
+    }
+    return piece;
+}
+
 CFurniture* place(const Request& request, QString* error)
 {
     {
@@ -83,17 +97,23 @@ CFurniture* place(const Request& request, QString* error)
             return nullptr;
         }
     }
-    // Owned here until it joins the house: a failure part way must not leak it.
-    auto owner = std::make_unique<CFurniture>();
-    CFurniture* piece = owner.get();
-    QString path = request.modelPath;
-    // The model is read before the piece counts as a use of it, so a model that fails
-    // leaves no use behind.
-    if (path.isEmpty() || !Utils::instance()->load3DS(piece, path)) {
+    Request read = request;
+    std::unique_ptr<CFurniture> piece = readModel(read.modelPath, error);
+    if (!piece)
+        return nullptr;
+    return place(std::move(piece), read, error);
+}
+
+CFurniture* place(std::unique_ptr<CFurniture> owner, const Request& request, QString* error)
+{
+    if (!owner) {
         if (error)
-            *error = QStringLiteral("the model %1 did not read").arg(request.modelPath);
+            *error = QStringLiteral("no piece to place");
         return nullptr;
     }
+    // Owned here until it joins the house: a failure part way must not leak it.
+    CFurniture* piece = owner.get();
+    const QString& path = request.modelPath;
     {
         DocumentLock lock;  // model use counts
         piece->setModelPath(path);

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class CFurniture;
@@ -67,6 +68,15 @@ struct Request
 // Places a new piece; the piece (owned by the house), or null when the model did not read
 // (`error`, may be null, then says which model) or there is no house.
 CFurniture* place(const Request& request, QString* error = nullptr);
+
+// The two halves of place(request), for a caller that must know the model reads before it
+// changes the design: the model read into a piece that is not the house's yet (no use
+// counted, nothing booked), `modelPath` left as read (forward slashes); null when it did not
+// read (`error` then says which model).
+std::unique_ptr<CFurniture> readModel(QString& modelPath, QString* error = nullptr);
+// Places a piece readModel made of request.modelPath (the path as readModel left it); null,
+// with the piece freed, when there is no house.
+CFurniture* place(std::unique_ptr<CFurniture> piece, const Request& request, QString* error = nullptr);
 
 // The copy command: a second piece of the source's model, mesh (already scaled: the copy has
 // the source's size and scale), size and angle, 50 cm further in plan x and z, with the
