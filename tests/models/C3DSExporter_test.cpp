@@ -1,6 +1,7 @@
 #include "models/C3DSExporter.h"
 
 #include "ExportFixtures.h"
+#include "support/FileBytes.h"
 #include "platform/WorkingFolder.h"
 #include "Chunk3DS.h"
 #include "models/BuildHomeObjectFrom3DS.h"
@@ -25,13 +26,6 @@ using namespace exportfix;
 namespace {
 
 constexpr std::uint16_t kEditor = 0x3D3D;
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 class C3DSExporterTest : public ::testing::Test
 {
