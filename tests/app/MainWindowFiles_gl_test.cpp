@@ -619,11 +619,8 @@ TEST_F(DesignCommands, ADamagedModelThatPiecesShareIsToldOfOnce)
     const QString file = work(QStringLiteral("rectangle.xml"));
     ASSERT_TRUE(QFile::copy(testpaths::testData(QStringLiteral("houses/rectangle.xml")), file));
     installModels();
-    {
-        QFile model(work(QStringLiteral("model/3300001/3300001.3DS")));
-        ASSERT_TRUE(model.open(QIODevice::WriteOnly));
-        model.write(QByteArray("\x4d\x4d\xff\xff\xff\x7f not a model"));
-    }
+    ASSERT_TRUE(writeBytes(work(QStringLiteral("model/3300001/3300001.3DS")),
+                           QByteArray("\x4d\x4d\xff\xff\xff\x7f not a model")));
     prompter.boxes.clear();
     open(file);
     ASSERT_EQ(count("walls"), 4);
