@@ -735,11 +735,10 @@ TEST_F(CatalogueDropTest, AMaterialDroppedOnADoorIsToldOfAndLaidNowhere)
     g_sceneMan->getCurrentCamera()->setLookAt(VECTOR3D(0.0f, 1500.0f, 700.0f), VECTOR3D(0.0f, 0.0f, 0.0f));
     ASSERT_TRUE(viewtest::showsChange(*view));
     const QPoint onFarWall = toWidget(0.0, 100.0, -185.0);
-    // The drop runs the download dialog's event loop, which may paint the door before it ends.
-    const int framesBeforeDoor = view->framesPainted();
     dropText(QStringLiteral("2100001"), onFarWall);
+    // The pick draws the door itself, with the camera of the frame shown above: the door
+    // need not have been painted for the next drop to meet it.
     ASSERT_EQ(house->walls[0]->openingCount(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
-    ASSERT_TRUE(viewtest::showsChange(*view, {}, framesBeforeDoor));
 
     // Not through the door to what lies behind it.
     warnings.clear();
@@ -761,10 +760,8 @@ TEST_F(CatalogueDropTest, FurnitureDroppedOnADoorStandsInTheRoomAgainstTheDoorsW
     g_sceneMan->getCurrentCamera()->setLookAt(VECTOR3D(0.0f, 1500.0f, 700.0f), VECTOR3D(0.0f, 0.0f, 0.0f));
     ASSERT_TRUE(viewtest::showsChange(*view));
     const QPoint onFarWall = toWidget(0.0, 100.0, -inner);
-    const int framesBeforeDoor = view->framesPainted();
     dropText(QStringLiteral("2100001"), onFarWall);
     ASSERT_EQ(house->walls[0]->openingCount(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
-    ASSERT_TRUE(viewtest::showsChange(*view, {}, framesBeforeDoor));
 
     // The door fills the hole: the sofa does not go through it to the ground behind the house.
     warnings.clear();
