@@ -16,8 +16,13 @@
 // Anchor, run on the same walls: the union of the walls' footprints with Clipper, the
 // plain polygon work that any detection has to beat in order of growth. Goals: detection
 // of a new house and detection again on unchanged walls each within 3x of the union on
-// every family and size. During detection a second thread takes the document lock again
-// and again, as painting does; the counter paintWaitMs is its longest wait (goal: 50 ms).
+// every family and size. The detections are timed alone, as the union is.
+//
+// Paint waits, on the same plans in runs of their own: during each detection a second
+// thread takes the document lock again and again, as painting does; the counter paintWaitMs
+// is its longest wait (goal: 50 ms). These runs' times are not the figures above: when the
+// process is pinned to one core, as for the figures, the probe shares it with the detection
+// (it starts anew for each new house and wakes every 2 ms), which the union has no part of.
 #include <benchmark/benchmark.h>
 
 #include <clipper.hpp>
@@ -232,11 +237,12 @@ private:
     std::thread m_thread;
 };
 
-void setCounters(benchmark::State& state, const CHouse& house, double paintWaitMs)
+void setCounters(benchmark::State& state, const CHouse& house, bool probing, double paintWaitMs)
 {
     state.counters["walls"] = double(house.walls.size());
     state.counters["rooms"] = double(house.rooms.size());
-    state.counters["paintWaitMs"] = paintWaitMs;
+    if (probing)
+        state.counters["paintWaitMs"] = paintWaitMs;
 }
 
 bool expectedRooms(benchmark::State& state, const Plan& plan)
@@ -248,7 +254,9 @@ bool expectedRooms(benchmark::State& state, const Plan& plan)
     return true;
 }
 
-void BM_DetectRoomsNew(benchmark::State& state)
+// Detection of a new house on each iteration, the plan built outside the clock; with
+// probing, a paint probe runs through each detection and its longest wait is kept.
+void detectNewHouses(benchmark::State& state, bool probing)
 {
     const Family family = Family(state.range(0));
     const int walls = int(state.range(1));
@@ -258,19 +266,25 @@ void BM_DetectRoomsNew(benchmark::State& state)
         state.PauseTiming();
         plan = Plan();
         plan = familyPlan(family, walls);
-        PaintLockProbe probe;
+        std::unique_ptr<PaintLockProbe> probe;
+        if (probing)
+            probe = std::make_unique<PaintLockProbe>();
         state.ResumeTiming();
         RoomDetection::detectRooms();
         state.PauseTiming();
-        probe.stop();
-        paintWait = std::max(paintWait, probe.longestMs());
+        if (probe) {
+            probe->stop();
+            paintWait = std::max(paintWait, probe->longestMs());
+            probe.reset();
+        }
         state.ResumeTiming();
     }
     if (expectedRooms(state, plan))
-        setCounters(state, plan.session->house(), paintWait);
+        setCounters(state, plan.session->house(), probing, paintWait);
 }
 
-void BM_DetectRoomsAgain(benchmark::State& state)
+// Detection again on unchanged walls; with probing, one paint probe runs through them all.
+void detectAgain(benchmark::State& state, bool probing)
 {
     const Family family = Family(state.range(0));
     const int walls = int(state.range(1));
@@ -278,14 +292,38 @@ void BM_DetectRoomsAgain(benchmark::State& state)
     RoomDetection::detectRooms();
     double paintWait = 0.0;
     {
-        PaintLockProbe probe;
+        std::unique_ptr<PaintLockProbe> probe;
+        if (probing)
+            probe = std::make_unique<PaintLockProbe>();
         for (auto _ : state)
             RoomDetection::detectRooms();
-        probe.stop();
-        paintWait = probe.longestMs();
+        if (probe) {
+            probe->stop();
+            paintWait = probe->longestMs();
+        }
     }
     if (expectedRooms(state, plan))
-        setCounters(state, plan.session->house(), paintWait);
+        setCounters(state, plan.session->house(), probing, paintWait);
+}
+
+void BM_DetectRoomsNew(benchmark::State& state)
+{
+    detectNewHouses(state, false);
+}
+
+void BM_DetectRoomsAgain(benchmark::State& state)
+{
+    detectAgain(state, false);
+}
+
+void BM_PaintWaitDetectingNew(benchmark::State& state)
+{
+    detectNewHouses(state, true);
+}
+
+void BM_PaintWaitDetectingAgain(benchmark::State& state)
+{
+    detectAgain(state, true);
 }
 
 // The anchor: a non-zero union of every wall's footprint quad.
@@ -333,6 +371,8 @@ void familySizes(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_DetectRoomsNew)->Apply(familySizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WallFootprintUnion)->Apply(familySizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetectRoomsAgain)->Apply(familySizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintWaitDetectingNew)->Apply(familySizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintWaitDetectingAgain)->Apply(familySizes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
