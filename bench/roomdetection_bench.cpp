@@ -30,8 +30,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <queue>
 #include <thread>
 #include <vector>
@@ -374,6 +376,46 @@ BENCHMARK(BM_DetectRoomsAgain)->Apply(familySizes)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_PaintWaitDetectingNew)->Apply(familySizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintWaitDetectingAgain)->Apply(familySizes)->Unit(benchmark::kMillisecond);
 
+// The program always runs other threads beside detection (Qt's, the house loader's), and
+// with them the C and C++ libraries take their multi-threaded paths (the allocator's arena
+// lock, atomic shared counts). One thread parked for the whole run gives every case, the
+// union's too, those paths, whether or not a paint probe has run before it.
+class ParkedThread
+{
+public:
+    ParkedThread()
+        : m_thread([this] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              m_wake.wait(lock, [this] { return m_done; });
+          })
+    {
+    }
+    ~ParkedThread()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    const ParkedThread parked;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
