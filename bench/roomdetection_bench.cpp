@@ -224,14 +224,14 @@ public:
     {
     }
     ~PaintLockProbe() { stop(); }
-    void stop()
+    // Stops the probe; returns its longest wait in milliseconds.
+    double stop()
     {
         m_stop = true;
         if (m_thread.joinable())
             m_thread.join();
+        return m_longest;
     }
-    // Valid once the probe has stopped.
-    double longestMs() const { return m_longest; }
 
 private:
     std::atomic<bool> m_stop{false};
@@ -274,11 +274,9 @@ void detectNewHouses(benchmark::State& state, bool probing)
         state.ResumeTiming();
         RoomDetection::detectRooms();
         state.PauseTiming();
-        if (probe) {
-            probe->stop();
-            paintWait = std::max(paintWait, probe->longestMs());
-            probe.reset();
-        }
+        if (probe)
+            paintWait = std::max(paintWait, probe->stop());
+        probe.reset();
         state.ResumeTiming();
     }
     if (expectedRooms(state, plan))
@@ -299,10 +297,8 @@ void detectAgain(benchmark::State& state, bool probing)
             probe = std::make_unique<PaintLockProbe>();
         for (auto _ : state)
             RoomDetection::detectRooms();
-        if (probe) {
-            probe->stop();
-            paintWait = probe->longestMs();
-        }
+        if (probe)
+            paintWait = probe->stop();
     }
     if (expectedRooms(state, plan))
         setCounters(state, plan.session->house(), probing, paintWait);
