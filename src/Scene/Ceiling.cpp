@@ -65,11 +65,30 @@ void CCeiling::setPolygon(const CPlanPoint* points, int count, const CRgn& roomR
     setPolygon(points, count, roomRegion, ceilingHeight, cut);
 }
 
-void CCeiling::buildMesh()
+void CCeiling::countTiles()
 {
-    resetMesh();
     const double tileArea = tileWidth * tileHeight;
     tileCount = tileArea > 0.0 ? tileCountOf(area / tileArea + 1.0) : 0;
+}
+
+void CCeiling::deferMesh()
+{
+    resetMesh();
+    countTiles();
+    m_meshDeferred = true;
+}
+
+void CCeiling::finishDeferredMesh()
+{
+    if (m_meshDeferred)
+        buildMesh();
+}
+
+void CCeiling::buildMesh()
+{
+    m_meshDeferred = false;
+    resetMesh();
+    countTiles();
 
     int corner[2];
     minCorner(corner);

@@ -39,6 +39,10 @@ public:
     // The mesh at y = height, normal (0, -1, 0), and tileCount. With a tile size of 0
     // (no material yet) the count and the texture coordinates are 0.
     void buildMesh();
+    // tileCount now, and the mesh on first use (finishDeferredMesh): for the ceilings room
+    // detection makes.
+    void deferMesh();
+    void finishDeferredMesh() override;
     // Smallest x and smallest z over the polygon, each taken separately (0, 0 without
     // points). Null: nothing.
     void minCorner(int out[2]) const;
@@ -83,6 +87,8 @@ public:
     QList<MaterialInfo> products;
 
 private:
+    // tileCount for the area and the tile size.
+    void countTiles();
     void releaseTexture();
 
     QString m_texturePath;

@@ -184,11 +184,30 @@ void CFloor::setPolygon(const CPlanPoint* points, int count, const CRgn& roomReg
     m_tileAngle = 0.0;
 }
 
-void CFloor::buildTiledMesh()
+void CFloor::countTiles()
 {
-    resetMesh();
     const double tileArea = tileWidth * tileHeight;
     tileCount = tileArea > 0.0 ? tileCountOf(area / tileArea + 0.9) : 0;
+}
+
+void CFloor::deferTiledMesh()
+{
+    resetMesh();
+    countTiles();
+    m_meshDeferred = true;
+}
+
+void CFloor::finishDeferredMesh()
+{
+    if (m_meshDeferred)
+        buildTiledMesh();
+}
+
+void CFloor::buildTiledMesh()
+{
+    m_meshDeferred = false;
+    resetMesh();
+    countTiles();
 
     reserveVertices(triangles.size());
     beginPrimitive(GL_TRIANGLES);

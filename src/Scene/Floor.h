@@ -66,6 +66,10 @@ public:
     // The tiled mesh at y = 1 and tileCount. With a tile size of 0 (no material yet) the
     // count and the texture coordinates are 0.
     void buildTiledMesh();
+    // tileCount now, and the tiled mesh on first use (finishDeferredMesh): for the floors
+    // room detection makes.
+    void deferTiledMesh();
+    void finishDeferredMesh() override;
     // tileAngle += pi/4 (single precision), wrapping at 2 pi; eight turns give exactly 0.
     // The caller rebuilds the mesh.
     void rotateTiles45();
@@ -130,6 +134,8 @@ public:
     bool shadowsEnabled = false;
 
 private:
+    // tileCount for the area and the tile size.
+    void countTiles();
     void releaseTexture();
 
     QString m_texturePath;

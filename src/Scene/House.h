@@ -117,8 +117,8 @@ public:
     bool overlapsFurniture(CHomeObject* obj);
 
     // ---- Rooms after room detection ----
-    // Per room: openings emptied, the wall part along each edge (edgeRegions, edgeFrom,
-    // edgeTo) and the ceiling height (tallest related wall less 1); then every door and
+    // Per room: openings emptied, the wall part along each edge (edgeFrom, edgeTo,
+    // edgeCorners) and the ceiling height (tallest related wall less 1); then every door and
     // window is related to its rooms and the floors and ceilings are rebuilt.
     void updateRooms();
 
@@ -132,11 +132,11 @@ public:
         int height = 0;
     };
     static WallFace faceOf(const CWall& wall);
-    // The room's edge parts (edgeRegions, edgeFrom, edgeTo) and ceiling height from the faces
+    // The room's edge parts (edgeFrom, edgeTo, edgeCorners) and ceiling height from the faces
     // of its related walls (faces fills in a wall's face, false for a wall it does not know:
     // that edge has none).
     static void measureEdges(CRoom& room, const std::function<bool(const CWall*, WallFace*)>& faces);
-    // A room's new floor and ceiling with their meshes, made from its outline alone.
+    // A room's new floor and ceiling, made from its outline alone.
     struct FreshSurfaces
     {
         CFloor* floor = nullptr;
@@ -183,6 +183,8 @@ public:
     static bool makeComparedSurfaces(const std::vector<CRoom*>& rooms,
                                      std::unordered_map<const CRoom*, FreshSurfaces>& fresh,
                                      const SurfaceSnapshot& old, const std::function<bool()>& stop);
+    // A new floor and ceiling for the room, their tiles counted and their meshes left to be
+    // built on first use (CObject::meshDeferred).
     static FreshSurfaces makeSurfaces(const CRoom& room);
     // Whether compared surfaces would leave a room its old floor and ceiling as they are: both
     // compare as the same region, the ceiling at the room's height (ceilingHeights by the old

@@ -83,9 +83,7 @@ CHouse::WallFace CHouse::faceOf(const CWall& wall)
 void CHouse::measureEdges(CRoom& room, const std::function<bool(const CWall*, WallFace*)>& faces)
 {
     const int n = room.relatedWalls.size();
-    for (CRgn& edgeRegion : room.edgeRegions)
-        edgeRegion.deleteObject();
-    room.edgeRegions = QVector<CRgn>(n);
+    room.forgetEdgeRegions();
     room.edgeFrom.fill(0.0, n);
     room.edgeTo.fill(0.0, n);
     room.edgeCorners.assign(size_t(n) * 8, 0);
@@ -97,11 +95,7 @@ void CHouse::measureEdges(CRoom& room, const std::function<bool(const CWall*, Wa
         if (!wall || !faces(wall, &face))
             continue; // no wall: no region, no height
         room.edgeTo[j] = face.length;
-        const int* c = face.corners;
-        std::copy(c, c + 8, room.edgeCorners.begin() + std::ptrdiff_t(j) * 8);
-        const CPlanPoint quad[4] = {CPlanPoint(c[0], c[1]), CPlanPoint(c[2], c[3]), CPlanPoint(c[4], c[5]),
-                                    CPlanPoint(c[6], c[7])};
-        room.edgeRegions[j].createPolygonRgn(quad, 4, ALTERNATE);
+        std::copy(face.corners, face.corners + 8, room.edgeCorners.begin() + std::ptrdiff_t(j) * 8);
         if (!anyWall || face.height > tallest)
             tallest = face.height;
         anyWall = true;
@@ -120,7 +114,7 @@ CHouse::FreshSurfaces CHouse::makeSurfaces(const CRoom& room)
     made.floor->setCategory(CategoryBuildingElement);
     made.floor->setKind(KindRoomFloor);
     made.floor->area = room.getArea();
-    made.floor->buildTiledMesh();
+    made.floor->deferTiledMesh();
 
     made.ceiling = new CCeiling();
     made.ceiling->ceilingMaterial = MATERIAL3D();
@@ -129,7 +123,7 @@ CHouse::FreshSurfaces CHouse::makeSurfaces(const CRoom& room)
     made.ceiling->setCategory(CategoryBuildingElement);
     made.ceiling->setKind(KindRoomCeiling);
     made.ceiling->area = room.getArea();
-    made.ceiling->buildMesh();
+    made.ceiling->deferMesh();
     return made;
 }
 

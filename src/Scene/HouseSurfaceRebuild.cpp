@@ -213,7 +213,7 @@ private:
         f.setTileAngle(o.tileAngle());
         f.materialApplied = o.materialApplied;
         f.products = o.products;
-        f.buildTiledMesh();
+        f.deferTiledMesh();
         CHouse::recountProducts(f.products, f.tileCount);
         m_house.surfaceBill.add(f.products);
         if (f.materialApplied)
@@ -229,7 +229,7 @@ private:
         c.tileHeight = o.tileHeight;
         c.materialApplied = o.materialApplied;
         c.products = o.products;
-        c.buildMesh();
+        c.deferMesh();
         CHouse::recountProducts(c.products, c.tileCount);
         m_house.surfaceBill.add(c.products);
     }

@@ -81,6 +81,14 @@ public:
     // streams and index lists, counts the copy, deep-copies the model record and copies
     // the bill items.
     void copyGeometry(const CObject& src);
+    // Whether the mesh waits to be built on first use: its streams are empty until then.
+    // Room detection makes floors and ceilings by the thousand, most drawn only later and
+    // many never picked; the drawing list (CSceneMan) builds such meshes before it hands out
+    // its objects, and a reader that takes a surface from the house's lists calls
+    // finishDeferredMesh first. Document lock held.
+    bool meshDeferred() const { return m_meshDeferred; }
+    // Builds the mesh that waits (nothing when there is none).
+    virtual void finishDeferredMesh() {}
     // Multiplies every position of the streams and of the model's meshes by s.
     void setScale(float s);
     // Entry i of the texture table (0 when there is no such entry).
@@ -182,6 +190,8 @@ public:
 
 protected:
     ObjectTypePair m_type;
+    // See meshDeferred.
+    bool m_meshDeferred = false;
     VECTOR3D m_position;
     VECTOR3D m_rotation;
     VECTOR3D m_scale;

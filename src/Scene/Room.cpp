@@ -53,8 +53,7 @@ CRoom::CRoom(const CRgn& outlineRegion) : name(QStringLiteral("未命名房间")
 
 CRoom::~CRoom()
 {
-    for (CRgn& edgeRegion : edgeRegions)
-        edgeRegion.deleteObject();
+    forgetEdgeRegions();
     releaseTexture();
     for (CCarpet* carpet : carpets)
         delete carpet;
@@ -218,6 +217,33 @@ int CRoom::getInnerOutline(CPlanPoint* out) const
     if (out)
         std::copy_n(innerOutline.begin(), std::min(nodeCount, int(innerOutline.size())), out);
     return nodeCount;
+}
+
+const CRgn& CRoom::edgeRegion(int j) const
+{
+    static const CRgn none;
+    const size_t edges = edgeCorners.size() / 8;
+    if (j < 0 || size_t(j) >= edges)
+        return none;
+    const int* c = edgeCorners.data() + size_t(j) * 8;
+    if (std::all_of(c, c + 8, [](int v) { return v == 0; }))
+        return none;
+    if (size_t(m_edgeRegions.size()) != edges)
+        m_edgeRegions.resize(qsizetype(edges));
+    CRgn& region = m_edgeRegions[j];
+    if (region.handle().isNull()) {
+        const CPlanPoint quad[4] = {CPlanPoint(c[0], c[1]), CPlanPoint(c[2], c[3]), CPlanPoint(c[4], c[5]),
+                                    CPlanPoint(c[6], c[7])};
+        region.createPolygonRgn(quad, 4, ALTERNATE);
+    }
+    return region;
+}
+
+void CRoom::forgetEdgeRegions()
+{
+    for (CRgn& region : m_edgeRegions)
+        region.deleteObject();
+    m_edgeRegions.clear();
 }
 
 void CRoom::getMinCorner(int out[2]) const

@@ -79,8 +79,8 @@ struct RoomRelation
 // outline along the inner wall faces, a triangulation, an area, and the floor and
 // ceiling that the house builds for it.
 //
-// Every per-edge list (relatedWalls, sideFlags, innerOutline, and the house's
-// edgeRegions, edgeFrom, edgeTo) has one entry per edge of nodes; an edge that no wall
+// Every per-edge list (relatedWalls, sideFlags, innerOutline, and the house's edgeFrom,
+// edgeTo and edgeCorners, eight numbers an edge) has one entry per edge of nodes; an edge that no wall
 // bounds has a null related wall, and every reader skips it.
 class CRoom : public CHomeObject
 {
@@ -180,6 +180,15 @@ public:
     // Floors and ceilings are built by the house: nothing to do here.
     void buildMesh() {}
 
+    // ---- Edge parts ----
+    // The plan region of the wall part along edge j, the polygon (ALTERNATE fill) of its
+    // face corners in edgeCorners; null for an edge without a wall part or past the last.
+    // Made on first use and kept by the room until forgetEdgeRegions: detection makes rooms
+    // by the thousand, and nothing it does needs these regions. Document lock held.
+    const CRgn& edgeRegion(int j) const;
+    // Releases the edge regions made (for edges measured anew).
+    void forgetEdgeRegions();
+
     // ---- Carpets ----
     void addCarpet(CCarpet* carpet);
     void removeCarpet(CCarpet* carpet);
@@ -221,13 +230,11 @@ public:
     std::vector<int> triangleIndices;
     int indexCount = 0;
     int triangleCount = 0;
-    // Per edge, filled by the house: the region of the wall part along the edge and the
-    // distances along the wall where that part begins and ends.
-    QVector<CRgn> edgeRegions;
+    // Per edge, filled by the house: the distances along the wall where the wall part along
+    // the edge begins and ends, and eight numbers, the face corners of that part (zeros for
+    // an edge without a wall part); its region is edgeRegion.
     QVector<double> edgeFrom;
     QVector<double> edgeTo;
-    // Per edge, eight numbers: the wall face corners that the edge region was made from
-    // (zeros for an edge without a wall).
     std::vector<int> edgeCorners;
     // Floor area, and the area of the polygon through the axes (see getArea).
     double area = 0.0;
@@ -253,6 +260,9 @@ public:
 
 private:
     void drawFloorTriangles() const;
+
+    // The regions edgeRegion made, per edge (null where none was asked for).
+    mutable QVector<CRgn> m_edgeRegions;
 
     TextureHandle texture;
     QString texturePath;

@@ -63,13 +63,25 @@ QOpenGLWidget* CSceneMan::widget() const
 std::list<CObject*> CSceneMan::objects() const
 {
     DocumentLock lock;
+    finishDeferredMeshes();
     return objectList;
 }
 
 void CSceneMan::copyObjects(std::vector<CObject*>& out) const
 {
     DocumentLock lock;
+    finishDeferredMeshes();
     out.assign(objectList.begin(), objectList.end());
+}
+
+void CSceneMan::finishDeferredMeshes() const
+{
+    if (!m_deferredMeshListed)
+        return;
+    m_deferredMeshListed = false;
+    for (CObject* obj : objectList)
+        if (obj && obj->meshDeferred())
+            obj->finishDeferredMesh();
 }
 
 void CSceneMan::addObject(CObject* obj)
@@ -77,6 +89,7 @@ void CSceneMan::addObject(CObject* obj)
     {
         DocumentLock lock;
         objectList.push_back(obj);
+        m_deferredMeshListed = m_deferredMeshListed || (obj && obj->meshDeferred());
     }
     FrameRequests::request();
 }
@@ -88,6 +101,8 @@ void CSceneMan::addObjects(const std::vector<CObject*>& objs)
     {
         DocumentLock lock;
         objectList.insert(objectList.end(), objs.begin(), objs.end());
+        for (const CObject* obj : objs)
+            m_deferredMeshListed = m_deferredMeshListed || (obj && obj->meshDeferred());
     }
     FrameRequests::request();
 }

@@ -52,6 +52,9 @@ public:
     QOpenGLWidget* widget() const;
 
     // ---- Drawing list ----
+    // objects and copyObjects first build the meshes of listed objects that wait for their
+    // first use (CObject::meshDeferred), so that whoever draws from the list finds every mesh
+    // made.
     // A copy of the drawing list.
     std::list<CObject*> objects() const;
     // The drawing list copied into `out` (emptied first): a renderer keeps `out` from frame to
@@ -61,7 +64,8 @@ public:
     void addObject(CObject* obj);
     // Appends each in turn, asking for one frame (none for an empty list). Any thread.
     void addObjects(const std::vector<CObject*>& objs);
-    // The drawing list itself; hold a DocumentLock while using it.
+    // The drawing list itself, meshes that wait left waiting (for changing the list and
+    // looking for an entry); hold a DocumentLock while using it.
     std::list<CObject*>& objectListRef() { return objectList; }
     // Unlinks the first entry equal to obj; with deleteIt also destroys obj (and unlinks
     // any further entry of it). A piece of furniture destroyed so gives its model use back
@@ -112,7 +116,12 @@ public:
 private:
     void destroyCameras();
 
+    // Builds the waiting meshes of the listed objects when one was listed. Document lock held.
+    void finishDeferredMeshes() const;
+
     std::list<CObject*> objectList;
+    // An object whose mesh waits was listed since the last finishDeferredMeshes.
+    mutable bool m_deferredMeshListed = false;
     CObject* selectedObject = nullptr;
     GLuint selectBuffer[selectBufferSize];
     std::vector<CLight> lights;

@@ -109,7 +109,6 @@ public:
     const CPlanPoint* points(size_t at) const { return m_points.data() + at; }
     CWall* wall(size_t edge) const { return m_walls[edge]; }
     int flag(size_t edge) const { return m_flags[edge]; }
-    int edgeState(size_t edge) const { return m_edgeStates[edge]; }
     double edgeFrom(size_t edge) const { return m_edgeFrom[edge]; }
     double edgeTo(size_t edge) const { return m_edgeTo[edge]; }
     const int* corners(size_t edge) const { return m_corners.data() + edge * 8; }
@@ -130,7 +129,6 @@ private:
         m_points.reserve(points);
         m_walls.reserve(edges);
         m_flags.reserve(edges);
-        m_edgeStates.reserve(edges);
         m_edgeFrom.reserve(edges);
         m_edgeTo.reserve(edges);
         m_corners.reserve(edges * 8);
@@ -143,7 +141,6 @@ private:
         m_points.clear();
         m_walls.clear();
         m_flags.clear();
-        m_edgeStates.clear();
         m_edgeFrom.clear();
         m_edgeTo.clear();
         m_corners.clear();
@@ -156,8 +153,7 @@ private:
         const size_t outlinePoints = room.outlineCount > 0 ? size_t(room.outlineCount) + 1 : 0;
         return n > 0 && room.nodes.size() == edges + 1 && room.outline.size() == outlinePoints &&
                room.innerOutline.size() == edges + 1 && size_t(room.relatedWalls.size()) == edges &&
-               room.sideFlags.size() == edges && size_t(room.edgeRegions.size()) == edges &&
-               size_t(room.edgeFrom.size()) == edges && size_t(room.edgeTo.size()) == edges &&
+               room.sideFlags.size() == edges && size_t(room.edgeFrom.size()) == edges && size_t(room.edgeTo.size()) == edges &&
                room.edgeCorners.size() == edges * 8 && room.innerRegion.handle().isValid();
     }
 
@@ -175,8 +171,6 @@ private:
             return false;
         return e.rectangle ? keyOf(room.region) == e.key : now.region() == e.region;
     }
-
-    static int stateOf(const CRgn& part) { return part.handle().isNull() ? 0 : (part.handle().isValid() ? 1 : 2); }
 
     bool sameRoom(const CRoom& room, const Entry& e) const
     {
@@ -197,8 +191,7 @@ private:
         for (int j = 0; j < room.nodeCount; ++j) {
             const size_t edge = at + size_t(j);
             if (room.relatedWalls[j] != m_walls[edge] || room.sideFlags[size_t(j)] != m_flags[edge] ||
-                stateOf(room.edgeRegions[j]) != m_edgeStates[edge] || room.edgeFrom[j] != m_edgeFrom[edge] ||
-                room.edgeTo[j] != m_edgeTo[edge])
+                room.edgeFrom[j] != m_edgeFrom[edge] || room.edgeTo[j] != m_edgeTo[edge])
                 return false;
         }
         return std::equal(room.edgeCorners.begin(), room.edgeCorners.end(), m_corners.begin() + std::ptrdiff_t(at) * 8);
@@ -230,8 +223,6 @@ private:
         e.edgesAt = m_walls.size();
         m_walls.insert(m_walls.end(), room->relatedWalls.begin(), room->relatedWalls.end());
         m_flags.insert(m_flags.end(), room->sideFlags.begin(), room->sideFlags.end());
-        for (const CRgn& part : room->edgeRegions)
-            m_edgeStates.push_back(stateOf(part));
         m_edgeFrom.insert(m_edgeFrom.end(), room->edgeFrom.begin(), room->edgeFrom.end());
         m_edgeTo.insert(m_edgeTo.end(), room->edgeTo.begin(), room->edgeTo.end());
         m_corners.insert(m_corners.end(), room->edgeCorners.begin(), room->edgeCorners.end());
@@ -243,7 +234,6 @@ private:
     std::vector<CPlanPoint> m_points;
     std::vector<CWall*> m_walls;
     std::vector<int> m_flags;
-    std::vector<int> m_edgeStates;
     std::vector<double> m_edgeFrom;
     std::vector<double> m_edgeTo;
     std::vector<int> m_corners;

@@ -184,9 +184,7 @@ private:
                 continue;
             }
             match->relatedWalls = room->relatedWalls;
-            for (CRgn& edgeRegion : match->edgeRegions)
-                edgeRegion.deleteObject();
-            match->edgeRegions = room->edgeRegions;
+            match->forgetEdgeRegions();
             match->edgeFrom = room->edgeFrom;
             match->edgeTo = room->edgeTo;
             match->edgeCorners.swap(room->edgeCorners);
@@ -203,8 +201,6 @@ private:
             match->innerRegion = room->innerRegion;
             match->area = room->area;
             match->setCeilingHeight(room->getCeilingHeight());
-            // The new room's edge regions now belong to the house room.
-            room->edgeRegions.clear();
             // So do the surfaces made for it, when they were made from the same outline.
             const auto made = fresh.find(room);
             if (made != fresh.end()) {

@@ -546,12 +546,12 @@ private:
             const CHouse::WallFace* face = k >= 0 ? faceAt[size_t(k)] : nullptr;
             if (!face) {
                 const int* corners = house.corners(edge);
-                if (house.edgeState(edge) != 0 || house.edgeTo(edge) != 0.0 ||
+                if (house.edgeTo(edge) != 0.0 ||
                     std::any_of(corners, corners + 8, [](int c) { return c != 0; }))
                     return false;
                 continue;
             }
-            if (house.edgeState(edge) != 1 || house.edgeTo(edge) != face->length ||
+            if (house.edgeTo(edge) != face->length ||
                 !std::equal(face->corners, face->corners + 8, house.corners(edge)))
                 return false;
             if (!anyWall || face->height > tallest)

@@ -290,6 +290,7 @@ void CHouseEditor::drawForPicking(int flags, const PickVolume* volume)
                     CFloor* floor = house->roomFloors[i];
                     if (!floor || (m_floorPickMode == 1 && !house->shownFloors.contains(floor)))
                         continue;
+                    floor->finishDeferredMesh();
                     if (!reaches([floor] { return PickExtent::floorTriangles(*floor); }))
                         continue;
                     named({CategoryBuildingElement, KindFloor, GLuint(i)}, [floor] { floor->drawTriangles(); });
@@ -297,10 +298,14 @@ void CHouseEditor::drawForPicking(int flags, const PickVolume* volume)
             }
         }
         if (flags & PickCeilings)
-            for (int i = 0; i < house->roomCeilings.size(); ++i)
-                if (CCeiling* ceiling = house->roomCeilings[i];
-                    ceiling && reaches([ceiling] { return PickExtent::ceilingTriangles(*ceiling); }))
+            for (int i = 0; i < house->roomCeilings.size(); ++i) {
+                CCeiling* ceiling = house->roomCeilings[i];
+                if (!ceiling)
+                    continue;
+                ceiling->finishDeferredMesh();
+                if (reaches([ceiling] { return PickExtent::ceilingTriangles(*ceiling); }))
                     named({CategoryBuildingElement, KindCeiling, GLuint(i)}, [ceiling] { ceiling->drawTriangles(); });
+            }
         if (flags & PickRooms)
             for (int i = 0; i < house->rooms.size(); ++i)
                 if (CRoom* room = house->rooms[i]; room && reaches([room] { return PickExtent::room(*room); }))

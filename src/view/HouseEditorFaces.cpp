@@ -106,7 +106,9 @@ int CHouseEditor::getDropPosition(QPoint pos, CVector3* out, bool onCeiling)
     CPlanPoint corners[4];
     double height = kDropPlaneHeight;
     if (onCeiling) {
-        const CCeiling* ceiling = g_house && r < g_house->roomCeilings.size() ? g_house->roomCeilings[r] : nullptr;
+        CCeiling* ceiling = g_house && r < g_house->roomCeilings.size() ? g_house->roomCeilings[r] : nullptr;
+        if (ceiling)
+            ceiling->finishDeferredMesh();
         if (!ceiling || !ceiling->boundingRect(corners, height))
             return -1;
     } else {

@@ -73,6 +73,11 @@ struct PlanPicture
                 r.walls.push_back(house.walls.indexOf(w));
             r.hasFloor = room->floor != nullptr;
             r.hasCeiling = room->ceiling != nullptr;
+            // The meshes as they are drawn: a new surface's is built on first use.
+            if (room->floor)
+                room->floor->finishDeferredMesh();
+            if (room->ceiling)
+                room->ceiling->finishDeferredMesh();
             r.floor = MeshPicture::of(room->floor);
             r.ceiling = MeshPicture::of(room->ceiling);
             p.rooms.push_back(std::move(r));

@@ -70,8 +70,8 @@ protected:
         p.ceilingHeight = room.getCeilingHeight();
         p.edgeFrom.assign(room.edgeFrom.begin(), room.edgeFrom.end());
         p.edgeTo.assign(room.edgeTo.begin(), room.edgeTo.end());
-        for (const CRgn& part : room.edgeRegions)
-            p.edgeParts.push_back(part.handle().region());
+        for (int j = 0; j < room.nodeCount; ++j)
+            p.edgeParts.push_back(room.edgeRegion(j).handle().region());
         p.edgeCorners = room.edgeCorners;
         if (room.floor) {
             p.floorCells = room.floor->region.handle().region();

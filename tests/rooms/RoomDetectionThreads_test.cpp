@@ -232,7 +232,7 @@ TEST_F(RoomDetectionThreadsTest, TheLockIsGivenBackBetweenSlicesOfALargeGridsCop
         ASSERT_EQ(house->rooms.size(), n * n);
         // The rooms are complete: each has its four edges, its floor and its ceiling, drawn.
         for (const CRoom* room : house->rooms) {
-            ASSERT_EQ(room->edgeRegions.size(), 4);
+            ASSERT_EQ(room->edgeCorners.size(), 32u);
             EXPECT_NE(room->floor, nullptr);
             EXPECT_NE(room->ceiling, nullptr);
         }

@@ -133,8 +133,22 @@ TEST_F(RoomDetectionTest, ASquareGivesOneRoomWithItsFloorAndCeiling)
     EXPECT_EQ(room->getCeilingHeight(), 299);
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(room->relatedWalls[k] != nullptr, true);
-    EXPECT_EQ(room->edgeRegions.size(), 4);
     EXPECT_EQ(room->edgeTo[0], 400.0);
+    // Each edge's region is the quad of its wall part's face corners, made when asked for.
+    ASSERT_EQ(room->edgeCorners.size(), 32u);
+    for (int k = 0; k < 4; ++k) {
+        const int* c = room->edgeCorners.data() + 8 * k;
+        const CPlanPoint quad[4] = {CPlanPoint(c[0], c[1]), CPlanPoint(c[2], c[3]), CPlanPoint(c[4], c[5]),
+                                    CPlanPoint(c[6], c[7])};
+        CRgn want;
+        want.createPolygonRgn(quad, 4, ALTERNATE);
+        EXPECT_FALSE(want.handle().region().isEmpty());
+        EXPECT_EQ(room->edgeRegion(k).handle().region(), want.handle().region()) << "edge " << k;
+        EXPECT_EQ(&room->edgeRegion(k), &room->edgeRegion(k)) << "made once";
+        want.deleteObject();
+    }
+    EXPECT_TRUE(room->edgeRegion(4).handle().isNull());
+    EXPECT_TRUE(room->edgeRegion(-1).handle().isNull());
 
     ASSERT_EQ(house->roomFloors.size(), 1);
     ASSERT_EQ(house->roomCeilings.size(), 1);
@@ -153,6 +167,59 @@ TEST_F(RoomDetectionTest, ASquareGivesOneRoomWithItsFloorAndCeiling)
     EXPECT_TRUE(inDrawingList(ceiling));
     EXPECT_TRUE(house->shownFloors.isEmpty());
     EXPECT_EQ(house->shownCeilings, QList<CCeiling*>{ceiling});
+}
+
+// Each material's name with its index list.
+std::vector<std::pair<std::string, std::vector<unsigned int>>> indexListsOf(const CObject& surface)
+{
+    std::vector<std::pair<std::string, std::vector<unsigned int>>> out;
+    for (const auto& [material, indices] : surface.indexLists)
+        out.emplace_back(material.name, indices);
+    return out;
+}
+
+// A new room's floor and ceiling count their tiles at once and build their meshes when first
+// used: the ceiling, which is listed for drawing, when the list is taken; the floor, which
+// waits for a material, when it is picked. Either way the mesh is the one built at once.
+TEST_F(RoomDetectionTest, ANewRoomsSurfacesAreMeshedOnFirstUseAsTheyWouldBeAtOnce)
+{
+    square();
+    detect();
+    ASSERT_EQ(house->rooms.size(), 1);
+    const CRoom* room = house->rooms[0];
+    CFloor* floor = room->floor;
+    CCeiling* ceiling = room->ceiling;
+    ASSERT_TRUE(floor && ceiling);
+    EXPECT_TRUE(floor->meshDeferred());
+    EXPECT_TRUE(ceiling->meshDeferred());
+    EXPECT_TRUE(floor->vertices.empty());
+
+    CFloor floorAtOnce;
+    floorAtOnce.setPolygon(room->outline.data(), room->outlineCount, room->region);
+    floorAtOnce.area = room->getArea();
+    floorAtOnce.buildTiledMesh();
+    CCeiling ceilingAtOnce;
+    ceilingAtOnce.ceilingMaterial.setDiffuse(0.5f, 0.5f, 0.5f);
+    ceilingAtOnce.setPolygon(room->outline.data(), room->outlineCount, room->region, room->getCeilingHeight());
+    ceilingAtOnce.area = room->getArea();
+    ceilingAtOnce.buildMesh();
+    EXPECT_EQ(floor->tileCount, floorAtOnce.tileCount);
+    EXPECT_EQ(ceiling->tileCount, ceilingAtOnce.tileCount);
+
+    const std::list<CObject*> drawn = CSceneMan::instance()->objects();
+    EXPECT_FALSE(ceiling->meshDeferred());
+    ASSERT_EQ(ceiling->vertices.size(), 18u);
+    EXPECT_EQ(ceiling->vertices, ceilingAtOnce.vertices);
+    EXPECT_EQ(ceiling->texCoords, ceilingAtOnce.texCoords);
+    EXPECT_EQ(indexListsOf(*ceiling), indexListsOf(ceilingAtOnce));
+    EXPECT_TRUE(floor->meshDeferred()) << "a floor not drawn waits";
+
+    floor->finishDeferredMesh();
+    EXPECT_FALSE(floor->meshDeferred());
+    ASSERT_EQ(floor->vertices.size(), 18u);
+    EXPECT_EQ(floor->vertices, floorAtOnce.vertices);
+    EXPECT_EQ(floor->normals, floorAtOnce.normals);
+    EXPECT_EQ(indexListsOf(*floor), indexListsOf(floorAtOnce));
 }
 
 // Walls listed twice can enclose one region twice (here the footprints of a broken house

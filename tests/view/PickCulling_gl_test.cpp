@@ -131,6 +131,11 @@ TEST_F(PickCullingHouse, EveryElementsBoxHoldsWhatItsPickPassDraws)
                             std::to_string(side));
         }
     ASSERT_EQ(house->roomFloors.size(), 3);
+    // Meshed on first use, as the house editor's pick does before it looks.
+    for (CFloor* floor : house->roomFloors)
+        floor->finishDeferredMesh();
+    for (CCeiling* ceiling : house->roomCeilings)
+        ceiling->finishDeferredMesh();
     for (CFloor* floor : house->roomFloors)
         expectHolds(PickExtent::floorTriangles(*floor), drawnPoints([floor] { floor->drawTriangles(); }), "floor");
     ASSERT_EQ(house->roomCeilings.size(), 3);
