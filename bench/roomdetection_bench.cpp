@@ -23,6 +23,11 @@
 // is its longest wait (goal: 50 ms). These runs' times are not the figures above: when the
 // process is pinned to one core, as for the figures, the probe shares it with the detection
 // (it starts anew for each new house and wakes every 2 ms), which the union has no part of.
+//
+// The first frame after a new house's detection: a new ceiling's mesh is built when the
+// drawing list is first taken (a new floor's when it gets a material or is picked), so the
+// first paint after a detection does that once. BM_FirstListingAfterDetectingNew times that
+// first taking of the list; no goal of its own, it belongs to the paint's time.
 #include <benchmark/benchmark.h>
 
 #include <clipper.hpp>
@@ -304,6 +309,26 @@ void detectAgain(benchmark::State& state, bool probing)
         setCounters(state, plan.session->house(), probing, paintWait);
 }
 
+void BM_FirstListingAfterDetectingNew(benchmark::State& state)
+{
+    const Family family = Family(state.range(0));
+    const int walls = int(state.range(1));
+    Plan plan;
+    std::vector<CObject*> listed;
+    for (auto _ : state) {
+        state.PauseTiming();
+        plan = Plan();
+        plan = familyPlan(family, walls);
+        RoomDetection::detectRooms();
+        state.ResumeTiming();
+        CSceneMan::instance()->copyObjects(listed);
+    }
+    if (expectedRooms(state, plan)) {
+        setCounters(state, plan.session->house(), false, 0.0);
+        state.counters["listed"] = double(listed.size());
+    }
+}
+
 void BM_DetectRoomsNew(benchmark::State& state)
 {
     detectNewHouses(state, false);
@@ -371,6 +396,7 @@ BENCHMARK(BM_WallFootprintUnion)->Apply(familySizes)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_DetectRoomsAgain)->Apply(familySizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintWaitDetectingNew)->Apply(familySizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintWaitDetectingAgain)->Apply(familySizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstListingAfterDetectingNew)->Apply(familySizes)->Unit(benchmark::kMillisecond);
 
 // The program always runs other threads beside detection (Qt's, the house loader's), and
 // with them the C and C++ libraries take their multi-threaded paths (the allocator's arena
