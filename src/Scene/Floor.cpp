@@ -166,7 +166,15 @@ void CFloor::setPolygon(const CPlanPoint* points, int count, const CRgn& roomReg
     triangles.clear();
     // Whatever triangles were made stay, whether or not the whole polygon was cut.
     Utils::triangulate(polygon.data(), count, ring, triangles);
+    // Measured for the tiles when the mesh is built.
+    vertexDistance.clear();
+    vertexAngle.clear();
+    m_tileAngle = 0.0;
+}
 
+void CFloor::measurePoints()
+{
+    const int count = pointCount();
     vertexDistance.fill(0.0, count);
     vertexAngle.fill(0.0, count);
     int corner[2];
@@ -181,7 +189,6 @@ void CFloor::setPolygon(const CPlanPoint* points, int count, const CRgn& roomReg
         vertexDistance[v] = std::sqrt(dx * dx + dz * dz);
         vertexAngle[v] = std::atan2(dz, dx);
     }
-    m_tileAngle = 0.0;
 }
 
 void CFloor::countTiles()
@@ -208,6 +215,7 @@ void CFloor::buildTiledMesh()
     m_meshDeferred = false;
     resetMesh();
     countTiles();
+    measurePoints();
 
     reserveVertices(triangles.size());
     beginPrimitive(GL_TRIANGLES);

@@ -60,11 +60,12 @@ public:
     void buildGroundMesh(double tileWidth, double tileHeight);
 
     // ---- Room floor ----
-    // Copies the points and the region, triangulates the ring, measures every used point
-    // from the minimum corner and puts the tile angle back to 0.
+    // Copies the points and the region, triangulates the ring and puts the tile angle back
+    // to 0; the points are measured for the tiles when the mesh is built.
     void setPolygon(const CPlanPoint* points, int count, const CRgn& region);
-    // The tiled mesh at y = 1 and tileCount. With a tile size of 0 (no material yet) the
-    // count and the texture coordinates are 0.
+    // The tiled mesh at y = 1 and tileCount, every used point measured from the minimum
+    // corner first. With a tile size of 0 (no material yet) the count and the texture
+    // coordinates are 0.
     void buildTiledMesh();
     // tileCount now, and the tiled mesh on first use (finishDeferredMesh): for the floors
     // room detection makes.
@@ -116,7 +117,8 @@ public:
     std::vector<int> triangles;
     // The room's node ring (this floor's own copy).
     std::vector<CPlanPoint> polygon;
-    // Per polygon point: distance and direction (atan2(dz, dx)) from the minimum corner.
+    // Per polygon point: distance and direction (atan2(dz, dx)) from the minimum corner, as
+    // the last mesh built measured them (empty after setPolygon until then).
     QVector<double> vertexDistance;
     QVector<double> vertexAngle;
     // Material of a room floor's tiled mesh.
@@ -136,6 +138,8 @@ public:
 private:
     // tileCount for the area and the tile size.
     void countTiles();
+    // vertexDistance and vertexAngle of every point of a triangle.
+    void measurePoints();
     void releaseTexture();
 
     QString m_texturePath;

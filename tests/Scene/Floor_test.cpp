@@ -242,12 +242,14 @@ TEST(FloorTest, TiledMeshWithTileSizeZeroBuildsWithZeroTextureCoordinates)
         EXPECT_EQ(floor.vertices[i], 1.0f);
 }
 
-TEST(FloorTest, SetPolygonTriangulatesAndMeasuresFromTheMinimumCorner)
+TEST(FloorTest, SetPolygonTriangulatesAndTheMeshMeasuresFromTheMinimumCorner)
 {
     Square room(400, 100, 200);
     CFloor floor;
     floor.rotateTiles45();
     floor.setPolygon(room.points, 4, room.region);
+    EXPECT_TRUE(floor.vertexDistance.isEmpty());
+    floor.buildTiledMesh();
 
     EXPECT_EQ(floor.pointCount(), 4);
     EXPECT_EQ(floor.triangles.size(), 6u);
@@ -271,6 +273,7 @@ TEST(FloorTest, SetPolygonTriangulatesAndMeasuresFromTheMinimumCorner)
     CRgn rgn;
     rgn.createPolygonRgn(diamond, 4, ALTERNATE);
     floor.setPolygon(diamond, 4, rgn);
+    floor.buildTiledMesh();
     floor.minCorner(corner);
     EXPECT_EQ(corner[0], 0);
     EXPECT_EQ(corner[1], 0);
@@ -371,6 +374,8 @@ TEST(FloorTest, PolygonsThatCannotBeTriangulatedLeaveNoTriangles)
     const CPlanPoint two[2] = {P(0, 0), P(10, 0)};
     floor.setPolygon(two, 2, none);
     EXPECT_TRUE(floor.triangles.empty());
+    floor.buildTiledMesh();
+    EXPECT_TRUE(floor.vertices.empty());
     EXPECT_EQ(floor.vertexDistance.size(), 2);
 }
 
