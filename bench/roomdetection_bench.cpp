@@ -396,7 +396,9 @@ BENCHMARK(BM_WallFootprintUnion)->Apply(familySizes)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_DetectRoomsAgain)->Apply(familySizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintWaitDetectingNew)->Apply(familySizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintWaitDetectingAgain)->Apply(familySizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstListingAfterDetectingNew)->Apply(familySizes)->Unit(benchmark::kMillisecond);
+// A fixed count: each iteration detects a new house outside the clock, which the library's
+// time goal does not count.
+BENCHMARK(BM_FirstListingAfterDetectingNew)->Apply(familySizes)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // The program always runs other threads beside detection (Qt's, the house loader's), and
 // with them the C and C++ libraries take their multi-threaded paths (the allocator's arena
