@@ -16,7 +16,10 @@
 // Anchor, run on the same walls: the union of the walls' footprints with Clipper, the
 // plain polygon work that any detection has to beat in order of growth. Goals: detection
 // of a new house and detection again on unchanged walls each within 3x of the union on
-// every family and size. The detections are timed alone, as the union is.
+// every family and size. The detections are timed alone, as the union is; and beside it in
+// BM_RatioToUnionNew and BM_RatioToUnionAgain, rounds of detections and rounds of unions
+// taken in turn, whose counters give the ratio's smallest, middle and largest value (a
+// shared host's speed drifts over the minutes between a case and its union run alone).
 //
 // Paint waits, on the same plans in runs of their own: during each detection a second
 // thread takes the document lock again and again, as painting does; the counter paintWaitMs
@@ -37,6 +40,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <queue>
@@ -349,12 +353,9 @@ void BM_PaintWaitDetectingAgain(benchmark::State& state)
     detectAgain(state, true);
 }
 
-// The anchor: a non-zero union of every wall's footprint quad.
-void BM_WallFootprintUnion(benchmark::State& state)
+// Every wall's footprint quad.
+ClipperLib::Paths footprintsOf(const CHouse& house)
 {
-    const Family family = Family(state.range(0));
-    const Plan plan = familyPlan(family, int(state.range(1)));
-    const CHouse& house = plan.session->house();
     ClipperLib::Paths footprints;
     footprints.reserve(size_t(house.walls.size()));
     for (CWall* wall : house.walls) {
@@ -365,15 +366,103 @@ void BM_WallFootprintUnion(benchmark::State& state)
             quad.emplace_back(c.x, c.y);
         footprints.push_back(quad);
     }
-    std::size_t pieces = 0;
+    return footprints;
+}
+
+// The anchor: a non-zero union of the footprints; the number of pieces it gives.
+std::size_t unitePieces(const ClipperLib::Paths& footprints)
+{
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(footprints, ClipperLib::ptSubject, true);
+    ClipperLib::Paths united;
+    clipper.Execute(ClipperLib::ctUnion, united, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    benchmark::DoNotOptimize(united.data());
+    return united.size();
+}
+
+double secondsOf(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Detection against the union in rounds taken in turn (which comes first alternates), so
+// that both see the host as it is then: a whole run takes minutes, and a shared host's
+// speed drifts over them. A round is `count` unions or `count` detections; a new house is
+// built outside the clock before each new detection. The counters are the smallest, middle
+// and largest ratio of a round of detections to the round of unions beside it; the time is
+// a detection's, over all rounds.
+void alternateWithUnion(benchmark::State& state, bool newHouses)
+{
+    const Family family = Family(state.range(0));
+    const int walls = int(state.range(1));
+    const int count = walls > 2000 ? 2 : 10;
+    Plan plan = familyPlan(family, walls);
+    const ClipperLib::Paths footprints = footprintsOf(plan.session->house());
+    if (!newHouses)
+        RoomDetection::detectRooms();
+    const auto detections = [&] {
+        double seconds = 0.0;
+        for (int k = 0; k < count; ++k) {
+            if (newHouses) {
+                plan = Plan();
+                plan = familyPlan(family, walls);
+            }
+            seconds += secondsOf([] { RoomDetection::detectRooms(); });
+        }
+        return seconds;
+    };
+    const auto unions = [&] {
+        return secondsOf([&] {
+            for (int k = 0; k < count; ++k)
+                unitePieces(footprints);
+        });
+    };
+    std::vector<double> ratios;
+    bool unionFirst = true;
     for (auto _ : state) {
-        ClipperLib::Clipper clipper;
-        clipper.AddPaths(footprints, ClipperLib::ptSubject, true);
-        ClipperLib::Paths united;
-        clipper.Execute(ClipperLib::ctUnion, united, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-        pieces = united.size();
-        benchmark::DoNotOptimize(united.data());
+        double unionSeconds = 0.0, detectionSeconds = 0.0;
+        if (unionFirst) {
+            unionSeconds = unions();
+            detectionSeconds = detections();
+        } else {
+            detectionSeconds = detections();
+            unionSeconds = unions();
+        }
+        unionFirst = !unionFirst;
+        ratios.push_back(detectionSeconds / unionSeconds);
+        state.SetIterationTime(detectionSeconds / count);
     }
+    if (!expectedRooms(state, plan) || ratios.empty())
+        return;
+    std::sort(ratios.begin(), ratios.end());
+    setCounters(state, plan.session->house(), false, 0.0);
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio_med"] = ratios[ratios.size() / 2];
+    state.counters["ratio_max"] = ratios.back();
+}
+
+void BM_RatioToUnionNew(benchmark::State& state)
+{
+    alternateWithUnion(state, true);
+}
+
+void BM_RatioToUnionAgain(benchmark::State& state)
+{
+    alternateWithUnion(state, false);
+}
+
+// The anchor timed alone.
+void BM_WallFootprintUnion(benchmark::State& state)
+{
+    const Family family = Family(state.range(0));
+    const Plan plan = familyPlan(family, int(state.range(1)));
+    const CHouse& house = plan.session->house();
+    const ClipperLib::Paths footprints = footprintsOf(house);
+    std::size_t pieces = 0;
+    for (auto _ : state)
+        pieces = unitePieces(footprints);
     // An outline and holes.
     if (pieces < 2)
         state.SkipWithError("unexpected union");
@@ -396,8 +485,10 @@ BENCHMARK(BM_WallFootprintUnion)->Apply(familySizes)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_DetectRoomsAgain)->Apply(familySizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintWaitDetectingNew)->Apply(familySizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintWaitDetectingAgain)->Apply(familySizes)->Unit(benchmark::kMillisecond);
-// A fixed count: each iteration detects a new house outside the clock, which the library's
-// time goal does not count.
+// Fixed counts: their iterations build or detect new houses outside the clock, which the
+// library's time goal does not count.
+BENCHMARK(BM_RatioToUnionNew)->Apply(familySizes)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RatioToUnionAgain)->Apply(familySizes)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstListingAfterDetectingNew)->Apply(familySizes)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // The program always runs other threads beside detection (Qt's, the house loader's), and

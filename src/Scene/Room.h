@@ -80,8 +80,8 @@ struct RoomRelation
 // ceiling that the house builds for it.
 //
 // Every per-edge list (relatedWalls, sideFlags, innerOutline, and the house's edgeFrom,
-// edgeTo and edgeCorners, eight numbers an edge) has one entry per edge of nodes; an edge that no wall
-// bounds has a null related wall, and every reader skips it.
+// edgeTo and edgeCorners, eight numbers an edge) has one entry per edge of nodes; an edge
+// that no wall bounds has a null related wall, and every reader skips it.
 class CRoom : public CHomeObject
 {
 public:

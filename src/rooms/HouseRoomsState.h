@@ -153,8 +153,8 @@ private:
         const size_t outlinePoints = room.outlineCount > 0 ? size_t(room.outlineCount) + 1 : 0;
         return n > 0 && room.nodes.size() == edges + 1 && room.outline.size() == outlinePoints &&
                room.innerOutline.size() == edges + 1 && size_t(room.relatedWalls.size()) == edges &&
-               room.sideFlags.size() == edges && size_t(room.edgeFrom.size()) == edges && size_t(room.edgeTo.size()) == edges &&
-               room.edgeCorners.size() == edges * 8 && room.innerRegion.handle().isValid();
+               room.sideFlags.size() == edges && size_t(room.edgeFrom.size()) == edges &&
+               size_t(room.edgeTo.size()) == edges && room.edgeCorners.size() == edges * 8 && room.innerRegion.handle().isValid();
     }
 
     static bool isOneRectangle(const RegionHandle& region) { return region.complexity() == SIMPLEREGION; }
