@@ -213,6 +213,14 @@ Plan familyPlan(Family family, int walls)
     return Plan();
 }
 
+// The family's plan in place of the one held: the held session goes first, since there is
+// one session at a time.
+void replacePlan(Plan& plan, Family family, int walls)
+{
+    plan = Plan();
+    plan = familyPlan(family, walls);
+}
+
 // A thread that takes the document lock again and again, as painting does, and keeps its
 // longest wait.
 class PaintLockProbe
@@ -275,8 +283,7 @@ void detectNewHouses(benchmark::State& state, bool probing)
     double paintWait = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        plan = Plan();
-        plan = familyPlan(family, walls);
+        replacePlan(plan, family, walls);
         std::unique_ptr<PaintLockProbe> probe;
         if (probing)
             probe = std::make_unique<PaintLockProbe>();
@@ -321,8 +328,7 @@ void BM_FirstListingAfterDetectingNew(benchmark::State& state)
     std::vector<CObject*> listed;
     for (auto _ : state) {
         state.PauseTiming();
-        plan = Plan();
-        plan = familyPlan(family, walls);
+        replacePlan(plan, family, walls);
         RoomDetection::detectRooms();
         state.ResumeTiming();
         CSceneMan::instance()->copyObjects(listed);
@@ -405,10 +411,8 @@ void alternateWithUnion(benchmark::State& state, bool newHouses)
     const auto detections = [&] {
         double seconds = 0.0;
         for (int k = 0; k < count; ++k) {
-            if (newHouses) {
-                plan = Plan();
-                plan = familyPlan(family, walls);
-            }
+            if (newHouses)
+                replacePlan(plan, family, walls);
             seconds += secondsOf([] { RoomDetection::detectRooms(); });
         }
         return seconds;

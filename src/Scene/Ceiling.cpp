@@ -73,20 +73,12 @@ void CCeiling::countTiles()
 
 void CCeiling::deferMesh()
 {
-    resetMesh();
+    leaveMeshForFirstUse();
     countTiles();
-    m_meshDeferred = true;
-}
-
-void CCeiling::finishDeferredMesh()
-{
-    if (m_meshDeferred)
-        buildMesh();
 }
 
 void CCeiling::buildMesh()
 {
-    m_meshDeferred = false;
     resetMesh();
     countTiles();
 

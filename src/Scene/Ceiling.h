@@ -42,7 +42,6 @@ public:
     // tileCount now, and the mesh on first use (finishDeferredMesh): for the ceilings room
     // detection makes.
     void deferMesh();
-    void finishDeferredMesh() override;
     // Smallest x and smallest z over the polygon, each taken separately (0, 0 without
     // points). Null: nothing.
     void minCorner(int out[2]) const;
@@ -87,6 +86,7 @@ public:
     QList<MaterialInfo> products;
 
 private:
+    void buildDeferredMesh() override { buildMesh(); }
     // tileCount for the area and the tile size.
     void countTiles();
     void releaseTexture();

@@ -199,20 +199,12 @@ void CFloor::countTiles()
 
 void CFloor::deferTiledMesh()
 {
-    resetMesh();
+    leaveMeshForFirstUse();
     countTiles();
-    m_meshDeferred = true;
-}
-
-void CFloor::finishDeferredMesh()
-{
-    if (m_meshDeferred)
-        buildTiledMesh();
 }
 
 void CFloor::buildTiledMesh()
 {
-    m_meshDeferred = false;
     resetMesh();
     countTiles();
     measurePoints();

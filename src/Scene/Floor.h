@@ -70,7 +70,6 @@ public:
     // tileCount now, and the tiled mesh on first use (finishDeferredMesh): for the floors
     // room detection makes.
     void deferTiledMesh();
-    void finishDeferredMesh() override;
     // tileAngle += pi/4 (single precision), wrapping at 2 pi; eight turns give exactly 0.
     // The caller rebuilds the mesh.
     void rotateTiles45();
@@ -136,6 +135,7 @@ public:
     bool shadowsEnabled = false;
 
 private:
+    void buildDeferredMesh() override { buildTiledMesh(); }
     // tileCount for the area and the tile size.
     void countTiles();
     // vertexDistance and vertexAngle of every point of a triangle.

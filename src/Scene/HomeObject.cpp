@@ -48,6 +48,7 @@ void CHomeObject::resetMesh()
     currentNormal[0] = currentNormal[1] = currentNormal[2] = 0.0f;
     m_reservedIndices = 0;
     m_currentList = nullptr;
+    m_meshDeferred = false;
 }
 
 void CHomeObject::reserveVertices(std::size_t count)

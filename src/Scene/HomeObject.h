@@ -38,6 +38,7 @@ public:
     virtual bool containsPoint(int x, int z);
 
     // ---- Mesh builder ----
+    // Empties the mesh for a build (a mesh that waited waits no more).
     void resetMesh();
     // Room for about `count` more vertices (and their index entries), so that a mesh of
     // known size is built without growing its arrays step by step.
@@ -77,6 +78,15 @@ public:
 
     // The material the next faces take (setMaterial).
     const MATERIAL3D& currentMaterial() const { return m_currentMaterial; }
+
+protected:
+    // Empties the mesh and leaves it to buildDeferredMesh on its first use
+    // (CObject::meshDeferred).
+    void leaveMeshForFirstUse()
+    {
+        resetMesh();
+        m_meshDeferred = true;
+    }
 
 private:
     // The index list of the current material within one primitive: a mesh's faces mostly

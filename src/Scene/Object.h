@@ -88,7 +88,11 @@ public:
     // finishDeferredMesh first. Document lock held.
     bool meshDeferred() const { return m_meshDeferred; }
     // Builds the mesh that waits (nothing when there is none).
-    virtual void finishDeferredMesh() {}
+    void finishDeferredMesh()
+    {
+        if (m_meshDeferred)
+            buildDeferredMesh();
+    }
     // Multiplies every position of the streams and of the model's meshes by s.
     void setScale(float s);
     // Entry i of the texture table (0 when there is no such entry).
@@ -190,8 +194,11 @@ public:
 
 protected:
     ObjectTypePair m_type;
-    // See meshDeferred.
+    // See meshDeferred; set by CHomeObject::leaveMeshForFirstUse, cleared when the mesh is
+    // reset for a build.
     bool m_meshDeferred = false;
+    // The build a waiting mesh was left for.
+    virtual void buildDeferredMesh() {}
     VECTOR3D m_position;
     VECTOR3D m_rotation;
     VECTOR3D m_scale;
