@@ -13,6 +13,7 @@
 #include "support/ChineseTexts.h"
 #include "view/GLWidget.h"
 #include "view/MainViewWidget3.h"
+#include "view/TextBrowser.h"
 #include "view/ViewDirectionsFrame.h"
 
 #include <QAction>
