@@ -35,6 +35,11 @@ if [ -n "$compiler" ] && [ -f "$tree/CMakeCache.txt" ] &&
 fi
 cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" >/dev/null
 cmake --build "$tree" -j "$jobs"
+# The unity build can hide a missing include that the trees built file by file stop on: the files
+# the recent commits could have broken are compiled on their own (syntax only).
+if [ "$tree" = build/test ]; then
+  ./scripts/check-alone.py "$tree" -j "$jobs"
+fi
 
 # One Xvfb for every GL test of this run.
 source ./scripts/shared-xvfb.sh
