@@ -175,6 +175,10 @@ void CAutoMapRenderSystem::preRender()
 
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
+    // The map's colours are its lists' materials. The view keeps colour tracking on, and while
+    // it is on the driver ignores the ambient and diffuse of glMaterial: the map would take
+    // whatever colour last set them, such as the red of a selection outline.
+    glDisable(GL_COLOR_MATERIAL);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_DEPTH_TEST);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);

@@ -209,6 +209,12 @@ void MainWindow::openDxf()
     }
     update();
     switchToTopView();
+    // Entities with broken coordinates were left out so that the rest could be shown; the
+    // person is told, or a wall missing from the drawing would pass unexplained.
+    if (const int leftOut = reader.unusableEntityCount()) {
+        qWarning().noquote() << fileName << leftOut << "entities left out for coordinates that are not usable";
+        Prompter::inform(this, tr("导入DXF户型"), tr("图纸中有 %1 个图元的坐标无效，已略去。").arg(leftOut), tr("确定"));
+    }
 }
 
 void MainWindow::openBgPic()

@@ -38,9 +38,9 @@ void DXFArc::applyPair(const std::string& code, const std::string& value)
     if (applyCirclePair(code, value, m_center, m_radius))
         return;
     if (code == "50")
-        m_startAngle = DXFInput::toNumber(value);
+        m_startAngle = DXFInput::toCoordinate(value);
     else if (code == "51")
-        m_endAngle = DXFInput::toNumber(value);
+        m_endAngle = DXFInput::toCoordinate(value);
 }
 
 DXFInput& DXFArc::read(DXFInput& in, DXFArc& arc)
@@ -123,6 +123,12 @@ DXFExtents DXFArc::getExtents()
     m_extents.bottom = minY;
     m_extents.right = maxX;
     return m_extents;
+}
+
+bool DXFArc::hasUsableCoordinates() const
+{
+    return areUsableCoordinates(m_center, 3) && isUsableCoordinate(m_radius) && std::isfinite(m_startAngle)
+           && std::isfinite(m_endAngle);
 }
 
 void DXFArc::setArc(const double center[3], double radius, double startAngle, double endAngle)

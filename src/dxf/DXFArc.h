@@ -15,6 +15,9 @@ public:
     void drawGL() override;
     // The box of the arc itself: its two end points and the axis points its sweep passes.
     DXFExtents getExtents() override;
+    // Centre and radius within the coordinate limit, angles finite (any finite angle is a
+    // direction).
+    bool hasUsableCoordinates() const override;
 
     // Reads the arc's pairs; centre and angles are then taken from the arc's object
     // coordinates (its extrusion direction) into the world.

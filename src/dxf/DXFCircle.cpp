@@ -51,6 +51,11 @@ DXFExtents DXFCircle::getExtents()
     return m_extents;
 }
 
+bool DXFCircle::hasUsableCoordinates() const
+{
+    return areUsableCoordinates(m_center, 3) && isUsableCoordinate(m_radius);
+}
+
 void DXFCircle::dump(std::ostream& out) const
 {
     DXFMeta::dump(out);

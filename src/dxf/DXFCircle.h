@@ -13,6 +13,7 @@ public:
     void paint(QPainter* painter) override;
     void drawGL() override;
     DXFExtents getExtents() override;
+    bool hasUsableCoordinates() const override;
 
     // Reads the circle's pairs; the centre is then taken from the circle's object
     // coordinates (its extrusion direction) into the world.

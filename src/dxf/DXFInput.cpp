@@ -1,7 +1,9 @@
 #include "dxf/DXFInput.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -24,6 +26,37 @@ bool isGroupCode(const std::string& code)
             return false;
     }
     return true;
+}
+
+// Where a value's number starts: leading blanks skipped, a plus sign taken (null for "+-").
+const char* numberStart(const std::string& value)
+{
+    const char* p = value.data();
+    const char* const end = p + value.size();
+    while (p < end && isBlank(*p))
+        ++p;
+    if (p < end && *p == '+') {
+        ++p;
+        if (p < end && *p == '-')
+            return nullptr;
+    }
+    return p;
+}
+
+// Whether a number that double cannot hold is too large rather than too small: a
+// non-negative exponent, or without one an integer part that is not all zeros.
+bool overflows(const char* begin, const char* end)
+{
+    const char* exponent = std::find_if(begin, end, [](char c) { return c == 'e' || c == 'E'; });
+    if (exponent != end)
+        return exponent + 1 == end || exponent[1] != '-';
+    const char* digit = begin;
+    if (digit < end && *digit == '-')
+        ++digit;
+    for (; digit < end && *digit != '.'; ++digit)
+        if (*digit != '0')
+            return true;
+    return false;
 }
 
 } // namespace
@@ -102,18 +135,25 @@ std::string DXFInput::trimmed(const std::string& text)
 
 double DXFInput::toNumber(const std::string& value)
 {
-    const char* p = value.data();
-    const char* const end = p + value.size();
-    while (p < end && isBlank(*p))
-        ++p;
-    if (p < end && *p == '+') {
-        ++p;
-        if (p < end && *p == '-')
-            return 0.0;
-    }
+    const double number = toCoordinate(value);
+    return std::isfinite(number) ? number : 0.0;
+}
+
+double DXFInput::toCoordinate(const std::string& value)
+{
+    const char* p = numberStart(value);
+    if (!p)
+        return 0.0;
+    const char* const end = value.data() + value.size();
     double result = 0.0;
     const auto parsed = std::from_chars(p, end, result, std::chars_format::general);
-    if (parsed.ec != std::errc() || !std::isfinite(result))
+    const bool negative = p < end && *p == '-';
+    if (parsed.ec == std::errc::result_out_of_range) {
+        if (!overflows(p, parsed.ptr))
+            return negative ? -0.0 : 0.0;
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    }
+    if (parsed.ec != std::errc())
         return 0.0;
     return result;
 }

@@ -44,6 +44,10 @@ public:
     // A value line as a C-locale decimal number: leading blanks skipped, text that is no number
     // (or no finite number) gives 0.
     static double toNumber(const std::string& value);
+    // The same for a coordinate, whose fault must be seen rather than read as 0: "nan" gives
+    // NaN, "inf" and numbers beyond double's range give an infinity (one below it gives 0).
+    // Text that is no number still gives 0.
+    static double toCoordinate(const std::string& value);
 
     // Counters are ints; the data is limited so that they cannot overflow.
     static constexpr int maxSize = 512 * 1024 * 1024;

@@ -22,17 +22,17 @@ QString DXFLine::toString() { return QString(); }
 void DXFLine::applyPair(const std::string& code, const std::string& value)
 {
     if (code == "10")
-        m_start[0] = DXFInput::toNumber(value);
+        m_start[0] = DXFInput::toCoordinate(value);
     else if (code == "20")
-        m_start[1] = DXFInput::toNumber(value);
+        m_start[1] = DXFInput::toCoordinate(value);
     else if (code == "30")
-        m_start[2] = DXFInput::toNumber(value);
+        m_start[2] = DXFInput::toCoordinate(value);
     else if (code == "11")
-        m_end[0] = DXFInput::toNumber(value);
+        m_end[0] = DXFInput::toCoordinate(value);
     else if (code == "21")
-        m_end[1] = DXFInput::toNumber(value);
+        m_end[1] = DXFInput::toCoordinate(value);
     else if (code == "31")
-        m_end[2] = DXFInput::toNumber(value);
+        m_end[2] = DXFInput::toCoordinate(value);
 }
 
 DXFInput& DXFLine::read(DXFInput& in, DXFLine& line)
@@ -89,6 +89,11 @@ DXFExtents DXFLine::getExtents()
     m_extents.left = std::min(m_start[0], m_end[0]);
     m_extents.right = std::max(m_start[0], m_end[0]);
     return m_extents;
+}
+
+bool DXFLine::hasUsableCoordinates() const
+{
+    return areUsableCoordinates(m_start, 3) && areUsableCoordinates(m_end, 3);
 }
 
 void DXFLine::getScreenPoints(QPoint& start, QPoint& end) const

@@ -17,6 +17,7 @@ public:
     // second (magenta), with culling, lighting and texturing off; the GL state is given back.
     void drawGL() override;
     DXFExtents getExtents() override;
+    bool hasUsableCoordinates() const override;
 
     // Reads the entity from its seek byte; the input's state tells whether it was whole.
     static DXFInput& read(DXFInput& in, DXFLine& line);

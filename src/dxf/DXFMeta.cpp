@@ -28,6 +28,11 @@ std::string DXFMeta::getTypeName() const
     return g_dxfTypeNames[m_type];
 }
 
+bool DXFMeta::areUsableCoordinates(const double* values, int count)
+{
+    return std::all_of(values, values + count, isUsableCoordinate);
+}
+
 void DXFMeta::updateInfoSize()
 {
     m_curInfoSize = static_cast<int>(toString().toLocal8Bit().size()) + m_headerSize;
@@ -108,13 +113,13 @@ bool DXFMeta::applyCirclePair(const std::string& code, const std::string& value,
                               double& radius)
 {
     if (code == "10")
-        center[0] = DXFInput::toNumber(value);
+        center[0] = DXFInput::toCoordinate(value);
     else if (code == "20")
-        center[1] = DXFInput::toNumber(value);
+        center[1] = DXFInput::toCoordinate(value);
     else if (code == "30")
-        center[2] = DXFInput::toNumber(value);
+        center[2] = DXFInput::toCoordinate(value);
     else if (code == "40")
-        radius = DXFInput::toNumber(value);
+        radius = DXFInput::toCoordinate(value);
     else
         return false;
     return true;

@@ -34,6 +34,19 @@ public:
     // Draws the entity with OpenGL.
     virtual void drawGL() = 0;
     virtual DXFExtents getExtents() = 0;
+    // Whether every coordinate and length of the entity is a number within coordinateLimit
+    // (and every angle finite): one that is not would stretch the drawing's extents past
+    // anything a view can show, and the whole drawing would vanish into a point.
+    virtual bool hasUsableCoordinates() const = 0;
+
+    // The largest coordinate, in drawing units, taken for part of a plan. A plan spans about
+    // 1000 m (+-50000 cm), 1e6 when drawn in millimetres, the finest unit floor plans use: a
+    // thousandfold margin on that still keeps doubles precise to far below a pixel, while
+    // the absurd values a broken writer leaves (1e308, 1e20) lie far beyond it.
+    static constexpr double coordinateLimit = 1e9;
+    // NaN and the infinities are no usable coordinates.
+    static bool isUsableCoordinate(double value) { return value >= -coordinateLimit && value <= coordinateLimit; }
+    static bool areUsableCoordinates(const double* values, int count);
 
     int getType() const { return m_type; }
     std::string getTypeName() const;

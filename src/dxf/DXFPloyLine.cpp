@@ -37,6 +37,12 @@ DXFExtents DXFPloyLine::getExtents()
     return m_extents;
 }
 
+bool DXFPloyLine::hasUsableCoordinates() const
+{
+    return std::all_of(m_vertices.begin(), m_vertices.end(),
+                       [](const Point& p) { return areUsableCoordinates(p.data(), int(p.size())); });
+}
+
 DXFInput& DXFPloyLine::read(DXFInput& in, DXFPloyLine& polyLine)
 {
     in.seek(polyLine.m_seekByte);
@@ -62,11 +68,11 @@ DXFInput& DXFPloyLine::read(DXFInput& in, DXFPloyLine& polyLine)
                 break;
             if (tc == "10") {
                 polyLine.m_headerSize = pairStart - polyLine.m_seekByte;
-                point[0] = DXFInput::toNumber(value);
+                point[0] = DXFInput::toCoordinate(value);
             } else if (tc == "20") {
-                point[1] = DXFInput::toNumber(value);
+                point[1] = DXFInput::toCoordinate(value);
             } else if (tc == "30") {
-                point[2] = DXFInput::toNumber(value);
+                point[2] = DXFInput::toCoordinate(value);
             }
         }
         points.push_back(point);

@@ -21,6 +21,8 @@ public:
     void drawGL() override;
     // The box of the vertices; without vertices a box that adds nothing to a drawing's extents.
     DXFExtents getExtents() override;
+    // Every vertex within the coordinate limit.
+    bool hasUsableCoordinates() const override;
 
     static DXFInput& read(DXFInput& in, DXFPloyLine& polyLine);
 

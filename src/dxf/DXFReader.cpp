@@ -39,6 +39,7 @@ bool DXFReader::readFile(const QString& path)
     m_document->clear();
     m_input.setData(std::string());
     m_error.clear();
+    m_unusableEntities = 0;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(tr("无法打开DXF文件：%1").arg(path));
@@ -56,6 +57,7 @@ bool DXFReader::readData(std::string bytes)
 {
     m_document->clear();
     m_error.clear();
+    m_unusableEntities = 0;
     if (bytes.size() > static_cast<std::size_t>(maxFileSize)) {
         m_input.setData(std::string());
         return fail(tr("DXF文件过大"));
@@ -147,6 +149,12 @@ bool DXFReader::readEntities(int& lineCount, int& byteOffset)
         // Entities of a paper-space sheet (title blocks, frames) are no part of the plan.
         if (entity->isPaperSpace())
             continue;
+        // NaN, an infinity or 1e308 from a broken writer: the extents would take it and the
+        // rest of the drawing would shrink to nothing. The import tells how many went.
+        if (!entity->hasUsableCoordinates()) {
+            ++m_unusableEntities;
+            continue;
+        }
         if (line)
             m_document->getLines().push_back(line);
         if (arc)

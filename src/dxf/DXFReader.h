@@ -10,7 +10,9 @@ class DXFDocument;
 
 // Reads the LINE, CIRCLE and ARC entities of the ENTITIES section of a DXF text file into a
 // document: those of the model only (entities of a paper-space sheet, group code 67 = 1, are
-// passed over), circles and arcs placed in the world by their extrusion direction. The input
+// passed over), circles and arcs placed in the world by their extrusion direction. Entities
+// whose coordinates are not finite or beyond DXFMeta::coordinateLimit are left out and
+// counted, so that the rest of the drawing can still be fitted and shown. The input
 // is treated as hostile: every read stays inside the data, and a file that cannot be read
 // whole leaves the entities read before the fault in the document and a message in
 // errorString().
@@ -32,6 +34,9 @@ public:
 
     // A description of what went wrong with the last read (in Chinese); empty after a good read.
     const QString& errorString() const { return m_error; }
+    // How many entities of the model the last read left out for coordinates that are not
+    // finite or beyond DXFMeta::coordinateLimit (see DXFMeta::hasUsableCoordinates).
+    int unusableEntityCount() const { return m_unusableEntities; }
 
     // The extents of all entities of the document; with no entities the minima are the largest
     // double and the maxima the lowest.
@@ -52,4 +57,5 @@ private:
     DXFDocument* m_document;
     DXFInput m_input;
     QString m_error;
+    int m_unusableEntities = 0;
 };

@@ -10,6 +10,27 @@ const double unitCube[8][3] = {
     {-1, -1, 1}, {-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}, {1, 1, -1}, {1, 1, 1},
 };
 
+// Colour tracking off while the outline is drawn: with it on, the outline's red would also
+// become the lit ambient and diffuse, which no pop of the attributes gives back while tracking
+// stays on, and whatever is drawn lit next (the mini-map) would turn red. Declared before the
+// attributes are pushed, it turns tracking back on once they are popped: enabling it takes
+// the current colour, which must be the caller's again by then.
+class ColourTrackingPaused
+{
+public:
+    ColourTrackingPaused() : m_wasOn(glIsEnabled(GL_COLOR_MATERIAL)) { glDisable(GL_COLOR_MATERIAL); }
+    ~ColourTrackingPaused()
+    {
+        if (m_wasOn)
+            glEnable(GL_COLOR_MATERIAL);
+    }
+    ColourTrackingPaused(const ColourTrackingPaused&) = delete;
+    ColourTrackingPaused& operator=(const ColourTrackingPaused&) = delete;
+
+private:
+    GLboolean m_wasOn;
+};
+
 } // namespace
 
 const int CBoundingBox1::edges[12][2] = {
@@ -108,6 +129,7 @@ void CBoundingBox1::drawOutline()
     if (m_height <= 0)
         return;
     resetCorners();
+    const ColourTrackingPaused tracking;
     glPushAttrib(GL_CURRENT_BIT);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
@@ -125,6 +147,7 @@ void CBoundingBox1::drawOutline()
 
 void CBoundingBox1::drawEdges()
 {
+    const ColourTrackingPaused tracking;
     glPushAttrib(GL_CURRENT_BIT);
     glPushMatrix();
     glDisable(GL_LIGHTING);

@@ -716,6 +716,72 @@ TEST_F(WindowExports, ADxfFileThatCannotBeReadSaysSoAndLeavesTheDesign)
     EXPECT_EQ(DXFDocument::instance()->getEntities(), laid);
 }
 
+// A drawing with some entities whose coordinates are broken (NaN, infinite, 1e308) is laid
+// without them, its ordinary lines fitted into the plan as usual, and a box says how many
+// were left out; one whose every entity is broken has nothing to show and is refused.
+TEST_F(WindowExports, ADxfWithBrokenCoordinatesShowsTheRestAndSaysHowManyWentMissing)
+{
+    const auto writeDxf = [&](const QString& name, const char* entities) {
+        const QString path = work(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("  0\nSECTION\n  2\nENTITIES\n") + entities + "  0\nENDSEC\n  0\nEOF\n");
+        return path;
+    };
+    const char* const frame = "  0\nLINE\n 10\n0\n 20\n0\n 11\n4000\n 21\n0\n"
+                              "  0\nLINE\n 10\n4000\n 20\n0\n 11\n4000\n 21\n3000\n"
+                              "  0\nLINE\n 10\n4000\n 20\n3000\n 11\n0\n 21\n3000\n"
+                              "  0\nLINE\n 10\n0\n 20\n3000\n 11\n0\n 21\n0\n";
+    const char* const broken = "  0\nLINE\n 10\nnan\n 20\n0\n 11\n100\n 21\n100\n"
+                               "  0\nCIRCLE\n 10\n2000\n 20\n1500\n 40\n1e308\n"
+                               "  0\nARC\n 10\n-inf\n 20\n0\n 40\n10\n 50\n0\n 51\n90\n";
+    const QString plan = writeDxf(QStringLiteral("plan.dxf"), (std::string(frame) + broken).c_str());
+    // The texts of the import's own boxes (the save question comes before them).
+    const auto importBoxes = [&] {
+        QStringList texts;
+        for (const PromptBox& b : prompter.boxes)
+            if (b.title == QStringLiteral("导入DXF户型") || b.title == QStringLiteral("导入失败"))
+                texts << b.text;
+        return texts;
+    };
+
+    openFurnishedHouse();
+    prompter.answer = QStringLiteral("放弃保存");
+    prompter.files = {plan};
+    prompter.boxes.clear();
+    trigger(QStringLiteral("导入DXF户型"));
+    ASSERT_EQ(g_houseEditor->getUnderlayPath(), plan);
+    EXPECT_EQ(DXFDocument::instance()->getEntities().size(), 4u);
+    EXPECT_EQ(importBoxes(), QStringList{QStringLiteral("图纸中有 3 个图元的坐标无效，已略去。")});
+
+    // The frame spreads over the plan view rather than shrinking to a point.
+    QDXFViewer* viewer = window->mainViewWidget()->dxfViewer();
+    ASSERT_EQ(window->mainViewWidget()->tabWidget()->currentWidget(), static_cast<QWidget*>(viewer));
+    const QImage shown = viewer->grab().toImage();
+    shown.save(imagesDir() + QStringLiteral("/window-underlay-broken-coordinates.png"));
+    const QRgb background = shown.pixel(1, 1);
+    QRect drawn;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != background)
+                drawn |= QRect(x, y, 1, 1);
+    EXPECT_GT(drawn.width(), shown.width() / 2) << "drawn " << drawn.width() << " of " << shown.width();
+    EXPECT_GT(drawn.height(), shown.height() / 2) << "drawn " << drawn.height() << " of " << shown.height();
+
+    // A sound drawing gives no box.
+    prompter.files = {writeDxf(QStringLiteral("sound.dxf"), frame)};
+    prompter.boxes.clear();
+    trigger(QStringLiteral("导入DXF户型"));
+    EXPECT_EQ(DXFDocument::instance()->getEntities().size(), 4u);
+    EXPECT_TRUE(importBoxes().isEmpty()) << importBoxes().join(u',').toStdString();
+
+    // Nothing but broken entities: nothing to show, and the drawing laid stays.
+    const DXFDocument::EntityList laid = DXFDocument::instance()->getEntities();
+    EXPECT_EQ(importFailure("导入DXF户型", writeDxf(QStringLiteral("all-broken.dxf"), broken)),
+              QStringLiteral("无法导入DXF户型 all-broken.dxf：文件中没有可以显示的直线、圆或圆弧。"));
+    EXPECT_EQ(DXFDocument::instance()->getEntities(), laid);
+}
+
 // A picture plan that is not a picture, or is too large to read, says so and leaves the design
 // as it was.
 TEST_F(WindowExports, APictureThatCannotBeReadSaysSoAndLeavesTheDesign)

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -381,6 +383,142 @@ TEST(DXFReader, ExtentsOfADrawingAndOfNone)
     EXPECT_EQ(box.left, -5);
     EXPECT_EQ(box.bottom, -2);
     EXPECT_EQ(box.right, 14);
+}
+
+// Coordinates that are not finite, or far beyond any plan, leave their entity out and are
+// counted; the ordinary lines around them give the extents, so the drawing is still fitted.
+TEST(DXFReader, EntitiesWithUnusableCoordinatesAreLeftOutAndCounted)
+{
+    // A frame of 1000 x 500 drawing units: what every case must still show.
+    const std::string frame = "  0\nLINE\n 10\n0\n 20\n0\n 11\n1000\n 21\n0\n"
+                              "  0\nLINE\n 10\n1000\n 20\n500\n 11\n0\n 21\n500\n";
+    const DXFExtents frameBox{500, 0, 0, 1000};
+    const struct {
+        const char* name;
+        std::string entities;
+        std::vector<std::string> kept; // after the frame's two lines
+        int leftOut;
+        DXFExtents box;
+    } cases[] = {
+        {"line start x NaN", "  0\nLINE\n 10\nnan\n 20\n0\n 11\n5\n 21\n5\n", {}, 1, frameBox},
+        {"line end y inf", "  0\nLINE\n 10\n0\n 20\n0\n 11\n5\n 21\ninf\n", {}, 1, frameBox},
+        {"line end z -inf", "  0\nLINE\n 10\n0\n 20\n0\n 11\n5\n 21\n5\n 31\n-inf\n", {}, 1, frameBox},
+        {"line start y 1e308", "  0\nLINE\n 10\n0\n 20\n1e308\n 11\n5\n 21\n5\n", {}, 1, frameBox},
+        {"line end x -1e308", "  0\nLINE\n 10\n0\n 20\n0\n 11\n-1e308\n 21\n5\n", {}, 1, frameBox},
+        {"line beyond double", "  0\nLINE\n 10\n1e999\n 20\n0\n 11\n5\n 21\n5\n", {}, 1, frameBox},
+        {"line just beyond the limit", "  0\nLINE\n 10\n0\n 20\n0\n 11\n1000000001\n 21\n0\n", {}, 1, frameBox},
+        {"line at the limit", "  0\nLINE\n 10\n0\n 20\n0\n 11\n-1e9\n 21\n0\n", {"LINE"}, 0,
+         DXFExtents{500, -1e9, 0, 1000}},
+        {"line below double's range", "  0\nLINE\n 10\n1e-999\n 20\n0\n 11\n5\n 21\n5\n", {"LINE"}, 0,
+         frameBox},
+        {"circle centre NaN", "  0\nCIRCLE\n 10\n5\n 20\nNaN\n 40\n3\n", {}, 1, frameBox},
+        {"circle radius 1e308", "  0\nCIRCLE\n 10\n5\n 20\n5\n 40\n1e308\n", {}, 1, frameBox},
+        {"circle radius inf", "  0\nCIRCLE\n 10\n5\n 20\n5\n 40\ninf\n", {}, 1, frameBox},
+        {"circle tilted, object z 1e308", "  0\nCIRCLE\n 10\n5\n 20\n5\n 30\n1e308\n 40\n3\n"
+                                           "210\n0\n220\n1\n230\n0\n", {}, 1, frameBox},
+        {"arc centre -inf", "  0\nARC\n 10\n-inf\n 20\n5\n 40\n3\n 50\n0\n 51\n90\n", {}, 1, frameBox},
+        {"arc radius NaN", "  0\nARC\n 10\n5\n 20\n5\n 40\nnan\n 50\n0\n 51\n90\n", {}, 1, frameBox},
+        {"arc start angle NaN", "  0\nARC\n 10\n5\n 20\n5\n 40\n3\n 50\nnan\n 51\n90\n", {}, 1, frameBox},
+        {"arc end angle inf", "  0\nARC\n 10\n5\n 20\n5\n 40\n3\n 50\n0\n 51\ninf\n", {}, 1, frameBox},
+        {"arc with a large but finite angle", "  0\nARC\n 10\n5\n 20\n5\n 40\n3\n 50\n0\n 51\n1e300\n",
+         {"ARC"}, 0, frameBox},
+        {"three broken among sound ones",
+         "  0\nLINE\n 10\nnan\n 20\n0\n 11\n5\n 21\n5\n  0\nCIRCLE\n 10\n5\n 20\n5\n 40\n2\n"
+         "  0\nCIRCLE\n 10\n5\n 20\n5\n 40\n1e308\n  0\nARC\n 10\n5\n 20\n5\n 40\n3\n 50\n0\n 51\n90\n"
+         "  0\nARC\n 10\n1e308\n 20\n5\n 40\n3\n 50\n0\n 51\n90\n",
+         {"CIRCLE", "ARC"}, 3, frameBox},
+        {"a broken line of a paper-space sheet is passed over, not counted",
+         "  0\nLINE\n 67\n1\n 10\nnan\n 20\n0\n 11\n5\n 21\n5\n", {}, 0, frameBox},
+        // Polylines are not drawn: not read, so not counted.
+        {"a polyline with a NaN vertex", "  0\nLWPOLYLINE\n 90\n2\n 10\nnan\n 20\n0\n 10\n1\n 20\n1\n", {}, 0,
+         frameBox},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DXFDocument doc;
+        DXFReader reader(&doc);
+        ASSERT_TRUE(readQuietly(reader, minimalEntities(frame + c.entities))) << reader.errorString().toStdString();
+        std::vector<std::string> kept = {"LINE", "LINE"};
+        kept.insert(kept.end(), c.kept.begin(), c.kept.end());
+        EXPECT_EQ(typeNames(doc), kept);
+        EXPECT_EQ(reader.unusableEntityCount(), c.leftOut);
+        for (const auto& entity : doc.getEntities())
+            EXPECT_TRUE(entity->hasUsableCoordinates());
+        const DXFExtents box = reader.computeExtents();
+        EXPECT_EQ(box.top, c.box.top);
+        EXPECT_EQ(box.left, c.box.left);
+        EXPECT_EQ(box.bottom, c.box.bottom);
+        EXPECT_EQ(box.right, c.box.right);
+    }
+
+    // The frame is fitted into a view just as it is alone.
+    const auto fittedFrame = [&](const std::string& entities) {
+        DXFDocument doc;
+        DXFReader reader(&doc);
+        EXPECT_TRUE(readQuietly(reader, minimalEntities(entities)));
+        const QRect rect(0, 0, 800, 600);
+        for (const auto& entity : doc.getEntities())
+            entity->setViewport(rect, reader.computeExtents());
+        const DXFMeta& first = *doc.getEntities().front();
+        return std::vector<int>{first.mapX(0), first.mapY(0), first.mapX(1000), first.mapY(500)};
+    };
+    const std::vector<int> alone = fittedFrame(frame);
+    EXPECT_GT(alone[2] - alone[0], 700);
+    EXPECT_EQ(fittedFrame(frame + cases[3].entities + cases[10].entities + cases[13].entities), alone);
+
+    DXFDocument doc;
+    DXFReader reader(&doc);
+
+    // A drawing of broken entities only keeps none, and says how many there were; the next
+    // read counts afresh.
+    ASSERT_TRUE(readQuietly(reader, minimalEntities(cases[0].entities + cases[9].entities)));
+    EXPECT_TRUE(doc.getEntities().empty());
+    EXPECT_TRUE(doc.getLines().empty());
+    EXPECT_EQ(reader.unusableEntityCount(), 2);
+    ASSERT_TRUE(readQuietly(reader, minimalEntities(frame)));
+    EXPECT_EQ(reader.unusableEntityCount(), 0);
+}
+
+TEST(DXFReader, CoordinateValuesKeepWhatIsWrongWithThem)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"12.5", 12.5}, {" -3", -3},      {"inf", inf},   {"-inf", -inf}, {"+infinity", inf}, {"1e999", inf},
+        {"-1e999", -inf}, {"1e-999", 0}, {"abc", 0},     {"+-2", 0},     {"", 0},
+        {"1e400", inf},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(DXFInput::toCoordinate(c.text), c.value);
+    }
+    // 400 digits without an exponent overflow too; 400 zeros after the point do not.
+    EXPECT_EQ(DXFInput::toCoordinate("1" + std::string(400, '0')), inf);
+    EXPECT_EQ(DXFInput::toCoordinate("0." + std::string(400, '0') + "1"), 0.0);
+    EXPECT_TRUE(std::isnan(DXFInput::toCoordinate("nan")));
+    EXPECT_TRUE(std::isnan(DXFInput::toCoordinate("  -NaN")));
+}
+
+TEST(DXFEntities, APolylineWithAnUnusableVertexSaysSo)
+{
+    const struct {
+        const char* name;
+        const char* x;
+        bool usable;
+    } cases[] = {{"ordinary", "80", true}, {"NaN", "nan", false}, {"inf", "inf", false}, {"1e308", "1e308", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = std::string("  0\nPOLYLINE\n 66\n1\n  0\nVERTEX\n 10\n20\n 20\n20\n"
+                                             "  0\nVERTEX\n 10\n") + c.x + "\n 20\n20\n  0\nSEQEND\n";
+        DXFInput in(text);
+        DXFPloyLine poly(0, int(text.find("POLYLINE\n") + 9));
+        DXFPloyLine::read(in, poly);
+        ASSERT_EQ(poly.vertexCount(), 2);
+        EXPECT_EQ(poly.hasUsableCoordinates(), c.usable);
+    }
+    EXPECT_TRUE(DXFPloyLine(0, 0).hasUsableCoordinates()) << "no vertex, nothing wrong";
 }
 
 TEST(DXFEntities, ArcExtentsFollowTheSweep)

@@ -179,6 +179,37 @@ TEST_F(BoundingBox1GL, EdgesDrawTheStoredCornersAsTheyAreEvenWithoutHeight)
     EXPECT_TRUE(drainErrors().empty());
 }
 
+// With colour tracking on (as the 3D view keeps it), the outline's red stays the outline's:
+// the lit materials are as they were, tracking is still on and the colour is the caller's.
+TEST_F(BoundingBox1GL, TheOutlinesRedIsNoMaterialOfWhatIsDrawnNext)
+{
+    const struct {
+        const char* form;
+        void (CBoundingBox1::*draw)();
+    } cases[] = {{"outline", &CBoundingBox1::drawOutline}, {"edges", &CBoundingBox1::drawEdges}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        CBoundingBox1 box;
+        doorBox(box, 0);
+        glColor4f(1, 1, 1, 1);
+        glEnable(GL_COLOR_MATERIAL);
+        (box.*c.draw)();
+        EXPECT_TRUE(glIsEnabled(GL_COLOR_MATERIAL));
+        GLfloat colour[4], ambient[4], diffuse[4];
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        glGetMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+        glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(colour[k], 1.0f) << k;
+            EXPECT_EQ(ambient[k], 1.0f) << k;
+            EXPECT_EQ(diffuse[k], 1.0f) << k;
+        }
+        glDisable(GL_COLOR_MATERIAL);
+        glDisable(GL_LIGHTING);
+    }
+    EXPECT_TRUE(drainErrors().empty());
+}
+
 TEST_F(BoundingBox1GL, ThePickFormNamesEachFace)
 {
     CBoundingBox1 box;

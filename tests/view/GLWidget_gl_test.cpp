@@ -215,3 +215,98 @@ TEST_F(GLWidgetTest, AWallClickedInThePlanViewIsOutlinedAndDeleteRemovesIt)
     EXPECT_EQ(house.selection, nullptr);
     ASSERT_TRUE(requestedframes::paint(*view, 2)) << "the view stopped painting";
 }
+
+namespace {
+
+// The mini-map's inside (its frame left out) in a grabbed frame: how many pixels are plainly
+// red, and how far the mean red stands above the mean of green and blue.
+struct MapColours
+{
+    int redPixels = 0;
+    double redExcess = 0.0;
+};
+
+MapColours mapColours(const QImage& frame)
+{
+    const auto* map = CAutoMapRenderSystem::instance();
+    MapColours c;
+    double red = 0.0, greenBlue = 0.0;
+    int n = 0;
+    // The map's rectangle is in GL window coordinates (origin bottom left).
+    for (int y = map->viewportY() + 4; y < map->viewportY() + map->viewportHeight() - 4; ++y) {
+        for (int x = map->viewportX() + 4; x < map->viewportX() + map->viewportWidth() - 4; ++x) {
+            const QRgb p = frame.pixel(x, frame.height() - 1 - y);
+            c.redPixels += (qRed(p) > 150 && qGreen(p) < 90 && qBlue(p) < 90) ? 1 : 0;
+            red += qRed(p);
+            greenBlue += (qGreen(p) + qBlue(p)) / 2.0;
+            ++n;
+        }
+    }
+    c.redExcess = (red - greenBlue) / std::max(n, 1);
+    return c;
+}
+
+} // namespace
+
+// The red outline of a wall selected in the orbit view is the outline's alone: the mini-map
+// draws its rooms and walls in their own colours while the wall is selected and after.
+TEST_F(GLWidgetTest, TheMiniMapKeepsItsColoursWhenAWallIsSelectedInTheOrbitView)
+{
+    // Four walls round the origin, where the mini-map looks.
+    const CPlanPoint corners[4] = {CPlanPoint(-500, 400), CPlanPoint(500, 400), CPlanPoint(500, -400),
+                                   CPlanPoint(-500, -400)};
+    CWall* front = nullptr;
+    for (int i = 0; i < 4; ++i) {
+        auto* wall = new CWall();
+        const CPlanPoint ends[2] = {corners[i], corners[(i + 1) % 4]};
+        wall->setEndPoints(ends, 2);
+        wall->buildMesh();
+        house.walls.append(wall);
+        g_sceneMan->addObject(wall);
+        if (i == 0)
+            front = wall;
+    }
+    GroundSlabView::switchTo(1);
+    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
+    const QImage plain = view->grabFramebuffer();
+    plain.save(QStringLiteral(TESSALY_BUILD_DIR "/test-images/glwidget-orbit-minimap-plain.png"));
+    const MapColours unselected = mapColours(plain);
+
+    // The front wall (towards the orbit camera, at z = 400), halfway up, where the camera shows it.
+    GLWidgetEditorView* editorView = view->editorView();
+    const MATRIX44 mv = editorView->modelViewMatrix(), pr = editorView->projectionMatrix();
+    GLdouble mvd[16], prd[16];
+    for (int i = 0; i < 16; ++i) {
+        mvd[i] = mv.entries[i];
+        prd[i] = pr.entries[i];
+    }
+    GLint vp[4] = {0, 0, view->width(), view->height()};
+    GLdouble wx = 0, wy = 0, wz = 0;
+    ASSERT_TRUE(gluProject(0.0, front->getHeight() / 2.0, 400.0, mvd, prd, vp, &wx, &wy, &wz));
+    const QPoint onWall(int(wx), view->height() - int(wy));
+    ASSERT_TRUE(view->rect().contains(onWall));
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, onWall);
+    ASSERT_EQ(house.selection, front);
+    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
+    const QImage selectedFrame = view->grabFramebuffer();
+    selectedFrame.save(QStringLiteral(TESSALY_BUILD_DIR "/test-images/glwidget-orbit-minimap-wall-selected.png"));
+    const MapColours selected = mapColours(selectedFrame);
+
+    // A click on the sky lets the wall go.
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(view->width() / 4, 10));
+    ASSERT_EQ(house.selection, nullptr);
+    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
+    const QImage releasedFrame = view->grabFramebuffer();
+    releasedFrame.save(QStringLiteral(TESSALY_BUILD_DIR "/test-images/glwidget-orbit-minimap-released.png"));
+    const MapColours released = mapColours(releasedFrame);
+
+    const struct {
+        const char* when;
+        MapColours colours;
+    } cases[] = {{"with the wall selected", selected}, {"after the wall was let go", released}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        EXPECT_LE(c.colours.redPixels, unselected.redPixels + 10);
+        EXPECT_NEAR(c.colours.redExcess, unselected.redExcess, 3.0);
+    }
+}
