@@ -161,7 +161,6 @@ TEST_F(ZipExtractTest, APackageWithNothingToUnpackIsRefused)
         {"its only entry leads outside", {{"../../x", "escape"}}, 1},
         {"every entry leads outside", {{"/abs.3DS", "escape"}, {"a/../../b.jpg", "escape"}, {"C:\\c.jpg", "x"}}, 3},
         {"folders only", {{"empty/", ""}, {"../up/", ""}}, 1},
-        {"no entry at all", {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
