@@ -110,7 +110,7 @@ QString ModelFolder::installPackage(const QString& zipPath, const QString& folde
     if (!result.ok) {
         removeEntry(staging);
         qDebug().noquote() << "unpacking failed:" << result.error;
-        return unpackFailureMessage(result.tooLarge, result.tooManyEntries);
+        return unpackFailureMessage(result);
     }
     if (foundName)
         *foundName = result.foundName;
@@ -169,9 +169,11 @@ QString ModelFolder::tooManyEntriesMessage()
     return QStringLiteral("文件包中的文件过多（最多 %1 个），已拒绝").arg(kMaxPackageEntries);
 }
 
-QString ModelFolder::unpackFailureMessage(bool tooLarge, bool tooManyEntries)
+QString ModelFolder::unpackFailureMessage(const ZipUnpackResult& result)
 {
-    if (tooManyEntries)
+    if (result.tooManyEntries)
         return tooManyEntriesMessage();
-    return tooLarge ? tooLargeMessage() : QStringLiteral("文件包已损坏，无法解压");
+    if (result.tooLarge)
+        return tooLargeMessage();
+    return result.nothingUsable ? nothingUsableMessage() : QStringLiteral("文件包已损坏，无法解压");
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+struct ZipUnpackResult;
+
 // The model folder: one folder per catalogue product number under "./model/", holding the
 // product's description (number + ".json"), its package as downloaded (number + ".zip") and
 // the package's unpacked files, among them the main file (number + ".3DS" for furniture,
@@ -52,8 +54,11 @@ public:
     static QString tooLargeMessage() { return QStringLiteral("文件包解压后过大，已拒绝"); }
     // The message for a package refused for its count of entries.
     static QString tooManyEntriesMessage();
-    // The message for a package that did not unpack: refused for a limit, or damaged.
-    static QString unpackFailureMessage(bool tooLarge, bool tooManyEntries);
+    // The message for a package from which no file could be unpacked.
+    static QString nothingUsableMessage() { return QStringLiteral("文件包中没有可用的文件，已拒绝"); }
+    // The message for a package that did not unpack: refused for a limit or for holding
+    // nothing usable, or damaged.
+    static QString unpackFailureMessage(const ZipUnpackResult& result);
 
     // Removes a folder with everything below it, or a file. True when nothing is left.
     static bool removeEntry(const QString& path);

@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 ModelMissingDownload::ModelMissingDownload() : context(new WorkerInbox), modelDir(ModelFolder::defaultModelDir())
 {
@@ -66,6 +67,8 @@ void ModelMissingDownload::begin(const QString& id)
     exists.store(true);
     reached.store(true);
     errorText.clear();
+    folderIsNew = false;
+    packageRefused = false;
     if (!ModelFolder::isProductNumber(id)) {
         started.fetch_add(1);
         exists.store(false);
@@ -74,6 +77,8 @@ void ModelMissingDownload::begin(const QString& id)
         return;
     }
     QDir().mkpath(modelDir);
+    const QFileInfo folder(ProductFiles(modelDir, id).folder());
+    folderIsNew = !folder.exists() && !folder.isSymLink();
     // The package counts as pending from here: the description may end while the package's
     // size probe waits.
     packagePending = true;
@@ -186,6 +191,7 @@ void ModelMissingDownload::unzipPackage(const QString& id)
 {
     const QString error = ProductFiles(modelDir, id).installPackage();
     if (!error.isEmpty()) {
+        packageRefused = true;
         exists.store(false);
         if (errorText.isEmpty())
             errorText = error;
@@ -198,6 +204,9 @@ void ModelMissingDownload::transferEnded()
     // still being written.
     if (packagePending || jsonPending)
         return;
+    // Only now: the description may have come after the package was refused.
+    if (packageRefused && folderIsNew)
+        ModelFolder::removeEntry(ProductFiles(modelDir, productId).folder());
     report();
 }
 

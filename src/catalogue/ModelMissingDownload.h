@@ -17,8 +17,10 @@ class WorkerInbox;
 // package (ten parts) travel at the same time into ".part" files beside "./model/<number>/"
 // and replace the product's files only once checked (ProductFiles: the description must read
 // as a JSON object, the package must unpack whole; its files keep their names), so a failed
-// or lying download leaves the old files as they were. OneModelDownloadSuccess reports the
-// product once both transfers have ended.
+// or lying download leaves the old files as they were. A refused package (damaged, beyond the
+// package limits, nothing usable in it) of a product that had no folder leaves no folder either:
+// not even the description that came with it. OneModelDownloadSuccess reports the product once
+// both transfers have ended.
 //
 // Threads: the worker object belongs to the GUI thread; startDownload() and setCanceled() may
 // be called there (or anywhere) and only queue the work, which runs in the worker's own thread
@@ -84,5 +86,8 @@ private:
     QPointer<PackageTransfer> packageTransfer;
     bool packagePending = false;
     bool jsonPending = false;
+    // The product had no folder before this download; its package was refused on unpacking.
+    bool folderIsNew = false;
+    bool packageRefused = false;
     QString errorText;
 };

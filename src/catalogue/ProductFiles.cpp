@@ -120,7 +120,7 @@ QString ProductFiles::installPackage() const
     const ZipUnpackResult result = unpackPackage(part, staging);
     if (!result.ok) {
         qWarning().noquote() << "the package of" << id << "was refused:" << result.error;
-        return fail(ModelFolder::unpackFailureMessage(result.tooLarge, result.tooManyEntries));
+        return fail(ModelFolder::unpackFailureMessage(result));
     }
     // The new folder keeps the package as downloaded and the current description.
     const QString stagedPackage = staging + QLatin1Char('/') + id + QStringLiteral(".zip");

@@ -381,5 +381,15 @@ ZipUnpackResult unpackPackage(const QString& zipPath, const QString& destination
     result.ok = err == UNZ_OK && result.error.isEmpty();
     if (!result.ok && result.error.isEmpty())
         result.error = QStringLiteral("the package %1 is damaged (error %2)").arg(zipPath).arg(err);
+    // A package that gave nothing is no download of anything: its product would be a folder
+    // with a description and no model.
+    if (result.ok && result.extracted.isEmpty()) {
+        result.ok = false;
+        result.nothingUsable = true;
+        result.error = QStringLiteral("the package %1 holds no entry that could be unpacked (%2 refused)")
+                           .arg(zipPath)
+                           .arg(result.skipped.size());
+        qWarning().noquote() << "refused the package" << zipPath << ":" << result.error;
+    }
     return result;
 }

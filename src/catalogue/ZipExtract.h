@@ -24,6 +24,8 @@ struct ZipUnpackResult
     QString foundName;          // the entry found by the suffix search, empty when none
     bool tooLarge = false;      // refused whole for the package limits below
     bool tooManyEntries = false;  // ... for its count of entries
+    bool nothingUsable = false; // refused: no entry came out as a file (every one skipped as
+                                // leading outside, or folders only)
 };
 
 // Unpacks every entry of an open archive, from the current entry on, below
@@ -79,7 +81,8 @@ QString checkPackageLimits(unzFile archive, bool* tooManyEntries = nullptr);
 
 // The workers' step: unpacks the package at `zipPath` into `destination` (created when
 // missing) keeping the entries' paths and replacing files of the same names. A package beyond
-// the limits above is refused whole before anything is written. With a
+// the limits above is refused whole before anything is written; one from which no file came
+// out (every entry refused by the path filter, or folders only) is refused too. With a
 // non-empty `suffix` the first entry ending with it is looked up first and handed back
 // in foundName (house templates look for ".xml"). Logs "Cannot open zip file" or
 // "zip file opened".

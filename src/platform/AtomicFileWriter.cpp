@@ -59,11 +59,25 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-// Whether `entry` is a name mkstemp gives for `name`: "." + name + "." + six letters or digits.
+// The new files of a save are named "." + name + ".tessaly-save." + six letters or digits: the
+// marker is this program's own, so the clean-up below never takes a person's own hidden file
+// beside the target (".plan.xml.backup") for one of them. A name too long for the marker and
+// the folder's limit is cut short in the new file's name only.
+constexpr int kMaxNameBytes = 255;
+constexpr char kSaveMarker[] = ".tessaly-save.";
+constexpr int kUniqueLength = 6;
+
+QByteArray temporaryPrefix(const QByteArray& name)
+{
+    const int room = kMaxNameBytes - 1 - int(sizeof(kSaveMarker) - 1) - kUniqueLength;
+    return "." + name.left(room) + kSaveMarker;
+}
+
+// Whether `entry` is the name of a save's new file for `name`.
 bool isTemporaryOf(const QByteArray& entry, const QByteArray& name)
 {
-    const QByteArray prefix = "." + name + ".";
-    if (entry.size() != prefix.size() + 6 || !entry.startsWith(prefix))
+    const QByteArray prefix = temporaryPrefix(name);
+    if (entry.size() != prefix.size() + kUniqueLength || !entry.startsWith(prefix))
         return false;
     for (qsizetype i = prefix.size(); i < entry.size(); ++i) {
         const char c = entry.at(i);
@@ -109,7 +123,7 @@ void removeAbandoned(const QByteArray& folder, const QByteArray& name)
 int makeLockedTemporary(QByteArray* pattern, const QByteArray& folder, const QByteArray& name)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *pattern = folder + "/." + name + ".XXXXXX";
+        *pattern = folder + "/" + temporaryPrefix(name) + QByteArray(kUniqueLength, 'X');
         const int fd = ::mkstemp(pattern->data());
         if (fd < 0)
             return -1;

@@ -9,6 +9,7 @@
 #include "catalogue/ModelUpdateMap.h"
 #include "platform/RecordingPrompter.h"
 #include "view/DownloadProgressDialog.h"
+#include "ZipWriter.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -183,6 +184,36 @@ TEST_F(CatalogueDownloadsTest, AProductThatCouldNotBeFetchedWholeIsListedWithIts
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("2000001：")) && lines[0].contains(QStringLiteral("下载失败")))
         << lines[0].toStdString();
     EXPECT_EQ(lines[1], QStringLiteral("9999991：产品目录中没有这个产品的模型"));
+}
+
+TEST_F(CatalogueDownloadsTest, APackageWithNothingUsableIsAFailedDownloadNamedWithItsReason)
+{
+    // A catalogue whose one product's package holds a single entry that leads outside its folder.
+    QTemporaryDir catalogue;
+    ASSERT_TRUE(catalogue.isValid());
+    const QString id = QStringLiteral("2900001");
+    const QString product = catalogue.filePath(QStringLiteral("products/%1/").arg(id));
+    ASSERT_TRUE(QDir().mkpath(product));
+    QFile description(product + id + QStringLiteral(".json"));
+    ASSERT_TRUE(description.open(QIODevice::WriteOnly));
+    description.write(QStringLiteral("{\"name\":\"椅子\",\"categoryname\":\"家具\"}").toUtf8());
+    description.close();
+    ZipWriter package;
+    ASSERT_TRUE(package.open(product + id + QStringLiteral(".zip")));
+    ASSERT_TRUE(package.addFile(QStringLiteral("../../x"), "escape", QDateTime(QDate(2012, 5, 15), QTime(10, 30))));
+    ASSERT_TRUE(package.close());
+    ASSERT_TRUE(service.start(catalogue.path()));
+
+    EXPECT_TRUE(roads->downloadMissing({id}));
+    EXPECT_EQ(roads->failedProductIds(), QStringList{id});
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("模型下载失败"));
+    EXPECT_EQ(prompter.boxes[0].informativeText, id + QStringLiteral("：文件包中没有可用的文件，已拒绝\n"));
+    // Nothing of it in the model folder, and nothing written where its entry pointed.
+    EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("model/") + id)));
+    EXPECT_EQ(QDir(work.filePath(QStringLiteral("model"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{});
+    EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("x"))));
 }
 
 TEST_F(CatalogueDownloadsTest, ClosingTheProgressWindowStopsTheRoadWithoutABox)

@@ -188,6 +188,59 @@ TEST_F(CatalogueServiceLimitsTest, IdleAndHalfSentConnectionsAreClosedButOwedAns
     EXPECT_EQ(statusOf(answer), 200) << answer.constData();
 }
 
+// A client that asks for the connection to end with the answer ("Connection: close") gets its
+// answer and then the end, and its place among its address's connections is free again: with
+// room for one connection per address, each next connection from it is served. Without the
+// header a connection stays open for further requests and keeps its place.
+TEST_F(CatalogueServiceLimitsTest, AConnectionAskedToCloseEndsAfterItsAnswerAndFreesItsPlace)
+{
+    const QByteArray file = addProduct(QStringLiteral("1234567"), 1000);
+    service = std::make_unique<CatalogueService>(folder.path());
+    ConnectionLimits limits;
+    limits.maxConnectionsPerPeer = 1;
+    // Far beyond the waits below: only the request can end these connections.
+    limits.idleTimeoutMs = 600000;
+    limits.requestDeadlineMs = 600000;
+    service->setConnectionLimits(limits);
+    ASSERT_NE(service->listen(0), 0);
+    const auto request = [](const QByteArray& connection) {
+        return "GET /download/downloadmodelfile.aspx?id=1234567 HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+               + (connection.isNull() ? QByteArray() : "Connection: " + connection + "\r\n") + "\r\n";
+    };
+
+    for (const char* connection : {"close", "Close", "keep-alive, close", " CLOSE "}) {
+        SCOPED_TRACE(connection);
+        RawClient client(service->port());
+        ASSERT_TRUE(client.connected);
+        client.send(request(connection));
+        const QByteArray answer = client.answerUntilClosed(20000);
+        EXPECT_EQ(statusOf(answer), 200) << answer.left(200).constData();
+        EXPECT_TRUE(answer.endsWith(file));
+        EXPECT_TRUE(answer.contains("\r\nConnection: close\r\n"));
+        EXPECT_TRUE(client.closed()) << "the connection was left open";
+    }
+
+    // Kept open: two requests in turn on one connection, each from an address of its own.
+    int address = 2;
+    for (const QByteArray& connection : {QByteArray(), QByteArray("keep-alive")}) {
+        SCOPED_TRACE(connection.constData());
+        const QHostAddress from(QStringLiteral("127.0.0.%1").arg(address++));
+        RawClient client(service->port(), from);
+        ASSERT_TRUE(client.connected);
+        client.send(request(connection));
+        ASSERT_EQ(RawClient::completeAnswers(client.answers(1, 20000)), 1);
+        client.send(request(connection));
+        const QByteArray answers = client.answers(2, 20000);
+        EXPECT_EQ(RawClient::completeAnswers(answers), 2);
+        EXPECT_FALSE(answers.contains("Connection: close"));
+        EXPECT_TRUE(answers.endsWith(file));
+        EXPECT_FALSE(client.closed());
+        // It still holds its address's one place.
+        RawClient beyond(service->port(), from);
+        EXPECT_EQ(statusOf(beyond.answerUntilClosed(20000)), 503);
+    }
+}
+
 // However a shop client writes the key of a password or a signature, its value never reaches
 // the log.
 TEST_F(CatalogueServiceLimitsTest, SecretsWrittenOddlyNeverReachTheLog)

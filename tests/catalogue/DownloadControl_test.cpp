@@ -303,54 +303,41 @@ TEST_F(DownloadControlTest, LyingServiceGivesAnErrorAndLeavesNoBrokenFiles)
     }
 }
 
-// A package refused for its limits (too many entries, too much data) leaves nothing of the
-// download behind: no product folder when the download made it, and a folder that was there
-// before (with its description and the user's own file) exactly as it was.
+// A refused package (beyond a limit, damaged, nothing usable in it) leaves nothing of the
+// download behind: no product folder when the download made it (not its description, not the
+// package, not half an extraction), and a folder that was there before (with its description and
+// the user's own file) exactly as it was. The drop is a failed download with the reason.
 TEST_F(DownloadControlTest, ARefusedPackageLeavesNothingAndAFolderThatWasThereStaysAsItWas)
 {
-    Entries many;
-    for (quint64 i = 0; i <= kMaxPackageEntries; ++i)
-        many.append({QStringLiteral("p/%1.txt").arg(i), QByteArray("x")});
-    const QByteArray tooMany = zip(many);
-    const QByteArray tooLarge = zip({{QStringLiteral("a.3DS"), QByteArray(20 * 1024 * 1024, '\0')}});
-    struct Case
-    {
-        const char* id;
-        const QByteArray* package;
-        bool folderWasThere;
-        QString message;
-    };
-    const Case cases[] = {
-        {"3000041", &tooMany, false, QStringLiteral("文件包中的文件过多（最多 10000 个），已拒绝")},
-        {"3000042", &tooLarge, false, QStringLiteral("文件包解压后过大，已拒绝")},
-        {"3000043", &tooMany, true, QStringLiteral("文件包中的文件过多（最多 10000 个），已拒绝")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.id);
-        const QString id = QString::fromLatin1(c.id);
-        const QString folder = modelDir + id;
-        serveProduct(id, description(id, QStringLiteral("家具")), *c.package);
-        QStringList before;
-        if (c.folderWasThere) {
-            QDir().mkpath(folder);
-            write(folder + QStringLiteral("/mine.txt"), "the user's");
-            write(folder + QLatin1Char('/') + id + QStringLiteral(".json"), description(id, QStringLiteral("家具")));
-            before = filesBelow(folder);
-        }
+    int next = 3000041;
+    for (const RefusedPackage& package : refusedPackages()) {
+        for (const bool folderWasThere : {false, true}) {
+            SCOPED_TRACE(std::string(package.what) + (folderWasThere ? ", folder there" : ", new product"));
+            const QString id = QString::number(next++);
+            const QString folder = modelDir + id;
+            serveProduct(id, description(id, QStringLiteral("家具")), package.bytes);
+            QStringList before;
+            if (folderWasThere) {
+                QDir().mkpath(folder);
+                write(folder + QStringLiteral("/mine.txt"), "the user's");
+                write(folder + QLatin1Char('/') + id + QStringLiteral(".json"), description(id, QStringLiteral("家具")));
+                before = filesBelow(folder);
+            }
 
-        ProductRun run(modelDir, id);
-        ASSERT_TRUE(run.wait());
-        EXPECT_EQ(run.finished.size(), 0);
-        EXPECT_EQ(run.error(), c.message);
-        if (c.folderWasThere) {
-            EXPECT_EQ(filesBelow(folder), before);
-            EXPECT_EQ(read(folder + QStringLiteral("/mine.txt")), QByteArray("the user's"));
-        } else {
-            EXPECT_FALSE(QFileInfo::exists(folder));
+            ProductRun run(modelDir, id);
+            ASSERT_TRUE(run.wait());
+            EXPECT_EQ(run.finished.size(), 0);
+            EXPECT_EQ(run.error(), package.message);
+            if (folderWasThere) {
+                EXPECT_EQ(filesBelow(folder), before);
+                EXPECT_EQ(read(folder + QStringLiteral("/mine.txt")), QByteArray("the user's"));
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(folder)) << filesBelow(folder).join(QLatin1Char(' ')).toStdString();
+            }
+            // No staging folder beside the products either.
+            for (const QString& name : QDir(modelDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+                EXPECT_FALSE(name.contains(QStringLiteral("unpack"))) << name.toStdString();
         }
-        // No staging folder beside the products either.
-        for (const QString& name : QDir(modelDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-            EXPECT_FALSE(name.contains(QStringLiteral("unpack"))) << name.toStdString();
     }
 }
 

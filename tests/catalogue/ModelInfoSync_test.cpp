@@ -267,3 +267,48 @@ TEST_F(ModelInfoSyncTest, LyingUpdatesKeepGoodFilesAndPackagesReplaceTheWholeFol
     EXPECT_EQ(QDir(modelDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{QStringLiteral("5000041"), QStringLiteral("5000042")}));
 }
+
+// An update whose new package is refused (beyond a limit, damaged, nothing usable in it) is a
+// failed update named with its reason, and the product's folder stays as it was, its working
+// model included; nothing of the refused package is left beside it.
+TEST_F(ModelInfoSyncTest, ARefusedPackageIsAFailedUpdateAndTheOldFolderStaysAsItWas)
+{
+    const QDateTime old = kServiceDate.addYears(-1);
+    QStringList ids;
+    int next = 5000061;
+    for (const RefusedPackage& package : refusedPackages()) {
+        const QString id = QString::number(next++);
+        ids << id;
+        serveProduct(id, QByteArray("{\"name\":\"新\"}"), package.bytes);
+        const QString dir = modelDir + id + QLatin1Char('/');
+        QDir().mkpath(dir);
+        touch(dir + id + QStringLiteral(".json"), old, "{\"name\":\"旧\"}");
+        touch(dir + id + QStringLiteral(".zip"), old, "old package");
+        touch(dir + QStringLiteral("m.3DS"), old, "old model");
+    }
+
+    ModelInfoSync sync;
+    sync.setModelDir(modelDir);
+    ThreadSignalSpy done(&sync, &ModelInfoSync::OneModelUpdateSuccess);
+    ThreadSignalSpy errors(&sync, &ModelInfoSync::DownloadError);
+    ThreadSignalSpy init(&sync, &ModelInfoSync::InitUpdateDialog);
+    sync.start();
+    ASSERT_TRUE(init.wait(20000));
+    for (int i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(refusedPackages().at(i).what);
+        sync.startUpdate(ids[i], 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done.size() == i + 1; }, 20000));
+        ASSERT_EQ(errors.size(), i + 1);
+        EXPECT_EQ(errors.last().at(0).toString(), ids[i]);
+        EXPECT_EQ(errors.last().at(1).toString(), refusedPackages().at(i).message);
+        const QString dir = modelDir + ids[i] + QLatin1Char('/');
+        EXPECT_EQ(filesBelow(dir), (QStringList{ids[i] + QStringLiteral(".json"), ids[i] + QStringLiteral(".zip"),
+                                                QStringLiteral("m.3DS")}));
+        EXPECT_EQ(read(dir + QStringLiteral("m.3DS")), QByteArray("old model"));
+        EXPECT_EQ(read(dir + ids[i] + QStringLiteral(".zip")), QByteArray("old package"));
+        EXPECT_EQ(read(dir + ids[i] + QStringLiteral(".json")), QByteArray("{\"name\":\"旧\"}"));
+    }
+    sync.quit();
+    sync.wait();
+    EXPECT_EQ(QDir(modelDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), ids);
+}

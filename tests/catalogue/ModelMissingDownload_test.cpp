@@ -194,3 +194,56 @@ TEST_F(ModelMissingDownloadTest, AGoodDownloadReplacesTheOldFiles)
     EXPECT_EQ(read(dir + QStringLiteral("m.3DS")), QByteArray(6000, 'n'));
     EXPECT_EQ(QDir(modelDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{id});
 }
+
+// A refused package (beyond a limit, damaged, nothing usable in it) is a failed download named
+// with its reason, and leaves nothing behind: a product that had no folder has none afterwards,
+// not even the description that came with the package; one that had its files keeps them.
+TEST_F(ModelMissingDownloadTest, ARefusedPackageIsAFailureAndLeavesNothingBehind)
+{
+    const QByteArray newDescription("{\"name\":\"新\"}");
+    const QByteArray oldDescription("{\"name\":\"旧\"}");
+    const QByteArray oldPackage = zip({{QStringLiteral("m.3DS"), QByteArray(3000, 'o')}});
+    int next = 4000061;
+    for (const RefusedPackage& package : refusedPackages()) {
+        for (const bool folderWasThere : {false, true}) {
+            SCOPED_TRACE(std::string(package.what) + (folderWasThere ? ", folder there" : ", new product"));
+            const QString id = QString::number(next++);
+            const QString dir = modelDir + id + QLatin1Char('/');
+            if (folderWasThere) {
+                QDir().mkpath(dir);
+                write(dir + id + QStringLiteral(".json"), oldDescription);
+                write(dir + id + QStringLiteral(".zip"), oldPackage);
+                write(dir + QStringLiteral("m.3DS"), QByteArray(3000, 'o'));
+            }
+            serveProduct(id, newDescription, package.bytes);
+
+            ModelMissingDownload worker;
+            worker.setModelDir(modelDir);
+            ThreadSignalSpy reports(&worker, &ModelMissingDownload::OneModelDownloadSuccess);
+            ThreadSignalSpy errors(&worker, &ModelMissingDownload::DownloadError);
+            worker.start();
+            worker.startDownload(id);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 1; }, 20000));
+            worker.quit();
+            worker.wait();
+
+            EXPECT_FALSE(worker.foundOnServer());
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_EQ(errors.first().at(0).toString(), id);
+            EXPECT_EQ(errors.first().at(1).toString(), package.message);
+            if (folderWasThere) {
+                // The description came whole and replaced the old one; the package's files stay.
+                EXPECT_EQ(filesBelow(dir), (QStringList{id + QStringLiteral(".json"), id + QStringLiteral(".zip"),
+                                                        QStringLiteral("m.3DS")}));
+                EXPECT_EQ(read(dir + id + QStringLiteral(".zip")), oldPackage);
+                EXPECT_EQ(read(dir + QStringLiteral("m.3DS")), QByteArray(3000, 'o'));
+                EXPECT_EQ(QDir(modelDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(id),
+                          QStringList{id});
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(dir)) << filesBelow(dir).join(QLatin1Char(' ')).toStdString();
+                EXPECT_EQ(QDir(modelDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(id),
+                          QStringList{});
+            }
+        }
+    }
+}

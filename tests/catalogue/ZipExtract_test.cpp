@@ -149,6 +149,39 @@ TEST_F(ZipExtractTest, EntriesLeadingOutsideAreSkippedAndLaterEntriesStillExtrac
                                                   QStringLiteral("dest/last.txt"), QStringLiteral("package.zip")}));
 }
 
+// A package from which no file comes out is refused: it would install a product without a model.
+TEST_F(ZipExtractTest, APackageWithNothingToUnpackIsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        QList<Entry> entries;
+        int skipped;
+    } cases[] = {
+        {"its only entry leads outside", {{"../../x", "escape"}}, 1},
+        {"every entry leads outside", {{"/abs.3DS", "escape"}, {"a/../../b.jpg", "escape"}, {"C:\\c.jpg", "x"}}, 3},
+        {"folders only", {{"empty/", ""}, {"../up/", ""}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeZip(zipPath(), c.entries);
+        const ZipUnpackResult result = unpackPackage(zipPath(), dest);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.nothingUsable);
+        EXPECT_FALSE(result.tooLarge);
+        EXPECT_TRUE(result.error.contains(QStringLiteral("no entry that could be unpacked"))) << result.error.toStdString();
+        EXPECT_EQ(result.skipped.size(), c.skipped);
+        EXPECT_TRUE(result.extracted.isEmpty());
+        QDir(dest).removeRecursively();
+        QDir().mkpath(dest);
+    }
+    // One sound entry among them is enough.
+    makeZip(zipPath(), {{"../../x", "escape"}, {"m.3DS", "model"}});
+    const ZipUnpackResult result = unpackPackage(zipPath(), dest);
+    EXPECT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_FALSE(result.nothingUsable);
+}
+
 TEST_F(ZipExtractTest, NamesAreDecodedAsUtf8OrGb18030WithBackslashesAsSeparators)
 {
     QTextCodec* gb = QTextCodec::codecForName("GB18030");

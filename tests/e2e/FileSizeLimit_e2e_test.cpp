@@ -19,10 +19,11 @@ QString debugLog(const ProgramRun& program)
     return QString::fromUtf8(readAll(program.workDir() + QStringLiteral("/debug.log")));
 }
 
-// The files a save leaves beside the design: "." + name + "." + six letters or digits.
+// The files a save leaves beside the design: "." + name + ".tessaly-save." + six letters or digits.
 QStringList temporaryFiles(const QString& folder, const QString& name)
 {
-    const QRegularExpression own(QStringLiteral("\\A\\.%1\\.[A-Za-z0-9]{6}\\z").arg(QRegularExpression::escape(name)));
+    const QRegularExpression own(
+        QStringLiteral("\\A\\.%1\\.tessaly-save\\.[A-Za-z0-9]{6}\\z").arg(QRegularExpression::escape(name)));
     QStringList found;
     for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::Hidden))
         if (own.match(entry).hasMatch())
@@ -39,12 +40,20 @@ TEST(FileSizeLimit, ASaveBeyondTheLimitFailsAndTheDesignStays)
     ASSERT_FALSE(house.isEmpty());
     const QString folder = program.workDir() + QStringLiteral("/houses");
     // What three saves killed half way left behind.
-    for (const char* stale : {".rectangle.xml.k1LLed", ".rectangle.xml.Q7x2Pa", ".rectangle.xml.000000"}) {
+    for (const char* stale : {".rectangle.xml.tessaly-save.k1LLed", ".rectangle.xml.tessaly-save.Q7x2Pa",
+                              ".rectangle.xml.tessaly-save.000000"}) {
         QFile file(folder + QLatin1Char('/') + QLatin1String(stale));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(512 * 1024, '<'));
     }
     ASSERT_EQ(temporaryFiles(folder, QStringLiteral("rectangle.xml")).size(), 3);
+    // A person's own hidden copy beside the design, named as a save's file is not.
+    const QString backup = folder + QStringLiteral("/.rectangle.xml.backup");
+    {
+        QFile file(backup);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the person's own copy");
+    }
     const QByteArray original = readAll(house);
 
     ASSERT_TRUE(program.start()) << program.error().toStdString();
@@ -96,5 +105,6 @@ TEST(FileSizeLimit, ASaveBeyondTheLimitFailsAndTheDesignStays)
     EXPECT_EQ(saved.count("<Wall>"), 4);
     EXPECT_EQ(saved.count("<Furniture>"), 2);
     EXPECT_EQ(temporaryFiles(folder, QStringLiteral("rectangle.xml")), QStringList());
+    EXPECT_EQ(readAll(backup), QByteArray("the person's own copy"));
     EXPECT_EQ(program.sanitizerReport(), QString());
 }

@@ -84,7 +84,7 @@ TEST(AtomicFileWriter, SavesKilledHalfWayLeaveNothingThatALaterSaveKeeps)
     EXPECT_EQ(readAll(target), QByteArray("old design"));
 
     // A save in progress elsewhere holds its new file locked: that one stays.
-    const QString inProgress = dir.filePath(QStringLiteral(".design.xml.Zz9Zz9"));
+    const QString inProgress = dir.filePath(QStringLiteral(".design.xml.tessaly-save.Zz9Zz9"));
     writeFile(inProgress, "being written");
     const int held = ::open(QFile::encodeName(inProgress).constData(), O_RDONLY);
     ASSERT_GE(held, 0);
@@ -93,15 +93,63 @@ TEST(AtomicFileWriter, SavesKilledHalfWayLeaveNothingThatALaterSaveKeeps)
     ASSERT_TRUE(AtomicFileWriter::write(target, "new design"));
     EXPECT_EQ(readAll(target), QByteArray("new design"));
     QStringList expected = others;
-    expected << QStringLiteral("design.xml") << QStringLiteral(".design.xml.Zz9Zz9");
+    expected << QStringLiteral("design.xml") << QStringLiteral(".design.xml.tessaly-save.Zz9Zz9");
     expected.sort();
     EXPECT_EQ(namesIn(dir.path()), expected);
     ::close(held);
 
     // Once that save has gone too, the next save takes its file away.
     ASSERT_TRUE(AtomicFileWriter::write(target, "newer design"));
-    expected.removeOne(QStringLiteral(".design.xml.Zz9Zz9"));
+    expected.removeOne(QStringLiteral(".design.xml.tessaly-save.Zz9Zz9"));
     EXPECT_EQ(namesIn(dir.path()), expected);
+}
+
+// Only the saver's own new files are taken for abandoned ones: a person's hidden file beside the
+// target that merely looks like one (a dot, the name, a dot, six letters) stays.
+TEST(AtomicFileWriter, APersonsOwnLookAlikeFilesSurviveASaveAndOnlyTheSaversOwnAreCleared)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case
+    {
+        const char* what;
+        QString target;
+        QStringList kept;      // beside the target before the save, and after it
+        QStringList removed;   // left by a killed save of the target
+    };
+    // The longest name a folder takes: its new file's name is cut short to fit the marker.
+    const QString longName = QString(251, QLatin1Char('p')) + QStringLiteral(".xml");
+    const Case cases[] = {
+        {"a person's own files",
+         QStringLiteral("plan.xml"),
+         {QStringLiteral(".plan.xml.backup"), QStringLiteral(".plan.xml.AbC123"), QStringLiteral(".plan.xml.tessaly-save.AbC12"),
+          QStringLiteral(".plan.xml.tessaly-save.AbC1234"), QStringLiteral(".plan.xml.tessaly-save.Ab-123"),
+          QStringLiteral(".other.xml.tessaly-save.AbC123")},
+         {QStringLiteral(".plan.xml.tessaly-save.AbC123"), QStringLiteral(".plan.xml.tessaly-save.zz99ZZ")}},
+        {"a name as long as a folder takes",
+         longName,
+         {QStringLiteral(".") + longName.left(200) + QStringLiteral(".backup")},
+         {QStringLiteral(".") + longName.left(234) + QStringLiteral(".tessaly-save.AbC123")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = dir.filePath(c.target);
+        for (const QString& name : c.kept + c.removed)
+            writeFile(dir.filePath(name), "someone's bytes");
+        // None of them is locked: a killed save's file is not, and a person's never is.
+        ASSERT_TRUE(AtomicFileWriter::write(target, "design"));
+        EXPECT_EQ(readAll(target), QByteArray("design"));
+        for (const QString& name : c.kept)
+            EXPECT_EQ(readAll(dir.filePath(name)), QByteArray("someone's bytes")) << name.toStdString();
+        for (const QString& name : c.removed)
+            EXPECT_FALSE(QFile::exists(dir.filePath(name))) << name.toStdString();
+        QStringList expected = c.kept;
+        expected << c.target;
+        expected.sort();
+        EXPECT_EQ(namesIn(dir.path()), expected);
+        for (const QString& name : expected)
+            QFile::remove(dir.filePath(name));
+    }
 }
 
 TEST(AtomicFileWriter, AWriteBeyondTheFileSizeLimitFailsAndRemovesItsNewFile)

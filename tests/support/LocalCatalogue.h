@@ -17,11 +17,12 @@ public:
     LocalCatalogue& operator=(const LocalCatalogue&) = delete;
     ~LocalCatalogue() { stop(); }
 
-    // False when the service found no port to listen on.
-    bool start()
+    // False when the service found no port to listen on. Serves `folder`, by default the sample
+    // catalogue.
+    bool start(const QString& folder = QStringLiteral(TESSALY_WORK_DIR "/catalogue"))
     {
         stop();
-        m_service = std::make_unique<CatalogueService>(QStringLiteral(TESSALY_WORK_DIR "/catalogue"));
+        m_service = std::make_unique<CatalogueService>(folder);
         if (m_service->listen(0) == 0)
             return false;
         qputenv("TESSALY_CATALOGUE_URL", m_service->baseUrl().toUtf8());

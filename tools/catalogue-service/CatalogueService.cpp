@@ -127,6 +127,17 @@ QPair<QByteArray, QByteArray> header(const QByteArray& name, const QByteArray& v
     return qMakePair(name, value);
 }
 
+// Whether a Connection header's value holds the option "close" (a list of options, any case).
+bool asksToClose(const QByteArray& value)
+{
+    const QList<QByteArray> options = value.split(',');
+    for (const QByteArray& option : options) {
+        if (option.trimmed().compare("close", Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 QByteArray compact(const QJsonObject& object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -321,10 +332,13 @@ void CatalogueService::handle(const QHttpServerRequest& request, QTcpSocket* soc
         query.insert(item.first, item.second);
 
     QByteArray range;
+    bool closeAfter = false;
     const auto headers = request.headers();
     for (const auto& header : headers) {
         if (header.first.compare("Range", Qt::CaseInsensitive) == 0)
             range = header.second.trimmed();
+        if (header.first.compare("Connection", Qt::CaseInsensitive) == 0)
+            closeAfter = closeAfter || asksToClose(header.second);
     }
     const bool head = request.method() == QHttpServerRequest::Method::Head;
     const bool get = request.method() == QHttpServerRequest::Method::Get;
@@ -397,6 +411,7 @@ void CatalogueService::handle(const QHttpServerRequest& request, QTcpSocket* soc
         answer.status = 404;
     }
     answer.head = head;
+    answer.closeAfter = closeAfter;
 
     QPointer<QTcpSocket> target(socket);
     if (delay <= 0)
@@ -692,11 +707,13 @@ void CatalogueService::send(QPointer<QTcpSocket> socket, int index, Answer answe
         body.truncate(body.size() / 2);
         close = true;
     }
-    if (close)
+    if (close || answer.closeAfter)
         out += "Connection: close\r\n";
     out += "\r\n";
     out += body;
     socket->write(out);
     if (close)
         socket->disconnectFromHost();
+    else if (answer.closeAfter)
+        guard->closeWhenAnswered(socket);
 }

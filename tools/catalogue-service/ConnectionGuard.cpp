@@ -116,6 +116,20 @@ void ConnectionGuard::answerSent(QTcpSocket* socket)
     }
 }
 
+void ConnectionGuard::closeWhenAnswered(QTcpSocket* socket)
+{
+    Connection* c = connections.value(socket);
+    if (!c || c->closing)
+        return;
+    c->closing = true;
+    c->deadline->stop();
+    // Forgotten now rather than when the client has closed too: the client sees the end only
+    // after this, and may connect again at once. The connection is gone within the stop of
+    // closeAfterAnswer at the latest.
+    forgetPeer(*c);
+    closeAfterAnswer(socket);
+}
+
 void ConnectionGuard::inspect(QTcpSocket* socket)
 {
     Connection* c = connections.value(socket);

@@ -48,6 +48,10 @@ public:
     // not idle).
     void answerOwed(QTcpSocket* socket);
     void answerSent(QTcpSocket* socket);
+    // The answer just written ends the connection, as its client asked ("Connection: close"):
+    // closed once the answer is out, the client's further bytes dropped, and no longer counted
+    // against its address.
+    void closeWhenAnswered(QTcpSocket* socket);
     // Open connections counted for `peer`.
     int connectionsFrom(const QHostAddress& peer) const;
 
