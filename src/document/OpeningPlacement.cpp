@@ -2,6 +2,7 @@
 
 #include "Scene/DocumentLock.h"
 #include "Scene/House.h"
+#include "Scene/SceneMan.h"
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"
 #include "Scene/WallDoor.h"
@@ -85,6 +86,43 @@ CWallOpening* place(CWall& wall, const Request& request, QString* error, Refusal
     g_house->modelBill.add(request.items);
     logArrival(*opening, request.kind, "placed");
     return opening;
+}
+
+bool moveToWall(CWallOpening& opening, CWall& target, int x, int y, double halfWidth)
+{
+    DocumentLock lock;
+    CWall* host = opening.getWall();
+    if (!g_house || !host || host == &target || !host->openings.contains(&opening) ||
+        !g_house->walls.contains(host) || !g_house->walls.contains(&target))
+        return false;
+    double position = 0.0;
+    // A full wall is refused before the opening leaves its own wall, so it is never lost.
+    if (target.openingCount() >= CWall::maxOpenings || !target.canPlaceOpening(x, y, halfWidth, &position))
+        return false;
+    auto* door = dynamic_cast<CWallDoor*>(&opening);
+    auto* window = dynamic_cast<CWallWindow*>(&opening);
+    if (!door && !window)
+        return false;
+    // Taking it out of its wall subtracts its records from the bill and unlinks it from the
+    // drawing list; both come back below, wherever it ends up.
+    const QList<MaterialInfo> items = opening.usageItems;
+    g_house->detachOpening(&opening);
+    host->removeOpening(&opening, false);
+    host->buildMesh();
+    const bool inserted = door ? target.insertDoor(position, door) : target.insertWindow(position, window);
+    if (!inserted) {
+        if (door)
+            host->insertDoor(opening.getPosition(), door);
+        else
+            host->insertWindow(opening.getPosition(), window);
+    }
+    g_sceneMan->addObject(&opening);
+    (inserted ? target : *host).buildMesh();
+    g_house->modelBill.add(items);
+    g_house->attachOpening(&opening);
+    if (inserted)
+        logArrival(opening, door ? Kind::Door : Kind::Window, "moved from another wall");
+    return inserted;
 }
 
 CWallOpening* placeStored(CWall& wall, const Stored& stored)

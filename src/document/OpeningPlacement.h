@@ -9,7 +9,9 @@ class CWall;
 class CWallOpening;
 
 // Sets a door or window into a wall of the open design (g_house), whichever road brings it:
-// a catalogue drop, the door/window panel's copy, a house file. One rule for each part:
+// a catalogue drop, the door/window panel's copy, a house file (a new opening), or the
+// opening tool's drag onto another wall (the same opening, moveToWall). One rule for each
+// part of a new opening:
 //  - a new opening takes the free span of the wall at the point asked for (the wall's own
 //    rules: clearances, room between openings); a window whose product is named "落地窗" is
 //    a French window, and its product's length and height (mm) become the house's
@@ -17,9 +19,9 @@ class CWallOpening;
 //  - the model is read (Utils::load3DS); a model that does not read takes the opening out
 //    again: nothing is inserted, listed or booked;
 //  - under the document lock the opening is listed by its wall, by the rooms on its two
-//    sides (CHouse::attachOpening) and in the scene manager's drawing list, the walls and
-//    rooms are rebuilt around the hole, and the records asked for are booked once, as the
-//    opening's usage items and in the house's model bill.
+//    sides (CHouse::attachOpening) and in the scene manager's drawing list, the walls' meshes
+//    are built again around the hole (PlanRebuild::afterOpeningChanged), and the records
+//    asked for are booked once, as the opening's usage items and in the house's model bill.
 // Each arrival writes one line to the debug log ("Opening arrived: ..."). No GL and no widget
 // work, so the house loader threads use it too.
 namespace OpeningPlacement {
@@ -71,6 +73,18 @@ struct Stored
 // makes the wall's bounds). The product of the description beside the model is booked
 // without its sizes and listed. Null when the model did not read.
 CWallOpening* placeStored(CWall& wall, const Stored& stored);
+
+// A door or window of the house moved out of its wall into another wall of the house, into
+// the free span at the plan point (x, y) for halfWidth: the same opening, so its model, its
+// records and the selection on it stay (a new one from place() would drop all three while it
+// is being dragged). It leaves its wall's and its rooms' lists and the drawing list, its
+// records leave the bill, and all come back once it stands in the other wall (on its own
+// wall again, at its place, if that wall refuses it after all); both walls' meshes are built
+// again. The rooms' meshes are the caller's (PlanRebuild::afterRoomOutlinesChanged). False,
+// with nothing changed, when the opening stands in no wall of the house, the other wall is its
+// own or not the house's, holds all the openings it can, or has no free span there. Under the
+// document lock.
+bool moveToWall(CWallOpening& opening, CWall& target, int x, int y, double halfWidth);
 
 // Whether the records are those of a French window (the first one's name says "落地窗").
 bool isFrenchWindow(const QList<MaterialInfo>& items);

@@ -59,4 +59,23 @@ void afterWallPlanChanged()
     buildRoomMeshes(*g_house);
 }
 
+void afterWallChangedInPlace(CWall& wall)
+{
+    DocumentLock lock;
+    if (!g_house)
+        return;
+    if (g_house->walls.contains(&wall))
+        wall.buildMesh();
+    RoomDetection::detectRooms();
+}
+
+void afterEveryWallChangedInPlace()
+{
+    DocumentLock lock;
+    if (!g_house)
+        return;
+    buildWallMeshes(*g_house);
+    RoomDetection::detectRooms();
+}
+
 } // namespace PlanRebuild

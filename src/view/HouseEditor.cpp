@@ -21,7 +21,6 @@
 #include "view/PickVolume.h"
 #include "view/PlanTool.h"
 #include "rooms/PlanRebuild.h"
-#include "rooms/RoomDetection.h"
 
 #include <GL/glu.h>
 
@@ -610,20 +609,26 @@ bool CHouseEditor::deleteSelection()
 {
     DocumentLock lock;
     CHouse* house = g_house;
-    if (house) {
-        // Only walls, doors and windows: a selected room floor (the brush) stays.
-        if (isWall(house->selection) || isOpening(house->selection)) {
-            const bool wall = isWall(house->selection);
-            house->deleteSelection();
-            house->selection = nullptr;
-            RoomDetection::detectRooms();
-            removeEmptyLists();
-            qInfo("Deleted a %s: %d walls and %d rooms remain", wall ? "wall" : "door or window",
-                  int(house->walls.size()), int(house->rooms.size()));
-        }
-        FurnitureCommands::deleteSelected();
-        PlanRebuild::afterWallFacesChanged();
+    if (!house)
+        return true;
+    // Only walls, doors and windows: a selected room floor (the brush) stays.
+    const bool element = isWall(house->selection) || isOpening(house->selection);
+    if (element) {
+        const bool wall = isWall(house->selection);
+        house->deleteSelection();
+        house->selection = nullptr;
+        // A wall gone or a hole closed: the rooms are found again and every wall's mesh made
+        // again. The surfaces of a house left without rooms or walls go after that: no wall's
+        // mesh depends on them.
+        PlanRebuild::afterWallPlanChanged();
+        removeEmptyLists();
+        qInfo("Deleted a %s: %d walls and %d rooms remain", wall ? "wall" : "door or window",
+              int(house->walls.size()), int(house->rooms.size()));
     }
+    FurnitureCommands::deleteSelected();
+    // Whatever was deleted (furniture, or nothing), every wall's mesh is made again.
+    if (!element)
+        PlanRebuild::afterWallFacesChanged();
     return true;
 }
 

@@ -205,8 +205,9 @@ public:
     bool drag(int x, int y);
     bool release(int x, int y);
     bool hover(int x, int y);
-    // Delete: removes the selected wall, door or window (rooms found again) or the
-    // selected furniture, then rebuilds every wall's mesh. Always true.
+    // Delete: removes the selected wall, door or window (PlanRebuild::afterWallPlanChanged:
+    // rooms found again, every wall's mesh) and the selected furniture; with no wall, door or
+    // window deleted, every wall's mesh is still made again. Always true.
     bool deleteSelection();
     // Whether something deletable is selected (a wall, door, window or furniture).
     bool hasSelection() const;

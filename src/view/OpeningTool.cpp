@@ -4,7 +4,6 @@
 #include "Scene/House.h"
 #include "Scene/ObjectType.h"
 #include "plan/PlanSegment.h"
-#include "Scene/SceneMan.h"
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"
 #include "Scene/WallDoor.h"
@@ -184,37 +183,8 @@ void COpeningTool::dragOpening(CHomeObject* element, int x, int y)
             target->moveWindow(static_cast<CWallWindow*>(opening), q.x, q.y);
         target->buildMesh();
     } else {
-        double position = 0.0;
-        const double half = isDoor ? doorHalfWidth : windowHalfWidth;
-        // A full wall is refused before the opening leaves its own wall, so it is never lost.
-        if (target->openingCount() < CWall::maxOpenings && target->canPlaceOpening(q.x, q.y, half, &position)) {
-            // The bill keeps the opening: taking it out of its wall subtracts its items,
-            // which go back in once it stands in the new wall.
-            const QList<MaterialInfo> items = element->usageItems;
-            if (g_house)
-                g_house->detachOpening(element);
-            if (host) {
-                host->removeOpening(element, false);
-                host->buildMesh();
-            }
-            const bool inserted = isDoor ? target->insertDoor(position, static_cast<CWallDoor*>(opening))
-                                         : target->insertWindow(position, static_cast<CWallWindow*>(opening));
-            CWall* home = inserted ? target : host;
-            if (!inserted && host) {
-                // The new wall refused it after all: back where it was.
-                if (isDoor)
-                    host->insertDoor(opening->getPosition(), static_cast<CWallDoor*>(opening));
-                else
-                    host->insertWindow(opening->getPosition(), static_cast<CWallWindow*>(opening));
-            }
-            g_sceneMan->addObject(element);
-            if (home)
-                home->buildMesh();
-            if (g_house) {
-                g_house->modelBill.add(items);
-                g_house->attachOpening(element);
-            }
-        }
+        // Another wall: the same opening moves there when that wall has room for it.
+        OpeningPlacement::moveToWall(*opening, *target, q.x, q.y, isDoor ? doorHalfWidth : windowHalfWidth);
     }
     m_editor.fitPickBox(element);
 }

@@ -6,7 +6,6 @@
 #include "Scene/Wall.h"
 #include "Scene/WallOpening.h"
 #include "rooms/PlanRebuild.h"
-#include "rooms/RoomDetection.h"
 #include "walledit/WallSplitting.h"
 #include "walledit/WallTrimming.h"
 
@@ -142,20 +141,17 @@ WallChange WallPropertyChanges::changeWallHeight(CWall* wall, int height, bool a
         const auto& walls = g_house->walls;
         if (!std::all_of(walls.begin(), walls.end(), [height](const CWall* w) { return openingsFitBelow(w, height); }))
             return WallChange::OpeningsInTheWay;
-        for (CWall* w : g_house->walls) {
+        for (CWall* w : g_house->walls)
             w->setHeight(height);
-            w->buildMesh();
-        }
-        RoomDetection::detectRooms();
+        PlanRebuild::afterEveryWallChangedInPlace();
         refitIfSelected(wall);
         return WallChange::Made;
     }
     if (!openingsFitBelow(wall, height))
         return WallChange::OpeningsInTheWay;
     wall->setHeight(height);
-    wall->buildMesh();
+    PlanRebuild::afterWallChangedInPlace(*wall);
     refitIfSelected(wall);
-    RoomDetection::detectRooms();
     return WallChange::Made;
 }
 
@@ -170,7 +166,6 @@ WallChange WallPropertyChanges::changeWallFlag(CWall* wall, bool loadBearing)
     // A load-bearing wall takes no doors or windows.
     if (turnsOn)
         wall->removeAllOpenings();
-    wall->buildMesh();
-    RoomDetection::detectRooms();
+    PlanRebuild::afterWallChangedInPlace(*wall);
     return loadBearing != wasLoadBearing ? WallChange::Made : WallChange::AlreadySo;
 }

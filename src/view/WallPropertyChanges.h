@@ -23,10 +23,12 @@ enum class WallChange {
 };
 
 // What the wall property dialog changes on a wall of the house (g_house): length,
-// thickness, height and the load-bearing flag, each in centimetres, with the trimming,
-// joints and room detection that follow. Values below the minimums (length 20, thickness
-// 5, height 10) or equal to the wall's own are ignored, as is a wall that is null or not
-// in the house. Each change holds the document lock throughout.
+// thickness, height and the load-bearing flag, each in centimetres, with the trimming and
+// joints that follow and the plan rebuilt through rooms/PlanRebuild (a length: the walls'
+// plan; a thickness: the walls' faces; a height or the flag: the wall in place). Values
+// below the minimums (length 20, thickness 5, height 10) or equal to the wall's own are
+// ignored, as is a wall that is null or not in the house. Each change holds the document
+// lock throughout.
 class WallPropertyChanges
 {
 public:

@@ -42,11 +42,11 @@ protected:
 
     void TearDown() override { session.reset(); }
 
-    // A wall of the house along plan x from the origin.
-    CWall* wall(int length)
+    // A wall of the house along plan x from (0, y).
+    CWall* wall(int length, int y = 0)
     {
         auto* w = new CWall();
-        const CPlanPoint ends[2] = {CPlanPoint(0, 0), CPlanPoint(length, 0)};
+        const CPlanPoint ends[2] = {CPlanPoint(0, y), CPlanPoint(length, y)};
         w->setEndPoints(ends, 2);
         w->buildMesh(0, 10000.0, 1000.0);
         DocumentLock lock;
@@ -199,4 +199,82 @@ TEST_F(OpeningPlacementTest, AWallThatIsNotTheHousesOrAFullWallTakesNothing)
     EXPECT_EQ(host->openingCount(), CWall::maxOpenings);
     EXPECT_EQ(billCount(QStringLiteral("2100001")), CWall::maxOpenings);
     EXPECT_TRUE(stray.openings.isEmpty());
+}
+
+TEST_F(OpeningPlacementTest, AnOpeningMovedOntoAnotherWallIsTheSameOneListedDrawnAndBookedOnce)
+{
+    enum class Target { OtherWall, OwnWall, Stray };
+    struct Case
+    {
+        const char* what;
+        Kind kind;
+        Target target;
+        int targetLength;
+        int openingsOnTarget;  // doors already standing in it
+        int x;                 // the point on the target's axis (y 300)
+        bool moved;
+    };
+    const Case cases[] = {
+        {"a door onto a wall with room", Kind::Door, Target::OtherWall, 400, 0, 120, true},
+        {"a window onto a wall with room", Kind::Window, Target::OtherWall, 400, 0, 200, true},
+        {"onto a wall too short for it", Kind::Door, Target::OtherWall, 150, 0, 75, false},
+        {"onto a full wall", Kind::Door, Target::OtherWall, 10 * 200 + 400, CWall::maxOpenings, 10 * 200 + 200, false},
+        {"onto its own wall", Kind::Door, Target::OwnWall, 0, 0, 300, false},
+        {"onto a wall that is not the house's", Kind::Door, Target::Stray, 400, 0, 200, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session.reset();
+        session = std::make_unique<DocumentSession>();
+        house = &session->house();
+        CWall* host = wall(400);
+        OpeningPlacement::Request request;
+        request.kind = c.kind;
+        request.modelPath = model;
+        request.x = 200;
+        request.items = ProductListing::onePiece(product(QStringLiteral("木门"), 900.0, 2100.0));
+        CWallOpening* opening = OpeningPlacement::place(*host, request);
+        ASSERT_NE(opening, nullptr);
+        house->selection = opening;
+
+        CWall stray;
+        CWall* target = c.target == Target::OwnWall ? host : c.target == Target::Stray ? &stray : wall(c.targetLength, 300);
+        if (c.target == Target::Stray) {
+            const CPlanPoint ends[2] = {CPlanPoint(0, 300), CPlanPoint(c.targetLength, 300)};
+            stray.setEndPoints(ends, 2);
+        }
+        OpeningPlacement::Request filler = request;
+        filler.kind = Kind::Door;
+        filler.y = 300;
+        for (int i = 0; i < c.openingsOnTarget; ++i) {
+            filler.x = 100 + 200 * i;
+            ASSERT_NE(OpeningPlacement::place(*target, filler), nullptr) << i;
+        }
+        const int booked = billCount(QStringLiteral("2100001"));
+        const double position = opening->getPosition();
+
+        const double halfWidth = c.kind == Kind::Door ? 70.0 : 60.0;
+        EXPECT_EQ(OpeningPlacement::moveToWall(*opening, *target, c.x, 300, halfWidth), c.moved);
+
+        DocumentLock lock;
+        CWall* home = c.moved ? target : host;
+        EXPECT_EQ(opening->getWall(), home);
+        EXPECT_EQ(home->openings.count(opening), 1);
+        if (home != target)
+            EXPECT_FALSE(target->openings.contains(opening));
+        if (home != host)
+            EXPECT_EQ(host->openingCount(), 0);
+        else
+            EXPECT_DOUBLE_EQ(opening->getPosition(), position);
+        EXPECT_EQ(target->openingCount(), c.openingsOnTarget + (c.moved ? 1 : 0) + (target == host ? 1 : 0));
+        // The same opening: its records, the selection on it, once in the drawing list, once
+        // listed as outside (no rooms here) and its records once in the bill.
+        EXPECT_EQ(house->selection, opening);
+        ASSERT_EQ(opening->usageItems.size(), 1);
+        EXPECT_EQ(opening->usageItems.first().id, QStringLiteral("2100001"));
+        EXPECT_EQ(drawn(opening), 1);
+        EXPECT_EQ(house->openingsOutside.count(opening), 1);
+        EXPECT_EQ(billCount(QStringLiteral("2100001")), booked);
+        house->selection = nullptr;
+    }
 }

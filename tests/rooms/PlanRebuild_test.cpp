@@ -65,6 +65,15 @@ TEST_F(PlanRebuildTest, EachChangeLeavesThePlanAsAFreshBuildGivesIt)
          PlanRebuild::afterWallFacesChanged, false, true},
         {"an outside wall thinner by an opening's road", [](CHouse& h) { h.walls[0]->setHalfThickness(5); },
          PlanRebuild::afterOpeningChanged, false, true},
+        // A height in place: the rooms beside the wall take its height as their ceiling's.
+        {"a wall between rooms raised in place", [](CHouse& h) { h.walls[3]->setHeight(350); },
+         +[] { PlanRebuild::afterWallChangedInPlace(*g_house->walls[3]); }, true, true},
+        {"every wall lowered in place",
+         [](CHouse& h) {
+             for (CWall* w : h.walls)
+                 w->setHeight(250);
+         },
+         PlanRebuild::afterEveryWallChangedInPlace, true, true},
         // Only the rooms: a wall changed meanwhile keeps the mesh it had.
         {"the rooms alone", [](CHouse& h) { h.walls[0]->setHalfThickness(5); },
          PlanRebuild::afterRoomOutlinesChanged, false, false},
@@ -108,6 +117,9 @@ TEST_F(PlanRebuildTest, WithoutAHouseNothingHappens)
     PlanRebuild::afterRoomOutlinesChanged();
     PlanRebuild::afterOpeningChanged();
     PlanRebuild::afterWallPlanChanged();
+    CWall stray;
+    PlanRebuild::afterWallChangedInPlace(stray);
+    PlanRebuild::afterEveryWallChangedInPlace();
     EXPECT_EQ(g_house, nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include "Scene/ObjectType.h"
 #include "mesh/tModel.h"
 #include "platform/PlanUnderlay.h"
+#include "rooms/PlanPicture.h"
 #include "rooms/RoomDetection.h"
 
 #include <QImage>
@@ -295,6 +296,44 @@ TEST_F(HouseEditorDelete, DeletingOneWallOfTwoRoomsFindsTheRoomsAgain)
     EXPECT_EQ(house->walls.size(), 4);
     EXPECT_EQ(house->rooms.size(), 1);
     EXPECT_EQ(house->roomFloors.size(), 1);
+}
+
+TEST_F(HouseEditorDelete, AfterADeleteTheRoomsAndWallsAreAsARebuildGivesThem)
+{
+    struct Case
+    {
+        const char* name;
+        bool theDoor;  // the door in the middle wall, else the middle wall itself
+        int rooms;
+    };
+    const Case cases[] = {
+        {"the wall between two rooms", false, 1},
+        {"the door in that wall", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        box(0, 0, 800, 400);
+        CWall* middle = wall(400, 0, 400, 400);
+        CWallDoor* inMiddle = door(middle, 200, 45);
+        ASSERT_NE(inMiddle, nullptr);
+        RoomDetection::detectRooms();
+        fixtures::buildEveryMesh(*house);
+        ASSERT_EQ(house->rooms.size(), 2);
+
+        house->selection = c.theDoor ? static_cast<CHomeObject*>(inMiddle) : middle;
+        EXPECT_TRUE(editor->deleteSelection());
+        EXPECT_EQ(house->rooms.size(), c.rooms);
+        // Finding the rooms and building every mesh once more changes nothing: the delete
+        // did both.
+        const fixtures::PlanPicture got = fixtures::PlanPicture::of(*house);
+        RoomDetection::detectRooms();
+        fixtures::buildEveryMesh(*house);
+        fixtures::expectSamePlan(got, fixtures::PlanPicture::of(*house));
+        for (const CRoom* room : house->rooms)
+            EXPECT_TRUE(room->openings.isEmpty());
+    }
 }
 
 // ---- View modes ----

@@ -1,5 +1,7 @@
 #include "ViewHouseFixture.h"
+#include "rooms/PlanPicture.h"
 
+#include "Scene/Ceiling.h"
 #include "Scene/Room.h"
 #include "Scene/Utils.h"
 #include "Scene/WallOpening.h"
@@ -70,6 +72,63 @@ TEST_F(WallPropertyChangesTest, ALengthChangeFindsTheRoomsAgain)
     WallPropertyChanges().changeWallLength(open, 300);
     EXPECT_EQ(open->endPoint, CPlanPoint(0, 300));
     EXPECT_EQ(house->rooms.size(), 1);
+}
+
+TEST_F(WallPropertyChangesTest, AHeightOrTheLoadBearingFlagLeavesThePlanAsARebuildGivesIt)
+{
+    struct Case
+    {
+        const char* name;
+        int height;      // 0: no height change
+        bool allWalls;
+        bool loadBearing;
+        int tallest;     // the tallest wall of each room afterwards
+    };
+    const Case cases[] = {
+        {"the middle wall raised", 350, false, false, 350},
+        {"every wall raised", 350, true, false, 350},
+        {"every wall lowered", 260, true, false, 260},
+        {"the middle wall made load-bearing", 0, false, true, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        // Two rooms side by side; the middle wall between them has a door.
+        placeWall({0, 0}, {600, 0});
+        placeWall({600, 0}, {600, 300});
+        placeWall({600, 300}, {0, 300});
+        placeWall({0, 300}, {0, 0});
+        CWall* middle = placeWall({300, 0}, {300, 300});
+        ASSERT_NE(middle->addDoor(150, 45), nullptr);
+        RoomDetection::detectRooms();
+        fixtures::buildEveryMesh(*house);
+        ASSERT_EQ(house->rooms.size(), 2);
+        const fixtures::PlanPicture before = fixtures::PlanPicture::of(*house);
+
+        WallPropertyChanges changes;
+        if (c.height)
+            EXPECT_EQ(changes.changeWallHeight(middle, c.height, c.allWalls), WallChange::Made);
+        if (c.loadBearing)
+            EXPECT_EQ(changes.changeWallFlag(middle, true), WallChange::Made);
+
+        // The rooms were found again and the changed walls built again: finding and building
+        // once more changes nothing.
+        const fixtures::PlanPicture got = fixtures::PlanPicture::of(*house);
+        RoomDetection::detectRooms();
+        fixtures::buildEveryMesh(*house);
+        fixtures::expectSamePlan(got, fixtures::PlanPicture::of(*house));
+        EXPECT_FALSE(got.walls[4] == before.walls[4]) << "the middle wall shows its change";
+        ASSERT_EQ(house->rooms.size(), 2);
+        for (const CRoom* room : house->rooms) {
+            ASSERT_NE(room->ceiling, nullptr);
+            // A room's ceiling lies a centimetre below its tallest wall's top.
+            EXPECT_EQ(room->ceiling->height, c.tallest - 1);
+            // A load-bearing wall takes no doors: the rooms on its sides no longer list one.
+            EXPECT_EQ(room->openings.size(), c.loadBearing ? 0 : 1);
+        }
+        EXPECT_EQ(middle->openingCount(), c.loadBearing ? 0 : 1);
+    }
 }
 
 TEST_F(WallPropertyChangesTest, WidthsAndHeightsKeepTheirMinimums)
