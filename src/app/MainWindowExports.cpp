@@ -48,11 +48,13 @@ void informNotSaved(const QString& why)
 }
 
 // A model export goes into a folder named after the file (room.3ds becomes room/room.3ds), not
-// where the name was typed: the success box says where the file is.
+// where the name was typed: the success box says where the file is. A failure shows the plain
+// failure box; the exporter's reason is for the log.
 void informModelSaved(bool saved, const QString& written, const QString& why)
 {
     if (!saved) {
-        informNotSaved(why);
+        qWarning().noquote() << "the model export failed:" << why;
+        Prompter::inform(nullptr, QObject::tr("保存失败"), QObject::tr("未能保存"), QObject::tr("确定"));
         return;
     }
     Prompter::inform(nullptr, QObject::tr("保存完成"), QObject::tr("保存成功"), QObject::tr("确定"),
@@ -111,12 +113,10 @@ void MainWindow::ExportModels()
     question.filter = tr("OBJ模型(*.obj *.OBJ);;3DS模型(*.3ds *.3DS)");
     // The dialog adds the selected filter's suffix to a name typed without one.
     const QString fileName = Prompter::current().askFile(question);
-    if (fileName.isEmpty())
-        return;   // cancelled
 
-    // Either case of each suffix, as the filters offer them.
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == QLatin1String("obj")) {
+    // The lower-case suffix names the format; any other name, a cancelled dialog included, does
+    // nothing.
+    if (fileName.endsWith(QLatin1String(".obj"))) {
         bool saved = false;
         QString written, why;
         {
@@ -127,7 +127,7 @@ void MainWindow::ExportModels()
             why = exporter.errorString();
         }
         informModelSaved(saved, written, why);
-    } else if (suffix == QLatin1String("3ds")) {
+    } else if (fileName.endsWith(QLatin1String(".3ds"))) {
         bool saved = false;
         QString written, why;
         {
@@ -138,11 +138,6 @@ void MainWindow::ExportModels()
             why = exporter.errorString();
         }
         informModelSaved(saved, written, why);
-    } else {
-        // Never silently nothing: the person is told which names export.
-        Prompter::inform(this, tr("导出失败"),
-                         tr("无法导出 %1：模型文件名须以 .obj 或 .3ds 结尾。").arg(QFileInfo(fileName).fileName()),
-                         tr("确定"));
     }
 }
 

@@ -78,6 +78,27 @@ public:
     std::vector<FileQuestion> questions;
 };
 
+// Keeps what the program writes to its debug log while it lives, passing it on.
+class MessageCapture
+{
+public:
+    MessageCapture() { previous = qInstallMessageHandler(&MessageCapture::record); }
+    ~MessageCapture() { qInstallMessageHandler(previous); }
+    MessageCapture(const MessageCapture&) = delete;
+    MessageCapture& operator=(const MessageCapture&) = delete;
+
+    static inline QStringList messages;
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        messages << text;
+        if (previous)
+            previous(type, context, text);
+    }
+    static inline QtMessageHandler previous = nullptr;
+};
+
 // Prints into a PDF file; the preview paints its page into one too.
 class PdfPrintSetup : public PrintSetup
 {
@@ -327,7 +348,7 @@ TEST_F(WindowExports, ModelExportGoesByTheTypedSuffixAndReadsBackInAssimp)
         QString answer;          // empty: the dialog is cancelled
         QStringList written;     // below the working folder
         QString boxTitle;        // empty: no box
-        QString why = {};        // a failure's reason, below its text
+        QString logged = {};     // a failure's reason, in the debug log only
     };
     // A file where the export's folder would go.
     ASSERT_TRUE(QDir().mkpath(work(QStringLiteral("Export"))));
@@ -339,19 +360,20 @@ TEST_F(WindowExports, ModelExportGoesByTheTypedSuffixAndReadsBackInAssimp)
         {"obj", QStringLiteral("Export/room.obj"), {QStringLiteral("Export/room/room.obj"), QStringLiteral("Export/room/room.mtl")},
          QStringLiteral("保存完成")},
         {"3ds", QStringLiteral("Export/hall.3ds"), {QStringLiteral("Export/hall/hall.3ds")}, QStringLiteral("保存完成")},
-        // The filters offer both cases.
-        {"upper-case OBJ", QStringLiteral("Export/loud.OBJ"), {QStringLiteral("Export/loud/loud.obj")},
-         QStringLiteral("保存完成")},
-        // A name no filter would give (the dialog adds the filter's suffix to a bare name) is
-        // refused aloud, never silently.
-        {"another suffix", QStringLiteral("Export/plain.txt"), {}, QStringLiteral("导出失败")},
+        // Only the lower-case suffixes export (the dialog adds the selected filter's suffix to a
+        // bare name): a typed upper-case suffix, or any other, does nothing and says nothing.
+        {"upper-case OBJ", QStringLiteral("Export/loud.OBJ"), {}, QString()},
+        {"upper-case 3DS", QStringLiteral("Export/loud.3DS"), {}, QString()},
+        {"another suffix", QStringLiteral("Export/plain.txt"), {}, QString()},
         {"cancelled", QString(), {}, QString()},
-        // A failure says why: here the folder named after the file cannot be made.
+        // A failure shows the plain failure box; the exporter's reason (here the folder named
+        // after the file cannot be made) goes to the debug log.
         {"a file in the way", QStringLiteral("Export/taken.obj"), {}, QStringLiteral("保存失败"),
          QStringLiteral("无法创建文件夹：") + work(QStringLiteral("Export/taken"))},
         {"a file in the way of a 3DS model", QStringLiteral("Export/taken.3ds"), {}, QStringLiteral("保存失败"),
          QStringLiteral("无法创建文件夹：") + work(QStringLiteral("Export/taken"))},
     };
+    const MessageCapture log;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QStringList before = QDir(work(QStringLiteral("Export"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -359,6 +381,7 @@ TEST_F(WindowExports, ModelExportGoesByTheTypedSuffixAndReadsBackInAssimp)
         prompter.questions.clear();
         if (!c.answer.isEmpty())
             prompter.files = {work(c.answer)};
+        MessageCapture::messages.clear();
         exportButton->click();
         ASSERT_EQ(prompter.questions.size(), 1u);
         EXPECT_EQ(prompter.questions[0].caption, QStringLiteral("导出模型"));
@@ -373,12 +396,11 @@ TEST_F(WindowExports, ModelExportGoesByTheTypedSuffixAndReadsBackInAssimp)
         } else {
             ASSERT_EQ(prompter.boxes.size(), 1u);
             EXPECT_EQ(prompter.boxes[0].title, c.boxTitle);
-            if (!c.why.isEmpty()) {
+            if (!c.logged.isEmpty()) {
                 EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("未能保存"));
-                EXPECT_EQ(prompter.boxes[0].informativeText, c.why);
-            } else if (c.written.isEmpty()) {
-                EXPECT_TRUE(prompter.boxes[0].text.contains(QStringLiteral(".obj 或 .3ds")))
-                    << prompter.boxes[0].text.toStdString();
+                EXPECT_EQ(prompter.boxes[0].informativeText, QString());
+                EXPECT_TRUE(MessageCapture::messages.join('\n').contains(c.logged))
+                    << MessageCapture::messages.join('\n').toStdString();
             } else {
                 EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("保存成功"));
                 // Where the file went: into a folder named after it, not where it was typed.
