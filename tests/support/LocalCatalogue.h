@@ -17,11 +17,15 @@ public:
     LocalCatalogue& operator=(const LocalCatalogue&) = delete;
     ~LocalCatalogue() { stop(); }
 
-    // False when the service found no port to listen on.
-    bool start()
+    // The sample catalogue the service serves unless told otherwise.
+    static QString sampleFolder() { return QStringLiteral(TESSALY_WORK_DIR "/catalogue"); }
+
+    // False when the service found no port to listen on. `folder` holds a catalogue laid out as
+    // the sample's.
+    bool start(const QString& folder = sampleFolder())
     {
         stop();
-        m_service = std::make_unique<CatalogueService>(QStringLiteral(TESSALY_WORK_DIR "/catalogue"));
+        m_service = std::make_unique<CatalogueService>(folder);
         if (m_service->listen(0) == 0)
             return false;
         qputenv("TESSALY_CATALOGUE_URL", m_service->baseUrl().toUtf8());
