@@ -143,11 +143,12 @@ void MainWindow::ExportModels()
 
 // ---- Underlays ----
 
-// Both underlays start alike: the save question, the design cleared on the plan page, then the
-// file. Empty when the person stops: refusing the save question keeps the design, while a
-// cancelled file question leaves the cleared design, as it does for a new one.
+// Both underlays start alike: the plan page, the save question, the design cleared, then the
+// file. Empty when the person stops: refusing the save question keeps the design (on the plan
+// page), while a cancelled file question leaves the cleared design, as it does for a new one.
 QString MainWindow::askUnderlayFile(const QString& caption, const QString& folder, const QString& filter)
 {
+    emit loadDXFtoScreen(false);
     if (!askToSave())
         return QString();
     startUnderlayDesign();
@@ -161,7 +162,6 @@ QString MainWindow::askUnderlayFile(const QString& caption, const QString& folde
 
 void MainWindow::startUnderlayDesign()
 {
-    emit loadDXFtoScreen(false);
     clearDesign();
     mainView->selectTab(QStringLiteral("DXF"));
     viewPlanAct->setChecked(true);

@@ -596,8 +596,10 @@ TEST_F(WindowExports, UnderlaysClearTheHouseAndShowTheDrawingOrPicture)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         openFurnishedHouse();
-        // Refusing the save prompt keeps the design in sight and asks for no file.
+        // The plan page comes before the save question: refusing it leaves the plan page
+        // shown, the design untouched, and asks for no file.
         QTabWidget* pages = window->mainViewWidget()->tabWidget();
+        window->mainViewWidget()->changeDXFViewSLOT(true);
         pages->setCurrentWidget(window->mainViewWidget()->glWidget());
         prompter.answer = QStringLiteral("取消");
         prompter.questions.clear();
@@ -606,8 +608,9 @@ TEST_F(WindowExports, UnderlaysClearTheHouseAndShowTheDrawingOrPicture)
         {
             DocumentLock lock;
             EXPECT_EQ(g_house->walls.size(), 4);
+            EXPECT_EQ(g_house->furniture.size(), 2);
         }
-        EXPECT_EQ(pages->currentWidget(), window->mainViewWidget()->glWidget()) << "the design went out of sight";
+        EXPECT_EQ(pages->currentWidget(), static_cast<QWidget*>(window->mainViewWidget()->dxfViewer()));
 
         // Letting the design go clears it before the file is asked for: cancelling the file
         // question then leaves the empty design on the plan page, without an underlay.
