@@ -18,6 +18,7 @@
 #include "platform/Prompter.h"
 #include "platform/WarningBox.h"
 #include "support/ChildProcess.h"
+#include "support/MessageCapture.h"
 #include "support/TestPaths.h"
 #include "view/GLWidget.h"
 #include "view/HouseEditor.h"
@@ -76,27 +77,6 @@ public:
     std::deque<QString> files;
     std::vector<PromptBox> boxes;
     std::vector<FileQuestion> questions;
-};
-
-// Keeps what the program writes to its debug log while it lives, passing it on.
-class MessageCapture
-{
-public:
-    MessageCapture() { previous = qInstallMessageHandler(&MessageCapture::record); }
-    ~MessageCapture() { qInstallMessageHandler(previous); }
-    MessageCapture(const MessageCapture&) = delete;
-    MessageCapture& operator=(const MessageCapture&) = delete;
-
-    static inline QStringList messages;
-
-private:
-    static void record(QtMsgType type, const QMessageLogContext& context, const QString& text)
-    {
-        messages << text;
-        if (previous)
-            previous(type, context, text);
-    }
-    static inline QtMessageHandler previous = nullptr;
 };
 
 // Prints into a PDF file; the preview paints its page into one too.
@@ -373,7 +353,6 @@ TEST_F(WindowExports, ModelExportGoesByTheTypedSuffixAndReadsBackInAssimp)
         {"a file in the way of a 3DS model", QStringLiteral("Export/taken.3ds"), {}, QStringLiteral("保存失败"),
          QStringLiteral("无法创建文件夹：") + work(QStringLiteral("Export/taken"))},
     };
-    const MessageCapture log;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QStringList before = QDir(work(QStringLiteral("Export"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -381,7 +360,7 @@ TEST_F(WindowExports, ModelExportGoesByTheTypedSuffixAndReadsBackInAssimp)
         prompter.questions.clear();
         if (!c.answer.isEmpty())
             prompter.files = {work(c.answer)};
-        MessageCapture::messages.clear();
+        const MessageCapture log;
         exportButton->click();
         ASSERT_EQ(prompter.questions.size(), 1u);
         EXPECT_EQ(prompter.questions[0].caption, QStringLiteral("导出模型"));
@@ -399,8 +378,7 @@ TEST_F(WindowExports, ModelExportGoesByTheTypedSuffixAndReadsBackInAssimp)
             if (!c.logged.isEmpty()) {
                 EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("未能保存"));
                 EXPECT_EQ(prompter.boxes[0].informativeText, QString());
-                EXPECT_TRUE(MessageCapture::messages.join('\n').contains(c.logged))
-                    << MessageCapture::messages.join('\n').toStdString();
+                EXPECT_TRUE(log.messages.join('\n').contains(c.logged)) << log.messages.join('\n').toStdString();
             } else {
                 EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("保存成功"));
                 // Where the file went: into a folder named after it, not where it was typed.
@@ -476,7 +454,6 @@ TEST_F(WindowExports, PictureExportSavesTheViewInTheTypedFormatWithoutAlpha)
         prompter.questions.clear();
         if (!c.answer.isEmpty())
             prompter.files = {work(c.answer)};
-        MessageCapture::messages.clear();
         exportButton->click();
         ASSERT_EQ(prompter.questions.size(), 1u);
         EXPECT_EQ(prompter.questions[0].caption, QStringLiteral("保存渲染场景"));
