@@ -53,10 +53,9 @@ AboutSoftware::AboutSoftware(QWidget* parent) : QDialog(parent)
     m_textEdit->setStyleSheet(QStringLiteral("border:0px;"));
     m_textEdit->setLineWidth(1);
     m_textEdit->setCursorWidth(1);
-    // The edit is disabled (it takes no input), which would grey its text out against the
-    // grey dialog: the text keeps a dark colour of its own.
+    // The edit takes no input: disabled, its text reads in the dialog's disabled colour.
     m_textEdit->setHtml(QStringLiteral(
-        "<html><body style=\"font-family:'SimSun-ExtB','SimSun','WenQuanYi Micro Hei'; font-size:9pt; color:#333333;\">"
+        "<html><body style=\"font-family:'SimSun-ExtB','SimSun','WenQuanYi Micro Hei'; font-size:9pt;\">"
         "<p style=\"margin:0px;\"><span style=\"font-family:'SimSun','WenQuanYi Micro Hei'; font-size:10pt;\">"
         "Tessaly虚拟装修软件V2</span><span style=\"font-family:'SimSun','WenQuanYi Micro Hei'; font-size:9pt;\">"
         ".0(3110)</span></p>"

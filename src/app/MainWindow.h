@@ -214,10 +214,11 @@ private:
     void showLoadFailure(const QString& fileName, const QString& reason);
     void showInformation(const QString& title, const QString& text, const QString& button);
     void setExportCommandsEnabled(bool enabled);
-    // The underlay commands' shared start (MainWindowExports.cpp): the save question, then the
-    // file; empty when the person stops. The design is untouched.
+    // The underlay commands' shared start (MainWindowExports.cpp): the plan page, the save
+    // question, the design cleared, then the file; empty when the person stops (the design is
+    // untouched only when the save question was refused).
     QString askUnderlayFile(const QString& caption, const QString& folder, const QString& filter);
-    // The design goes and the plan page comes, for an underlay whose file is known.
+    // The design goes, with the plan page current, for an underlay.
     void startUnderlayDesign();
 
     QPointer<HouseOpening> opening;  // the house being opened, while it is

@@ -48,11 +48,13 @@ void informNotSaved(const QString& why)
 }
 
 // A model export goes into a folder named after the file (room.3ds becomes room/room.3ds), not
-// where the name was typed: the success box says where the file is.
+// where the name was typed: the success box says where the file is. A failure shows the plain
+// failure box; the exporter's reason is for the log.
 void informModelSaved(bool saved, const QString& written, const QString& why)
 {
     if (!saved) {
-        informNotSaved(why);
+        qWarning().noquote() << "the model export failed:" << why;
+        Prompter::inform(nullptr, QObject::tr("保存失败"), QObject::tr("未能保存"), QObject::tr("确定"));
         return;
     }
     Prompter::inform(nullptr, QObject::tr("保存完成"), QObject::tr("保存成功"), QObject::tr("确定"),
@@ -111,12 +113,10 @@ void MainWindow::ExportModels()
     question.filter = tr("OBJ模型(*.obj *.OBJ);;3DS模型(*.3ds *.3DS)");
     // The dialog adds the selected filter's suffix to a name typed without one.
     const QString fileName = Prompter::current().askFile(question);
-    if (fileName.isEmpty())
-        return;   // cancelled
 
-    // Either case of each suffix, as the filters offer them.
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == QLatin1String("obj")) {
+    // The lower-case suffix names the format; any other name, a cancelled dialog included, does
+    // nothing.
+    if (fileName.endsWith(QLatin1String(".obj"))) {
         bool saved = false;
         QString written, why;
         {
@@ -127,7 +127,7 @@ void MainWindow::ExportModels()
             why = exporter.errorString();
         }
         informModelSaved(saved, written, why);
-    } else if (suffix == QLatin1String("3ds")) {
+    } else if (fileName.endsWith(QLatin1String(".3ds"))) {
         bool saved = false;
         QString written, why;
         {
@@ -138,22 +138,20 @@ void MainWindow::ExportModels()
             why = exporter.errorString();
         }
         informModelSaved(saved, written, why);
-    } else {
-        // Never silently nothing: the person is told which names export.
-        Prompter::inform(this, tr("导出失败"),
-                         tr("无法导出 %1：模型文件名须以 .obj 或 .3ds 结尾。").arg(QFileInfo(fileName).fileName()),
-                         tr("确定"));
     }
 }
 
 // ---- Underlays ----
 
-// Both underlays start alike: the save question, then the file. Empty when the person stops at
-// either question; the design is as it was until the underlay's file is known good.
+// Both underlays start alike: the plan page, the save question, the design cleared, then the
+// file. Empty when the person stops: refusing the save question keeps the design (on the plan
+// page), while a cancelled file question leaves the cleared design, as it does for a new one.
 QString MainWindow::askUnderlayFile(const QString& caption, const QString& folder, const QString& filter)
 {
+    emit loadDXFtoScreen(false);
     if (!askToSave())
         return QString();
+    startUnderlayDesign();
     FileQuestion question;
     question.parent = this;
     question.caption = caption;
@@ -164,7 +162,6 @@ QString MainWindow::askUnderlayFile(const QString& caption, const QString& folde
 
 void MainWindow::startUnderlayDesign()
 {
-    emit loadDXFtoScreen(false);
     clearDesign();
     mainView->selectTab(QStringLiteral("DXF"));
     viewPlanAct->setChecked(true);
@@ -175,11 +172,12 @@ void MainWindow::openDxf()
     const QString fileName = askUnderlayFile(tr("导入DXF户型"), QStringLiteral("./HouseDXF/"), tr("DXF户型图 (*.dxf *.DXF)"));
     if (fileName.isEmpty())
         return;
+    g_houseEditor->setUnderlayPath(fileName);
 
-    // The drawing is read aside first: a file that is not one says why and leaves the design,
-    // and the drawing under it, as they were. So does one with nothing drawn: only lines,
-    // circles and arcs are (a drawing made of polylines or blocks, a paper-space sheet, would
-    // give up the design for an empty page).
+    // The drawing is read aside and then takes the place of the one on show, whole or not: a
+    // file that is not a drawing lays what was read before the fault, and says why. So does
+    // one with nothing drawn: only lines, circles and arcs are (a drawing made of polylines or
+    // blocks, a paper-space sheet, gives an empty page).
     DXFDocument drawing;
     DXFReader reader(&drawing);
     QString why;
@@ -187,17 +185,9 @@ void MainWindow::openDxf()
         why = reader.errorString();
     else if (drawing.getEntities().empty())
         why = tr("文件中没有可以显示的直线、圆或圆弧。");
-    if (!why.isEmpty()) {
-        qWarning().noquote() << fileName << why;
-        Prompter::inform(this, tr("导入失败"), tr("无法导入DXF户型 %1：%2").arg(QFileInfo(fileName).fileName(), why),
-                         tr("确定"));
-        return;
-    }
     const DXFExtents extents = reader.computeExtents();
-    startUnderlayDesign();
     DXFDocument* document = g_dxfDocument;
     document->takeDrawingOf(drawing);
-    g_houseEditor->setUnderlayPath(fileName);
     dxfExtents[0] = extents.top;
     dxfExtents[1] = extents.left;
     dxfExtents[2] = extents.bottom;
@@ -211,10 +201,20 @@ void MainWindow::openDxf()
     switchToTopView();
     // Entities with broken coordinates were left out so that the rest could be shown; the
     // person is told, or a wall missing from the drawing would pass unexplained.
-    if (const int leftOut = reader.unusableEntityCount()) {
+    const int leftOut = reader.unusableEntityCount();
+    if (leftOut)
         qWarning().noquote() << fileName << leftOut << "entities left out for coordinates that are not usable";
-        Prompter::inform(this, tr("导入DXF户型"), tr("图纸中有 %1 个图元的坐标无效，已略去。").arg(leftOut), tr("确定"));
+    const QString leftOutText = tr("图纸中有 %1 个图元的坐标无效，已略去。").arg(leftOut);
+    if (!why.isEmpty()) {
+        qWarning().noquote() << fileName << why;
+        if (leftOut)
+            why += QLatin1Char('\n') + leftOutText;
+        Prompter::inform(this, tr("导入失败"), tr("无法导入DXF户型 %1：%2").arg(QFileInfo(fileName).fileName(), why),
+                         tr("确定"));
+        return;
     }
+    if (leftOut)
+        Prompter::inform(this, tr("导入DXF户型"), leftOutText, tr("确定"));
 }
 
 void MainWindow::openBgPic()
@@ -223,9 +223,17 @@ void MainWindow::openBgPic()
                                              tr("图片户型图(*.jpg *.png *.bmp *.JPG *.PNG *.BMP)"));
     if (fileName.isEmpty())
         return;
-    // A file that is not a picture says so and leaves the design as it was (the plan would
-    // otherwise lie on a plain dark square). So does a picture beyond the pixels the program
-    // reads (a large scan): its header gives its size before a pixel is read.
+    // The ground shows the picture, or a plain square where it cannot read it.
+    g_houseEditor->setUnderlayPath(fileName);
+    {
+        ViewContextScope context(mainView->glWidget());
+        g_houseEditor->reloadUnderlayTexture();
+    }
+    update();
+    switchToTopView();
+
+    // A file that is not a picture says so, and so does a picture beyond the pixels the
+    // program reads (a large scan): its header gives its size before a pixel is read.
     QImageReader picture(fileName);
     const QSize size = picture.size();
     if (picture.read().isNull()) {
@@ -236,27 +244,16 @@ void MainWindow::openBgPic()
         qWarning().noquote() << fileName << "was not read as a picture:" << picture.errorString();
         Prompter::inform(this, tr("导入失败"), tr("无法导入图片户型 %1：%2").arg(QFileInfo(fileName).fileName(), why),
                          tr("确定"));
-        return;
     }
-
-    startUnderlayDesign();
-    g_houseEditor->setUnderlayPath(fileName);
-    {
-        ViewContextScope context(mainView->glWidget());
-        g_houseEditor->reloadUnderlayTexture();
-    }
-    update();
-    switchToTopView();
 }
 
 // ---- A user's own model ----
 
 void MainWindow::onUserModelsButtonClicked()
 {
-    // The model takes the design's place only once the person has let the design go and
-    // chosen a model that reads: cancelling either question, or a model that does not load,
-    // leaves the design as it is.
-    if (!promptToSaveBeforeDiscarding())
+    // A user's model is shown alone: the design gives way first, as for a new one. A model
+    // that is not chosen, or does not load, leaves the empty design.
+    if (!newFile())
         return;
     FileQuestion question;
     question.parent = this;
@@ -266,28 +263,24 @@ void MainWindow::onUserModelsButtonClicked()
     const QString fileName = Prompter::current().askFile(question);
     if (fileName.isEmpty())
         return;
-    // The model is read before the design gives way, and the piece read is the one placed.
+    // Whatever came in while the file question was open goes too.
+    clearDesign();
+
     // The reader has said why it refused a file it read; a file gone since it was chosen is
     // told of here.
     FurniturePlacement::Request request;
     request.modelPath = fileName;
     QString error;
-    std::unique_ptr<CFurniture> read;
-    {
-        ViewContextScope context(mainView->glWidget());
-        read = FurniturePlacement::readModel(request.modelPath, &error);
-    }
+    ViewContextScope context(mainView->glWidget());
+    std::unique_ptr<CFurniture> read = FurniturePlacement::readModel(request.modelPath, &error);
     if (!read) {
         qWarning().noquote() << "the user model was not read:" << error;
         if (!NativePath::isFile(fileName))
             WarningBox::show(tr("打开模型文件"), tr("找不到模型文件：%1").arg(fileName));
         return;
     }
-    startNewDesign();
-
     // A user's model stands at the plan's origin, scaled and booked as any piece of its
     // product would be (a model without a description beside it is no product: scale 100).
-    ViewContextScope context(mainView->glWidget());
     CFurniture* piece = FurniturePlacement::place(std::move(read), request, &error);
     if (!piece) {
         qWarning().noquote() << "the user model was not placed:" << error;

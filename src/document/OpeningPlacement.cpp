@@ -49,6 +49,16 @@ bool isFrenchWindow(const QList<MaterialInfo>& items)
     return !items.isEmpty() && items.first().name.contains(QStringLiteral("落地窗"));
 }
 
+bool takeFrenchWindowSize(const QList<MaterialInfo>& items)
+{
+    DocumentLock lock;
+    if (!g_house || !isFrenchWindow(items))
+        return false;
+    g_house->frenchWindowWidth = items.first().length / 10;
+    g_house->frenchWindowHeight = items.first().height / 10;
+    return true;
+}
+
 CWallOpening* place(CWall& wall, const Request& request, QString* error, Refusal* refusal)
 {
     if (refusal)
@@ -64,11 +74,8 @@ CWallOpening* place(CWall& wall, const Request& request, QString* error, Refusal
     if (!g_house || !g_house->walls.contains(&wall))
         return fail(Refusal::NotInHouse, QStringLiteral("the wall is not in the house"));
     bool french = request.kind == Kind::Window && request.french;
-    if (request.kind == Kind::Window && isFrenchWindow(request.items)) {
+    if (request.kind == Kind::Window && takeFrenchWindowSize(request.items))
         french = true;
-        g_house->frenchWindowWidth = request.items.first().length / 10;
-        g_house->frenchWindowHeight = request.items.first().height / 10;
-    }
     CWallOpening* opening = openingAt(wall, request, french);
     if (!opening)
         return fail(Refusal::NoRoom, QStringLiteral("no free span on the wall at (%1, %2)").arg(request.x).arg(request.y));

@@ -88,5 +88,8 @@ bool moveToWall(CWallOpening& opening, CWall& target, int x, int y, double halfW
 
 // Whether the records are those of a French window (the first one's name says "落地窗").
 bool isFrenchWindow(const QList<MaterialInfo>& items);
+// When they are, the first record's length and height (mm) become the house's French-window
+// width and height (cm), and true is returned. Takes the document lock.
+bool takeFrenchWindowSize(const QList<MaterialInfo>& items);
 
 } // namespace OpeningPlacement

@@ -35,7 +35,7 @@ public:
     // Empties every list and counts a new drawing.
     void clear();
     // Takes other's drawing in place of this one's (other is left empty) and counts a new
-    // drawing: a drawing read aside replaces the one on show only once it has read whole.
+    // drawing: a drawing read aside replaces the one on show in one step.
     void takeDrawingOf(DXFDocument& other);
     // How many times the document was emptied: a reader empties it before it fills it, so a
     // view that painted at one revision knows a later one holds another drawing.

@@ -8,6 +8,7 @@
 #include "texture/GLContextGuard.h"
 #include "texture/Texture.h"
 #include "document/FurniturePlacement.h"
+#include "document/OpeningPlacement.h"
 #include "document/SurfaceLaying.h"
 #include "catalogue/DownloadControl.h"
 #include "catalogue/HouseTmplDownload.h"
@@ -340,21 +341,25 @@ void CatalogueDrop::placeOpening(const QString& category, const QString& path)
     if (!editor || !tools || !g_house)
         return;
     const int wallIndex = editor->pickWall(m_dropPos, nullptr);
+    bool onWall = false;
     bool loadBearing = false;
     {
         DocumentLock lock;
-        loadBearing = wallIndex >= 0 && wallIndex < g_house->walls.size() && g_house->walls[wallIndex] &&
-                      g_house->walls[wallIndex]->isMainWall;
+        onWall = wallIndex >= 0 && wallIndex < g_house->walls.size() && g_house->walls[wallIndex];
+        loadBearing = onWall && g_house->walls[wallIndex]->isMainWall;
     }
     if (loadBearing) {
         m_view.showErrorInfo(tr("承重墙不能放置门窗"));
         return;
     }
     editor->setPlacingItem(CategoryBuildingElement, isDoorCategory(category) ? KindDoor : KindWindow, path);
+    // A product named as a French window gives the French-window size whatever its category:
+    // a door so named sets it too.
+    const bool french = onWall && OpeningPlacement::takeFrenchWindowSize({m_droppedItem});
     m_droppedItem.count = 1;
     m_droppedItem.area = 1.0;
     QString whyNot;
-    m_lastPlaced = tools->openings().insertOpening(m_dropPos, false, {m_droppedItem}, &whyNot);
+    m_lastPlaced = tools->openings().insertOpening(m_dropPos, french, {m_droppedItem}, &whyNot);
     if (!m_lastPlaced && !whyNot.isEmpty())
         m_view.showErrorInfo(whyNot);
 }

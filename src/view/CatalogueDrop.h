@@ -48,8 +48,10 @@ public:
     void drop(QDropEvent* event);
 
     // Puts the product of the last completed download (droppedItem) into the design at the
-    // drop point, by its category word: a door or window, furniture; a surface material is
-    // reported as not yet laid; any other word is logged.
+    // drop point, by its category word: a door or window into the wall under the point (a
+    // product named "落地窗", door or window, first sets the house's French-window size), a
+    // surface material laid on the floor or wall side there, furniture on the floor or, in the
+    // walk-through view, under the ceiling; any other word is logged.
     void addDroppedItem(const QString& category, const QString& path);
 
     // Folders the downloads fill (default "./model/" and "./HouseTmpl/").

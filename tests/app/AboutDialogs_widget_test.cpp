@@ -11,7 +11,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTextCodec>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -76,15 +78,27 @@ TEST(AboutSoftware, TheBoxHasItsPartsWhereTheyBelong)
     }
     EXPECT_TRUE(about.textEdit()->toPlainText().startsWith(QStringLiteral("Tessaly虚拟装修软件V2.0(3110)")))
         << about.textEdit()->toPlainText().toStdString();
+    // The text edit takes no input and shows its text on the dialog: disabled, no background
+    // fill, no border, and no colour of the text's own.
     EXPECT_FALSE(about.textEdit()->isEnabled());
-    // Taking no input does not grey the text out: it reads dark on the dialog.
+    EXPECT_FALSE(about.textEdit()->autoFillBackground());
+    EXPECT_EQ(about.textEdit()->styleSheet(), QStringLiteral("border:0px;"));
+    for (QTextBlock block = about.textEdit()->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            EXPECT_FALSE(fragment.fragment().charFormat().hasProperty(QTextFormat::ForegroundBrush))
+                << fragment.fragment().text().toStdString();
+        }
+    }
+    // So it reads in the disabled text colour, never darker.
     about.show();
     const QImage text = about.textEdit()->grab().toImage();
     int darkest = 255;
     for (int y = 0; y < text.height(); ++y)
         for (int x = 0; x < text.width(); ++x)
             darkest = std::min(darkest, qGray(text.pixel(x, y)));
-    EXPECT_LT(darkest, 80);
+    const int disabledText = qGray(about.textEdit()->palette().color(QPalette::Disabled, QPalette::Text).rgb());
+    EXPECT_LT(darkest, 255) << "no text drawn";
+    EXPECT_GE(darkest, disabledText - 8);
     EXPECT_EQ(about.userProButton()->text(), QStringLiteral("查看用户协议"));
     EXPECT_EQ(about.okButton()->text(), QStringLiteral("确定"));
     EXPECT_EQ(about.linkButton()->text(), AboutSoftware::makerHomeUrl());

@@ -18,6 +18,7 @@
 #include "platform/Prompter.h"
 #include "platform/WarningBox.h"
 #include "support/ChildProcess.h"
+#include "support/MessageCapture.h"
 #include "support/TestPaths.h"
 #include "view/GLWidget.h"
 #include "view/HouseEditor.h"
@@ -327,7 +328,7 @@ TEST_F(WindowExports, ModelExportGoesByTheTypedSuffixAndReadsBackInAssimp)
         QString answer;          // empty: the dialog is cancelled
         QStringList written;     // below the working folder
         QString boxTitle;        // empty: no box
-        QString why = {};        // a failure's reason, below its text
+        QString logged = {};     // a failure's reason, in the debug log only
     };
     // A file where the export's folder would go.
     ASSERT_TRUE(QDir().mkpath(work(QStringLiteral("Export"))));
@@ -339,14 +340,14 @@ TEST_F(WindowExports, ModelExportGoesByTheTypedSuffixAndReadsBackInAssimp)
         {"obj", QStringLiteral("Export/room.obj"), {QStringLiteral("Export/room/room.obj"), QStringLiteral("Export/room/room.mtl")},
          QStringLiteral("保存完成")},
         {"3ds", QStringLiteral("Export/hall.3ds"), {QStringLiteral("Export/hall/hall.3ds")}, QStringLiteral("保存完成")},
-        // The filters offer both cases.
-        {"upper-case OBJ", QStringLiteral("Export/loud.OBJ"), {QStringLiteral("Export/loud/loud.obj")},
-         QStringLiteral("保存完成")},
-        // A name no filter would give (the dialog adds the filter's suffix to a bare name) is
-        // refused aloud, never silently.
-        {"another suffix", QStringLiteral("Export/plain.txt"), {}, QStringLiteral("导出失败")},
+        // Only the lower-case suffixes export (the dialog adds the selected filter's suffix to a
+        // bare name): a typed upper-case suffix, or any other, does nothing and says nothing.
+        {"upper-case OBJ", QStringLiteral("Export/loud.OBJ"), {}, QString()},
+        {"upper-case 3DS", QStringLiteral("Export/loud.3DS"), {}, QString()},
+        {"another suffix", QStringLiteral("Export/plain.txt"), {}, QString()},
         {"cancelled", QString(), {}, QString()},
-        // A failure says why: here the folder named after the file cannot be made.
+        // A failure shows the plain failure box; the exporter's reason (here the folder named
+        // after the file cannot be made) goes to the debug log.
         {"a file in the way", QStringLiteral("Export/taken.obj"), {}, QStringLiteral("保存失败"),
          QStringLiteral("无法创建文件夹：") + work(QStringLiteral("Export/taken"))},
         {"a file in the way of a 3DS model", QStringLiteral("Export/taken.3ds"), {}, QStringLiteral("保存失败"),
@@ -359,6 +360,7 @@ TEST_F(WindowExports, ModelExportGoesByTheTypedSuffixAndReadsBackInAssimp)
         prompter.questions.clear();
         if (!c.answer.isEmpty())
             prompter.files = {work(c.answer)};
+        const MessageCapture log;
         exportButton->click();
         ASSERT_EQ(prompter.questions.size(), 1u);
         EXPECT_EQ(prompter.questions[0].caption, QStringLiteral("导出模型"));
@@ -373,12 +375,10 @@ TEST_F(WindowExports, ModelExportGoesByTheTypedSuffixAndReadsBackInAssimp)
         } else {
             ASSERT_EQ(prompter.boxes.size(), 1u);
             EXPECT_EQ(prompter.boxes[0].title, c.boxTitle);
-            if (!c.why.isEmpty()) {
+            if (!c.logged.isEmpty()) {
                 EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("未能保存"));
-                EXPECT_EQ(prompter.boxes[0].informativeText, c.why);
-            } else if (c.written.isEmpty()) {
-                EXPECT_TRUE(prompter.boxes[0].text.contains(QStringLiteral(".obj 或 .3ds")))
-                    << prompter.boxes[0].text.toStdString();
+                EXPECT_EQ(prompter.boxes[0].informativeText, QString());
+                EXPECT_TRUE(log.messages.join('\n').contains(c.logged)) << log.messages.join('\n').toStdString();
             } else {
                 EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("保存成功"));
                 // Where the file went: into a folder named after it, not where it was typed.
@@ -573,8 +573,10 @@ TEST_F(WindowExports, UnderlaysClearTheHouseAndShowTheDrawingOrPicture)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         openFurnishedHouse();
-        // Refusing the save prompt keeps the design in sight and asks for no file.
+        // The plan page comes before the save question: refusing it leaves the plan page
+        // shown, the design untouched, and asks for no file.
         QTabWidget* pages = window->mainViewWidget()->tabWidget();
+        window->mainViewWidget()->changeDXFViewSLOT(true);
         pages->setCurrentWidget(window->mainViewWidget()->glWidget());
         prompter.answer = QStringLiteral("取消");
         prompter.questions.clear();
@@ -583,20 +585,28 @@ TEST_F(WindowExports, UnderlaysClearTheHouseAndShowTheDrawingOrPicture)
         {
             DocumentLock lock;
             EXPECT_EQ(g_house->walls.size(), 4);
+            EXPECT_EQ(g_house->furniture.size(), 2);
         }
-        EXPECT_EQ(pages->currentWidget(), window->mainViewWidget()->glWidget()) << "the design went out of sight";
+        EXPECT_EQ(pages->currentWidget(), static_cast<QWidget*>(window->mainViewWidget()->dxfViewer()));
 
-        // Letting the design go and then cancelling the file question keeps it too.
+        // Letting the design go clears it before the file is asked for: cancelling the file
+        // question then leaves the empty design on the plan page, without an underlay.
         prompter.answer = QStringLiteral("放弃保存");
         prompter.files.clear();
         trigger(QString::fromUtf8(c.action));
         EXPECT_EQ(prompter.questions.size(), 1u);
         {
             DocumentLock lock;
-            EXPECT_EQ(g_house->walls.size(), 4);
-            EXPECT_EQ(g_house->furniture.size(), 2);
+            EXPECT_EQ(g_house->walls.size(), 0);
+            EXPECT_EQ(g_house->furniture.size(), 0);
         }
-        EXPECT_EQ(pages->currentWidget(), window->mainViewWidget()->glWidget()) << "the design went out of sight";
+        EXPECT_EQ(pages->currentWidget(), static_cast<QWidget*>(window->mainViewWidget()->dxfViewer()));
+        EXPECT_TRUE(window->viewPlanAction()->isChecked());
+        EXPECT_EQ(PlanUnderlay::kindOf(g_houseEditor->getUnderlayPath()), PlanUnderlay::Kind::None);
+        EXPECT_EQ(window->currentHousePath(), QString());
+        EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" 新户型"))) << window->windowTitle().toStdString();
+        openFurnishedHouse();
+        pages->setCurrentWidget(window->mainViewWidget()->glWidget());
 
         prompter.questions.clear();
         prompter.files = {c.file};
@@ -660,17 +670,18 @@ TEST_F(WindowExports, AnUnderlayGoesWithItsDesignOnNewAndOpen)
     EXPECT_EQ(g_house->walls.size(), 4);
 }
 
-// A DXF file that is not a drawing, or shows nothing, says why and leaves the design as it
-// was: the furnished house in the 3D view, or a design traced on a drawing with that drawing
-// under it.
-TEST_F(WindowExports, ADxfFileThatCannotBeReadSaysSoAndLeavesTheDesign)
+// A DXF file that is not a drawing, or shows nothing, says why. The design was let go before
+// the file was asked for: the house stays empty, the file stays the underlay, and the plan
+// page shows what was read before the fault.
+TEST_F(WindowExports, ADxfFileThatCannotBeReadSaysSoAfterTheDesignWasCleared)
 {
     const QString broken = work(QStringLiteral("broken.DXF"));
     {
         QFile f(broken);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        // A group code that is not a number.
-        f.write("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1\n2O\n2\n");
+        // One whole line, then a group code that is not a number.
+        f.write("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n0\n 20\n0\n 11\n100\n 21\n0\n"
+                "  0\nLINE\n 10\n1\n2O\n2\n");
     }
     // A sound file whose one entity (a polyline) is not drawn.
     const QString nothing = work(QStringLiteral("polyline.dxf"));
@@ -680,40 +691,37 @@ TEST_F(WindowExports, ADxfFileThatCannotBeReadSaysSoAndLeavesTheDesign)
         f.write("  0\nSECTION\n  2\nENTITIES\n  0\nLWPOLYLINE\n 90\n2\n 10\n0\n 20\n0\n 10\n100\n 20\n0\n"
                 "  0\nENDSEC\n  0\nEOF\n");
     }
-    const auto importBroken = [&] {
-        const QString failure = importFailure("导入DXF户型", broken);
-        ASSERT_FALSE(failure.isNull()) << "no 导入失败 box";
-        EXPECT_TRUE(failure.contains(QStringLiteral("broken.DXF"))) << failure.toStdString();
-        EXPECT_EQ(importFailure("导入DXF户型", nothing),
-                  QStringLiteral("无法导入DXF户型 polyline.dxf：文件中没有可以显示的直线、圆或圆弧。"));
-    };
-
-    // The furnished house stays, in sight, with no drawing under it, and the drawing document
-    // is as it was.
-    openFurnishedHouse();
-    QTabWidget* pages = window->mainViewWidget()->tabWidget();
-    pages->setCurrentWidget(window->mainViewWidget()->glWidget());
-    const DXFDocument::EntityList before = DXFDocument::instance()->getEntities();
-    importBroken();
+    struct Case
     {
-        DocumentLock lock;
-        EXPECT_EQ(g_house->walls.size(), 4);
-        EXPECT_EQ(g_house->furniture.size(), 2);
+        const char* what;
+        QString file;
+        std::size_t entities;   // what the plan page shows of the file
+    };
+    const Case cases[] = {
+        {"not a drawing", broken, 1},
+        {"nothing drawn", nothing, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openFurnishedHouse();
+        QTabWidget* pages = window->mainViewWidget()->tabWidget();
+        pages->setCurrentWidget(window->mainViewWidget()->glWidget());
+        const QString failure = importFailure("导入DXF户型", c.file);
+        if (c.file == broken) {
+            ASSERT_FALSE(failure.isNull()) << "no 导入失败 box";
+            EXPECT_TRUE(failure.contains(QStringLiteral("broken.DXF"))) << failure.toStdString();
+        } else {
+            EXPECT_EQ(failure, QStringLiteral("无法导入DXF户型 polyline.dxf：文件中没有可以显示的直线、圆或圆弧。"));
+        }
+        {
+            DocumentLock lock;
+            EXPECT_EQ(g_house->walls.size(), 0);
+            EXPECT_EQ(g_house->furniture.size(), 0);
+        }
+        EXPECT_EQ(g_houseEditor->getUnderlayPath(), c.file);
+        EXPECT_EQ(pages->currentWidget(), static_cast<QWidget*>(window->mainViewWidget()->dxfViewer()));
+        EXPECT_EQ(DXFDocument::instance()->getEntities().size(), c.entities);
     }
-    EXPECT_EQ(pages->currentWidget(), window->mainViewWidget()->glWidget()) << "the design went out of sight";
-    EXPECT_TRUE(g_houseEditor->getUnderlayPath().trimmed().isEmpty());
-    EXPECT_EQ(DXFDocument::instance()->getEntities(), before);
-
-    // A drawing laid under the design stays under it.
-    const QString plan = testpaths::testData(QStringLiteral("dxf/hand_plan.dxf"));
-    prompter.files = {plan};
-    trigger(QStringLiteral("导入DXF户型"));
-    ASSERT_EQ(g_houseEditor->getUnderlayPath(), plan);
-    const DXFDocument::EntityList laid = DXFDocument::instance()->getEntities();
-    ASSERT_FALSE(laid.empty());
-    importBroken();
-    EXPECT_EQ(g_houseEditor->getUnderlayPath(), plan);
-    EXPECT_EQ(DXFDocument::instance()->getEntities(), laid);
 }
 
 // A drawing with some entities whose coordinates are broken (NaN, infinite, 1e308) is laid
@@ -775,16 +783,19 @@ TEST_F(WindowExports, ADxfWithBrokenCoordinatesShowsTheRestAndSaysHowManyWentMis
     EXPECT_EQ(DXFDocument::instance()->getEntities().size(), 4u);
     EXPECT_TRUE(importBoxes().isEmpty()) << importBoxes().join(u',').toStdString();
 
-    // Nothing but broken entities: nothing to show, and the drawing laid stays.
-    const DXFDocument::EntityList laid = DXFDocument::instance()->getEntities();
-    EXPECT_EQ(importFailure("导入DXF户型", writeDxf(QStringLiteral("all-broken.dxf"), broken)),
-              QStringLiteral("无法导入DXF户型 all-broken.dxf：文件中没有可以显示的直线、圆或圆弧。"));
-    EXPECT_EQ(DXFDocument::instance()->getEntities(), laid);
+    // Nothing but broken entities: nothing to show, which the box says with the count; the
+    // design was let go before the file was asked for, and the file stays the underlay.
+    const QString allBroken = writeDxf(QStringLiteral("all-broken.dxf"), broken);
+    EXPECT_EQ(importFailure("导入DXF户型", allBroken),
+              QStringLiteral("无法导入DXF户型 all-broken.dxf：文件中没有可以显示的直线、圆或圆弧。\n"
+                             "图纸中有 3 个图元的坐标无效，已略去。"));
+    EXPECT_TRUE(DXFDocument::instance()->getEntities().empty());
+    EXPECT_EQ(g_houseEditor->getUnderlayPath(), allBroken);
 }
 
-// A picture plan that is not a picture, or is too large to read, says so and leaves the design
-// as it was.
-TEST_F(WindowExports, APictureThatCannotBeReadSaysSoAndLeavesTheDesign)
+// A picture plan that is not a picture, or is too large to read, says so. The design was let
+// go before the file was asked for: the house stays empty and the file stays the underlay.
+TEST_F(WindowExports, APictureThatCannotBeReadSaysSoAfterTheDesignWasCleared)
 {
     const QString broken = work(QStringLiteral("plan.png"));
     {
@@ -822,22 +833,35 @@ TEST_F(WindowExports, APictureThatCannotBeReadSaysSoAndLeavesTheDesign)
         f.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", QByteArray(64, '\0')) +
                 chunk("IEND", QByteArray()));
     }
-    openFurnishedHouse();
-    QTabWidget* pages = window->mainViewWidget()->tabWidget();
-    pages->setCurrentWidget(window->mainViewWidget()->glWidget());
-    EXPECT_EQ(importFailure("导入图片户型", broken), QStringLiteral("无法导入图片户型 plan.png：不是可以读取的图片。"));
-    EXPECT_EQ(importFailure("导入图片户型", large),
-              QStringLiteral("无法导入图片户型 scan.png：图片太大（20000 × 20000 像素），请缩小后再导入。"));
+    struct Case
     {
-        DocumentLock lock;
-        EXPECT_EQ(g_house->walls.size(), 4);
-        EXPECT_EQ(g_house->furniture.size(), 2);
+        const char* what;
+        QString file;
+        QString says;
+    };
+    const Case cases[] = {
+        {"not a picture", broken, QStringLiteral("无法导入图片户型 plan.png：不是可以读取的图片。")},
+        {"too large", large, QStringLiteral("无法导入图片户型 scan.png：图片太大（20000 × 20000 像素），请缩小后再导入。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openFurnishedHouse();
+        QTabWidget* pages = window->mainViewWidget()->tabWidget();
+        pages->setCurrentWidget(window->mainViewWidget()->glWidget());
+        EXPECT_EQ(importFailure("导入图片户型", c.file), c.says);
+        {
+            DocumentLock lock;
+            EXPECT_EQ(g_house->walls.size(), 0);
+            EXPECT_EQ(g_house->furniture.size(), 0);
+        }
+        EXPECT_EQ(g_houseEditor->getUnderlayPath(), c.file);
+        EXPECT_EQ(pages->currentWidget(), static_cast<QWidget*>(window->mainViewWidget()->dxfViewer()));
     }
-    EXPECT_EQ(pages->currentWidget(), window->mainViewWidget()->glWidget()) << "the design went out of sight";
-    EXPECT_TRUE(g_houseEditor->getUnderlayPath().trimmed().isEmpty());
 }
 
-TEST_F(WindowExports, AUserModelIsShownAloneAndOneThatFailsIsToldOnceAndLeavesTheDesign)
+// A user's model comes after a new design: the design gives way before the model is asked
+// for, so a cancelled question or a model that fails leaves the empty design.
+TEST_F(WindowExports, AUserModelIsShownAloneAndOneThatFailsIsToldOnceAndLeavesAnEmptyDesign)
 {
     QStringList warnings;
     WarningPresenterFunction recorder([&warnings](const QString&, const QString& text) { warnings << text; });
@@ -866,33 +890,41 @@ TEST_F(WindowExports, AUserModelIsShownAloneAndOneThatFailsIsToldOnceAndLeavesTh
     struct Case
     {
         const char* what;
+        QString saveAnswer;   // to the save question
         QString file;
         int walls;       // walls in the house afterwards
         int furniture;   // pieces in the house afterwards
         QString warning;   // the one warning the person gets, empty for none
     };
     const QString gone = userModels + QStringLiteral("/gone.3DS");
+    const QString discard = QStringLiteral("放弃保存");
     const Case cases[] = {
-        // Cancelling the file question after 放弃保存 leaves the design as it was.
-        {"cancelled", QString(), 4, 2, QString()},
-        {"a model that loads", good, 0, 1, QString()},
-        // Told once, with the reader's reason, and the design stays.
-        {"a damaged model", broken, 4, 2, QStringLiteral("无法读取模型文件：%1 已损坏或不完整。").arg(broken)},
-        {"a model gone since it was chosen", gone, 4, 2, QStringLiteral("找不到模型文件：%1").arg(gone)},
+        // Refusing the save question keeps the design and asks for no model.
+        {"save question refused", QStringLiteral("取消"), good, 4, 2, QString()},
+        // After 放弃保存 the design is gone, whatever follows.
+        {"cancelled", discard, QString(), 0, 0, QString()},
+        {"a model that loads", discard, good, 0, 1, QString()},
+        // Told once, with the reader's reason.
+        {"a damaged model", discard, broken, 0, 0, QStringLiteral("无法读取模型文件：%1 已损坏或不完整。").arg(broken)},
+        {"a model gone since it was chosen", discard, gone, 0, 0, QStringLiteral("找不到模型文件：%1").arg(gone)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        prompter.answer = discard;
         openFurnishedHouse();
         const std::size_t openedScene = sceneSize();
         warnings.clear();
         prompter.questions.clear();
+        prompter.files.clear();
         if (!c.file.isEmpty())
             prompter.files = {c.file};
+        prompter.answer = c.saveAnswer;
         trigger(QStringLiteral("打开用户模型"));
-        ASSERT_EQ(prompter.questions.size(), 1u);
-        EXPECT_EQ(prompter.questions[0].caption, QStringLiteral("打开模型文件"));
-        EXPECT_EQ(prompter.questions[0].folder, QStringLiteral("../UserModel/"));
-        EXPECT_TRUE(prompter.questions[0].filter.contains(QStringLiteral("*.3ds")));
+        if (c.saveAnswer != discard) {
+            EXPECT_TRUE(prompter.questions.empty());
+        } else {
+            ASSERT_EQ(prompter.questions.size(), 1u);
+        }
         {
             DocumentLock lock;
             EXPECT_EQ(g_house->walls.size(), c.walls);
@@ -904,6 +936,12 @@ TEST_F(WindowExports, AUserModelIsShownAloneAndOneThatFailsIsToldOnceAndLeavesTh
             EXPECT_EQ(sceneSize(), openedScene);
             continue;
         }
+        EXPECT_EQ(prompter.questions[0].caption, QStringLiteral("打开模型文件"));
+        EXPECT_EQ(prompter.questions[0].folder, QStringLiteral("../UserModel/"));
+        EXPECT_TRUE(prompter.questions[0].filter.contains(QStringLiteral("*.3ds")));
+        // A new design's, of no file.
+        EXPECT_EQ(window->currentHousePath(), QString());
+        EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" 新户型"))) << window->windowTitle().toStdString();
         if (c.furniture == 1) {
             DocumentLock lock;
             CFurniture* piece = g_house->furniture.first();

@@ -19,6 +19,7 @@
 #include "platform/Prompter.h"
 #include "platform/WarningBox.h"
 #include "support/LargeHouse.h"
+#include "support/MessageCapture.h"
 #include "support/TestPaths.h"
 #include "view/GLWidget.h"
 #include "view/MainViewWidget3.h"
@@ -141,35 +142,6 @@ std::vector<WallEnds> wallEnds()
 }
 
 // The window in a fresh working folder "work" inside a temporary folder, shown.
-// Every Qt message while it lives (the program's log lines), from any thread; read them
-// once the threads that print are done.
-class MessageCapture
-{
-public:
-    MessageCapture()
-    {
-        s_current = this;
-        m_previous = qInstallMessageHandler(&MessageCapture::handle);
-    }
-    ~MessageCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_current = nullptr;
-    }
-    QStringList messages;
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& text)
-    {
-        static std::mutex lock;
-        std::lock_guard<std::mutex> hold(lock);
-        if (s_current)
-            s_current->messages << text;
-    }
-    static inline MessageCapture* s_current = nullptr;
-    QtMessageHandler m_previous = nullptr;
-};
-
 class DesignCommands : public ::testing::Test
 {
 protected:

@@ -17,9 +17,12 @@ public:
     LocalCatalogue& operator=(const LocalCatalogue&) = delete;
     ~LocalCatalogue() { stop(); }
 
-    // False when the service found no port to listen on. Serves `folder`, by default the sample
-    // catalogue.
-    bool start(const QString& folder = QStringLiteral(TESSALY_WORK_DIR "/catalogue"))
+    // The sample catalogue the service serves unless told otherwise.
+    static QString sampleFolder() { return QStringLiteral(TESSALY_WORK_DIR "/catalogue"); }
+
+    // False when the service found no port to listen on. `folder` holds a catalogue laid out as
+    // the sample's.
+    bool start(const QString& folder = sampleFolder())
     {
         stop();
         m_service = std::make_unique<CatalogueService>(folder);

@@ -36,6 +36,8 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMimeData>
 #include <QPointer>
 #include <QSignalSpy>
@@ -317,6 +319,59 @@ TEST_F(CatalogueDropTest, AWindowDroppedOnAWallIsSetIntoItAndBooked)
     ASSERT_EQ(window->usageItems.size(), 1);
     EXPECT_EQ(window->usageItems.first().id, QStringLiteral("2200001"));
     EXPECT_TRUE(house->furniture.isEmpty());
+}
+
+// A product named "落地窗" gives the house's French-window size (its length and height in mm
+// become centimetres) whatever its category: a door so named too.
+TEST_F(CatalogueDropTest, AProductNamedAsAFrenchWindowSetsTheSizeWhateverItsCategory)
+{
+    // The sample door and window, renamed and resized, served from a catalogue of the test's own.
+    QTemporaryDir shop;
+    ASSERT_TRUE(shop.isValid());
+    struct Case
+    {
+        const char* what;
+        QString id;
+        QString name;
+        int length;
+        int height;
+        double x;   // along the front wall, where it is dropped
+        int kind;
+    };
+    const Case cases[] = {
+        {"a door", QStringLiteral("2100001"), QStringLiteral("玻璃落地窗门"), 1600, 2300, -150.0, KindDoor},
+        {"a window", QStringLiteral("2200001"), QStringLiteral("铝合金落地窗"), 1800, 2200, 150.0, KindWindow},
+    };
+    for (const Case& c : cases) {
+        const QString from = LocalCatalogue::sampleFolder() + QStringLiteral("/products/") + c.id + QLatin1Char('/');
+        const QString to = shop.filePath(QStringLiteral("products/") + c.id + QLatin1Char('/'));
+        ASSERT_TRUE(QDir().mkpath(to));
+        ASSERT_TRUE(QFile::copy(from + c.id + QStringLiteral(".zip"), to + c.id + QStringLiteral(".zip")));
+        QFile source(from + c.id + QStringLiteral(".json"));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        QJsonObject description = QJsonDocument::fromJson(source.readAll()).object();
+        description.insert(QStringLiteral("name"), c.name);
+        description.insert(QStringLiteral("length"), c.length);
+        description.insert(QStringLiteral("height"), c.height);
+        QFile renamed(to + c.id + QStringLiteral(".json"));
+        ASSERT_TRUE(renamed.open(QIODevice::WriteOnly));
+        renamed.write(QJsonDocument(description).toJson());
+    }
+    ASSERT_TRUE(service.start(shop.path()));
+
+    CWall* wall = frontWall(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        house->frenchWindowWidth = 0.0;
+        house->frenchWindowHeight = 0.0;
+        const int before = wall->openingCount();
+        dropText(c.id, toWidget(c.x, 150.0, 15.0));
+        EXPECT_EQ(view->catalogueDrop().droppedItem().name, c.name);
+        ASSERT_EQ(wall->openingCount(), before + 1) << warnings.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(view->catalogueDrop().lastPlaced()->getKind(), c.kind);
+        EXPECT_DOUBLE_EQ(house->frenchWindowWidth, c.length / 10.0);
+        EXPECT_DOUBLE_EQ(house->frenchWindowHeight, c.height / 10.0);
+    }
 }
 
 TEST_F(CatalogueDropTest, ADoorDroppedOnALoadBearingWallIsRefusedWithTheBox)
