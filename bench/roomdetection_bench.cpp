@@ -1,4 +1,4 @@
-// Room detection on generated plans of four families, each at about 1,000 and 10,000 walls:
+// Room detection on generated plans of five families, the first four at about 1,000 and 10,000 walls:
 //   grid       n x n square rooms of 300 x 300 cm, one wall per room side (12, 112, 1012 and
 //              9940 walls for n = 2, 7, 22 and 70);
 //   partition  a rectangle split again and again, the largest room first, across its longer
