@@ -1,4 +1,4 @@
-// Room detection on generated plans of four families, each at about 1,000 and 10,000 walls:
+// Room detection on generated plans of five families, the first four at about 1,000 and 10,000 walls:
 //   grid       n x n square rooms of 300 x 300 cm, one wall per room side (12, 112, 1012 and
 //              9940 walls for n = 2, 7, 22 and 70);
 //   partition  a rectangle split again and again, the largest room first, across its longer
@@ -8,7 +8,11 @@
 //              staggered so that a wall ends where its line meets a line with a joint and
 //              crosses seven walls of the other direction on its way (20,000 walls too, the
 //              house limit);
-//   collinear  the grid with every room side made of ten collinear pieces of 30 cm.
+//   collinear  the grid with every room side made of ten collinear pieces of 30 cm;
+//   long walls 8 (and 32) level walls 300 cm apart, as long as the plan, crossed by upright
+//              walls 300 cm apart that each span the whole plan from the first long wall to
+//              the last (about 1,000, 5,000, 10,000 and 20,000 walls): a few walls border
+//              thousands of rooms.
 // Two cases: detection on a house without rooms (every room, floor and ceiling is new) and
 // detection again on unchanged walls (every room, floor and ceiling is kept), which is what a
 // wall edit costs for the rooms it does not touch.
@@ -57,7 +61,7 @@
 
 namespace {
 
-enum Family { Grid, Partition, Crossing, Collinear };
+enum Family { Grid, Partition, Crossing, Collinear, LongWalls8, LongWalls32 };
 
 struct Plan
 {
@@ -176,6 +180,21 @@ Plan crossingPlan(int n, int span)
     return plan.done(-1);
 }
 
+// `longWalls` level walls 300 cm apart, each as long as the plan, and `crossing` upright
+// walls 300 cm apart, each from the first long wall to the last.
+Plan longWallsPlan(int longWalls, int crossing)
+{
+    PlanBuilder plan;
+    const int step = 300;
+    const int width = (crossing - 1) * step;
+    const int height = (longWalls - 1) * step;
+    for (int i = 0; i < longWalls; ++i)
+        plan.add(i * step, 0, i * step, width);
+    for (int k = 0; k < crossing; ++k)
+        plan.add(0, k * step, height, k * step);
+    return plan.done(-1);
+}
+
 int crossingWalls(int n, int span)
 {
     int walls = 0;
@@ -209,6 +228,10 @@ Plan familyPlan(Family family, int walls)
         return crossingPlan(nearestSize(walls, [](int n) { return crossingWalls(n, 8); }), 8);
     case Collinear:
         return gridPlan(nearestSize(walls, [](int n) { return 20 * n * (n + 1); }), 10);
+    case LongWalls8:
+        return longWallsPlan(8, walls - 8);
+    case LongWalls32:
+        return longWallsPlan(32, walls - 32);
     }
     return Plan();
 }
@@ -482,6 +505,9 @@ void familySizes(benchmark::internal::Benchmark* b)
         for (int walls : {1000, 10000})
             b->Args({family, walls});
     b->Args({Crossing, 20000});
+    for (int family : {LongWalls8, LongWalls32})
+        for (int walls : {1000, 5000, 10000, 20000})
+            b->Args({family, walls});
 }
 
 BENCHMARK(BM_DetectRoomsNew)->Apply(familySizes)->Unit(benchmark::kMillisecond);

@@ -294,6 +294,9 @@ private:
     // selection and destroys it; texture names that another surface of the house still
     // draws with are left to that surface.
     void destroySurface(CObject* surface);
+    // destroySurface for each surface in turn, walking the house's lists once; with
+    // discarded, the surfaces go there to be deleted by the caller (after the lock).
+    void destroySurfaces(const std::vector<CObject*>& surfaces, std::vector<CObject*>* discarded);
     // Takes the object out of the selection (house and scene manager) when selected.
     void deselect(CObject* obj);
 };

@@ -8,10 +8,15 @@
 #include "Scene/Room.h"
 #include "Scene/SceneMan.h"
 #include "Scene/SurfaceRegions.h"
+#include "plan/FlatIndexTable.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 // The rebuilding of the rooms' floors and ceilings: each room's new surfaces take over the
 // look and products of an old surface that holds them, or leave an old surface of the same
@@ -52,6 +57,47 @@ void remeasure(CMaterialUsageList& bill, Surface* surface, double area)
     CHouse::recountProducts(surface->products, surface->tileCount);
     bill.add(surface->products);
 }
+
+// Surfaces in the order added, each once, found by address through a flat table (a node
+// per surface in a hash set cost more than the look-ups it serves).
+class GoingSurfaces
+{
+public:
+    void reserve(std::size_t count)
+    {
+        m_items.reserve(count);
+        m_table.reserve(count);
+    }
+    void add(CObject* surface)
+    {
+        if (indexOf(surface) >= 0)
+            return;
+        m_items.push_back(surface);
+        m_table.insert(hashOf(surface), int(m_items.size()) - 1);
+    }
+    // Its position among the surfaces added, or -1.
+    int indexOf(const CObject* surface) const
+    {
+        if (m_items.empty())
+            return -1;
+        return m_table.find(hashOf(surface), [&](int i) { return m_items[std::size_t(i)] == surface; });
+    }
+    bool contains(const CObject* surface) const { return surface && indexOf(surface) >= 0; }
+    bool empty() const { return m_items.empty(); }
+    const std::vector<CObject*>& items() const { return m_items; }
+
+private:
+    static std::uint64_t hashOf(const CObject* surface)
+    {
+        std::uint64_t h = std::uint64_t(reinterpret_cast<std::uintptr_t>(surface));
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdull;
+        return h ^ (h >> 33);
+    }
+
+    std::vector<CObject*> m_items;
+    FlatIndexTable m_table;
+};
 
 } // namespace
 
@@ -106,21 +152,23 @@ public:
     }
 
     // Old surfaces that no room keeps: those taken over and those whose room went, grew
-    // or merged leave the drawing list and the bill and are destroyed.
+    // or merged leave the drawing list and the bill and are destroyed, all together.
     void destroyUnkept()
     {
+        std::vector<CObject*> unkept;
         for (CFloor* o : m_oldFloors) {
             if (!o || m_kept.count(o))
                 continue;
             m_house.surfaceBill.subtract(o->products);
-            m_house.destroySurface(o);
+            unkept.push_back(o);
         }
         for (CCeiling* o : m_oldCeilings) {
             if (!o || m_kept.count(o))
                 continue;
             m_house.surfaceBill.subtract(o->products);
-            m_house.destroySurface(o);
+            unkept.push_back(o);
         }
+        m_house.destroySurfaces(unkept, m_discarded);
     }
 
 private:
@@ -326,41 +374,79 @@ void CHouse::rebuildFloorsAndCeilings(std::unordered_map<const CRoom*, FreshSurf
 
 void CHouse::destroySurface(CObject* surface)
 {
-    if (!surface || surface == groundFloor)
+    destroySurfaces({surface}, nullptr);
+}
+
+void CHouse::destroySurfaces(const std::vector<CObject*>& surfaces, std::vector<CObject*>* discarded)
+{
+    // Each once, in the order given; never the ground.
+    GoingSurfaces going;
+    going.reserve(surfaces.size());
+    for (CObject* surface : surfaces)
+        if (surface && surface != groundFloor)
+            going.add(surface);
+    if (going.empty())
         return;
-    const auto same = [surface](const CObject* listed) { return listed == surface; };
-    shownFloors.removeIf(same);
-    shownCeilings.removeIf(same);
-    roomFloors.removeIf(same);
-    roomCeilings.removeIf(same);
+    // A surface that took over another's look draws with the same texture name: the name
+    // stays with a surface of the house's lists that still draws with it. Going in order,
+    // each surface sees the lists without those gone before it, as if each went alone:
+    // the entries per first texture name, less those of the surfaces gone so far. Most
+    // surfaces that go have no texture name, and then no list is read for names.
+    std::unordered_map<GLuint, long> namesListed;
+    for (const CObject* surface : going.items())
+        if (const GLuint name = surface->textureIds.at(0))
+            namesListed.emplace(name, 0);
+    if (!namesListed.empty()) {
+        std::vector<long> entriesOf(going.items().size(), 0);
+        const auto countEntries = [&](const auto& list) {
+            for (const CObject* listed : list) {
+                if (!listed)
+                    continue;
+                const auto name = namesListed.find(listed->textureIds.at(0));
+                if (name != namesListed.end())
+                    ++name->second;
+                const int at = going.indexOf(listed);
+                if (at >= 0)
+                    ++entriesOf[size_t(at)];
+            }
+        };
+        countEntries(roomFloors);
+        countEntries(shownFloors);
+        countEntries(roomCeilings);
+        countEntries(shownCeilings);
+        for (size_t i = 0; i < going.items().size(); ++i) {
+            CObject* surface = going.items()[i];
+            const GLuint first = surface->textureIds.at(0);
+            if (first == 0)
+                continue;
+            long& listed = namesListed[first];
+            listed -= entriesOf[i];
+            if (listed > 0)
+                surface->textureCount = 0;
+        }
+    }
+    const auto gone = [&going](const CObject* listed) { return going.contains(listed); };
+    shownFloors.removeIf(gone);
+    shownCeilings.removeIf(gone);
+    roomFloors.removeIf(gone);
+    roomCeilings.removeIf(gone);
     for (CRoom* room : rooms) {
-        if (room && room->floor == surface)
+        if (room && going.contains(room->floor))
             room->floor = nullptr;
-        if (room && room->ceiling == surface)
+        if (room && going.contains(room->ceiling))
             room->ceiling = nullptr;
     }
-    deselect(surface);
-    // Every entry, should it have been listed twice.
-    if (CSceneMan* scene = g_sceneMan)
-        scene->objectListRef().remove(surface);
-    // A surface that took over this one's look draws with the same texture name: the
-    // name stays with it.
-    const GLuint first = surface->textureIds.at(0);
-    if (first != 0) {
-        const auto sharesName = [first, surface](const CObject* other) {
-            return other && other != surface && other->textureIds.at(0) == first;
-        };
-        bool shared = false;
-        for (const CFloor* f : roomFloors)
-            shared = shared || sharesName(f);
-        for (const CFloor* f : shownFloors)
-            shared = shared || sharesName(f);
-        for (const CCeiling* c : roomCeilings)
-            shared = shared || sharesName(c);
-        for (const CCeiling* c : shownCeilings)
-            shared = shared || sharesName(c);
-        if (shared)
-            surface->textureCount = 0;
+    if (going.contains(selection))
+        selection = nullptr;
+    if (CSceneMan* scene = g_sceneMan) {
+        if (going.contains(scene->getSelectedObject()))
+            scene->setSelectedObject(nullptr);
+        // Every entry, should one have been listed twice.
+        scene->objectListRef().remove_if(gone);
     }
-    delete surface;
+    if (discarded)
+        discarded->insert(discarded->end(), going.items().begin(), going.items().end());
+    else
+        for (CObject* surface : going.items())
+            delete surface;
 }

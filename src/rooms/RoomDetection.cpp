@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 // Room detection: the walls become a plan graph (wall ends and the points where one wall
@@ -151,6 +152,10 @@ bool detectRooms(const std::function<bool()>& stopRequested)
         PreparedRooms prepared;
         if (!prepared.prepare(search.takeRooms(), faces, surfaces, stop) || stop.now())
             return false;
+        // The rooms left as they are join the fresh surfaces' map under the lock: room for
+        // them is made now.
+        std::vector<KeptRoom> kept = search.takeKept();
+        prepared.fresh().reserve(prepared.fresh().size() + kept.size());
         std::vector<CObject*> discarded;
         {
             DocumentLock lock;
@@ -162,7 +167,7 @@ bool detectRooms(const std::function<bool()>& stopRequested)
             // Rooms changed meanwhile: those left as they are may no longer be.
             if (!roomsBefore.unchangedIn(*g_house))
                 continue;
-            RoomReplacement(*g_house).run(prepared.takeRooms(), search.takeKept(), prepared.fresh(), surfaces,
+            RoomReplacement(*g_house).run(prepared.takeRooms(), std::move(kept), prepared.fresh(), surfaces,
                                           discarded);
         }
         // Rooms and surfaces that the house already had are deleted with the lock given back.

@@ -27,7 +27,8 @@ public:
 
     // The found rooms' edges are measured and fresh holds their surfaces: all that is left
     // here is swapping them in.
-    // New objects that are not needed go into discarded, to be deleted after the lock.
+    // Objects not needed (new ones left unused, the rooms and surfaces that go) go into
+    // discarded, to be deleted after the lock.
     // The kept rooms stay as they are, with their floors and ceilings.
     void run(std::vector<CRoom*> found, std::vector<KeptRoom> kept, FreshSurfaceMap& fresh,
              const CHouse::SurfaceSnapshot& compared, std::vector<CObject*>& discarded)
@@ -69,12 +70,15 @@ private:
         for (const KeptRoom& room : keptRooms)
             leftAsItIs.push_back(room.room);
         std::sort(leftAsItIs.begin(), leftAsItIs.end());
+        // A region that could not be made (beyond the coordinates regions take) equals none.
         std::vector<std::pair<RectKey, const CRgn*>> byBounds;
         byBounds.reserve(found.size() + keptRooms.size());
         for (const CRoom* room : found)
-            byBounds.emplace_back(keyOf(room->region), &room->region);
+            if (madeRegion(room->region))
+                byBounds.emplace_back(keyOf(room->region), &room->region);
         for (const KeptRoom& room : keptRooms)
-            byBounds.emplace_back(keyOf(room.region), &room.region);
+            if (madeRegion(room.region))
+                byBounds.emplace_back(keyOf(room.region), &room.region);
         const auto byKey = [](const std::pair<RectKey, const CRgn*>& a, const std::pair<RectKey, const CRgn*>& b) {
             return a.first < b.first;
         };
@@ -85,7 +89,7 @@ private:
         std::vector<CRoom*> gone;
         for (CRoom* room : rooms) {
             bool survives = room && std::binary_search(leftAsItIs.begin(), leftAsItIs.end(), room);
-            if (room && !survives) {
+            if (room && !survives && madeRegion(room->region)) {
                 const auto range =
                     std::equal_range(byBounds.begin(), byBounds.end(), std::make_pair(keyOf(room->region), nullptr), byKey);
                 for (auto it = range.first; it != range.second && !survives; ++it)
@@ -130,8 +134,10 @@ private:
             m_house.selection = nullptr;
         if (CSceneMan* scene = g_sceneMan)
             scene->removeObjects(doomed);
+        // Deleted after the lock, with the other objects not needed.
         for (CRoom* room : gone)
-            delete room;
+            if (room)
+                m_discarded->push_back(room);
     }
 
     // A new room whose region a house room has gives that room its nodes, walls, inner
@@ -145,20 +151,28 @@ private:
         using Entry = std::pair<RectKey, int>;
         std::vector<Entry> byBounds;
         byBounds.reserve(size_t(rooms.size()));
+        // A region that could not be made equals none: such rooms are neither looked for
+        // nor found (all of them share one key).
         for (int i = 0; i < rooms.size(); ++i)
-            if (rooms[i])
+            if (rooms[i] && madeRegion(rooms[i]->region))
                 byBounds.emplace_back(keyOf(rooms[i]->region), i);
         std::sort(byBounds.begin(), byBounds.end());
         std::vector<Entry> foundBounds;
         foundBounds.reserve(found.size());
         for (size_t f = 0; f < found.size(); ++f)
-            foundBounds.emplace_back(keyOf(found[f]->region), int(f));
+            if (madeRegion(found[f]->region))
+                foundBounds.emplace_back(keyOf(found[f]->region), int(f));
         std::sort(foundBounds.begin(), foundBounds.end());
         // The house index each found room was appended at, -1 while it is not.
         std::vector<int> appendedAt(found.size(), -1);
         const auto byKey = [](const Entry& a, const Entry& b) { return a.first < b.first; };
         for (size_t f = 0; f < found.size(); ++f) {
             CRoom* room = found[f];
+            if (!madeRegion(room->region)) {
+                appendedAt[f] = rooms.size();
+                rooms.append(room);
+                continue;
+            }
             const RectKey key = keyOf(room->region);
             CRoom* match = nullptr;
             int firstIndex = rooms.size();
@@ -216,6 +230,9 @@ private:
             m_discarded->push_back(room);
         }
     }
+
+    // Whether the region was made: one that was not equals no region.
+    static bool madeRegion(const CRgn& region) { return region.handle().isValid(); }
 
     CHouse& m_house;
     std::vector<CObject*>* m_discarded = nullptr;

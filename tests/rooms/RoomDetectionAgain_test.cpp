@@ -4,6 +4,7 @@
 #include "Scene/DocumentLock.h"
 #include "Scene/Floor.h"
 #include "Scene/Utils.h"
+#include "platform/RegionHandle.h"
 #include "rooms/RoomDetection.h"
 
 #include <QRegion>
@@ -237,6 +238,75 @@ TEST_F(RoomDetectionAgainTest, RoomsChangedDuringTheSearchAreComparedAgain)
         }));
         EXPECT_GE(looks, 2);
         expectSame(picture(), want);
+    }
+}
+
+// A few long walls crossed by walls that each span the plan from the first long wall to the
+// last, so that the first and last long walls border every room; with crossing walls far
+// apart, the farther rooms lie beyond the coordinates a region takes and have no region.
+struct LongWallsShape
+{
+    const char* name;
+    int longWalls;
+    int crossingWalls;
+    int apart;
+};
+
+TEST_F(RoomDetectionAgainTest, RoomsAlongLongWallsCrossedByWallsSpanningThePlan)
+{
+    const LongWallsShape shapes[] = {
+        {"3 long walls, 6 crossing walls", 3, 6, 300},
+        {"8 long walls, 12 crossing walls", 8, 12, 300},
+        {"4 long walls, 7 crossing walls beyond the regions' coordinates", 4, 7, 300000},
+    };
+    for (const LongWallsShape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        SetUp();
+        const int height = (shape.crossingWalls - 1) * shape.apart;
+        const int width = (shape.longWalls - 1) * 300;
+        for (int i = 0; i < shape.longWalls; ++i)
+            wall(i * 300, 0, i * 300, height);
+        for (int k = 0; k < shape.crossingWalls; ++k)
+            wall(0, k * shape.apart, width, k * shape.apart);
+        RoomDetection::detectRooms();
+        ASSERT_FALSE(house->rooms.isEmpty());
+        const bool regionsBeyond = height > RegionHandle::coordinateLimit;
+        int withoutRegion = 0;
+        for (const CRoom* room : house->rooms) {
+            ASSERT_GT(room->nodeCount, 2);
+            ASSERT_EQ(room->relatedWalls.size(), room->nodeCount);
+            withoutRegion += room->region.handle().isValid() ? 0 : 1;
+            for (int j = 0; j < room->nodeCount; ++j) {
+                SCOPED_TRACE(testing::Message() << "edge " << j);
+                // Each edge lies along the axis of its wall, and its part is that wall's face.
+                const CWall* along = room->relatedWalls[j];
+                ASSERT_NE(along, nullptr);
+                const CPlanPoint& a = room->nodes[size_t(j)];
+                const CPlanPoint& b = room->nodes[size_t(j) + 1];
+                const bool upright = along->startPoint.x == along->endPoint.x;
+                EXPECT_EQ(upright ? a.x : a.y, upright ? along->startPoint.x : along->startPoint.y);
+                EXPECT_EQ(upright ? b.x : b.y, upright ? along->startPoint.x : along->startPoint.y);
+                const CHouse::WallFace face = CHouse::faceOf(*along);
+                EXPECT_EQ(room->edgeTo[j], face.length);
+                EXPECT_TRUE(std::equal(face.corners, face.corners + 8, room->edgeCorners.begin() + 8 * j));
+            }
+        }
+        EXPECT_EQ(withoutRegion > 0, regionsBeyond);
+        const std::vector<RoomPicture> first = picture();
+        std::vector<CRoom*> withRegion;
+        for (CRoom* room : house->rooms)
+            if (room->region.handle().isValid())
+                withRegion.push_back(room);
+
+        // Again on the same walls: the same rooms, and each room with a region stays as it
+        // is (the floor of a room that an earlier room's floor holds takes that one's look
+        // anew: the rooms overlap where walls cross without a joint).
+        RoomDetection::detectRooms();
+        expectSame(picture(), first);
+        for (CRoom* room : withRegion)
+            EXPECT_TRUE(house->rooms.contains(room));
+        RoomDetection::detectRooms();
+        expectSame(picture(), first);
     }
 }
 
