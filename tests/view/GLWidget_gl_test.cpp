@@ -67,6 +67,23 @@ protected:
         g_sceneMan->getLights().clear();
     }
 
+    // Where the editor's camera shows a point of the house, in the view's widget coordinates.
+    bool shownAt(double x, double y, double z, QPoint* at) const
+    {
+        GLWidgetEditorView* editorView = view->editorView();
+        const MATRIX44 mv = editorView->modelViewMatrix(), pr = editorView->projectionMatrix();
+        GLdouble mvd[16], prd[16];
+        for (int i = 0; i < 16; ++i) {
+            mvd[i] = mv.entries[i];
+            prd[i] = pr.entries[i];
+        }
+        GLint vp[4] = {0, 0, view->width(), view->height()};
+        GLdouble wx = 0, wy = 0, wz = 0;
+        if (!gluProject(x, y, z, mvd, prd, vp, &wx, &wy, &wz))
+            return false;
+        *at = QPoint(int(wx), view->height() - int(wy));
+        return true;
+    }
 
     CHouse house;
     std::unique_ptr<GLWidget> view;
@@ -182,17 +199,8 @@ TEST_F(GLWidgetTest, AWallClickedInThePlanViewIsOutlinedAndDeleteRemovesIt)
     ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
 
     // The wall's top, where the plan camera shows it.
-    GLWidgetEditorView* editorView = view->editorView();
-    const MATRIX44 mv = editorView->modelViewMatrix(), pr = editorView->projectionMatrix();
-    GLdouble mvd[16], prd[16];
-    for (int i = 0; i < 16; ++i) {
-        mvd[i] = mv.entries[i];
-        prd[i] = pr.entries[i];
-    }
-    GLint vp[4] = {0, 0, view->width(), view->height()};
-    GLdouble wx = 0, wy = 0, wz = 0;
-    ASSERT_TRUE(gluProject(100.0, 300.0, 0.0, mvd, prd, vp, &wx, &wy, &wz));
-    const QPoint onWall(int(wx), view->height() - int(wy));
+    QPoint onWall;
+    ASSERT_TRUE(shownAt(100.0, 300.0, 0.0, &onWall));
     ASSERT_TRUE(view->rect().contains(onWall));
 
     QSignalSpy selected(view.get(), &GLWidget::someFurnitureSelected);
@@ -273,17 +281,8 @@ TEST_F(GLWidgetTest, TheMiniMapKeepsItsColoursWhenAWallIsSelectedInTheOrbitView)
     const MapColours unselected = mapColours(plain);
 
     // The front wall (towards the orbit camera, at z = 400), halfway up, where the camera shows it.
-    GLWidgetEditorView* editorView = view->editorView();
-    const MATRIX44 mv = editorView->modelViewMatrix(), pr = editorView->projectionMatrix();
-    GLdouble mvd[16], prd[16];
-    for (int i = 0; i < 16; ++i) {
-        mvd[i] = mv.entries[i];
-        prd[i] = pr.entries[i];
-    }
-    GLint vp[4] = {0, 0, view->width(), view->height()};
-    GLdouble wx = 0, wy = 0, wz = 0;
-    ASSERT_TRUE(gluProject(0.0, front->getHeight() / 2.0, 400.0, mvd, prd, vp, &wx, &wy, &wz));
-    const QPoint onWall(int(wx), view->height() - int(wy));
+    QPoint onWall;
+    ASSERT_TRUE(shownAt(0.0, front->getHeight() / 2.0, 400.0, &onWall));
     ASSERT_TRUE(view->rect().contains(onWall));
     QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, onWall);
     ASSERT_EQ(house.selection, front);
