@@ -3,6 +3,7 @@
 #include "view/CatalogueDrop.h"
 
 #include "CatalogueViewFixture.h"
+#include "EditorScreenPoint.h"
 #include "SampleCatalogue.h"
 #include "camera/Camera.h"
 #include "Scene/Floor.h"
@@ -146,16 +147,9 @@ protected:
 
     QPoint toWidget(double x, double y, double z) const
     {
-        const MATRIX44 mv = view->editorView()->modelViewMatrix(), pr = view->editorView()->projectionMatrix();
-        GLdouble mvd[16], prd[16];
-        for (int i = 0; i < 16; ++i) {
-            mvd[i] = mv.entries[i];
-            prd[i] = pr.entries[i];
-        }
-        GLint vp[4] = {0, 0, view->width(), view->height()};
-        GLdouble wx = 0, wy = 0, wz = 0;
-        gluProject(x, y, z, mvd, prd, vp, &wx, &wy, &wz);
-        return QPoint(int(wx), view->height() - int(wy));
+        QPoint at;
+        editorScreenPoint(*view, x, y, z, &at);
+        return at;
     }
 
     // A room of 600 x 400 with walls 30 thick: the inner faces at x = +-285 and z = +-185. The

@@ -1,5 +1,6 @@
 #include "FurniturePieces.h"
 #include "HouseEditorFixture.h"
+#include "EditorScreenPoint.h"
 
 #include "camera/Camera.h"
 #include "picking/Collision.h"
@@ -194,16 +195,9 @@ protected:
     // Where a scene point shows in the view.
     QPoint onScreen(double x, double y, double z) const
     {
-        const MATRIX44 p = view->editorView()->projectionMatrix(), m = view->editorView()->modelViewMatrix();
-        GLdouble pr[16], mv[16];
-        for (int i = 0; i < 16; ++i) {
-            pr[i] = p.entries[i];
-            mv[i] = m.entries[i];
-        }
-        GLint vp[4] = {0, 0, view->width(), view->height()};
-        GLdouble wx = 0, wy = 0, wz = 0;
-        gluProject(x, y, z, mv, pr, vp, &wx, &wy, &wz);
-        return QPoint(int(wx), view->height() - int(wy));
+        QPoint at;
+        editorScreenPoint(*view, x, y, z, &at);
+        return at;
     }
     // Presses on the piece and lets go: it is selected and the panel shows.
     void selectPiece()

@@ -1,4 +1,5 @@
 #include "view/GLWidget.h"
+#include "EditorScreenPoint.h"
 
 #include "RenderSystem/AutoMapRenderSystem.h"
 #include "camera/Camera.h"
@@ -70,19 +71,7 @@ protected:
     // Where the editor's camera shows a point of the house, in the view's widget coordinates.
     bool shownAt(double x, double y, double z, QPoint* at) const
     {
-        GLWidgetEditorView* editorView = view->editorView();
-        const MATRIX44 mv = editorView->modelViewMatrix(), pr = editorView->projectionMatrix();
-        GLdouble mvd[16], prd[16];
-        for (int i = 0; i < 16; ++i) {
-            mvd[i] = mv.entries[i];
-            prd[i] = pr.entries[i];
-        }
-        GLint vp[4] = {0, 0, view->width(), view->height()};
-        GLdouble wx = 0, wy = 0, wz = 0;
-        if (!gluProject(x, y, z, mvd, prd, vp, &wx, &wy, &wz))
-            return false;
-        *at = QPoint(int(wx), view->height() - int(wy));
-        return true;
+        return editorScreenPoint(*view, x, y, z, at);
     }
 
     CHouse house;

@@ -18,6 +18,7 @@
 #include "view/CatalogueDrop.h"
 #include "view/GLWidgetBindings.h"
 #include "view/GLWidget.h"
+#include "EditorScreenPoint.h"
 #include "view/GroundSlabView.h"
 #include "view/OpeningCopy.h"
 
@@ -114,16 +115,9 @@ protected:
 
     QPoint toWidget(double x, double y, double z) const
     {
-        const MATRIX44 mv = view->editorView()->modelViewMatrix(), pr = view->editorView()->projectionMatrix();
-        GLdouble mvd[16], prd[16];
-        for (int i = 0; i < 16; ++i) {
-            mvd[i] = mv.entries[i];
-            prd[i] = pr.entries[i];
-        }
-        GLint vp[4] = {0, 0, view->width(), view->height()};
-        GLdouble wx = 0, wy = 0, wz = 0;
-        gluProject(x, y, z, mvd, prd, vp, &wx, &wy, &wz);
-        return QPoint(int(wx), view->height() - int(wy));
+        QPoint at;
+        editorScreenPoint(*view, x, y, z, &at);
+        return at;
     }
 };
 
