@@ -8,6 +8,36 @@
 
 using ModelMissingDownloadTest = WorkerFixture;
 
+namespace {
+
+// One product fetched by a worker of its own into `modelDir`, to its report: whether the
+// service had it whole, and the errors the worker gave (product number and reason each).
+struct OneDownload
+{
+    bool reported = false;
+    bool foundOnServer = false;
+    QList<QVariantList> errors;
+};
+
+OneDownload fetchOne(const QString& modelDir, const QString& id)
+{
+    ModelMissingDownload worker;
+    worker.setModelDir(modelDir);
+    ThreadSignalSpy reports(&worker, &ModelMissingDownload::OneModelDownloadSuccess);
+    ThreadSignalSpy errors(&worker, &ModelMissingDownload::DownloadError);
+    worker.start();
+    worker.startDownload(id);
+    OneDownload result;
+    result.reported = QTest::qWaitFor([&] { return reports.size() == 1; }, 20000);
+    worker.quit();
+    worker.wait();
+    result.foundOnServer = worker.foundOnServer();
+    result.errors = errors.calls();
+    return result;
+}
+
+} // namespace
+
 TEST_F(ModelMissingDownloadTest, ProductsHandedOverInTurnAreFetchedAndReportedOnce)
 {
     const QByteArray package = zip({{QStringLiteral("inner/chair model.3ds"), QByteArray(6000, 'c')},
@@ -141,20 +171,12 @@ TEST_F(ModelMissingDownloadTest, FailedOrLyingDownloadsKeepTheGoodLocalFiles)
         faults.dropBodies = c.dropBodies;
         service->setFaults(faults);
 
-        ModelMissingDownload worker;
-        worker.setModelDir(modelDir);
-        ThreadSignalSpy reports(&worker, &ModelMissingDownload::OneModelDownloadSuccess);
-        ThreadSignalSpy errors(&worker, &ModelMissingDownload::DownloadError);
-        worker.start();
-        worker.startDownload(id);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 1; }, 20000));
-        worker.quit();
-        worker.wait();
-
-        EXPECT_FALSE(worker.foundOnServer());
-        ASSERT_EQ(errors.size(), 1);
-        EXPECT_TRUE(errors.first().at(1).toString().contains(QString::fromUtf8(c.message)))
-            << errors.first().at(1).toString().toStdString();
+        const OneDownload download = fetchOne(modelDir, id);
+        ASSERT_TRUE(download.reported);
+        EXPECT_FALSE(download.foundOnServer);
+        ASSERT_EQ(download.errors.size(), 1);
+        EXPECT_TRUE(download.errors.first().at(1).toString().contains(QString::fromUtf8(c.message)))
+            << download.errors.first().at(1).toString().toStdString();
         const bool descriptionGood = !c.dropBodies && c.description == newDescription;
         const bool packageGood = !c.dropBodies && c.package == newPackage;
         EXPECT_EQ(read(dir + id + QStringLiteral(".json")), descriptionGood ? newDescription : oldDescription);
@@ -178,17 +200,10 @@ TEST_F(ModelMissingDownloadTest, AGoodDownloadReplacesTheOldFiles)
     const QByteArray package = zip({{QStringLiteral("m.3DS"), QByteArray(6000, 'n')}});
     serveProduct(id, QByteArray("// a comment the reader allows\n{\"name\":\"新\"}"), package);
 
-    ModelMissingDownload worker;
-    worker.setModelDir(modelDir);
-    ThreadSignalSpy reports(&worker, &ModelMissingDownload::OneModelDownloadSuccess);
-    ThreadSignalSpy errors(&worker, &ModelMissingDownload::DownloadError);
-    worker.start();
-    worker.startDownload(id);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 1; }, 20000));
-    worker.quit();
-    worker.wait();
-    EXPECT_TRUE(worker.foundOnServer());
-    EXPECT_TRUE(errors.isEmpty());
+    const OneDownload download = fetchOne(modelDir, id);
+    ASSERT_TRUE(download.reported);
+    EXPECT_TRUE(download.foundOnServer);
+    EXPECT_TRUE(download.errors.isEmpty());
     EXPECT_EQ(read(dir + id + QStringLiteral(".json")), QByteArray("// a comment the reader allows\n{\"name\":\"新\"}"));
     EXPECT_EQ(read(dir + id + QStringLiteral(".zip")), package);
     EXPECT_EQ(read(dir + QStringLiteral("m.3DS")), QByteArray(6000, 'n'));
@@ -217,20 +232,12 @@ TEST_F(ModelMissingDownloadTest, ARefusedPackageIsAFailureAndLeavesNothingBehind
             }
             serveProduct(id, newDescription, package.bytes);
 
-            ModelMissingDownload worker;
-            worker.setModelDir(modelDir);
-            ThreadSignalSpy reports(&worker, &ModelMissingDownload::OneModelDownloadSuccess);
-            ThreadSignalSpy errors(&worker, &ModelMissingDownload::DownloadError);
-            worker.start();
-            worker.startDownload(id);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 1; }, 20000));
-            worker.quit();
-            worker.wait();
-
-            EXPECT_FALSE(worker.foundOnServer());
-            ASSERT_EQ(errors.size(), 1);
-            EXPECT_EQ(errors.first().at(0).toString(), id);
-            EXPECT_EQ(errors.first().at(1).toString(), package.message);
+            const OneDownload download = fetchOne(modelDir, id);
+            ASSERT_TRUE(download.reported);
+            EXPECT_FALSE(download.foundOnServer);
+            ASSERT_EQ(download.errors.size(), 1);
+            EXPECT_EQ(download.errors.first().at(0).toString(), id);
+            EXPECT_EQ(download.errors.first().at(1).toString(), package.message);
             if (folderWasThere) {
                 // The description came whole and replaced the old one; the package's files stay.
                 EXPECT_EQ(filesBelow(dir), (QStringList{id + QStringLiteral(".json"), id + QStringLiteral(".zip"),
