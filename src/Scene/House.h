@@ -168,6 +168,10 @@ public:
         // region is read only when there are old surfaces to compare it with (a rectangle's
         // Qt region is made on first read).
         FreshSurfaces codes(const RegionHandle& region) const;
+        // The codes that leave a room its own floor and ceiling: for a room without a region
+        // (beyond the coordinates regions take), whose surfaces no region comparison can
+        // find. Both must be among the snapshot's; otherwise no codes, and nothing is kept.
+        FreshSurfaces ownCodes(const CFloor* floor, const CCeiling* ceiling) const;
         // keepsOldSurfaces against the snapshot's ceiling heights.
         bool keepsOld(const FreshSurfaces& made, int ceilingHeight) const;
 

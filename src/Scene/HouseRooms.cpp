@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 // The house's side of room detection: the per-edge wall parts of each room, the rooms
@@ -153,12 +154,16 @@ struct CHouse::SurfaceComparer::Index
 {
     Index(const SurfaceSnapshot& old, std::vector<bool> floorsPresent, std::vector<bool> ceilingsPresent)
         : floors(old.floorRegions, std::move(floorsPresent)), ceilings(old.ceilingRegions, std::move(ceilingsPresent)),
-          ceilingHeights(old.ceilingHeights)
+          ceilingHeights(old.ceilingHeights), snapshot(old)
     {
     }
     OldSurfaces floors;
     OldSurfaces ceilings;
     const std::vector<int>& ceilingHeights;
+    // The snapshot's surfaces by address (the first place of each), made when first asked.
+    const SurfaceSnapshot& snapshot;
+    std::unordered_map<const CObject*, int> floorAt;
+    std::unordered_map<const CObject*, int> ceilingAt;
 };
 
 CHouse::SurfaceComparer::SurfaceComparer(const SurfaceSnapshot& old)
@@ -183,6 +188,30 @@ CHouse::FreshSurfaces CHouse::SurfaceComparer::codes(const RegionHandle& handle)
         return made;
     made.floorCodes = m_index->floors.codes(handle);
     made.ceilingCodes = m_index->ceilings.codes(handle);
+    return made;
+}
+
+CHouse::FreshSurfaces CHouse::SurfaceComparer::ownCodes(const CFloor* floor, const CCeiling* ceiling) const
+{
+    FreshSurfaces made;
+    made.compared = true;
+    if (!floor || !ceiling)
+        return made;
+    Index& index = *m_index;
+    const auto placeOf = [](std::unordered_map<const CObject*, int>& at, const auto& list, const CObject* surface) {
+        if (at.empty())
+            for (int i = int(list.size()) - 1; i >= 0; --i)
+                if (list[i])
+                    at[list[i]] = i;
+        const auto it = at.find(surface);
+        return it == at.end() ? -1 : it->second;
+    };
+    const int f = placeOf(index.floorAt, index.snapshot.floors, floor);
+    const int c = placeOf(index.ceilingAt, index.snapshot.ceilings, ceiling);
+    if (f < 0 || c < 0)
+        return made;
+    made.floorCodes.emplace_back(f, 1);
+    made.ceilingCodes.emplace_back(c, 1);
     return made;
 }
 

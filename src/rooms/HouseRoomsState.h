@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -31,8 +32,8 @@ public:
         bool rectangle = false;
         QRegion region;
         RectKey key;
-        // All per-edge lists are one entry per edge and the regions live: only then can a
-        // found region leave the room as it is.
+        // All per-edge lists are one entry per edge and the inner region lives (unless the
+        // room has no region either): only then can a found region leave the room as it is.
         bool comparable = false;
         int nodeCount = 0;
         int outlineCount = 0;
@@ -42,7 +43,9 @@ public:
         // outline count of 0) and its edges begin in the lists below.
         size_t pointsAt = 0;
         size_t edgesAt = 0;
-
+        // Its floor and ceiling, by which a room without a region keeps them.
+        const CFloor* floor = nullptr;
+        const CCeiling* ceiling = nullptr;
     };
 
     // Copies the rooms from position next on, at most count of them, and moves next past
@@ -104,6 +107,33 @@ public:
         return -1;
     }
 
+    // The position of the first room without a region (beyond the coordinates regions take)
+    // whose closed node list is the nodes' (-1 for none). Such rooms have no cells to compare:
+    // the same nodes make the same room outline, which is what a region stands for.
+    int firstWithoutRegion(const CPlanPoint* nodes, int nodeCount)
+    {
+        if (m_withoutRegionSorted != m_entries.size()) {
+            m_withoutRegion.clear();
+            for (size_t i = 0; i < m_entries.size(); ++i) {
+                const Entry& e = m_entries[i];
+                if (e.room && !e.regionValid && e.comparable)
+                    m_withoutRegion.emplace_back(nodesKey(points(e.pointsAt), e.nodeCount), int(i));
+            }
+            std::sort(m_withoutRegion.begin(), m_withoutRegion.end());
+            m_withoutRegionSorted = m_entries.size();
+        }
+        if (m_withoutRegion.empty())
+            return -1;
+        const std::uint64_t key = nodesKey(nodes, nodeCount);
+        for (auto it = std::lower_bound(m_withoutRegion.begin(), m_withoutRegion.end(), std::make_pair(key, -1));
+             it != m_withoutRegion.end() && it->first == key; ++it) {
+            const Entry& e = m_entries[size_t(it->second)];
+            if (e.nodeCount == nodeCount && std::equal(nodes, nodes + nodeCount + 1, points(e.pointsAt)))
+                return it->second;
+        }
+        return -1;
+    }
+
     const Entry& entry(int i) const { return m_entries[size_t(i)]; }
     size_t size() const { return m_entries.size(); }
     const CPlanPoint* points(size_t at) const { return m_points.data() + at; }
@@ -138,6 +168,8 @@ private:
     {
         m_entries.clear();
         m_byBounds.clear();
+        m_withoutRegion.clear();
+        m_withoutRegionSorted = 0;
         m_points.clear();
         m_walls.clear();
         m_flags.clear();
@@ -154,7 +186,16 @@ private:
         return n > 0 && room.nodes.size() == edges + 1 && room.outline.size() == outlinePoints &&
                room.innerOutline.size() == edges + 1 && size_t(room.relatedWalls.size()) == edges &&
                room.sideFlags.size() == edges && size_t(room.edgeFrom.size()) == edges &&
-               size_t(room.edgeTo.size()) == edges && room.edgeCorners.size() == edges * 8 && room.innerRegion.handle().isValid();
+               size_t(room.edgeTo.size()) == edges && room.edgeCorners.size() == edges * 8 &&
+               (room.innerRegion.handle().isValid() || !room.region.handle().isValid());
+    }
+
+    static std::uint64_t nodesKey(const CPlanPoint* nodes, int nodeCount)
+    {
+        std::uint64_t h = std::uint64_t(nodeCount);
+        for (int i = 0; i <= nodeCount; ++i)
+            h ^= pointKey(nodes[i]) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        return h;
     }
 
     static bool isOneRectangle(const RegionHandle& region) { return region.complexity() == SIMPLEREGION; }
@@ -178,6 +219,8 @@ private:
             return false;
         if (!e.comparable)
             return true;
+        if (!e.regionValid && (room.floor != e.floor || room.ceiling != e.ceiling))
+            return false;
         if (room.nodeCount != e.nodeCount || room.outlineCount != e.outlineCount ||
             room.getCeilingHeight() != e.ceilingHeight || room.area != e.area)
             return false;
@@ -216,6 +259,8 @@ private:
         e.outlineCount = room->outlineCount;
         e.ceilingHeight = room->getCeilingHeight();
         e.area = room->area;
+        e.floor = room->floor;
+        e.ceiling = room->ceiling;
         e.pointsAt = m_points.size();
         m_points.insert(m_points.end(), room->nodes.begin(), room->nodes.end());
         m_points.insert(m_points.end(), room->outline.begin(), room->outline.end());
@@ -231,6 +276,9 @@ private:
 
     std::vector<Entry> m_entries;
     std::vector<std::pair<RectKey, int>> m_byBounds;
+    // The rooms without a region, by a key of their nodes, made on first use.
+    std::vector<std::pair<std::uint64_t, int>> m_withoutRegion;
+    size_t m_withoutRegionSorted = 0;
     std::vector<CPlanPoint> m_points;
     std::vector<CWall*> m_walls;
     std::vector<int> m_flags;

@@ -60,7 +60,10 @@ public:
             for (size_t r = 0; r < m_regions.size(); ++r) {
                 if (m_stop.sometimes())
                     return false;
-                firstRoom[r] = house.firstWithRegion(m_regions[r].region, m_regions[r].key);
+                const FoundRegion& region = m_regions[r];
+                firstRoom[r] = region.region.handle().isValid()
+                                   ? house.firstWithRegion(region.region, region.key)
+                                   : house.firstWithoutRegion(nodesOf(region), region.nodeCount);
                 if (firstRoom[r] >= 0)
                     ++finds[size_t(firstRoom[r])];
             }
@@ -562,7 +565,8 @@ private:
         const int ceilingHeight = anyWall ? tallest - 1 : 0;
         if (e.ceilingHeight != ceilingHeight)
             return false;
-        codes = surfaces.codes(r.region.handle());
+        // A room without a region keeps its own floor and ceiling, made from the same outline.
+        codes = r.region.handle().isValid() ? surfaces.codes(r.region.handle()) : surfaces.ownCodes(e.floor, e.ceiling);
         return surfaces.keepsOld(codes, ceilingHeight);
     }
 

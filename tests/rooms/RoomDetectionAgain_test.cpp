@@ -293,20 +293,55 @@ TEST_F(RoomDetectionAgainTest, RoomsAlongLongWallsCrossedByWallsSpanningThePlan)
         }
         EXPECT_EQ(withoutRegion > 0, regionsBeyond);
         const std::vector<RoomPicture> first = picture();
-        std::vector<CRoom*> withRegion;
+        const QVector<CRoom*> rooms = house->rooms;
+        // A room without a region keeps its own floor and ceiling, and the look laid on them.
+        struct OwnSurfaces
+        {
+            CRoom* room;
+            CFloor* floor;
+            CCeiling* ceiling;
+        };
+        std::vector<OwnSurfaces> beyond;
         for (CRoom* room : house->rooms)
-            if (room->region.handle().isValid())
-                withRegion.push_back(room);
+            if (!room->region.handle().isValid())
+                beyond.push_back({room, room->floor, room->ceiling});
+        if (!beyond.empty()) {
+            beyond.front().room->floorTexWidth = 55.0;
+            beyond.front().room->floorTexHeight = 45.0;
+            beyond.front().room->applyFloorMaterial();
+        }
 
-        // Again on the same walls: the same rooms, and each room with a region stays as it
-        // is (the floor of a room that an earlier room's floor holds takes that one's look
-        // anew: the rooms overlap where walls cross without a joint).
+        // Again on the same walls: the same rooms, each left as it is (the floor of a room
+        // with a region that an earlier room's floor holds takes that one's look anew: the
+        // rooms overlap where walls cross without a joint).
+        for (int again = 0; again < 2; ++again) {
+            SCOPED_TRACE(testing::Message() << "again " << again);
+            RoomDetection::detectRooms();
+            expectSame(picture(), first);
+            ASSERT_EQ(house->rooms, rooms);
+            for (const OwnSurfaces& own : beyond) {
+                EXPECT_EQ(own.room->floor, own.floor);
+                EXPECT_EQ(own.room->ceiling, own.ceiling);
+                EXPECT_TRUE(house->roomFloors.contains(own.floor));
+                EXPECT_TRUE(house->roomCeilings.contains(own.ceiling));
+            }
+            if (!beyond.empty()) {
+                const CFloor* laid = beyond.front().floor;
+                EXPECT_TRUE(laid->materialApplied);
+                EXPECT_EQ(laid->tileWidth, 55.0);
+                EXPECT_TRUE(house->shownFloors.contains(beyond.front().floor));
+            }
+        }
+
+        // Taller walls: no room keeps its ceiling at the old height.
+        for (CWall* w : house->walls)
+            w->setHeight(w->getHeight() + 40);
         RoomDetection::detectRooms();
-        expectSame(picture(), first);
-        for (CRoom* room : withRegion)
-            EXPECT_TRUE(house->rooms.contains(room));
-        RoomDetection::detectRooms();
-        expectSame(picture(), first);
+        for (const CRoom* room : house->rooms) {
+            ASSERT_NE(room->ceiling, nullptr);
+            EXPECT_EQ(room->ceiling->height, room->getCeilingHeight());
+            EXPECT_EQ(room->getCeilingHeight(), first.front().ceilingHeight + 40);
+        }
     }
 }
 
