@@ -11,10 +11,8 @@
 #include "plan/FlatIndexTable.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -60,7 +58,7 @@ void remeasure(CMaterialUsageList& bill, Surface* surface, double area)
 
 // Surfaces in the order added, each once, found by address through a flat table (a node
 // per surface in a hash set cost more than the look-ups it serves).
-class GoingSurfaces
+class SurfaceSet
 {
 public:
     void reserve(std::size_t count)
@@ -73,28 +71,21 @@ public:
         if (indexOf(surface) >= 0)
             return;
         m_items.push_back(surface);
-        m_table.insert(hashOf(surface), int(m_items.size()) - 1);
+        m_table.insert(FlatIndexTable::hashOfAddress(surface), int(m_items.size()) - 1);
     }
     // Its position among the surfaces added, or -1.
     int indexOf(const CObject* surface) const
     {
         if (m_items.empty())
             return -1;
-        return m_table.find(hashOf(surface), [&](int i) { return m_items[std::size_t(i)] == surface; });
+        return m_table.find(FlatIndexTable::hashOfAddress(surface),
+                            [&](int i) { return m_items[std::size_t(i)] == surface; });
     }
     bool contains(const CObject* surface) const { return surface && indexOf(surface) >= 0; }
     bool empty() const { return m_items.empty(); }
     const std::vector<CObject*>& items() const { return m_items; }
 
 private:
-    static std::uint64_t hashOf(const CObject* surface)
-    {
-        std::uint64_t h = std::uint64_t(reinterpret_cast<std::uintptr_t>(surface));
-        h ^= h >> 33;
-        h *= 0xff51afd7ed558ccdull;
-        return h ^ (h >> 33);
-    }
-
     std::vector<CObject*> m_items;
     FlatIndexTable m_table;
 };
@@ -157,13 +148,13 @@ public:
     {
         std::vector<CObject*> unkept;
         for (CFloor* o : m_oldFloors) {
-            if (!o || m_kept.count(o))
+            if (!o || m_kept.contains(o))
                 continue;
             m_house.surfaceBill.subtract(o->products);
             unkept.push_back(o);
         }
         for (CCeiling* o : m_oldCeilings) {
-            if (!o || m_kept.count(o))
+            if (!o || m_kept.contains(o))
                 continue;
             m_house.surfaceBill.subtract(o->products);
             unkept.push_back(o);
@@ -287,7 +278,7 @@ private:
     void keepOld(CObject* made, Surface* old, const CRoom& room)
     {
         discard(made);
-        m_kept.insert(old);
+        m_kept.add(old);
         remeasure(m_house.surfaceBill, old, room.getArea());
     }
 
@@ -354,7 +345,7 @@ private:
     std::unique_ptr<OldSurfaces> m_oldCeilingIndex;
     std::vector<int> m_oldCeilingHeights;
     // Old surfaces that some room keeps as its own.
-    std::unordered_set<CObject*> m_kept;
+    SurfaceSet m_kept;
     // New surfaces to be drawn, for listShown.
     std::vector<CObject*> m_shown;
 };
@@ -380,7 +371,7 @@ void CHouse::destroySurface(CObject* surface)
 void CHouse::destroySurfaces(const std::vector<CObject*>& surfaces, std::vector<CObject*>* discarded)
 {
     // Each once, in the order given; never the ground.
-    GoingSurfaces going;
+    SurfaceSet going;
     going.reserve(surfaces.size());
     for (CObject* surface : surfaces)
         if (surface && surface != groundFloor)

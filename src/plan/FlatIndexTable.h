@@ -18,6 +18,16 @@
 class FlatIndexTable
 {
 public:
+    // A hash of an address for items that are pointers: the allocator's addresses share their
+    // low bits, so they are mixed first.
+    static std::uint64_t hashOfAddress(const void* address)
+    {
+        std::uint64_t h = std::uint64_t(reinterpret_cast<std::uintptr_t>(address));
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdull;
+        return h ^ (h >> 33);
+    }
+
     void clear()
     {
         m_slots.clear();

@@ -64,25 +64,18 @@ public:
         if (find(wall) != end())
             return;
         m_entries.emplace_back(wall, face);
-        m_table.insert(hashOf(wall), int(m_entries.size()) - 1);
+        m_table.insert(FlatIndexTable::hashOfAddress(wall), int(m_entries.size()) - 1);
     }
     const_iterator find(const CWall* wall) const
     {
-        const int at = m_table.find(hashOf(wall), [&](int i) { return m_entries[std::size_t(i)].first == wall; });
+        const int at = m_table.find(FlatIndexTable::hashOfAddress(wall),
+                                    [&](int i) { return m_entries[std::size_t(i)].first == wall; });
         return at < 0 ? end() : m_entries.begin() + at;
     }
     const_iterator end() const { return m_entries.end(); }
     std::size_t size() const { return m_entries.size(); }
 
 private:
-    static std::uint64_t hashOf(const CWall* wall)
-    {
-        std::uint64_t h = std::uint64_t(reinterpret_cast<std::uintptr_t>(wall));
-        h ^= h >> 33;
-        h *= 0xff51afd7ed558ccdull;
-        return h ^ (h >> 33);
-    }
-
     std::vector<Entry> m_entries;
     FlatIndexTable m_table;
 };
