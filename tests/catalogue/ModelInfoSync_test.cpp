@@ -21,6 +21,29 @@ void touch(const QString& path, const QDateTime& time, const QByteArray& bytes =
     ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
 }
 
+// A sync on a model folder with its reports watched; stopped when it goes.
+struct WatchedSync
+{
+    explicit WatchedSync(const QString& modelDir) { sync.setModelDir(modelDir); }
+    ~WatchedSync() { stop(); }
+    // Starts it and waits for the scan's report (updates start after it, as in the main window).
+    [[nodiscard]] bool startAndScan()
+    {
+        sync.start();
+        return init.wait(20000);
+    }
+    void stop()
+    {
+        sync.quit();
+        sync.wait();
+    }
+
+    ModelInfoSync sync;
+    ThreadSignalSpy init{&sync, &ModelInfoSync::InitUpdateDialog};
+    ThreadSignalSpy done{&sync, &ModelInfoSync::OneModelUpdateSuccess};
+    ThreadSignalSpy errors{&sync, &ModelInfoSync::DownloadError};
+};
+
 } // namespace
 
 class ModelInfoSyncTest : public WorkerFixture
@@ -70,20 +93,15 @@ TEST_F(ModelInfoSyncTest, ScanEntersMissingAndOutOfDateProducts)
     write(modelDir + QStringLiteral("5000009"), "file");
     g_modelUpdateMap.insert(QStringLiteral("5000005"), 0);   // left from an earlier run: kept
 
-    ModelInfoSync sync;
-    sync.setModelDir(modelDir);
-    ThreadSignalSpy init(&sync, &ModelInfoSync::InitUpdateDialog);
-    sync.start();
-    ASSERT_TRUE(init.wait(20000));
+    WatchedSync watched(modelDir);
+    ASSERT_TRUE(watched.startAndScan());
 
     const QMap<QString, int> expected = {{QStringLiteral("5000001"), 1},
                                          {QStringLiteral("5000002"), 2},
                                          {QStringLiteral("5000004"), 1},
                                          {QStringLiteral("5000005"), 0}};
     EXPECT_EQ(g_modelUpdateMap.snapshot(), expected);
-    EXPECT_EQ(sync.remaining(), 2);   // three packages to fetch, the first is the current one
-    sync.quit();
-    sync.wait();
+    EXPECT_EQ(watched.sync.remaining(), 2);   // three packages to fetch, the first is the current one
 }
 
 TEST_F(ModelInfoSyncTest, NoUsableDateKeepsExistingFilesAndAnEmptyMapStillReports)
@@ -97,15 +115,10 @@ TEST_F(ModelInfoSyncTest, NoUsableDateKeepsExistingFilesAndAnEmptyMapStillReport
         service->setFaults(faults);
         product(QStringLiteral("5000011"), kServiceDate.addYears(-5), kServiceDate.addYears(-5));
 
-        ModelInfoSync sync;
-        sync.setModelDir(modelDir);
-        ThreadSignalSpy init(&sync, &ModelInfoSync::InitUpdateDialog);
-        sync.start();
-        ASSERT_TRUE(init.wait(20000));
+        WatchedSync watched(modelDir);
+        ASSERT_TRUE(watched.startAndScan());
         EXPECT_TRUE(g_modelUpdateMap.isEmpty());
-        EXPECT_EQ(sync.remaining(), 0);
-        sync.quit();
-        sync.wait();
+        EXPECT_EQ(watched.sync.remaining(), 0);
     }
 
     // Without a model folder there is no report.
@@ -135,14 +148,12 @@ TEST_F(ModelInfoSyncTest, UpdatesReplaceFilesAndEmptyTheMapOneProductAtATime)
     faults.getDelaysMs = {0, 150, 150, 150, 150, 150, 150, 150, 150, 150, 150};
     service->setFaults(faults);
 
-    ModelInfoSync sync;
-    sync.setModelDir(modelDir);
-    ThreadSignalSpy init(&sync, &ModelInfoSync::InitUpdateDialog);
-    ThreadSignalSpy done(&sync, &ModelInfoSync::OneModelUpdateSuccess);
-    ThreadSignalSpy errors(&sync, &ModelInfoSync::DownloadError);
+    WatchedSync watched(modelDir);
+    ModelInfoSync& sync = watched.sync;
+    const ThreadSignalSpy& done = watched.done;
+    const ThreadSignalSpy& errors = watched.errors;
     ThreadSignalSpy progress(&sync, &ModelInfoSync::UpdateSyncProgressDialog);
-    sync.start();
-    ASSERT_TRUE(init.wait(20000));
+    ASSERT_TRUE(watched.startAndScan());
     ASSERT_EQ(g_modelUpdateMap.size(), 3);
     EXPECT_EQ(g_modelUpdateMap.value(QStringLiteral("5000021")), 2);
     EXPECT_EQ(g_modelUpdateMap.value(QStringLiteral("5000022")), 0);
@@ -178,8 +189,6 @@ TEST_F(ModelInfoSyncTest, UpdatesReplaceFilesAndEmptyTheMapOneProductAtATime)
               (QStringList{QStringLiteral("5000023.json"), QStringLiteral("5000023.zip")}));
     EXPECT_EQ(read(modelDir + QStringLiteral("5000023/5000023.zip")), QByteArray("old"));
     EXPECT_FALSE(progress.isEmpty());
-    sync.quit();
-    sync.wait();
 }
 
 TEST_F(ModelInfoSyncTest, ServiceDateIsLocalTimeAndStoppingSilencesTheReport)
@@ -233,20 +242,16 @@ TEST_F(ModelInfoSyncTest, LyingUpdatesKeepGoodFilesAndPackagesReplaceTheWholeFol
         touch(dir + QStringLiteral("sub"), old, "old file in the way");
     }
 
-    ModelInfoSync sync;
-    sync.setModelDir(modelDir);
-    ThreadSignalSpy done(&sync, &ModelInfoSync::OneModelUpdateSuccess);
-    ThreadSignalSpy errors(&sync, &ModelInfoSync::DownloadError);
-    ThreadSignalSpy init(&sync, &ModelInfoSync::InitUpdateDialog);
-    sync.start();
-    // As the main window does: updates start after the scan's report.
-    ASSERT_TRUE(init.wait(20000));
+    WatchedSync watched(modelDir);
+    ModelInfoSync& sync = watched.sync;
+    const ThreadSignalSpy& done = watched.done;
+    const ThreadSignalSpy& errors = watched.errors;
+    ASSERT_TRUE(watched.startAndScan());
     sync.startUpdate(QStringLiteral("5000041"), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return done.size() == 1; }, 20000));
     sync.startUpdate(QStringLiteral("5000042"), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return done.size() == 2; }, 20000));
-    sync.quit();
-    sync.wait();
+    watched.stop();
 
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors.first().at(0).toString(), QStringLiteral("5000041")) << errors.first().at(1).toString().toStdString();
@@ -287,13 +292,11 @@ TEST_F(ModelInfoSyncTest, ARefusedPackageIsAFailedUpdateAndTheOldFolderStaysAsIt
         touch(dir + QStringLiteral("m.3DS"), old, "old model");
     }
 
-    ModelInfoSync sync;
-    sync.setModelDir(modelDir);
-    ThreadSignalSpy done(&sync, &ModelInfoSync::OneModelUpdateSuccess);
-    ThreadSignalSpy errors(&sync, &ModelInfoSync::DownloadError);
-    ThreadSignalSpy init(&sync, &ModelInfoSync::InitUpdateDialog);
-    sync.start();
-    ASSERT_TRUE(init.wait(20000));
+    WatchedSync watched(modelDir);
+    ModelInfoSync& sync = watched.sync;
+    const ThreadSignalSpy& done = watched.done;
+    const ThreadSignalSpy& errors = watched.errors;
+    ASSERT_TRUE(watched.startAndScan());
     for (int i = 0; i < ids.size(); ++i) {
         SCOPED_TRACE(refusedPackages().at(i).what);
         sync.startUpdate(ids[i], 1);
@@ -308,7 +311,6 @@ TEST_F(ModelInfoSyncTest, ARefusedPackageIsAFailedUpdateAndTheOldFolderStaysAsIt
         EXPECT_EQ(read(dir + ids[i] + QStringLiteral(".zip")), QByteArray("old package"));
         EXPECT_EQ(read(dir + ids[i] + QStringLiteral(".json")), QByteArray("{\"name\":\"旧\"}"));
     }
-    sync.quit();
-    sync.wait();
+    watched.stop();
     EXPECT_EQ(QDir(modelDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), ids);
 }

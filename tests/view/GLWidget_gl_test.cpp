@@ -263,8 +263,10 @@ TEST_F(GLWidgetTest, TheMiniMapKeepsItsColoursWhenAWallIsSelectedInTheOrbitView)
         if (i == 0)
             front = wall;
     }
+    // Each picture is the frame painted after the change: nothing in the orbit view moves
+    // on its own, so that frame shows the change whole.
     GroundSlabView::switchTo(1);
-    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
+    ASSERT_TRUE(requestedframes::paint(*view, 1)) << "the view stopped painting";
     const QImage plain = view->grabFramebuffer();
     plain.save(QStringLiteral(TESSALY_BUILD_DIR "/test-images/glwidget-orbit-minimap-plain.png"));
     const MapColours unselected = mapColours(plain);
@@ -275,7 +277,7 @@ TEST_F(GLWidgetTest, TheMiniMapKeepsItsColoursWhenAWallIsSelectedInTheOrbitView)
     ASSERT_TRUE(view->rect().contains(onWall));
     QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, onWall);
     ASSERT_EQ(house.selection, front);
-    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
+    ASSERT_TRUE(requestedframes::paint(*view, 1)) << "the view stopped painting";
     const QImage selectedFrame = view->grabFramebuffer();
     selectedFrame.save(QStringLiteral(TESSALY_BUILD_DIR "/test-images/glwidget-orbit-minimap-wall-selected.png"));
     const MapColours selected = mapColours(selectedFrame);
@@ -283,7 +285,7 @@ TEST_F(GLWidgetTest, TheMiniMapKeepsItsColoursWhenAWallIsSelectedInTheOrbitView)
     // A click on the sky lets the wall go.
     QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(view->width() / 4, 10));
     ASSERT_EQ(house.selection, nullptr);
-    ASSERT_TRUE(requestedframes::paint(*view, 3)) << "the view stopped painting";
+    ASSERT_TRUE(requestedframes::paint(*view, 1)) << "the view stopped painting";
     const QImage releasedFrame = view->grabFramebuffer();
     releasedFrame.save(QStringLiteral(TESSALY_BUILD_DIR "/test-images/glwidget-orbit-minimap-released.png"));
     const MapColours released = mapColours(releasedFrame);
