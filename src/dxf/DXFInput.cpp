@@ -71,6 +71,7 @@ void DXFInput::setData(std::string data)
     m_position = 0;
     m_state = State::Good;
     m_badCode.clear();
+    m_badCodeCut = false;
 }
 
 void DXFInput::seek(int position)
@@ -78,6 +79,7 @@ void DXFInput::seek(int position)
     m_position = position < 0 ? 0 : (position > size() ? size() : position);
     m_state = State::Good;
     m_badCode.clear();
+    m_badCodeCut = false;
 }
 
 bool DXFInput::readLine(std::string& line)
@@ -110,7 +112,7 @@ bool DXFInput::readPair(std::string& code, std::string& value, int& lineCount, i
     } while (trimmedCode.empty());
     if (!isGroupCode(trimmedCode)) {
         m_state = State::BadGroupCode;
-        m_badCode = trimmedCode.substr(0, 40);
+        keepBadCode(trimmedCode);
         return false;
     }
     if (!readLine(value)) {
@@ -120,6 +122,17 @@ bool DXFInput::readPair(std::string& code, std::string& value, int& lineCount, i
     ++lineCount;
     byteOffset += static_cast<int>(value.size()) + 1;
     return true;
+}
+
+void DXFInput::keepBadCode(const std::string& code)
+{
+    m_badCodeCut = code.size() > badCodeKept;
+    std::size_t size = std::min(code.size(), badCodeKept);
+    // A cut inside a character would leave bytes that are no UTF-8: the cut moves back over
+    // continuation bytes (10xxxxxx) to the character's first byte, at most three of them.
+    for (int back = 0; m_badCodeCut && back < 3 && (static_cast<unsigned char>(code[size]) & 0xC0) == 0x80; ++back)
+        --size;
+    m_badCode = code.substr(0, size);
 }
 
 std::string DXFInput::trimmed(const std::string& text)

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 // The bytes of a DXF file in memory with a read position, read line by line and in group-code /
@@ -26,9 +27,12 @@ public:
 
     State state() const { return m_state; }
     bool good() const { return m_state == State::Good; }
-    // The group-code line that was not an integer (when the state is BadGroupCode), trimmed and
-    // cut to 40 bytes.
+    // The group-code line that was not an integer (when the state is BadGroupCode), trimmed; at
+    // most badCodeKept bytes of it, cut before a UTF-8 character that would not fit whole.
     const std::string& badCode() const { return m_badCode; }
+    // Whether badCode() is only the start of the line.
+    bool badCodeCut() const { return m_badCodeCut; }
+    static constexpr std::size_t badCodeKept = 256;
 
     // Reads one line up to its line feed (which is not stored; a carriage return before it is).
     // False at the end of the data.
@@ -53,8 +57,11 @@ public:
     static constexpr int maxSize = 512 * 1024 * 1024;
 
 private:
+    void keepBadCode(const std::string& code);
+
     std::string m_data;
     int m_position = 0;
     State m_state = State::Good;
     std::string m_badCode;
+    bool m_badCodeCut = false;
 };

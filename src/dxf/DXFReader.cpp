@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringDecoder>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -20,6 +21,35 @@ QString tr(const char* text) { return QCoreApplication::translate("DXFReader", t
 
 // Binary DXF files start with this sentinel.
 const char kBinarySentinel[] = "AutoCAD Binary DXF";
+
+// A line's text as a message may quote it: UTF-8 whose every character prints, at most
+// kShownCharacters of them and "…" when there is more (`cut`: the bytes are only the line's
+// start). Empty for anything else (a binary file's bytes, control characters, invalid UTF-8),
+// which a message must not quote.
+constexpr int kShownCharacters = 40;
+
+QString shownText(const std::string& bytes, bool cut)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (decoder.hasError() || text.isEmpty())
+        return QString();
+    QString shown;
+    int characters = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        // A character beyond the first 65,536 is a pair of UTF-16 units.
+        const qsizetype width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const char32_t c = width == 2 ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+        if (!QChar::isPrint(c))
+            return QString();
+        if (characters++ < kShownCharacters)
+            shown += text.mid(i, width);
+        else
+            cut = true;
+        i += width;
+    }
+    return cut ? shown + QStringLiteral("…") : shown;
+}
 
 } // namespace
 
@@ -195,9 +225,10 @@ QString DXFReader::inputError() const
     if (m_input.position() >= m_input.size() && !data.empty() && data.back() != '\n')
         ++line;
     if (m_input.state() == DXFInput::State::BadGroupCode) {
-        return tr("DXF文件格式错误：第%1行的组码“%2”不是整数")
-            .arg(line)
-            .arg(QString::fromLatin1(m_input.badCode().c_str()));
+        const QString shown = shownText(m_input.badCode(), m_input.badCodeCut());
+        if (shown.isEmpty())
+            return tr("DXF文件格式错误：第%1行的组码不是数字（该行含有无法显示的字符，文件可能已损坏）").arg(line);
+        return tr("DXF文件格式错误：第%1行的组码“%2”不是整数").arg(line).arg(shown);
     }
     return tr("DXF文件不完整：数据在第%1行后意外结束（缺少文件结束标记EOF）").arg(line);
 }

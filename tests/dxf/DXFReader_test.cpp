@@ -268,7 +268,7 @@ TEST(DXFReader, FaultyFilesGiveAChineseMessageAndKeepWhatWasWhole)
     } cases[] = {
         {"empty", "", false, "DXF文件为空", {}},
         {"binary DXF", std::string("AutoCAD Binary DXF\r\n\x1a\0\x01\x02", 24), false, "二进制", {}},
-        {"a PNG picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false, "不是整数", {}},
+        {"a PNG picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false, "第1行的组码不是数字", {}},
         {"group code that is no number",
          good.substr(0, arcAt) + "ARC\nxyz\n2F\n" + good.substr(arcAt + 11), false,
          "的组码“xyz”不是整数", {"LINE", "CIRCLE"}},
@@ -304,6 +304,59 @@ TEST(DXFReader, NamesTheLineOfAMalformedGroupCode)
     EXPECT_FALSE(readQuietly(reader, text));
     const int line = lineNumberAt(text, text.find("2O\n"));
     EXPECT_EQ(reader.errorString(), QStringLiteral("DXF文件格式错误：第%1行的组码“2O”不是整数").arg(line));
+}
+
+// The message quotes a group-code line only when its text prints, as UTF-8; the bytes of a
+// binary or damaged file are never quoted, only the line and that it holds no number. A long
+// text is cut to its first 40 characters.
+TEST(DXFReader, QuotesAMalformedGroupCodeOnlyWhenItPrints)
+{
+    const QString x40(40, QLatin1Char('x'));
+    const QString walls40(40, QChar(0x5899));  // 墙
+    std::string walls300;
+    for (int i = 0; i < 300; ++i)
+        walls300 += "\xE5\xA2\x99";
+    const struct {
+        const char* name;
+        std::string line;  // the group-code line
+        QString shown;     // what the message quotes of it; null: nothing
+    } cases[] = {
+        {"binary bytes", std::string("\x89PNG\x1a\0\x01\x02", 8), QString()},
+        {"a NUL inside digits", std::string("1\0" "2", 3), QString()},
+        {"control characters", "AB\x01\x7f", QString()},
+        {"a terminal escape", "\x1b[31mred", QString()},
+        {"a C1 control", "a\xC2\x85" "b", QString()},
+        {"a direction override", "\xE2\x80\xAE" "cba", QString()},
+        {"invalid UTF-8", "\xC3\x28", QString()},
+        {"an over-long encoding", "\xC0\xAF", QString()},
+        {"a stray continuation byte", "\x80" "abc", QString()},
+        {"an encoded surrogate", "\xED\xA0\x80", QString()},
+        {"a character cut off", "ab\xE5\xA2", QString()},
+        {"Latin-1 text", "caf\xE9", QString()},
+        {"unprintable after 40 printable characters", std::string(50, 'x') + "\x01", QString()},
+        {"a word", "xyz", QStringLiteral("xyz")},
+        {"a decimal", "1.5", QStringLiteral("1.5")},
+        {"words with a space", "  a b  ", QStringLiteral("a b")},
+        {"Chinese", "\xE5\x9B\xBE\xE5\xB1\x82", QStringLiteral("图层")},
+        {"a character beyond 16 bits", "\xF0\x9D\x84\x9E", QString::fromUcs4(U"\U0001D11E", 1)},
+        {"40 characters", std::string(40, 'x'), x40},
+        {"41 characters", std::string(41, 'x'), x40 + QStringLiteral("…")},
+        {"a long line", std::string(5000, 'x'), x40 + QStringLiteral("…")},
+        {"a long Chinese line", walls300, walls40 + QStringLiteral("…")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = minimalEntities("  0\nLINE\n 10\n1\n" + c.line + "\n2\n");
+        DXFDocument doc;
+        DXFReader reader(&doc);
+        EXPECT_FALSE(readQuietly(reader, text));
+        const int line = lineNumberAt(text, text.find("\n1\n") + 3);
+        const QString expected =
+            c.shown.isNull()
+                ? QStringLiteral("DXF文件格式错误：第%1行的组码不是数字（该行含有无法显示的字符，文件可能已损坏）").arg(line)
+                : QStringLiteral("DXF文件格式错误：第%1行的组码“%2”不是整数").arg(line).arg(c.shown);
+        EXPECT_EQ(reader.errorString().toStdString(), expected.toStdString());
+    }
 }
 
 TEST(DXFReader, ReadFileReplacesTheDocumentAndReportsMissingFiles)
