@@ -188,11 +188,12 @@ TEST_F(CatalogueServiceLimitsTest, IdleAndHalfSentConnectionsAreClosedButOwedAns
     EXPECT_EQ(statusOf(answer), 200) << answer.constData();
 }
 
-// A client that asks for the connection to end with the answer ("Connection: close") gets its
-// answer and then the end, and its place among its address's connections is free again: with
-// room for one connection per address, each next connection from it is served. Without the
-// header a connection stays open for further requests and keeps its place.
-TEST_F(CatalogueServiceLimitsTest, AConnectionAskedToCloseEndsAfterItsAnswerAndFreesItsPlace)
+// A connection ends with its answer when the request asks for it ("Connection: close"), and
+// for an HTTP/1.0 request unless it asks to stay ("keep-alive", which the answer confirms): the
+// client gets its answer, then the end, and its place among its address's connections is free
+// again: with room for one connection per address, each next connection from it is served.
+// Otherwise a connection stays open for further requests and keeps its place.
+TEST_F(CatalogueServiceLimitsTest, AConnectionEndsAfterItsAnswerWhenItsRequestSaysSoAndFreesItsPlace)
 {
     const QByteArray file = addProduct(QStringLiteral("1234567"), 1000);
     service = std::make_unique<CatalogueService>(folder.path());
@@ -203,36 +204,60 @@ TEST_F(CatalogueServiceLimitsTest, AConnectionAskedToCloseEndsAfterItsAnswerAndF
     limits.requestDeadlineMs = 600000;
     service->setConnectionLimits(limits);
     ASSERT_NE(service->listen(0), 0);
-    const auto request = [](const QByteArray& connection) {
-        return "GET /download/downloadmodelfile.aspx?id=1234567 HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-               + (connection.isNull() ? QByteArray() : "Connection: " + connection + "\r\n") + "\r\n";
+    struct Case
+    {
+        const char* version;
+        QByteArray connection;  // the Connection header's value; none when null
+    };
+    const auto request = [](const Case& c) {
+        return QByteArray("GET /download/downloadmodelfile.aspx?id=1234567 ") + c.version + "\r\nHost: 127.0.0.1\r\n"
+               + (c.connection.isNull() ? QByteArray() : "Connection: " + c.connection + "\r\n") + "\r\n";
     };
 
-    for (const char* connection : {"close", "Close", "keep-alive, close", " CLOSE "}) {
-        SCOPED_TRACE(connection);
+    const auto named = [](const Case& c) {
+        return c.version + QByteArray(", Connection: ") + (c.connection.isNull() ? QByteArray("none") : c.connection);
+    };
+
+    const Case closing[] = {
+        {"HTTP/1.1", "close"}, {"HTTP/1.1", "Close"}, {"HTTP/1.1", "keep-alive, close"}, {"HTTP/1.1", " CLOSE "},
+        {"HTTP/1.0", QByteArray()}, {"HTTP/1.0", "close"}, {"HTTP/1.0", "upgrade"},
+    };
+    for (const Case& c : closing) {
+        SCOPED_TRACE(named(c).constData());
         RawClient client(service->port());
         ASSERT_TRUE(client.connected);
-        client.send(request(connection));
+        client.send(request(c));
         const QByteArray answer = client.answerUntilClosed(20000);
         EXPECT_EQ(statusOf(answer), 200) << answer.left(200).constData();
         EXPECT_TRUE(answer.endsWith(file));
         EXPECT_TRUE(answer.contains("\r\nConnection: close\r\n"));
         EXPECT_TRUE(client.closed()) << "the connection was left open";
+        // Its place is free again for the next connection from the address.
+        RawClient next(service->port());
+        ASSERT_TRUE(next.connected);
+        next.send(request({"HTTP/1.1", "close"}));
+        EXPECT_EQ(statusOf(next.answerUntilClosed(20000)), 200);
     }
 
     // Kept open: two requests in turn on one connection, each from an address of its own.
+    const Case staying[] = {
+        {"HTTP/1.1", QByteArray()}, {"HTTP/1.1", "keep-alive"}, {"HTTP/1.0", "keep-alive"}, {"HTTP/1.0", "Keep-Alive"},
+    };
     int address = 2;
-    for (const QByteArray& connection : {QByteArray(), QByteArray("keep-alive")}) {
-        SCOPED_TRACE(connection.constData());
+    for (const Case& c : staying) {
+        SCOPED_TRACE(named(c).constData());
         const QHostAddress from(QStringLiteral("127.0.0.%1").arg(address++));
         RawClient client(service->port(), from);
         ASSERT_TRUE(client.connected);
-        client.send(request(connection));
+        client.send(request(c));
         ASSERT_EQ(RawClient::completeAnswers(client.answers(1, 20000)), 1);
-        client.send(request(connection));
+        client.send(request(c));
         const QByteArray answers = client.answers(2, 20000);
         EXPECT_EQ(RawClient::completeAnswers(answers), 2);
         EXPECT_FALSE(answers.contains("Connection: close"));
+        // An HTTP/1.0 client takes the end for granted unless the answer says otherwise.
+        const bool confirmed = qstrcmp(c.version, "HTTP/1.0") == 0;
+        EXPECT_EQ(answers.count("\r\nConnection: keep-alive\r\n"), confirmed ? 2 : 0);
         EXPECT_TRUE(answers.endsWith(file));
         EXPECT_FALSE(client.closed());
         // It still holds its address's one place.

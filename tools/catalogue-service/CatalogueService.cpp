@@ -127,17 +127,6 @@ QPair<QByteArray, QByteArray> header(const QByteArray& name, const QByteArray& v
     return qMakePair(name, value);
 }
 
-// Whether a Connection header's value holds the option "close" (a list of options, any case).
-bool asksToClose(const QByteArray& value)
-{
-    const QList<QByteArray> options = value.split(',');
-    for (const QByteArray& option : options) {
-        if (option.trimmed().compare("close", Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
 QByteArray compact(const QJsonObject& object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -332,14 +321,13 @@ void CatalogueService::handle(const QHttpServerRequest& request, QTcpSocket* soc
         query.insert(item.first, item.second);
 
     QByteArray range;
-    bool closeAfter = false;
     const auto headers = request.headers();
     for (const auto& header : headers) {
         if (header.first.compare("Range", Qt::CaseInsensitive) == 0)
             range = header.second.trimmed();
-        if (header.first.compare("Connection", Qt::CaseInsensitive) == 0)
-            closeAfter = closeAfter || asksToClose(header.second);
     }
+    // The request's version is not handed over with it; the guard read it with the head.
+    const AfterAnswer afterAnswer = guard->takeAfterAnswer(socket);
     const bool head = request.method() == QHttpServerRequest::Method::Head;
     const bool get = request.method() == QHttpServerRequest::Method::Get;
 
@@ -411,7 +399,7 @@ void CatalogueService::handle(const QHttpServerRequest& request, QTcpSocket* soc
         answer.status = 404;
     }
     answer.head = head;
-    answer.closeAfter = closeAfter;
+    answer.afterAnswer = afterAnswer;
 
     QPointer<QTcpSocket> target(socket);
     if (delay <= 0)
@@ -707,13 +695,16 @@ void CatalogueService::send(QPointer<QTcpSocket> socket, int index, Answer answe
         body.truncate(body.size() / 2);
         close = true;
     }
-    if (close || answer.closeAfter)
+    const bool closeAsked = answer.afterAnswer == AfterAnswer::Close;
+    if (close || closeAsked)
         out += "Connection: close\r\n";
+    else if (answer.afterAnswer == AfterAnswer::StayOpenConfirmed)
+        out += "Connection: keep-alive\r\n";
     out += "\r\n";
     out += body;
     socket->write(out);
     if (close)
         socket->disconnectFromHost();
-    else if (answer.closeAfter)
+    else if (closeAsked)
         guard->closeWhenAnswered(socket);
 }

@@ -130,7 +130,7 @@ private:
         QByteArray body;
         qint64 declaredLength = -1;  // Content-Length to announce; -1: the body's length
         bool head = false;
-        bool closeAfter = false;     // the client asked for the connection to end with this answer
+        AfterAnswer afterAnswer = AfterAnswer::StayOpen;  // what the request asked for its connection
     };
 
     void handle(const QHttpServerRequest& request, QTcpSocket* socket);

@@ -43,6 +43,46 @@ qint64 decimalLength(const QByteArray& text)
     return value;
 }
 
+// Whether an HTTP version ("HTTP/1.1", the request line's last word) keeps a connection open by
+// default: 1.1 and later do, 1.0 and a request line without a version do not.
+bool persistentByDefault(const QByteArray& version)
+{
+    if (!version.startsWith("HTTP/"))
+        return false;
+    const QList<QByteArray> numbers = version.mid(5).split('.');
+    bool majorOk = false;
+    bool minorOk = false;
+    const int major = numbers.value(0).toInt(&majorOk);
+    const int minor = numbers.value(1).toInt(&minorOk);
+    return majorOk && minorOk && (major > 1 || (major == 1 && minor >= 1));
+}
+
+// From a request's head (its request line, then its header lines).
+AfterAnswer afterAnswerOf(const QList<QByteArray>& lines)
+{
+    const QList<QByteArray> words = lines.value(0).simplified().split(' ');
+    const bool closesByDefault = !persistentByDefault(words.last());
+    bool keepAlive = false;
+    for (int i = 1; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        const int colon = line.indexOf(':');
+        if (colon <= 0 || line.left(colon).trimmed().toLower() != "connection")
+            continue;
+        // A list of options, in any case.
+        const QList<QByteArray> options = line.mid(colon + 1).split(',');
+        for (const QByteArray& option : options) {
+            const QByteArray name = option.trimmed().toLower();
+            if (name == "close")
+                return AfterAnswer::Close;
+            if (name == "keep-alive")
+                keepAlive = true;
+        }
+    }
+    if (!closesByDefault)
+        return AfterAnswer::StayOpen;
+    return keepAlive ? AfterAnswer::StayOpenConfirmed : AfterAnswer::Close;
+}
+
 } // namespace
 
 ConnectionGuard::ConnectionGuard(QObject* parent) : QObject(parent)
@@ -114,6 +154,14 @@ void ConnectionGuard::answerSent(QTcpSocket* socket)
         c->answersOwed = qMax(0, c->answersOwed - 1);
         c->idle->start();
     }
+}
+
+AfterAnswer ConnectionGuard::takeAfterAnswer(QTcpSocket* socket)
+{
+    Connection* c = connections.value(socket);
+    if (!c || c->afterAnswers.isEmpty())
+        return AfterAnswer::StayOpen;
+    return c->afterAnswers.takeFirst();
 }
 
 void ConnectionGuard::closeWhenAnswered(QTcpSocket* socket)
@@ -217,6 +265,8 @@ int ConnectionGuard::endOfHead(Connection& c)
         return 411;
     if (length > current.maxBodyBytes)
         return 413;
+    // The HTTP server hands the service this request after the guard has seen its head.
+    c.afterAnswers.append(afterAnswerOf(lines));
     c.head.clear();
     c.requestLineDone = false;
     c.bodyLeft = length;

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSslServer>
@@ -27,6 +28,12 @@ struct ConnectionLimits
                                         // at once)
 };
 
+// What becomes of a connection once a request on it is answered, from the request's HTTP version
+// and its Connection header: HTTP/1.1 stays open unless the request asks to close; HTTP/1.0
+// closes unless it asks to stay ("keep-alive", which the answer then confirms, since an
+// HTTP/1.0 client expects the end otherwise).
+enum class AfterAnswer { StayOpen, StayOpenConfirmed, Close };
+
 // Watches the bytes of every connection before the HTTP server reads them, so that a client
 // can neither make the service's one thread read an endless request line or header, nor hold
 // a connection open by sending half a request or by sending it a byte at a time, nor take all
@@ -48,7 +55,10 @@ public:
     // not idle).
     void answerOwed(QTcpSocket* socket);
     void answerSent(QTcpSocket* socket);
-    // The answer just written ends the connection, as its client asked ("Connection: close"):
+    // What the next request on `socket` still to be answered asked for its connection (requests
+    // are taken in the order they came; StayOpen when none is known).
+    AfterAnswer takeAfterAnswer(QTcpSocket* socket);
+    // The answer just written ends the connection, as its request asked (AfterAnswer::Close):
     // closed once the answer is out, the client's further bytes dropped, and no longer counted
     // against its address.
     void closeWhenAnswered(QTcpSocket* socket);
@@ -72,6 +82,8 @@ private:
         qint64 bodyLeft = 0;        // bytes of the current body still to come
         int answersOwed = 0;
         bool closing = false;
+        QList<AfterAnswer> afterAnswers;  // of the requests whose head came, oldest first
+
     };
 
     void inspect(QTcpSocket* socket);
