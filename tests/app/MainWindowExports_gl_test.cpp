@@ -247,9 +247,10 @@ protected:
         return nullptr;
     }
 
+    // The furnished test house, whatever files an earlier step left unasked for.
     void openFurnishedHouse()
     {
-        prompter.files.push_back(testpaths::testData(QStringLiteral("houses/rectangle.xml")));
+        prompter.files = {testpaths::testData(QStringLiteral("houses/rectangle.xml"))};
         trigger(QStringLiteral("打开XML户型"));
         DocumentLock lock;
         ASSERT_EQ(g_house->walls.size(), 4);
