@@ -23,7 +23,7 @@ struct HouseOpeningResult
     QString path;
     // The reader's reason for a failure (the failure box gives it in Chinese); empty otherwise.
     QString failure;
-    // Whether the open design gave way to the file; when not, the design is as it was.
+    // Whether the house gave way to the file; when not, the opening left it as it found it.
     bool designReplaced = false;
     // Objects left out because their model did not load, other than those the pre-scan had
     // found missing (the person chose to go on without those).
@@ -56,8 +56,8 @@ public:
     HouseOpening(QString path, Road road, GLWidget* view, QWidget* dialogParent);
     ~HouseOpening() override;
 
-    // The menu's road, with the pre-scan of a file that parsed: false stops the opening and the
-    // design stays (a cancelled opening). Without one the opening goes on.
+    // The menu's road, with the pre-scan of a file that parsed: false stops the opening before
+    // anything of the file comes in (a cancelled opening). Without one the opening goes on.
     std::function<bool(const HousePrescan&)> afterPrescan;
 
     void run();

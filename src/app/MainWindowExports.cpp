@@ -41,20 +41,20 @@
 
 namespace {
 
-// The failure box says why below its text: a person who cannot save wants to know what to change.
-void informNotSaved(const QString& why)
+// Every export fails with the same plain box; what went wrong, and with which file, is for the
+// debug log.
+void informNotSaved(const char* what, const QString& fileName, const QString& why)
 {
-    Prompter::inform(nullptr, QObject::tr("保存失败"), QObject::tr("未能保存"), QObject::tr("确定"), why);
+    qWarning().noquote() << what << "failed:" << fileName << why;
+    Prompter::inform(nullptr, QObject::tr("保存失败"), QObject::tr("未能保存"), QObject::tr("确定"));
 }
 
 // A model export goes into a folder named after the file (room.3ds becomes room/room.3ds), not
-// where the name was typed: the success box says where the file is. A failure shows the plain
-// failure box; the exporter's reason is for the log.
+// where the name was typed: the success box says where the file is.
 void informModelSaved(bool saved, const QString& written, const QString& why)
 {
     if (!saved) {
-        qWarning().noquote() << "the model export failed:" << why;
-        Prompter::inform(nullptr, QObject::tr("保存失败"), QObject::tr("未能保存"), QObject::tr("确定"));
+        informNotSaved("the model export", written, why);
         return;
     }
     Prompter::inform(nullptr, QObject::tr("保存完成"), QObject::tr("保存成功"), QObject::tr("确定"),
@@ -100,7 +100,7 @@ void MainWindow::ExportRendScene()
         Prompter::inform(nullptr, tr("保存完成"), tr("保存成功"), tr("确定"));
         return;
     }
-    informNotSaved(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()), why));
+    informNotSaved("the picture export", QFileInfo(fileName).absoluteFilePath(), why);
 }
 
 void MainWindow::ExportModels()

@@ -4,8 +4,9 @@
 //
 // What a design is kept by:
 //   - the design on screen is discarded only once the user has agreed (a save that fails or
-//     is cancelled stops the command) and, when opening, only once the new file has passed
-//     the pre-scan and the loader's check of the whole file;
+//     is cancelled stops the command); opening a file or a template then lets it go before
+//     the file is read, as a new design does, so a file that does not open leaves the empty
+//     design of no file;
 //   - a save writes through a temporary file (HouseSaver), so a failed save leaves the old
 //     file as it was and says "保存失败";
 //   - a load that is cancelled or fails part way forgets the file's path, so that a later
@@ -292,7 +293,10 @@ MainWindow::LeftOutAnswer MainWindow::askBeforeDroppingLeftOut()
 
 void MainWindow::openXML()
 {
-    if (!promptToSaveBeforeDiscarding())
+    // The design gives way before the file is asked for, as for a new one: a cancelled file
+    // question, a file that does not open and 取消 in the missing-model box all leave the
+    // empty design, belonging to no file.
+    if (!newFile())
         return;
     FileQuestion question;
     question.mode = FileQuestion::Open;
@@ -313,11 +317,13 @@ void MainWindow::OnOpenHouseTmp(QString fileName)
     if (fileName.isEmpty())
         return;
     QString path = QDir::currentPath() + QStringLiteral("/HouseTmpl/") + fileName;
+    // A template that is not there changes nothing; one that is lets the design go first,
+    // as 打开XML户型 does.
     if (!NativePath::exists(path)) {
         showInformation(tr("警告"), tr("找不到指定的房型文件"), tr("确定"));
         return;
     }
-    if (!promptToSaveBeforeDiscarding())
+    if (!newFile())
         return;
     openHouseFile(path, HouseFileNames::houseNameOfTemplate(fileName), OpenedAs::NewDesign);
 }
@@ -332,6 +338,7 @@ void MainWindow::openHouseFile(const QString& path, const QString& name, OpenedA
     auto* run = new HouseOpening(path, HouseOpening::Road::Menu, mainView->glWidget(), this);
     opening = run;
     run->afterPrescan = [this](const HousePrescan& scan) { return askAboutMissingModels(scan); };
+    // The design went before the file was asked for; whatever came in since goes too.
     connect(run, &HouseOpening::designGivesWay, this, [this] {
         clearDesign();
         aimCamerasAtViewCentre();
@@ -359,8 +366,8 @@ void MainWindow::houseOpeningEnded(const HouseOpeningResult& result, const QStri
         setHouseName(name);
         updateWindowTitle();
         return;
-    // Part of a house may be on screen after the design gave way; clearing it forgot the file
-    // (clearDesign). A design that did not give way keeps its file.
+    // The design gave way before the opening began (newFile), which forgot its file: what is
+    // left is the empty design, or part of the house when the load stopped half way.
     case HouseOpeningResult::Outcome::Failed:
         showLoadFailure(result.path, result.failure);
         break;

@@ -287,7 +287,9 @@ void CatalogueDrop::downloadFailed(QString message)
     closeDialog();
     stopProductWorker();
     stopTemplateWorker();
-    inform(message);
+    // Named as the missing-model and update roads name theirs: the reason alone does not say
+    // which product or template was refused.
+    inform(tr("%1：%2").arg(m_dropId, message));
 }
 
 void CatalogueDrop::downloadExit()

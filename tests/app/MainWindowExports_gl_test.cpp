@@ -247,9 +247,10 @@ protected:
         return nullptr;
     }
 
+    // The furnished test house, whatever files an earlier step left unasked for.
     void openFurnishedHouse()
     {
-        prompter.files.push_back(testpaths::testData(QStringLiteral("houses/rectangle.xml")));
+        prompter.files = {testpaths::testData(QStringLiteral("houses/rectangle.xml"))};
         trigger(QStringLiteral("打开XML户型"));
         DocumentLock lock;
         ASSERT_EQ(g_house->walls.size(), 4);
@@ -435,14 +436,14 @@ TEST_F(WindowExports, PictureExportSavesTheViewInTheTypedFormatWithoutAlpha)
         const char* what;
         QString answer;
         QByteArray format;   // empty: nothing is written
-        QString why = {};    // the failure's reason, below the box's text
+        QString why = {};    // the failure's reason, in the debug log only
     };
     const Case cases[] = {
         {"png", QStringLiteral("view.png"), "png"},
         {"bmp", QStringLiteral("view.BMP"), "bmp"},
         {"jpg", QStringLiteral("photo.jpg"), "jpeg"},
         {"cancelled", QString(), QByteArray()},
-        // Failures say where and why.
+        // Failures show the plain failure box; where and why go to the debug log.
         {"a folder that is not there", QStringLiteral("gone/view.png"), QByteArray(),
          QStringLiteral("保存的文件夹不存在。")},
         {"a suffix that names no picture", QStringLiteral("view.txt"), QByteArray(),
@@ -454,6 +455,7 @@ TEST_F(WindowExports, PictureExportSavesTheViewInTheTypedFormatWithoutAlpha)
         prompter.questions.clear();
         if (!c.answer.isEmpty())
             prompter.files = {work(c.answer)};
+        const MessageCapture log;
         exportButton->click();
         ASSERT_EQ(prompter.questions.size(), 1u);
         EXPECT_EQ(prompter.questions[0].caption, QStringLiteral("保存渲染场景"));
@@ -461,8 +463,10 @@ TEST_F(WindowExports, PictureExportSavesTheViewInTheTypedFormatWithoutAlpha)
         if (!c.why.isEmpty()) {
             ASSERT_EQ(boxTitles(), QStringList{QStringLiteral("保存失败")});
             EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("未能保存"));
-            EXPECT_EQ(prompter.boxes[0].informativeText,
-                      QFileInfo(work(c.answer)).absoluteFilePath() + QLatin1Char('\n') + c.why);
+            EXPECT_EQ(prompter.boxes[0].informativeText, QString());
+            const QString logged = log.messages.join('\n');
+            EXPECT_TRUE(logged.contains(QFileInfo(work(c.answer)).absoluteFilePath())) << logged.toStdString();
+            EXPECT_TRUE(logged.contains(c.why)) << logged.toStdString();
             EXPECT_FALSE(QFileInfo::exists(work(c.answer)));
             continue;
         }

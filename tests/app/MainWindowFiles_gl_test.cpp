@@ -415,13 +415,54 @@ TEST_F(DesignCommands, EveryTestHouseOpens)
     EXPECT_GT(std::fabs(target.x - eye.x) + std::fabs(target.z - eye.z), 1.0f);
 }
 
-TEST_F(DesignCommands, ABadFileIsReportedAndTheOpenDesignStays)
+// Opening lets the design go right after the save question, before the file is asked for, as a
+// new design does: only refusing the save question keeps it. A cancelled file question leaves
+// the empty design, of no file, and shows no box.
+TEST_F(DesignCommands, OpeningLetsTheDesignGoBeforeTheFileIsAskedFor)
 {
     installModels();
     const QString house = copyHouse(QStringLiteral("rectangle.xml"));
-    open(house);
-    ASSERT_EQ(count("walls"), 4);
-    const std::vector<WallEnds> walls = wallEnds();
+    struct Case
+    {
+        const char* what;
+        QString saveAnswer;
+        std::size_t fileQuestions;   // 0: none was asked
+        int walls;
+        int furniture;
+        bool keepsFile;   // the design still belongs to the house file
+    };
+    const Case cases[] = {
+        {"the save question refused", QStringLiteral("取消"), 0, 4, 2, true},
+        {"the file question cancelled", QStringLiteral("放弃保存"), 1, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompter.answers = {QStringLiteral("放弃保存")};
+        open(house);
+        ASSERT_EQ(count("walls"), 4);
+        prompter.answers.clear();
+        prompter.boxes.clear();
+        prompter.fileQuestions.clear();
+        prompter.files.clear();
+
+        prompter.answers = {c.saveAnswer};
+        trigger(QStringLiteral("打开XML户型"));
+        // The save question and nothing else.
+        ASSERT_EQ(prompter.boxes.size(), 1u) << prompter.titles().join(',').toStdString();
+        EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("文档非空，需要保存信息吗？"));
+        EXPECT_EQ(prompter.fileQuestions.size(), c.fileQuestions);
+        EXPECT_EQ(count("walls"), c.walls);
+        EXPECT_EQ(count("furniture"), c.furniture);
+        EXPECT_EQ(window->currentHousePath(), c.keepsFile ? house : QString());
+        EXPECT_TRUE(titleEndsWith(c.keepsFile ? QStringLiteral("rectangle") : QStringLiteral("新户型")))
+            << window->windowTitle().toStdString();
+    }
+}
+
+TEST_F(DesignCommands, ABadFileIsReportedAndLeavesTheClearedDesign)
+{
+    installModels();
+    const QString house = copyHouse(QStringLiteral("rectangle.xml"));
 
     const QByteArray whole = readAll(house);
     // The box gives the reason in Chinese; the reader's own (English) words go to the log.
@@ -448,12 +489,19 @@ TEST_F(DesignCommands, ABadFileIsReportedAndTheOpenDesignStays)
     MessageCapture capture;
     QStringList& logged = capture.messages;
     for (const auto& b : bad) {
+        // The furnished house is open, with its file and name.
+        prompter.answers = {QStringLiteral("放弃保存")};
+        open(house);
+        ASSERT_EQ(count("walls"), 4) << b.what;
+        ASSERT_TRUE(titleEndsWith(QStringLiteral("rectangle"))) << b.what;
+
         const QString path = work(QStringLiteral("bad.xml"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(b.bytes);
         file.close();
         prompter.boxes.clear();
+        logged.clear();
         prompter.answers = {QStringLiteral("放弃保存")};
         open(path);
         ASSERT_EQ(prompter.boxes.size(), 2u) << b.what;
@@ -471,11 +519,12 @@ TEST_F(DesignCommands, ABadFileIsReportedAndTheOpenDesignStays)
             EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(QRegularExpression(QStringLiteral(": .*[A-Za-z]{3}"))))
                 << b.what;
         }
-        logged.clear();
-        EXPECT_EQ(wallEnds(), walls) << b.what;
-        EXPECT_EQ(count("furniture"), 2) << b.what;
-        EXPECT_EQ(window->currentHousePath(), house) << b.what;
-        EXPECT_TRUE(titleEndsWith(QStringLiteral("rectangle"))) << b.what;
+        // The design was let go before the file was asked for: it stays empty, of no file,
+        // and is not named after the file that did not open.
+        EXPECT_EQ(count("walls"), 0) << b.what;
+        EXPECT_EQ(count("furniture"), 0) << b.what;
+        EXPECT_EQ(window->currentHousePath(), QString()) << b.what;
+        EXPECT_TRUE(titleEndsWith(QStringLiteral("新户型"))) << b.what << ": " << window->windowTitle().toStdString();
     }
 }
 
@@ -505,7 +554,9 @@ TEST_F(DesignCommands, TheFloatingPanelsGoWithTheDesign)
     }
 }
 
-TEST_F(DesignCommands, MissingModelsAreOfferedAndCancelKeepsTheDesign)
+// 取消 in the missing-model box loads nothing: the design, let go before the file was asked
+// for, stays empty and of no file.
+TEST_F(DesignCommands, MissingModelsAreOfferedAndCancelLeavesTheClearedDesign)
 {
     const QString centred = testpaths::testData(QStringLiteral("houses/centred-walls.xml"));
     open(centred);
@@ -522,14 +573,15 @@ TEST_F(DesignCommands, MissingModelsAreOfferedAndCancelKeepsTheDesign)
         QStringLiteral("model/1100001/1100001.3DS\nmodel/2200001/2200001.3DS\nmodel/3300001/3300001.3DS\n 是否下载")));
     EXPECT_EQ(window->missingProductIds(),
               (QStringList{QStringLiteral("1100001"), QStringLiteral("2200001"), QStringLiteral("3300001")}));
-    EXPECT_EQ(count("walls"), 4);
-    EXPECT_EQ(window->currentHousePath(), centred);
-    EXPECT_TRUE(titleEndsWith(QStringLiteral("centred-walls")));
+    EXPECT_EQ(count("walls"), 0);
+    EXPECT_EQ(window->currentHousePath(), QString());
+    EXPECT_TRUE(titleEndsWith(QStringLiteral("新户型"))) << window->windowTitle().toStdString();
 
-    // "否": the house loads without the models it lacks.
+    // "否": the house loads without the models it lacks (nothing to save first: the design is empty).
     prompter.boxes.clear();
-    prompter.answers = {QStringLiteral("放弃保存"), QStringLiteral("否")};
+    prompter.answers = {QStringLiteral("否")};
     open(testpaths::testData(QStringLiteral("houses/rectangle.xml")));
+    EXPECT_EQ(prompter.titles(), QStringList{QStringLiteral("模型文件缺失")});
     EXPECT_EQ(count("walls"), 4);
     EXPECT_EQ(count("furniture"), 0);
     EXPECT_TRUE(titleEndsWith(QStringLiteral("rectangle")));
@@ -773,20 +825,27 @@ TEST_F(DesignCommands, ADeliveredTemplateOpensByItsNameAsANewDesign)
     const QString templateFile = work(QStringLiteral("HouseTmpl/abc.def.xml"));
     ASSERT_TRUE(QFile::copy(testpaths::testData(QStringLiteral("houses/rectangle.xml")), templateFile));
     const QByteArray delivered = readAll(templateFile);
+    // A template that is not there changes nothing: no save question, the design and its file stay.
+    const QString house = copyHouse(QStringLiteral("rectangle.xml"));
+    open(house);
+    ASSERT_EQ(count("walls"), 4);
     emit g_glWidget->openHouseTmp(QStringLiteral("nothing.xml"));
     EXPECT_EQ(prompter.titles(), QStringList{QStringLiteral("警告")});
     EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("找不到指定的房型文件"));
-    EXPECT_EQ(count("walls"), 0);
+    EXPECT_EQ(count("walls"), 4);
+    EXPECT_EQ(window->currentHousePath(), house);
 
     prompter.boxes.clear();
+    prompter.answers = {QStringLiteral("放弃保存")};
     emit g_glWidget->openHouseTmp(QStringLiteral("abc.def.xml"));
-    EXPECT_TRUE(prompter.boxes.empty());
+    EXPECT_EQ(prompter.titles(), QStringList{QString()});
     EXPECT_EQ(count("walls"), 4);
     EXPECT_TRUE(titleEndsWith(QStringLiteral("abc")));
     EXPECT_EQ(window->currentHousePath(), QString());
 
     // 保存 asks where; the design goes there and the template stays as delivered.
     const QString mine = work(QStringLiteral("my living room.xml"));
+    prompter.fileQuestions.clear();
     prompter.files = {mine};
     trigger(QStringLiteral("&保存"));
     ASSERT_EQ(prompter.fileQuestions.size(), 1u);
@@ -804,6 +863,19 @@ TEST_F(DesignCommands, ADeliveredTemplateOpensByItsNameAsANewDesign)
     EXPECT_EQ(count("walls"), 4);
     EXPECT_EQ(readAll(mine), saved);
     EXPECT_EQ(window->currentHousePath(), QString());
+
+    // A template that does not open is told of, after the design was let go: the empty design
+    // stays, of no file and not named after the template.
+    const QString brokenFile = work(QStringLiteral("HouseTmpl/broken.xml"));
+    ASSERT_TRUE(writeBytes(brokenFile, delivered.left(delivered.size() / 2)));
+    prompter.boxes.clear();
+    prompter.answers = {QStringLiteral("放弃保存")};
+    emit g_glWidget->openHouseTmp(QStringLiteral("broken.xml"));
+    EXPECT_EQ(prompter.titles(), (QStringList{QString(), QStringLiteral("失败!")}));
+    EXPECT_EQ(count("walls"), 0);
+    EXPECT_EQ(count("furniture"), 0);
+    EXPECT_EQ(window->currentHousePath(), QString());
+    EXPECT_TRUE(titleEndsWith(QStringLiteral("新户型"))) << window->windowTitle().toStdString();
 }
 
 // A house named on the command line shows as one opened from the menu: its file names the

@@ -1,7 +1,7 @@
 // A person opens a house, saves it under another name through the file dialog, starts a new
 // design, opens the saved file again and saves it once more; opens a large house and watches
-// the view while it loads; opens a truncated file. All with the keyboard and the file dialog
-// (Qt's own, so a typed path and Enter answer it).
+// the view while it loads; opens a truncated file, after which the design is empty. All with
+// the keyboard and the file dialog (Qt's own, so a typed path and Enter answer it).
 #include "DrawWallsRun.h"
 #include "support/FileBytes.h"
 #include "ProgramRun.h"
@@ -90,12 +90,15 @@ protected:
         });
     }
 
-    void closeDiscarding()
+    // Closes the window, giving up the design when it is asked to save it (an empty design is
+    // not asked for).
+    void closeDiscarding(bool asksToSave = true)
     {
         // The prompt is seen by the focus leaving the window.
         program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
         ASSERT_TRUE(program.requestClose(window));
-        ASSERT_TRUE(discardInSavePrompt());
+        if (asksToSave)
+            ASSERT_TRUE(discardInSavePrompt());
         ASSERT_TRUE(program.waitForExit(60000)) << "the program did not end after the close request";
         EXPECT_EQ(program.exitStatus(), ChildProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
@@ -109,7 +112,7 @@ protected:
 
 } // namespace
 
-TEST_F(DesignsAreKept, SavedOpenedAgainAndATruncatedFileLeavesTheDesign)
+TEST_F(DesignsAreKept, SavedOpenedAgainAndATruncatedFileLeavesAnEmptyDesign)
 {
     // Open a house.
     keyToWindow(QStringLiteral("ctrl+o"));
@@ -142,7 +145,8 @@ TEST_F(DesignsAreKept, SavedOpenedAgainAndATruncatedFileLeavesTheDesign)
     keyToWindow(QStringLiteral("ctrl+n"));
     ASSERT_TRUE(discardInSavePrompt());
     ASSERT_TRUE(waitForHouseName(QStringLiteral("新户型"), 30000));
-    program.settledScreenshot(QStringLiteral("e2e-files-new"), viewRegion());
+    const QImage emptied = program.settledScreenshot(QStringLiteral("e2e-files-new"), viewRegion());
+    ASSERT_FALSE(emptied.isNull()) << program.missedStep(QStringLiteral("the new design stands still"));
     EXPECT_TRUE(debugLog().contains(QLatin1String("Wall Size: 0")));
 
     // The saved file comes back: saved again with Ctrl+S it is the same file byte for byte,
@@ -162,7 +166,8 @@ TEST_F(DesignsAreKept, SavedOpenedAgainAndATruncatedFileLeavesTheDesign)
     EXPECT_NEAR(first.mean, again.mean, 3.0);
     EXPECT_NEAR(first.spread, again.spread, 3.0);
 
-    // A truncated file: a clear message, and the design stays.
+    // A truncated file: the design was let go before the file was asked for, so a clear
+    // message and the empty design of a new one, not named after the file.
     const QByteArray whole = readAll(work(QStringLiteral("houses/rectangle.xml")));
     {
         QFile cut(work(QStringLiteral("houses/cut.xml")));
@@ -177,15 +182,16 @@ TEST_F(DesignsAreKept, SavedOpenedAgainAndATruncatedFileLeavesTheDesign)
     const QRect messageBox = program.windowGeometry(failed);
     const QImage message = program.settledScreenshot(QStringLiteral("e2e-files-truncated-message"), messageBox);
     ASSERT_TRUE(acknowledge(QStringLiteral("失败!")));
-    EXPECT_EQ(houseName(), QStringLiteral("round"));
+    EXPECT_EQ(houseName(), QStringLiteral("新户型"));
     // The box's pixels stay on the screen until the window paints what it uncovered.
-    const QImage kept = program.waitForChange(QStringLiteral("e2e-files-truncated-kept"), messageBox, message);
-    ASSERT_FALSE(kept.isNull()) << program.missedStep(QStringLiteral("the window is painted where the box was"));
-    const RegionStats afterwards = regionStats(kept, viewRegion());
-    EXPECT_NEAR(first.mean, afterwards.mean, 3.0) << "the design on screen changed";
-    EXPECT_NEAR(first.spread, afterwards.spread, 3.0) << "the design on screen changed";
+    const QImage cleared = program.waitForChange(QStringLiteral("e2e-files-truncated-cleared"), messageBox, message);
+    ASSERT_FALSE(cleared.isNull()) << program.missedStep(QStringLiteral("the window is painted where the box was"));
+    const RegionStats afterwards = regionStats(cleared, viewRegion());
+    const RegionStats empty = regionStats(emptied, viewRegion());
+    EXPECT_NEAR(empty.mean, afterwards.mean, 3.0) << "the view does not show the empty design";
+    EXPECT_NEAR(empty.spread, afterwards.spread, 3.0) << "the view does not show the empty design";
 
-    closeDiscarding();
+    closeDiscarding(false);
 }
 
 TEST_F(DesignsAreKept, ALargeHouseLoadsWhileTheViewKeepsPainting)

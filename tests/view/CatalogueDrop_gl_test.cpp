@@ -5,6 +5,7 @@
 #include "CatalogueViewFixture.h"
 #include "EditorScreenPoint.h"
 #include "SampleCatalogue.h"
+#include "ZipWriter.h"
 #include "camera/Camera.h"
 #include "Scene/Floor.h"
 #include "Scene/Furniture.h"
@@ -34,8 +35,10 @@
 #include <GL/glu.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -509,11 +512,57 @@ TEST_F(CatalogueDropTest, ACatalogueServiceThatGivesNoAnswerIsToldApartFromAMiss
         prompter.texts.clear();
         dropText(id, QPoint(400, 300));
         ASSERT_EQ(prompter.texts.size(), 1);
-        EXPECT_TRUE(prompter.texts.first().startsWith(QStringLiteral("无法连接产品目录服务")))
+        EXPECT_TRUE(prompter.texts.first().startsWith(id + QStringLiteral("：无法连接产品目录服务")))
             << prompter.texts.first().toStdString();
         EXPECT_FALSE(view->catalogueDrop().hasWorker());
     }
     EXPECT_FALSE(QFileInfo::exists(modelDir + QStringLiteral("2000002")));
+    EXPECT_TRUE(house->furniture.isEmpty());
+}
+
+// A package the drop refuses is told with the number dropped, as the missing-model and update
+// roads name their products: the reason alone does not say which product or template it was.
+TEST_F(CatalogueDropTest, ARefusedPackageIsToldWithTheNumberDropped)
+{
+    // A catalogue whose product and template packages each hold one entry that leads outside.
+    QTemporaryDir catalogue;
+    ASSERT_TRUE(catalogue.isValid());
+    const QString product = QStringLiteral("2900001");
+    const QString houseTemplate = QStringLiteral("290001");
+    const auto writeFile = [](const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const auto writeRefusedPackage = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ZipWriter package;
+        return package.open(path) &&
+               package.addFile(QStringLiteral("../../x"), "escape", QDateTime(QDate(2012, 5, 15), QTime(10, 30))) &&
+               package.close();
+    };
+    ASSERT_TRUE(writeFile(catalogue.filePath(QStringLiteral("products/%1/%1.json").arg(product)),
+                          QStringLiteral("{\"name\":\"椅子\",\"categoryname\":\"家具\"}").toUtf8()));
+    ASSERT_TRUE(writeRefusedPackage(catalogue.filePath(QStringLiteral("products/%1/%1.zip").arg(product))));
+    ASSERT_TRUE(writeRefusedPackage(catalogue.filePath(QStringLiteral("templates/%1/%1.zip").arg(houseTemplate))));
+    ASSERT_TRUE(service.start(catalogue.path()));
+    QTemporaryDir templates;
+    view->catalogueDrop().setTemplateDir(templates.path() + QStringLiteral("/HouseTmpl/"));
+    QDir().mkpath(templates.path() + QStringLiteral("/HouseTmpl"));
+    QSignalSpy opened(view.get(), &GLWidget::openHouseTmp);
+
+    for (const QString& id : {product, houseTemplate}) {
+        SCOPED_TRACE(id.toStdString());
+        prompter.texts.clear();
+        dropText(id, QPoint(400, 300));
+        EXPECT_EQ(prompter.texts, QStringList{id + QStringLiteral("：文件包中没有可用的文件，已拒绝")});
+        EXPECT_FALSE(view->catalogueDrop().hasWorker());
+    }
+    // Nothing of either was kept, placed or opened.
+    EXPECT_FALSE(QFileInfo::exists(modelDir + product));
+    EXPECT_EQ(QDir(templates.path() + QStringLiteral("/HouseTmpl")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_EQ(opened.count(), 0);
     EXPECT_TRUE(house->furniture.isEmpty());
 }
 
