@@ -12,8 +12,8 @@ class XMLElement;
 
 // The items of a house file read into plain records and checked, before anything of the
 // house document changes. A file that does not read (a number that is not a number, more
-// than ten openings on a wall, a value out of range: see maxMagnitude) is refused as a whole,
-// so a failed load leaves the previous design as it was.
+// than ten openings on a wall, a value out of range: see maxMagnitude and maxDerived) is
+// refused as a whole, so a failed load leaves the previous design as it was.
 //
 // Missing items get defined values:
 //   - a missing `x` or `y` of a point keeps the value read before it (0 for the start point);

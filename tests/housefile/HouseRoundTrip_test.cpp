@@ -10,10 +10,16 @@
 #include "housefile/RoomXMLStrategy.h"
 #include "housefile/WallXMLStrategy.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <tinyxml2.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <random>
+#include <vector>
 
 using namespace housefixtures;
 
@@ -83,7 +89,7 @@ std::vector<PlanWall> partitionedBox(unsigned seed, int size, int depth)
 }
 
 // Walls at any angle crossing each other: both ends uniform in [centre - s, centre + s]^2.
-std::vector<PlanWall> randomWalls(unsigned seed, int count, int s, int centre = 0)
+std::vector<PlanWall> randomWalls(unsigned seed, int count, int s, int centre)
 {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> coordinate(centre - s, centre + s);
@@ -98,8 +104,9 @@ std::vector<PlanWall> randomWalls(unsigned seed, int count, int s, int centre = 
 }
 
 // A box crossed by walls at any angle, each from a point of one wall before it to a point of
-// another (rounded to whole centimetres, so most ends lie a little off the axis they meet),
-// crossing the walls between.
+// another, crossing the walls between. The points are rounded to whole centimetres; offAxis
+// puts them anywhere within the wall met, as a wall drawn up to a face is, and detection then
+// moves them onto that wall's axis.
 std::vector<PlanWall> chords(unsigned seed, int count, int size, int x, int y, bool offAxis = false)
 {
     std::mt19937 random(seed);
@@ -299,7 +306,7 @@ TEST_F(HouseRoundTrip, GeneratedPlansReopenExactlyAndSaveTheSameBytes)
          pieces(9, 9000000.0)},
         {"walls at any angle far out, ends off the axes, denser", chords(2, 300, 3000000, 2000000, 2000000, true),
          {}},
-        {"random walls", randomWalls(8, 120, 1500), pieces(8, 1500.0)},
+        {"random walls", randomWalls(8, 120, 1500, 0), pieces(8, 1500.0)},
     };
     for (const Plan& plan : plans) {
         SCOPED_TRACE(plan.name);
