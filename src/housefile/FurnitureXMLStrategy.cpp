@@ -9,9 +9,26 @@
 
 #include <tinyxml2.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 using tinyxml2::XMLElement;
+
+namespace {
+
+// x, z and the angle come from the piece's transform, held in float (write() syncs them):
+// such a value is written as that float, which reads back to it. (y is the height less 2, a
+// double.)
+QByteArray transformText(double value)
+{
+    if (!(std::fabs(value) <= double(std::numeric_limits<float>::max())))
+        return HouseXml::formatDouble(value);
+    const float narrow = float(value);
+    return double(narrow) == value ? HouseXml::formatFloat(narrow) : HouseXml::formatDouble(value);
+}
+
+}  // namespace
 
 XMLElement* FurnitureXMLStrategy::write(XMLElement* root)
 {
@@ -45,10 +62,10 @@ void FurnitureXMLStrategy::writeFurniture(CFurniture* piece, XMLElement* element
     double position[3];
     piece->getPosition(position);
     XMLElement* centre = addChild(element, "center");
-    centre->SetAttribute("x", HouseXml::formatDouble(position[0]).constData());
+    centre->SetAttribute("x", transformText(position[0]).constData());
     centre->SetAttribute("y", HouseXml::formatDouble(position[1]).constData());
-    centre->SetAttribute("z", HouseXml::formatDouble(position[2]).constData());
-    addText(element, "yAngle", HouseXml::formatDouble(piece->angle));
+    centre->SetAttribute("z", transformText(position[2]).constData());
+    addText(element, "yAngle", transformText(piece->angle));
     addText(element, "width", HouseXml::formatDouble(piece->depth));
     addText(element, "bottom", HouseXml::formatDouble(piece->elevation));
     addText(element, "length", HouseXml::formatDouble(piece->width));

@@ -39,6 +39,11 @@ bool trimmedNameIs(const XMLElement* e, const char* name)
 }
 
 constexpr double kLimit = HouseFileReader::maxMagnitude;
+constexpr double kDerivedLimit = HouseFileReader::maxDerived;
+// The longest wall (the diagonal, 2 sqrt 2 times the bound) and the farthest corner.
+static_assert(kDerivedLimit >= 2.83 * kLimit, "a wall between two ends within the bound");
+static_assert(kDerivedLimit >= kLimit + HouseFileReader::maxDirection * kLimit, "a corner of such a wall");
+static_assert(2.0 * kDerivedLimit < 2147483647.0, "sums of plan values within int");
 
 bool withinLimit(double v, double limit = kLimit)
 {
@@ -46,7 +51,7 @@ bool withinLimit(double v, double limit = kLimit)
 }
 
 // A double text; an empty or missing text is 0.
-double textNumber(const XMLElement* parent, const char* child)
+double textNumber(const XMLElement* parent, const char* child, double limit = kLimit)
 {
     const XMLElement* e = parent->FirstChildElement(child);
     if (!e)
@@ -54,7 +59,7 @@ double textNumber(const XMLElement* parent, const char* child)
     double v = 0.0;
     if (!HouseXml::parseDouble(e->GetText(), &v))
         refuse(e, QStringLiteral("'%1' is not a number").arg(HouseXml::text(e->GetText())));
-    if (!withinLimit(v))
+    if (!withinLimit(v, limit))
         refuse(e, QStringLiteral("%1 is out of range").arg(v));
     return v;
 }
@@ -75,7 +80,7 @@ void attributeNumber(const XMLElement* e, const char* name, double* value, doubl
 }
 
 // An int attribute; missing (or empty) keeps *value.
-void attributeInt(const XMLElement* e, const char* name, int* value)
+void attributeInt(const XMLElement* e, const char* name, int* value, double limit = kLimit)
 {
     const char* text = e->Attribute(name);
     if (!text || !*text)
@@ -84,15 +89,15 @@ void attributeInt(const XMLElement* e, const char* name, int* value)
     if (!HouseXml::parseInt(text, &v))
         refuse(e, QStringLiteral("attribute %1 '%2' is not an integer")
                       .arg(QLatin1String(name), HouseXml::text(text)));
-    if (!withinLimit(v))
+    if (!withinLimit(v, limit))
         refuse(e, QStringLiteral("attribute %1 %2 is out of range").arg(QLatin1String(name)).arg(v));
     *value = v;
 }
 
-void point(const XMLElement* e, CPlanPoint* p)
+void point(const XMLElement* e, CPlanPoint* p, double limit = kLimit)
 {
-    attributeInt(e, "x", &p->x);
-    attributeInt(e, "y", &p->y);
+    attributeInt(e, "x", &p->x, limit);
+    attributeInt(e, "y", &p->y, limit);
 }
 
 // A whole number of centimetres from a number text, truncated toward zero, within
@@ -208,7 +213,7 @@ HouseFileReader::Opening readOpening(const XMLElement* e, bool door)
     HouseFileReader::Opening o;
     o.door = door;
     o.line = e->GetLineNum();
-    o.position = textNumber(e, "position");
+    o.position = textNumber(e, "position", kDerivedLimit);
     o.halfWidth = textNumber(e, "width");
     o.bottom = textNumber(e, "bottom");
     if (door)
@@ -236,13 +241,13 @@ HouseFileReader::Wall readWall(const XMLElement* e)
     w.halfThickness = wholeText(e, "thickness", 15, int(kLimit));
     if (const XMLElement* l = e->FirstChildElement("length")) {
         w.hasLength = true;
-        w.length = textNumber(e, "length");
+        w.length = textNumber(e, "length", kDerivedLimit);
         if (w.length < 0)
             refuse(l, QStringLiteral("negative length"));
     }
     for (const XMLElement* c = e->FirstChildElement("cornerPoint"); c && w.cornerCount < 5;
          c = c->NextSiblingElement("cornerPoint")) {
-        point(c, &last);
+        point(c, &last, kDerivedLimit);
         w.corners[w.cornerCount++] = last;
     }
     if (const XMLElement* s = e->FirstChildElement("sideSlope")) {
@@ -279,7 +284,7 @@ HouseFileReader::Wall readWall(const XMLElement* e)
             double d = 0.0;
             if (!HouseXml::parseDouble(v.toUtf8().constData(), &d))
                 refuse(b, QStringLiteral("'%1' is not a number").arg(v));
-            if (!withinLimit(d))
+            if (!withinLimit(d, kDerivedLimit))
                 refuse(b, QStringLiteral("%1 is out of range").arg(v));
             w.bounds.push_back(d);
         }

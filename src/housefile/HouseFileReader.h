@@ -12,8 +12,8 @@ class XMLElement;
 
 // The items of a house file read into plain records and checked, before anything of the
 // house document changes. A file that does not read (a number that is not a number, more
-// than ten openings on a wall, a value out of range: see maxMagnitude) is refused as a whole,
-// so a failed load leaves the previous design as it was.
+// than ten openings on a wall, a value out of range: see maxMagnitude and maxDerived) is
+// refused as a whole, so a failed load leaves the previous design as it was.
 //
 // Missing items get defined values:
 //   - a missing `x` or `y` of a point keeps the value read before it (0 for the start point);
@@ -145,9 +145,15 @@ public:
 
     // Most openings a wall may hold.
     static constexpr int maxOpenings = 10;
-    // Every number of a house file lies within +-maxMagnitude (100 km in centimetres; sums and
-    // products of plan values then stay within int), a direction's or end cut's components
-    // within +-maxDirection (they are unit vectors).
+    // Every number of a house file lies within +-maxMagnitude (100 km in centimetres): the
+    // wall ends, thicknesses, heights, pieces, tiles, the view centre. What the program derives
+    // from a wall's ends and thickness lies within +-maxDerived: its length (ends within
+    // maxMagnitude are at most 2 sqrt 2 maxMagnitude apart), the positions of its openings
+    // and their bounds along that length, and its corner points (an end moved by the half
+    // thickness along an end cut, whose components lie within +-maxDirection: they are unit
+    // vectors). So a house opened from a file within these bounds writes a file within them
+    // (the save checks it all the same); and sums of two plan values still stay within int.
     static constexpr double maxMagnitude = 10000000.0;
     static constexpr double maxDirection = 2.0;
+    static constexpr double maxDerived = maxMagnitude + maxDirection * maxMagnitude;
 };

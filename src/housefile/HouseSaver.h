@@ -30,10 +30,14 @@ public:
                                 QString* reason = nullptr);
     // Composes the house, prints it on standard output and writes it atomically to path.
     // A house beyond the bounds of housefile/HouseLimits.h (counted in the composed file, and
-    // the file's size) is not written, so every saved file opens again. False, with the
+    // the file's size), or whose file the reader would refuse (HouseFileReader's bounds on
+    // values), is not written, so every saved file opens again. False, with the
     // person's reason in *reason (the bound, or why the file could not be written) and the
     // log's in *error.
     static bool save(const QString& path, QString* error = nullptr, QString* reason = nullptr);
     // The user's message when a composed house file is beyond the bounds; empty when within.
     static QString limitRefusal(const tinyxml2::XMLDocument& doc, const QByteArray& bytes);
+    // The user's message when the bytes of a house file would not open again (parsed and
+    // checked as opening does them); empty when they would. *detail gets the reader's reason.
+    static QString readBackRefusal(const QByteArray& bytes, QString* detail = nullptr);
 };

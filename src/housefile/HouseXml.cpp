@@ -47,18 +47,46 @@ QByteArray HouseXml::formatInt(long long value)
     return QByteArray::number(value);
 }
 
+namespace {
+
+// The shortest text that reads back as exactly value; a whole number below 2^53 in plain
+// digits ("10000000", never "1e+07"), so whole numbers stay whole numbers in the file.
+template <typename Number>
+QByteArray shortestText(Number value)
+{
+    char buffer[64];
+    const bool whole = std::trunc(value) == value && std::fabs(double(value)) < 9007199254740992.0;
+    const auto result = whole ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+                              : std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (result.ec != std::errc())
+        return QByteArrayLiteral("0");
+    return QByteArray(buffer, int(result.ptr - buffer));
+}
+
+}  // namespace
+
 QByteArray HouseXml::formatDouble(double value)
 {
     if (!std::isfinite(value))
         return QByteArrayLiteral("0");
     if (value == 0.0)
         value = 0.0;  // no "-0"
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    if (result.ec != std::errc())
+    return shortestText(value);
+}
+
+QByteArray HouseXml::formatFloat(float value)
+{
+    if (!std::isfinite(value))
         return QByteArrayLiteral("0");
-    return QByteArray(buffer, int(result.ptr - buffer));
+    if (value == 0.0f)
+        value = 0.0f;
+    // The reader parses every number as a double and the program narrows it to float: the
+    // float's own shortest text must survive that too, else the double's text is written.
+    const QByteArray text = shortestText(value);
+    double read = 0.0;
+    if (parseDouble(text.constData(), &read) && float(read) == value)
+        return text;
+    return shortestText(double(value));
 }
 
 bool HouseXml::parseDouble(const char* text, double* out)

@@ -16,8 +16,10 @@ class XMLElement;
 // Numbers are formatted here, never by tinyxml2 (which prints doubles with 17 digits) and
 // never through the C locale (a decimal comma must not reach a file):
 //   - int: decimal;
-//   - double: like printf "%g" (six significant digits, trailing zeros removed, exponent form
-//     for very large or small values); a value that is not finite is written as 0.
+//   - double and float: the shortest text that reads back as exactly the same value (a saved
+//     design reopens where it was, and saving it again writes the same bytes); whole numbers
+//     in plain digits; a value that is not finite is written as 0. Texts of other writers
+//     ("%g" with six digits, 17 digits, exponents) all read.
 // Reading is strict: blanks around a number are allowed, anything else that is not a
 // decimal number (an int where an int belongs) is malformed. An empty text reads as 0.
 //
@@ -32,6 +34,9 @@ public:
     // ---- Formatting ----
     static QByteArray formatInt(long long value);
     static QByteArray formatDouble(double value);
+    // For values the program holds as float (a piece's placement): shorter text, read back
+    // through a double to the same float.
+    static QByteArray formatFloat(float value);
 
     // ---- Parsing ----
     // A finite decimal number, blanks around it allowed; an empty or blank text gives 0.

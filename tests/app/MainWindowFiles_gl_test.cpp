@@ -710,6 +710,30 @@ TEST_F(DesignCommands, AFailedSaveKeepsTheFileAndTheDesignAndSaysSo)
     EXPECT_EQ(window->currentHousePath(), house);
     EXPECT_EQ(readAll(house), before);
 
+    // A wall moved beyond what a file may hold: the save is refused with the reason, since
+    // the file would not open again.
+    prompter.boxes.clear();
+    CPlanPoint ends[2];
+    {
+        DocumentLock lock;
+        CWall* wall = g_house->walls.first();
+        ends[0] = wall->startPoint;
+        ends[1] = wall->endPoint;
+        const CPlanPoint far[2] = {ends[0], CPlanPoint(20000000, ends[1].y)};
+        wall->setEndPoints(far, 2);
+    }
+    trigger(QStringLiteral("&保存"));
+    EXPECT_EQ(prompter.titles(), QStringList{QStringLiteral("保存失败")});
+    EXPECT_TRUE(prompter.boxes[0].text.startsWith(QStringLiteral("保存失败\n房型中有超出可保存范围的数据")))
+        << prompter.boxes[0].text.toStdString();
+    EXPECT_TRUE(prompter.boxes[0].text.endsWith(QStringLiteral("原文件未改动。"))) << prompter.boxes[0].text.toStdString();
+    EXPECT_EQ(readAll(house), before);
+    EXPECT_EQ(window->currentHousePath(), house);
+    {
+        DocumentLock lock;
+        g_house->walls.first()->setEndPoints(ends, 2);
+    }
+
     // Without the limit the same save works.
     prompter.boxes.clear();
     trigger(QStringLiteral("&保存"));

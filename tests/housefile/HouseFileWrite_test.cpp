@@ -106,7 +106,7 @@ TEST_F(HouseFileWrite, TheFixtureHouseHasTheExactStructureOfTheFormat)
         "        <doorOrWindowInWall points=\"0 20 180 250 350 400 \"/>\n"
         "        <WallMaterial Face=\"1;2\" Type=\"0;2\" "
         "matPath=\"model/tex/1.jpg,;model/tex/2.jpg,model/tex/3.jpg,\" texWidth=\"60;45.5\" "
-        "texHeight=\"60;30\" angle=\"0;0.785398\"/>\n"
+        "texHeight=\"60;30\" angle=\"0;0.785398163397\"/>\n"
         "        <WallDoor>\n"
         "            <position>100</position>\n"
         "            <width>80</width>\n"

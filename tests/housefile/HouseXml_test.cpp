@@ -9,9 +9,12 @@
 #include <tinyxml2.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 
-TEST(HouseXml, DoublesAreWrittenLikePrintfG)
+TEST(HouseXml, NumbersAreWrittenAsTheShortestTextThatReadsBackExactly)
 {
     struct Case
     {
@@ -20,14 +23,80 @@ TEST(HouseXml, DoublesAreWrittenLikePrintfG)
     };
     const Case cases[] = {
         {0.0, "0"},          {-0.0, "0"},          {12.0, "12"},         {2.5, "2.5"},
-        {45.5, "45.5"},      {-0.5, "-0.5"},       {400.0, "400"},       {0.785398163, "0.785398"},
-        {1234567.0, "1.23457e+06"}, {0.0001, "0.0001"}, {0.00001, "1e-05"}, {100000.0, "100000"},
+        {45.5, "45.5"},      {-0.5, "-0.5"},       {400.0, "400"},       {0.785398163, "0.785398163"},
+        {1234567.0, "1234567"}, {1234321.5, "1234321.5"}, {10000000.0, "10000000"},
+        {-30000000.0, "-30000000"}, {100000.0, "100000"}, {0.1, "0.1"}, {1.0 / 3.0, "0.3333333333333333"},
+        {0.0001, "1e-04"},   {0.00001, "1e-05"},   {1e300, "1e+300"},   {0.7071067811865476, "0.7071067811865476"},
         {std::numeric_limits<double>::quiet_NaN(), "0"},
         {std::numeric_limits<double>::infinity(), "0"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HouseXml::formatDouble(c.value), QByteArray(c.text)) << c.value;
     EXPECT_EQ(HouseXml::formatInt(-42), QByteArray("-42"));
+
+    // A value the program holds in float is written as that float: read back through a
+    // double and narrowed, it is the same float.
+    const struct
+    {
+        float value;
+        const char* text;
+    } floats[] = {{0.1f, "0.1"}, {-0.0f, "0"}, {1234321.5f, "1234321.5"}, {33.3f, "33.3"}, {16777216.0f, "16777216"}};
+    for (const auto& c : floats)
+        EXPECT_EQ(HouseXml::formatFloat(c.value), QByteArray(c.text)) << c.value;
+}
+
+// Every finite double and float, at any size, reads back to exactly itself.
+TEST(HouseXml, EveryWrittenNumberReadsBackToTheSameValue)
+{
+    std::mt19937_64 random(76);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    for (int i = 0; i < 20000; ++i) {
+        const double value = std::ldexp(unit(random), exponent(random));
+        double read = 0.0;
+        const QByteArray text = HouseXml::formatDouble(value);
+        ASSERT_TRUE(HouseXml::parseDouble(text.constData(), &read)) << text.constData();
+        ASSERT_EQ(read, value) << text.constData();
+
+        const float narrow = float(value);
+        const QByteArray floatText = HouseXml::formatFloat(narrow);
+        ASSERT_TRUE(HouseXml::parseDouble(floatText.constData(), &read)) << floatText.constData();
+        ASSERT_EQ(float(read), narrow) << floatText.constData();
+    }
+    // Every bit pattern of a finite double, including the smallest and largest.
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t bits = random();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value))
+            continue;
+        double read = 0.0;
+        const QByteArray text = HouseXml::formatDouble(value);
+        ASSERT_TRUE(HouseXml::parseDouble(text.constData(), &read)) << text.constData();
+        ASSERT_EQ(read, value == 0.0 ? 0.0 : value) << text.constData();
+    }
+    // Whole numbers are written as whole numbers.
+    for (double whole : {1.0, -7.0, 123456789.0, 30000000.0, 4503599627370496.0}) {
+        const QByteArray text = HouseXml::formatDouble(whole);
+        EXPECT_FALSE(text.contains('e') || text.contains('.')) << text.constData();
+    }
+}
+
+// What older versions wrote (six digits, seventeen digits, exponents) keeps reading.
+TEST(HouseXml, NumbersOtherVersionsWroteStillRead)
+{
+    const struct
+    {
+        const char* text;
+        double value;
+    } cases[] = {{"1.23432e+06", 1234320.0}, {"1.23457e+06", 1234570.0}, {"0.785398", 0.785398},
+                 {"0.70710678118654757", 0.70710678118654757}, {"1e+07", 1e7}, {"-1.5E-3", -0.0015},
+                 {"12.000", 12.0}};
+    for (const auto& c : cases) {
+        double read = 0.0;
+        EXPECT_TRUE(HouseXml::parseDouble(c.text, &read)) << c.text;
+        EXPECT_EQ(read, c.value) << c.text;
+    }
 }
 
 TEST(HouseXml, NumbersAreReadStrictly)
