@@ -1,6 +1,7 @@
 #include "Scene/SurfaceRegions.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace HouseSurfaces {
 
@@ -38,6 +39,15 @@ int compareRectangles(const PlanBoxGrid::Box& a, const PlanBoxGrid::Box& b)
     return -3;
 }
 
+// The number of cells of a region (its rectangles do not overlap).
+std::int64_t cellCount(const QRegion& region)
+{
+    std::int64_t cells = 0;
+    for (const QRect& r : region)
+        cells += std::int64_t(r.width()) * r.height();
+    return cells;
+}
+
 } // namespace
 
 // The cells' bounding rectangle of a region (empty for none).
@@ -56,14 +66,20 @@ int compareRegions(const QRegion& a, const QRegion& b, const QRect& boundsA, con
     // as the region operations below, without making a region.
     if (a.rectCount() == 1 && b.rectCount() == 1)
         return compareRectangles(boxOf(a.boundingRect()), boxOf(b.boundingRect()));
+    // The common cells are a part of each region: a region lies within the other exactly when
+    // it has as many cells as they have. One intersection and three counts instead of up to
+    // six differences of regions (rooms that overlap compare large regions many times).
     const QRegion both = a.intersected(b);
     if (both.isEmpty())
         return -1;
-    if (a.subtracted(b).isEmpty() && b.subtracted(a).isEmpty())
+    const std::int64_t common = cellCount(both);
+    const bool aWithinB = cellCount(a) == common;
+    const bool bWithinA = cellCount(b) == common;
+    if (aWithinB && bWithinA)
         return 1;
-    if (b.subtracted(both).isEmpty() && both.subtracted(b).isEmpty())
+    if (bWithinA)
         return 0;
-    if (a.subtracted(both).isEmpty() && both.subtracted(a).isEmpty())
+    if (aWithinB)
         return -2;
     return -3;
 }
