@@ -48,6 +48,54 @@ std::int64_t cellCount(const QRegion& region)
     return cells;
 }
 
+// The first rectangle of the row of rectangles that r starts (a region's rectangles lie in
+// rows of one top and height, left to right, the rows top to bottom) and the end of the row.
+const QRect* rowEnd(const QRect* r, const QRect* end)
+{
+    const int top = r->top();
+    while (r != end && r->top() == top)
+        ++r;
+    return r;
+}
+
+// The number of cells two regions share, walking their rows side by side from the first
+// row both reach.
+std::int64_t commonCells(const QRegion& a, const QRegion& b)
+{
+    const int top = std::max(a.boundingRect().top(), b.boundingRect().top());
+    const auto endsAbove = [](const QRect& r, int y) { return r.bottom() < y; };
+    const QRect* ai = std::lower_bound(a.begin(), a.end(), top, endsAbove);
+    const QRect* bi = std::lower_bound(b.begin(), b.end(), top, endsAbove);
+    std::int64_t cells = 0;
+    while (ai != a.end() && bi != b.end()) {
+        const QRect* aRow = rowEnd(ai, a.end());
+        const QRect* bRow = rowEnd(bi, b.end());
+        const int y0 = std::max(ai->top(), bi->top());
+        const int y1 = std::min(ai->bottom(), bi->bottom());
+        if (y0 <= y1) {
+            std::int64_t width = 0;
+            for (const QRect *p = ai, *q = bi; p != aRow && q != bRow;) {
+                const int x0 = std::max(p->left(), q->left());
+                const int x1 = std::min(p->right(), q->right());
+                if (x0 <= x1)
+                    width += std::int64_t(x1) - x0 + 1;
+                if (p->right() < q->right())
+                    ++p;
+                else
+                    ++q;
+            }
+            cells += width * (std::int64_t(y1) - y0 + 1);
+        }
+        const int aBottom = ai->bottom();
+        const int bBottom = bi->bottom();
+        if (aBottom <= bBottom)
+            ai = aRow;
+        if (bBottom <= aBottom)
+            bi = bRow;
+    }
+    return cells;
+}
+
 } // namespace
 
 // The cells' bounding rectangle of a region (empty for none).
@@ -67,12 +115,11 @@ int compareRegions(const QRegion& a, const QRegion& b, const QRect& boundsA, con
     if (a.rectCount() == 1 && b.rectCount() == 1)
         return compareRectangles(boxOf(a.boundingRect()), boxOf(b.boundingRect()));
     // The common cells are a part of each region: a region lies within the other exactly when
-    // it has as many cells as they have. One intersection and three counts instead of up to
+    // it has as many cells as they have. Counted without making a region, instead of up to
     // six differences of regions (rooms that overlap compare large regions many times).
-    const QRegion both = a.intersected(b);
-    if (both.isEmpty())
+    const std::int64_t common = commonCells(a, b);
+    if (common == 0)
         return -1;
-    const std::int64_t common = cellCount(both);
     const bool aWithinB = cellCount(a) == common;
     const bool bWithinA = cellCount(b) == common;
     if (aWithinB && bWithinA)
