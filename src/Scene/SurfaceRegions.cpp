@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 namespace HouseSurfaces {
 
@@ -151,7 +152,8 @@ OldSurfaces::OldSurfaces(std::vector<QRegion> regions, std::vector<bool> present
 }
 
 template <class Cells>
-std::vector<std::pair<int, int>> OldSurfaces::codesOf(const QRect& bounds, bool freshRectangle, Cells cellsOf) const
+std::vector<std::pair<int, int>> OldSurfaces::codesOf(const QRect& bounds, bool freshRectangle, Cells cellsOf,
+                                                     bool decidingOnly) const
 {
     std::vector<std::pair<int, int>> out;
     if (m_regions.empty())
@@ -168,9 +170,15 @@ std::vector<std::pair<int, int>> OldSurfaces::codesOf(const QRect& bounds, bool 
         // an absent surface has empty bounds).
         if (!old.bounds.overlaps(box))
             continue;
+        const bool boundsHold = old.bounds.minX <= box.minX && old.bounds.minY <= box.minY &&
+                                box.maxX <= old.bounds.maxX && box.maxY <= old.bounds.maxY;
+        if (decidingOnly && !boundsHold)
+            continue;
         const int code = old.rectangle && freshRectangle
                              ? compareRectangles(old.bounds, box)
                              : compareRegions(m_regions[size_t(i)], cellsOf(), m_regions[size_t(i)].boundingRect(), bounds);
+        if (decidingOnly && code != 0 && code != 1)
+            continue;
         out.emplace_back(i, code);
         if (code == 0 || code == 1)
             break;
@@ -180,20 +188,44 @@ std::vector<std::pair<int, int>> OldSurfaces::codesOf(const QRect& bounds, bool 
 
 std::vector<std::pair<int, int>> OldSurfaces::codes(const QRegion& fresh) const
 {
-    return codesOf(fresh.boundingRect(), fresh.rectCount() == 1, [&fresh]() -> const QRegion& { return fresh; });
+    return codesOf(fresh.boundingRect(), fresh.rectCount() == 1, [&fresh]() -> const QRegion& { return fresh; },
+                   false);
 }
+
+namespace {
+
+// The cells of a region held by a handle, read the first time they are asked for.
+class LazyCells
+{
+public:
+    explicit LazyCells(const RegionHandle& handle) : m_handle(handle) {}
+    const QRegion& operator()()
+    {
+        if (!m_read) {
+            m_cells = m_handle.region();
+            m_read = true;
+        }
+        return m_cells;
+    }
+
+private:
+    const RegionHandle& m_handle;
+    QRegion m_cells;
+    bool m_read = false;
+};
+
+} // namespace
 
 std::vector<std::pair<int, int>> OldSurfaces::codes(const RegionHandle& fresh) const
 {
-    QRegion cells;
-    bool read = false;
-    return codesOf(fresh.boundingRect(), fresh.complexity() == SIMPLEREGION, [&]() -> const QRegion& {
-        if (!read) {
-            cells = fresh.region();
-            read = true;
-        }
-        return cells;
-    });
+    LazyCells cells(fresh);
+    return codesOf(fresh.boundingRect(), fresh.complexity() == SIMPLEREGION, std::ref(cells), false);
+}
+
+std::vector<std::pair<int, int>> OldSurfaces::deciding(const RegionHandle& fresh) const
+{
+    LazyCells cells(fresh);
+    return codesOf(fresh.boundingRect(), fresh.complexity() == SIMPLEREGION, std::ref(cells), true);
 }
 
 } // namespace HouseSurfaces
