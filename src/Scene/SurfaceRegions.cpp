@@ -97,6 +97,38 @@ std::int64_t commonCells(const QRegion& a, const QRegion& b)
     return cells;
 }
 
+// Whether a holds every cell of b, walking b's rows and the rows of a beside them.
+bool holdsAll(const QRegion& a, const QRegion& b)
+{
+    const auto endsAbove = [](const QRect& r, int y) { return r.bottom() < y; };
+    const QRect* ai = std::lower_bound(a.begin(), a.end(), b.boundingRect().top(), endsAbove);
+    for (const QRect* bi = b.begin(); bi != b.end();) {
+        const QRect* bRow = rowEnd(bi, b.end());
+        // Every line of b's row lies in a row of a that covers the row's cells.
+        for (int y = bi->top(); y <= bi->bottom();) {
+            while (ai != a.end() && ai->bottom() < y)
+                ai = rowEnd(ai, a.end());
+            if (ai == a.end() || ai->top() > y)
+                return false;
+            const QRect* aRow = rowEnd(ai, a.end());
+            const QRect* p = ai;
+            for (const QRect* q = bi; q != bRow; ++q) {
+                // The cells from q's left to its right, through pieces of a that touch.
+                int next = q->left();
+                while (p != aRow && p->right() < next)
+                    ++p;
+                for (const QRect* r = p; r != aRow && r->left() <= next && next <= q->right(); ++r)
+                    next = std::max(next, r->right() + 1);
+                if (next <= q->right())
+                    return false;
+            }
+            y = std::min(ai->bottom(), bi->bottom()) + 1;
+        }
+        bi = bRow;
+    }
+    return true;
+}
+
 } // namespace
 
 // The cells' bounding rectangle of a region (empty for none).
@@ -174,9 +206,19 @@ std::vector<std::pair<int, int>> OldSurfaces::codesOf(const QRect& bounds, bool 
                                 box.maxX <= old.bounds.maxX && box.maxY <= old.bounds.maxY;
         if (decidingOnly && !boundsHold)
             continue;
-        const int code = old.rectangle && freshRectangle
-                             ? compareRectangles(old.bounds, box)
-                             : compareRegions(m_regions[size_t(i)], cellsOf(), m_regions[size_t(i)].boundingRect(), bounds);
+        int code;
+        if (old.rectangle && freshRectangle) {
+            code = compareRectangles(old.bounds, box);
+        } else if (decidingOnly) {
+            // Only an old region that holds every cell of the new one decides: the walk stops
+            // at the first cell it lacks.
+            const QRegion& fresh = cellsOf();
+            if (!holdsAll(m_regions[size_t(i)], fresh))
+                continue;
+            code = cellCount(m_regions[size_t(i)]) == cellCount(fresh) ? 1 : 0;
+        } else {
+            code = compareRegions(m_regions[size_t(i)], cellsOf(), m_regions[size_t(i)].boundingRect(), bounds);
+        }
         if (decidingOnly && code != 0 && code != 1)
             continue;
         out.emplace_back(i, code);

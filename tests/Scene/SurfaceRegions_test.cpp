@@ -90,4 +90,55 @@ TEST(SurfaceRegions, CompareRegionsGivesEachCodeByItsDefinition)
     EXPECT_GT(codes[3], 0);
 }
 
+// What decides a new surface's place is the first old surface that is the same region or holds
+// it: deciding() gives that entry of codes(), without the others.
+TEST(SurfaceRegions, DecidingGivesTheEntryOfTheCodesThatDecides)
+{
+    std::mt19937 rng(20261219);
+    const auto randomRegion = [&rng] {
+        if (rng() % 3 == 0) {
+            const int x = int(rng() % 50), y = int(rng() % 50);
+            return RegionHandle::createRect(x, y, x + 1 + int(rng() % 40), y + 1 + int(rng() % 40));
+        }
+        QPolygon points;
+        const int n = 3 + int(rng() % 5);
+        for (int i = 0; i < n; ++i)
+            points << QPoint(int(rng() % 80), int(rng() % 80));
+        return RegionHandle::createPolygon(points, ALTERNATE);
+    };
+    int decided = 0, undecided = 0;
+    for (int t = 0; t < 300; ++t) {
+        std::vector<RegionHandle> oldHandles;
+        std::vector<QRegion> old;
+        for (int k = 0; k < 8; ++k) {
+            oldHandles.push_back(randomRegion());
+            old.push_back(oldHandles.back().region());
+        }
+        // An old region of touching pieces, as a region set from its rows may be.
+        QRegion pieces;
+        const QRect halves[2] = {QRect(0, 0, 30, 60), QRect(30, 0, 50, 60)};
+        pieces.setRects(halves, 2);
+        old.push_back(pieces);
+        RegionHandle fresh = randomRegion();
+        if (t % 2) {
+            const RegionHandle within = RegionHandle::createRect(0, 0, 0, 0);
+            RegionHandle::combine(within, fresh, oldHandles[rng() % oldHandles.size()], RGN_AND);
+            fresh = within;
+        }
+        if (fresh.region().isEmpty())
+            continue;
+        const HouseSurfaces::OldSurfaces surfaces(old, std::vector<bool>(old.size(), true));
+        std::vector<std::pair<int, int>> expected = surfaces.codes(fresh);
+        if (expected.empty() || (expected.back().second != 0 && expected.back().second != 1))
+            expected.clear();
+        else
+            expected.erase(expected.begin(), expected.end() - 1);
+        SCOPED_TRACE("surface " + std::to_string(t));
+        EXPECT_EQ(surfaces.deciding(fresh), expected);
+        ++(expected.empty() ? undecided : decided);
+    }
+    EXPECT_GT(decided, 30);
+    EXPECT_GT(undecided, 30);
+}
+
 } // namespace
