@@ -12,7 +12,11 @@
 //   long walls 8 (and 32) level walls 300 cm apart, as long as the plan, crossed by upright
 //              walls 300 cm apart that each span the whole plan from the first long wall to
 //              the last (about 1,000, 5,000, 10,000 and 20,000 walls): a few walls border
-//              thousands of rooms.
+//              thousands of rooms;
+//   scattered  walls at every scale and angle crossing each other (300, 1,000 and 3,000
+//              walls): each wall picks a size s = 10^u cm, u uniform in [2, 5.9], and both
+//              its ends uniform in [-s, s] x [-s, s], so every end lies within the regions'
+//              coordinates (2^20 cm); "far", u in [2, 7], reaches 1e7 cm, beyond them.
 // Two cases: detection on a house without rooms (every room, floor and ceiling is new) and
 // detection again on unchanged walls (every room, floor and ceiling is kept), which is what a
 // wall edit costs for the rooms it does not touch.
@@ -42,6 +46,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -61,7 +66,7 @@
 
 namespace {
 
-enum Family { Grid, Partition, Crossing, Collinear, LongWalls8, LongWalls32 };
+enum Family { Grid, Partition, Crossing, Collinear, LongWalls8, LongWalls32, Scattered, ScatteredFar };
 
 struct Plan
 {
@@ -95,6 +100,12 @@ public:
     {
         m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
         return int((m_state >> 33) % std::uint64_t(n));
+    }
+    // Uniform in [0, 1).
+    double unit()
+    {
+        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return double(m_state >> 11) / 9007199254740992.0;
     }
 
 private:
@@ -195,6 +206,27 @@ Plan longWallsPlan(int longWalls, int crossing)
     return plan.done(-1);
 }
 
+// `walls` walls, each of a size s = 10^u cm with u uniform in [2, maxPower], both ends
+// uniform in [-s, s] x [-s, s] (rounded to the centimetre; a wall of one point is drawn again).
+Plan scatteredPlan(int walls, double maxPower)
+{
+    PlanBuilder plan;
+    Sequence random;
+    for (int i = 0; i < walls; ++i) {
+        const double s = std::pow(10.0, 2.0 + (maxPower - 2.0) * random.unit());
+        const auto coordinate = [&] { return int(std::lround((2.0 * random.unit() - 1.0) * s)); };
+        int x0, y0, x1, y1;
+        do {
+            x0 = coordinate();
+            y0 = coordinate();
+            x1 = coordinate();
+            y1 = coordinate();
+        } while (x0 == x1 && y0 == y1);
+        plan.add(x0, y0, x1, y1);
+    }
+    return plan.done(-1);
+}
+
 int crossingWalls(int n, int span)
 {
     int walls = 0;
@@ -232,6 +264,10 @@ Plan familyPlan(Family family, int walls)
         return longWallsPlan(8, walls - 8);
     case LongWalls32:
         return longWallsPlan(32, walls - 32);
+    case Scattered:
+        return scatteredPlan(walls, 5.9);
+    case ScatteredFar:
+        return scatteredPlan(walls, 7.0);
     }
     return Plan();
 }
@@ -507,6 +543,9 @@ void familySizes(benchmark::internal::Benchmark* b)
     b->Args({Crossing, 20000});
     for (int family : {LongWalls8, LongWalls32})
         for (int walls : {1000, 5000, 10000, 20000})
+            b->Args({family, walls});
+    for (int family : {Scattered, ScatteredFar})
+        for (int walls : {300, 1000, 3000})
             b->Args({family, walls});
 }
 

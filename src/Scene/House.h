@@ -141,8 +141,9 @@ public:
     {
         CFloor* floor = nullptr;
         CCeiling* ceiling = nullptr;
-        // With compared: the old surfaces they were compared with (index, code), as
-        // rebuildFloorsAndCeilings compares them.
+        // With compared: the old surface that decides what becomes of each (index, code 1
+        // the same region or 0 holding it), none when no old surface is: of the comparisons
+        // rebuildFloorsAndCeilings makes, the one it acts on.
         bool compared = false;
         std::vector<std::pair<int, int>> floorCodes;
         std::vector<std::pair<int, int>> ceilingCodes;

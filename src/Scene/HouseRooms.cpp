@@ -186,8 +186,8 @@ CHouse::FreshSurfaces CHouse::SurfaceComparer::codes(const RegionHandle& handle)
     made.compared = true;
     if (m_index->floors.empty() && m_index->ceilings.empty())
         return made;
-    made.floorCodes = m_index->floors.codes(handle);
-    made.ceilingCodes = m_index->ceilings.codes(handle);
+    made.floorCodes = m_index->floors.deciding(handle);
+    made.ceilingCodes = m_index->ceilings.deciding(handle);
     return made;
 }
 
@@ -245,8 +245,8 @@ bool CHouse::makeComparedSurfaces(const std::vector<CRoom*>& rooms,
             made.ceiling = surfaces.ceiling;
         } else {
             made = makeSurfaces(*room);
-            made.floorCodes = oldFloors.codes(made.floor->region.handle());
-            made.ceilingCodes = oldCeilings.codes(made.ceiling->region.handle());
+            made.floorCodes = oldFloors.deciding(made.floor->region.handle());
+            made.ceilingCodes = oldCeilings.deciding(made.ceiling->region.handle());
             made.compared = true;
         }
         fresh.emplace(room, std::move(made));

@@ -5,6 +5,7 @@
 #include "Scene/RoomPlanMaths.h"
 #include "plan/Plan.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -61,7 +62,36 @@ double turnCross(int ax, int ay, int bx, int by, int cx, int cy)
     return static_cast<double>(cross);
 }
 
-int findEar(const CPlanPoint* pts, const int* idx, int m, int ear[3], bool positive)
+namespace {
+
+// What an ear search learnt of each point as the tip of a triangle (indices into pts): the
+// neighbours it had then, and that it turned the wrong way or held a point, which one. While
+// the tip keeps those neighbours and that point stays, the answer stays: the search after each
+// ear clipped asks again only for the tips whose triangles changed, instead of every tip
+// against every point (cubic in the points of the long outlines of crossing walls).
+struct EarMemory
+{
+    struct Tip
+    {
+        int before = -1;
+        int after = -1;
+        int holder = -1; // the point held, -1 for a wrong turn
+    };
+    std::vector<Tip> tips;
+    std::vector<char> clipped;
+};
+
+// Whether p lies outside the triangle's box on a side where pointInPolygon can never find it
+// (left of it, above or below it).
+bool outsideTriangleBox(const CPlanPoint& p, const CPlanPoint* triangle)
+{
+    const int minX = std::min({triangle[0].x, triangle[1].x, triangle[2].x});
+    const int minY = std::min({triangle[0].y, triangle[1].y, triangle[2].y});
+    const int maxY = std::max({triangle[0].y, triangle[1].y, triangle[2].y});
+    return p.x < minX || p.y < minY || p.y > maxY;
+}
+
+int findEarRemembering(const CPlanPoint* pts, const int* idx, int m, int ear[3], bool positive, EarMemory* memory)
 {
     if (!pts || !idx || !ear || m <= 3)
         return 1;
@@ -69,24 +99,43 @@ int findEar(const CPlanPoint* pts, const int* idx, int m, int ear[3], bool posit
         const int a = (i - 1 + m) % m;
         const int b = i;
         const int c = (i + 1) % m;
-        const double t = turnCross(pts[idx[a]], pts[idx[b]], pts[idx[c]]);
-        if ((positive && t < 0) || (!positive && t > 0))
-            continue;
-        const CPlanPoint triangle[3] = {pts[idx[a]], pts[idx[b]], pts[idx[c]]};
-        bool holdsVertex = false;
-        for (int j = 0; j < m && !holdsVertex; ++j) {
-            if (j == a || j == b || j == c)
+        if (memory) {
+            const EarMemory::Tip& tip = memory->tips[size_t(idx[b])];
+            if (tip.before == idx[a] && tip.after == idx[c] &&
+                (tip.holder < 0 || !memory->clipped[size_t(tip.holder)]))
                 continue;
-            holdsVertex = pointInPolygon(pts[idx[j]].x, pts[idx[j]].y, triangle, 3) == 1;
         }
-        if (!holdsVertex) {
+        const double t = turnCross(pts[idx[a]], pts[idx[b]], pts[idx[c]]);
+        if ((positive && t < 0) || (!positive && t > 0)) {
+            if (memory)
+                memory->tips[size_t(idx[b])] = {idx[a], idx[c], -1};
+            continue;
+        }
+        const CPlanPoint triangle[3] = {pts[idx[a]], pts[idx[b]], pts[idx[c]]};
+        int holder = -1;
+        for (int j = 0; j < m && holder < 0; ++j) {
+            if (j == a || j == b || j == c || outsideTriangleBox(pts[idx[j]], triangle))
+                continue;
+            if (pointInPolygon(pts[idx[j]].x, pts[idx[j]].y, triangle, 3) == 1)
+                holder = idx[j];
+        }
+        if (holder < 0) {
             ear[0] = a;
             ear[1] = b;
             ear[2] = c;
             return 0;
         }
+        if (memory)
+            memory->tips[size_t(idx[b])] = {idx[a], idx[c], holder};
     }
     return 1;
+}
+
+} // namespace
+
+int findEar(const CPlanPoint* pts, const int* idx, int m, int ear[3], bool positive)
+{
+    return findEarRemembering(pts, idx, m, ear, positive, nullptr);
 }
 
 void earClip(const CPlanPoint* pts, int n, std::vector<int>& dst, int* indexCount, int* triangleCount)
@@ -118,9 +167,12 @@ void earClip(const CPlanPoint* pts, int n, std::vector<int>& dst, int* indexCoun
     dst.clear();
     dst.reserve(3 * size_t(n));
     *triangleCount = 0;
+    EarMemory memory;
+    memory.tips.resize(size_t(n));
+    memory.clipped.assign(size_t(n), 0);
     while (m >= 3) {
         int ear[3];
-        if (findEar(pts, idx.data(), m, ear, positive) != 0) {
+        if (findEarRemembering(pts, idx.data(), m, ear, positive, &memory) != 0) {
             ++*triangleCount;
             dst.insert(dst.end(), idx.begin(), idx.begin() + m);
             break;
@@ -129,6 +181,7 @@ void earClip(const CPlanPoint* pts, int n, std::vector<int>& dst, int* indexCoun
         dst.push_back(idx[size_t(ear[0])]);
         dst.push_back(idx[size_t(ear[1])]);
         dst.push_back(idx[size_t(ear[2])]);
+        memory.clipped[size_t(idx[size_t(ear[1])])] = 1;
         removePosition(idx.data(), m, ear[1]);
         --m;
     }

@@ -47,6 +47,11 @@ public:
     // that is not one rectangle meets it, or it is not one itself (a rectangle made as one
     // keeps no QRegion until one is asked for).
     std::vector<std::pair<int, int>> codes(const RegionHandle& fresh) const;
+    // Of codes(), only the last entry when it is the same region (1) or holds it (0), the one
+    // entry a surface's placing acts on; empty when codes() has none such. An old surface whose
+    // bounds do not hold the new one's can be neither, and is passed over without comparing
+    // cells (rooms that overlap, at every angle, meet many old surfaces that do not hold them).
+    std::vector<std::pair<int, int>> deciding(const RegionHandle& fresh) const;
     // No old surfaces at all: every code list is empty.
     bool empty() const { return m_regions.empty(); }
 
@@ -54,7 +59,8 @@ private:
     // codes() of a new region with these bounds, one rectangle or not, whose cells
     // cellsOf() gives when a comparison needs them.
     template <class Cells>
-    std::vector<std::pair<int, int>> codesOf(const QRect& bounds, bool freshRectangle, Cells cellsOf) const;
+    std::vector<std::pair<int, int>> codesOf(const QRect& bounds, bool freshRectangle, Cells cellsOf,
+                                             bool decidingOnly) const;
 
     // What codes() reads of each old surface in its loop, side by side and without a call
     // into Qt: the bounds (empty for an absent surface) and whether the region is one

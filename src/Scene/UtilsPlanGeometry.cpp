@@ -10,6 +10,7 @@
 #include "Scene/House.h"
 #include "Scene/Wall.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -398,6 +399,28 @@ bool Utils::triangulate(const CPlanPoint* pts, int n, std::vector<int>& ring,
         }
     };
 
+    // What the search learnt of each vertex as a tip when the ring holds each vertex once:
+    // its neighbours then, and that it was not convex or held a vertex, which one. While the
+    // tip keeps those neighbours and that vertex stays, the answer stays, so each ear clipped
+    // asks again only for the tips whose triangles changed (asking every tip against every
+    // vertex was cubic in the vertices of the long outlines of crossing walls).
+    struct Tip
+    {
+        int before = -1;
+        int after = -1;
+        int holder = -1; // the vertex held, -1 for one not convex
+    };
+    std::vector<Tip> tips;
+    std::vector<char> clipped(size_t(n), 0);
+    bool once = true;
+    for (int v : ring) {
+        once = once && !clipped[size_t(v)];
+        clipped[size_t(v)] = 1;
+    }
+    std::fill(clipped.begin(), clipped.end(), 0);
+    if (once)
+        tips.resize(size_t(n));
+
     for (;;) {
         const int m = int(ring.size());
         if (m == 3) {
@@ -409,13 +432,37 @@ bool Utils::triangulate(const CPlanPoint* pts, int n, std::vector<int>& ring,
         // The first convex vertex whose triangle holds no other vertex is the ear.
         int ear = -1;
         for (int i = 0; i < m && ear < 0; ++i) {
-            if (isConvexVertex(pts, n, ring, i, ccw) &&
-                !hasPointInTriangle(pts, n, ring, (i + m - 1) % m, i, (i + 1) % m))
+            const int a = (i + m - 1) % m;
+            const int c = (i + 1) % m;
+            Tip* tip = once ? &tips[size_t(ring[i])] : nullptr;
+            if (tip && tip->before == ring[a] && tip->after == ring[c] &&
+                (tip->holder < 0 || !clipped[size_t(tip->holder)]))
+                continue;
+            if (!isConvexVertex(pts, n, ring, i, ccw)) {
+                if (tip)
+                    *tip = {ring[a], ring[c], -1};
+                continue;
+            }
+            int holder = -1;
+            const CPlanPoint& pa = pts[ring[a]];
+            const CPlanPoint& pb = pts[ring[i]];
+            const CPlanPoint& pc = pts[ring[c]];
+            for (int k = 0; k < m && holder < 0; ++k) {
+                if (k == a || k == i || k == c)
+                    continue;
+                const CPlanPoint& q = pts[ring[k]];
+                if (pointInTriangle(q.x, q.y, pa.x, pa.y, pb.x, pb.y, pc.x, pc.y))
+                    holder = ring[k];
+            }
+            if (holder < 0)
                 ear = i;
+            else if (tip)
+                *tip = {ring[a], ring[c], holder};
         }
         if (ear < 0)
             return false;
         addTriangle((ear + m - 1) % m, ear, (ear + 1) % m);
+        clipped[size_t(ring[ear])] = 1;
         ring.erase(ring.begin() + ear);
     }
 }

@@ -120,6 +120,8 @@ void RegionSearch::regionSearchRun()
     m_rounds.clear();
     m_roundEdges.clear();
     m_roundOf.assign(2 * m_edges.size(), -1);
+    m_stepStamp.assign(2 * m_edges.size(), 0);
+    m_walkStamp = 0;
     m_angleAB.resize(m_edges.size());
     m_angleBA.resize(m_edges.size());
     for (std::size_t e = 0; e < m_edges.size(); ++e) {
@@ -307,15 +309,23 @@ int RegionSearch::regionSearchTraceCycle(int a, int b, int edge)
     walk.push_back(b);
     m_walkEdges.clear();
     m_walkEdges.push_back(edge);
-    // A walk is fixed by its last step, and there are at most 2·edges different
-    // steps: a walk that has not closed by then goes round for ever.
-    const std::size_t stepLimit = 2 * m_edges.size();
+    // A walk is fixed by its last step: once a step comes again before the walk has closed,
+    // it goes round for ever through points that are not its start. Walking on to the bound
+    // of 2·edges steps, as the walk once did, only set flags that are set already, but cost
+    // a walk as many steps as the graph has on plans of crossing walls, where many walks
+    // never close.
+    if (++m_walkStamp == 0) {
+        std::fill(m_stepStamp.begin(), m_stepStamp.end(), 0);
+        m_walkStamp = 1;
+    }
     int previous = a;
     int current = b;
     int arrival = edge;
-    for (std::size_t steps = 0;; ++steps) {
-        if (steps >= stepLimit)
+    for (;;) {
+        std::uint32_t& seen = m_stepStamp[stepKey(arrival, previous)];
+        if (seen == m_walkStamp)
             return -1;
+        seen = m_walkStamp;
         int c;
         int taken;
         regionSearchNextEdge(previous, current, arrival, &c, &taken);

@@ -16,8 +16,8 @@
 // graph; regionSearchRun; then regionSearchCycleCount and regionSearchGetCycle.
 //
 // Each search object owns its tables, so two searches may run on two threads.
-// Storage grows as needed; each walk stops after as many steps as the graph has
-// directed edges (a longer walk has repeated a step and can never close).
+// Storage grows as needed; a walk stops when it takes a step it has taken before
+// (it can then never close).
 //
 // Choices at a point follow the order in which the edges were added (the first
 // edge wins a tie); each point keeps its edges in that order, so a step costs
@@ -190,6 +190,10 @@ private:
     // Counter-clockwise rounds walked again since the flags were last cleared, whose edges'
     // flags are set when the run ends (see replayRound).
     std::vector<int> m_flagsDue;
+
+    // The walk that last took each step (index as m_roundOf), by a number each walk draws.
+    std::vector<std::uint32_t> m_stepStamp;
+    std::uint32_t m_walkStamp = 0;
 
     // Scratch lists of a walk.
     std::vector<int> m_walk;

@@ -48,6 +48,7 @@ public:
         return CHouse::makeComparedSurfaces(m_rooms, m_fresh, old, [&stop] { return stop.sometimes(); });
     }
 
+    const std::vector<CRoom*>& rooms() const { return m_rooms; }
     std::vector<CRoom*> takeRooms() { return std::exchange(m_rooms, {}); }
     FreshSurfaceMap& fresh() { return m_fresh; }
 

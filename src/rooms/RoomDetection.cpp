@@ -157,6 +157,7 @@ bool detectRooms(const std::function<bool()>& stopRequested)
         std::vector<KeptRoom> kept = search.takeKept();
         prepared.fresh().reserve(prepared.fresh().size() + kept.size());
         std::vector<CObject*> discarded;
+        const std::vector<int> firstSame = RoomReplacement::firstOfSameRegion(prepared.rooms());
         {
             DocumentLock lock;
             if (!g_house)
@@ -167,8 +168,8 @@ bool detectRooms(const std::function<bool()>& stopRequested)
             // Rooms changed meanwhile: those left as they are may no longer be.
             if (!roomsBefore.unchangedIn(*g_house))
                 continue;
-            RoomReplacement(*g_house).run(prepared.takeRooms(), std::move(kept), prepared.fresh(), surfaces,
-                                          discarded);
+            RoomReplacement(*g_house).run(prepared.takeRooms(), firstSame, std::move(kept), prepared.fresh(),
+                                          surfaces, discarded);
         }
         // Rooms and surfaces that the house already had are deleted with the lock given back.
         for (CObject* object : discarded)

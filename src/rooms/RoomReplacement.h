@@ -30,8 +30,9 @@ public:
     // Objects not needed (new ones left unused, the rooms and surfaces that go) go into
     // discarded, to be deleted after the lock.
     // The kept rooms stay as they are, with their floors and ceilings.
-    void run(std::vector<CRoom*> found, std::vector<KeptRoom> kept, FreshSurfaceMap& fresh,
-             const CHouse::SurfaceSnapshot& compared, std::vector<CObject*>& discarded)
+    // firstSame is firstOfSameRegion(found), found before the lock is taken.
+    void run(std::vector<CRoom*> found, const std::vector<int>& firstSame, std::vector<KeptRoom> kept,
+             FreshSurfaceMap& fresh, const CHouse::SurfaceSnapshot& compared, std::vector<CObject*>& discarded)
     {
         m_discarded = &discarded;
         // Each found room may go, with a floor and a ceiling.
@@ -39,10 +40,39 @@ public:
         deselectRoom();
         dropVanishedRooms(found, kept);
         if (!found.empty())
-            reconcile(found, fresh);
+            reconcile(found, firstSame, fresh);
         for (KeptRoom& room : kept)
             fresh.emplace(room.room, std::move(room.codes));
         m_house.placeDetectedRooms(fresh, &compared, &discarded);
+    }
+
+    // For each found room, the first found room before it with the same cells (-1 for none, and
+    // for a room whose region could not be made). Found without the lock: on plans of rooms
+    // that overlap, large regions of the same bounds are compared many times.
+    static std::vector<int> firstOfSameRegion(const std::vector<CRoom*>& found)
+    {
+        using Entry = std::pair<RectKey, int>;
+        std::vector<Entry> foundBounds;
+        foundBounds.reserve(found.size());
+        for (size_t f = 0; f < found.size(); ++f)
+            if (madeRegion(found[f]->region))
+                foundBounds.emplace_back(keyOf(found[f]->region), int(f));
+        std::sort(foundBounds.begin(), foundBounds.end());
+        const auto byKey = [](const Entry& a, const Entry& b) { return a.first < b.first; };
+        std::vector<int> first(found.size(), -1);
+        for (size_t f = 0; f < found.size(); ++f) {
+            if (!madeRegion(found[f]->region))
+                continue;
+            const Entry probe(keyOf(found[f]->region), 0);
+            const auto same = std::equal_range(foundBounds.begin(), foundBounds.end(), probe, byKey);
+            for (auto it = same.first; it != same.second && it->second < int(f); ++it) {
+                if (found[size_t(it->second)]->hasSameRegion(found[f])) {
+                    first[f] = it->second;
+                    break;
+                }
+            }
+        }
+        return first;
     }
 
 private:
@@ -142,7 +172,7 @@ private:
 
     // A new room whose region a house room has gives that room its nodes, walls, inner
     // outline and floor area and goes; the others join the house.
-    void reconcile(const std::vector<CRoom*>& found, FreshSurfaceMap& fresh)
+    void reconcile(const std::vector<CRoom*>& found, const std::vector<int>& firstSame, FreshSurfaceMap& fresh)
     {
         QVector<CRoom*>& rooms = m_house.rooms;
         // The house rooms and the found rooms appended so far, by their bounds: the house's
@@ -157,12 +187,6 @@ private:
             if (rooms[i] && madeRegion(rooms[i]->region))
                 byBounds.emplace_back(keyOf(rooms[i]->region), i);
         std::sort(byBounds.begin(), byBounds.end());
-        std::vector<Entry> foundBounds;
-        foundBounds.reserve(found.size());
-        for (size_t f = 0; f < found.size(); ++f)
-            if (madeRegion(found[f]->region))
-                foundBounds.emplace_back(keyOf(found[f]->region), int(f));
-        std::sort(foundBounds.begin(), foundBounds.end());
         // The house index each found room was appended at, -1 while it is not.
         std::vector<int> appendedAt(found.size(), -1);
         const auto byKey = [](const Entry& a, const Entry& b) { return a.first < b.first; };
@@ -184,13 +208,13 @@ private:
                     match = rooms[it->second];
                 }
             }
-            const auto same = std::equal_range(foundBounds.begin(), foundBounds.end(), probe, byKey);
-            for (auto it = same.first; it != same.second && it->second < int(f); ++it) {
-                const int at = appendedAt[size_t(it->second)];
-                if (at >= 0 && at < firstIndex && rooms[at]->hasSameRegion(room)) {
-                    firstIndex = at;
-                    match = rooms[at];
-                }
+            // Of the found rooms before it with the same cells only the first can have been
+            // appended: each later one found what the first found, in the house or itself.
+            const int earlier = firstSame[f];
+            const int at = earlier >= 0 ? appendedAt[size_t(earlier)] : -1;
+            if (at >= 0 && at < firstIndex) {
+                firstIndex = at;
+                match = rooms[at];
             }
             if (!match) {
                 appendedAt[f] = rooms.size();

@@ -137,8 +137,10 @@ private:
 
     // 1. Walls with a free end and nothing ending on them take no part, nor do the walls
     // left dangling once they are gone. Setting a wall aside only takes touches away from
-    // others, so the walls that stay do not depend on the order of looking: only the
-    // neighbours of a wall set aside are looked at again.
+    // others, so the walls that stay do not depend on the order of looking: only the walls
+    // that the one set aside touched are looked at again (an end of theirs on it, or an end
+    // of its on them). Looking again at every neighbour of its box instead made plans of long
+    // slanting walls, whose boxes meet nearly every other wall's, cubic in the walls.
     bool setAsideDanglingWalls()
     {
         std::vector<int> queue;
@@ -165,9 +167,13 @@ private:
             if (crossed || (st && et))
                 continue;
             m_shapes[size_t(i)].active = false;
-            neighbours = near(m_shapes[size_t(i)].reach, i);
+            const WallShape& gone = m_shapes[size_t(i)];
+            neighbours = near(gone.reach, i);
             for (int j : neighbours) {
-                if (!queued[size_t(j)]) {
+                const WallShape& o = m_shapes[size_t(j)];
+                const bool touched = gone.hasEnd(o.s) || gone.contains(o.s) || gone.hasEnd(o.e) ||
+                                     gone.contains(o.e) || o.contains(gone.s) || o.contains(gone.e);
+                if (touched && !queued[size_t(j)]) {
                     queued[size_t(j)] = 1;
                     queue.push_back(j);
                 }

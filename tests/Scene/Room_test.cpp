@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -285,6 +287,58 @@ TEST(RoomPolygonTest, EarClipOfAQuadrilateralTakesTheFirstEarTheSearchFinds)
         EXPECT_EQ(dst, expected);
         EXPECT_EQ(indexCount, 6);
         EXPECT_EQ(triangleCount, 2);
+    }
+}
+
+// earClip as findEar taken again from the start after every ear: the triangles it must give.
+std::vector<int> earByEar(const std::vector<CPlanPoint>& pts, bool positive, int* triangles)
+{
+    std::vector<int> idx(pts.size());
+    for (size_t i = 0; i < idx.size(); ++i)
+        idx[i] = int(i);
+    std::vector<int> dst;
+    int m = int(pts.size());
+    *triangles = 0;
+    while (m >= 3) {
+        int ear[3];
+        ++*triangles;
+        if (findEar(pts.data(), idx.data(), m, ear, positive) != 0) {
+            dst.insert(dst.end(), idx.begin(), idx.begin() + m);
+            break;
+        }
+        dst.insert(dst.end(), {idx[size_t(ear[0])], idx[size_t(ear[1])], idx[size_t(ear[2])]});
+        idx.erase(idx.begin() + ear[1]);
+        --m;
+    }
+    return dst;
+}
+
+TEST(RoomPolygonTest, EarClipGivesTheEarsOfTheSearchFromTheStartOnTangledOutlines)
+{
+    // Outlines that cross themselves, repeat points and run straight through points, as the
+    // rooms of walls crossing at every angle have: each clipped ear changes which tips are ears.
+    std::mt19937 rng(20261218);
+    for (int t = 0; t < 400; ++t) {
+        const int n = 4 + int(rng() % 60);
+        const int spread = t % 2 ? 9 : 1000;
+        std::vector<CPlanPoint> pts;
+        for (int i = 0; i < n; ++i)
+            pts.push_back(P(int(rng() % spread) * 10, int(rng() % spread) * 10));
+        if (n == 4)
+            continue; // the strictly convex shortcut has a test of its own
+        double twiceArea = 0.0;
+        for (int i = 0; i < n; ++i)
+            twiceArea += double(pts[size_t(i)].x) * pts[size_t((i + 1) % n)].y -
+                         double(pts[size_t((i + 1) % n)].x) * pts[size_t(i)].y;
+        int expectedTriangles = 0;
+        const std::vector<int> expected = earByEar(pts, twiceArea >= 0, &expectedTriangles);
+        std::vector<int> dst;
+        int indexCount = 0, triangleCount = 0;
+        earClip(pts.data(), n, dst, &indexCount, &triangleCount);
+        SCOPED_TRACE("outline " + std::to_string(t));
+        ASSERT_EQ(dst, expected);
+        EXPECT_EQ(indexCount, int(expected.size()));
+        EXPECT_EQ(triangleCount, expectedTriangles);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -484,6 +485,66 @@ TEST(NearestWallEndWithoutHouse, FindsNothing)
     CPlanPoint end(7, 7);
     EXPECT_FALSE(Utils::findNearestWallEnd(0, 0, &end, nullptr));
     EXPECT_EQ(end, CPlanPoint(7, 7));
+}
+
+// Utils::triangulate as the search from the start of the ring after every ear, each tip
+// tested against every other vertex: the triangles it must give.
+bool triangulateEarByEar(const std::vector<CPlanPoint>& pts, std::vector<int> ring, std::vector<int>& triangles)
+{
+    const int n = int(pts.size());
+    const bool ccw = Utils::isCounterClockwise(pts.data(), n);
+    for (;;) {
+        const int m = int(ring.size());
+        const auto add = [&](int a, int b, int c) {
+            const CPlanPoint corners[3] = {pts[size_t(ring[size_t(a)])], pts[size_t(ring[size_t(b)])],
+                                           pts[size_t(ring[size_t(c)])]};
+            triangles.push_back(ring[size_t(a)]);
+            if (Utils::isCounterClockwise(corners, 3))
+                triangles.insert(triangles.end(), {ring[size_t(c)], ring[size_t(b)]});
+            else
+                triangles.insert(triangles.end(), {ring[size_t(b)], ring[size_t(c)]});
+        };
+        if (m == 3) {
+            add(0, 1, 2);
+            return true;
+        }
+        if (m < 3)
+            return false;
+        int ear = -1;
+        for (int i = 0; i < m && ear < 0; ++i)
+            if (Utils::isConvexVertex(pts.data(), n, ring, i, ccw) &&
+                !Utils::hasPointInTriangle(pts.data(), n, ring, (i + m - 1) % m, i, (i + 1) % m))
+                ear = i;
+        if (ear < 0)
+            return false;
+        add((ear + m - 1) % m, ear, (ear + 1) % m);
+        ring.erase(ring.begin() + ear);
+    }
+}
+
+TEST(Triangulate, GivesTheEarsOfTheSearchFromTheStartOnTangledRings)
+{
+    // Polygons that cross themselves, repeat points and run straight through points (the
+    // floors of rooms of walls crossing at every angle), and rings that hold a vertex twice.
+    std::mt19937 rng(20261218);
+    for (int t = 0; t < 400; ++t) {
+        const int n = 3 + int(rng() % 60);
+        const int spread = t % 2 ? 9 : 1000;
+        std::vector<CPlanPoint> pts;
+        for (int i = 0; i < n; ++i)
+            pts.push_back(CPlanPoint(int(rng() % spread) * 10, int(rng() % spread) * 10));
+        std::vector<int> ring(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            ring[size_t(i)] = i;
+        if (t % 5 == 0)
+            ring[rng() % size_t(n)] = int(rng() % size_t(n));
+        std::vector<int> expected;
+        const bool expectedWhole = triangulateEarByEar(pts, ring, expected);
+        std::vector<int> triangles;
+        SCOPED_TRACE("polygon " + std::to_string(t));
+        EXPECT_EQ(Utils::triangulate(pts.data(), n, ring, triangles), expectedWhole);
+        ASSERT_EQ(triangles, expected);
+    }
 }
 
 } // namespace
