@@ -83,28 +83,32 @@ public:
     {
         if (!region.handle().isValid())
             return -1;
-        if (m_byBounds.size() != m_entries.size()) {
-            m_byBounds.clear();
-            for (size_t i = 0; i < m_entries.size(); ++i)
-                m_byBounds.emplace_back(m_entries[i].key, int(i));
-            std::sort(m_byBounds.begin(), m_byBounds.end());
-        }
-        auto it = std::lower_bound(m_byBounds.begin(), m_byBounds.end(), std::make_pair(key, -1));
-        if (it == m_byBounds.end() || it->first != key)
-            return -1;
         // Being one rectangle is a property of the cells: two regions of one rectangle each
         // with the same bounds are the same cells, and one is never the same as a region that
         // is not. Only a region that is not one rectangle is read (a copy of its QRegion).
         const bool rectangle = isOneRectangle(region.handle());
-        const QRegion cells = rectangle ? QRegion() : region.handle().region();
-        for (; it != m_byBounds.end() && it->first == key; ++it) {
-            const Entry& e = m_entries[size_t(it->second)];
-            if (!e.room || !e.regionValid || e.rectangle != rectangle)
+        return firstWithCells(key, rectangle, rectangle ? QRegion() : region.handle().region());
+    }
+
+    // For each room, whether a region among the regions' first rooms (firstOfRegions: for
+    // each region whose cells were made, firstWithRegion's answer) has its region: a room
+    // whose region some region has stays in the house. Rooms without a region are never
+    // among them. Found before the lock; it holds while the rooms are unchanged.
+    std::vector<char> withRegionAmong(const std::vector<int>& firstOfRegions)
+    {
+        std::vector<char> first(m_entries.size(), 0);
+        for (const int h : firstOfRegions)
+            if (h >= 0)
+                first[size_t(h)] = 1;
+        std::vector<char> has(m_entries.size(), 0);
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            const Entry& e = m_entries[i];
+            if (!e.room || !e.regionValid)
                 continue;
-            if (rectangle || e.region == cells)
-                return it->second;
+            const int h = firstWithCells(e.key, e.rectangle, e.region);
+            has[i] = h >= 0 && first[size_t(h)];
         }
-        return -1;
+        return has;
     }
 
     // The position of the first room without a region (beyond the coordinates regions take)
@@ -144,6 +148,29 @@ public:
     const int* corners(size_t edge) const { return m_corners.data() + edge * 8; }
 
 private:
+    // The position of the first room with the cells: one rectangle of the key's bounds, or
+    // the region given.
+    int firstWithCells(const RectKey& key, bool rectangle, const QRegion& cells)
+    {
+        if (m_byBounds.size() != m_entries.size()) {
+            m_byBounds.clear();
+            for (size_t i = 0; i < m_entries.size(); ++i)
+                m_byBounds.emplace_back(m_entries[i].key, int(i));
+            std::sort(m_byBounds.begin(), m_byBounds.end());
+        }
+        auto it = std::lower_bound(m_byBounds.begin(), m_byBounds.end(), std::make_pair(key, -1));
+        if (it == m_byBounds.end() || it->first != key)
+            return -1;
+        for (; it != m_byBounds.end() && it->first == key; ++it) {
+            const Entry& e = m_entries[size_t(it->second)];
+            if (!e.room || !e.regionValid || e.rectangle != rectangle)
+                continue;
+            if (rectangle || e.region == cells)
+                return it->second;
+        }
+        return -1;
+    }
+
     void startCopy(const CHouse& house)
     {
         clear();

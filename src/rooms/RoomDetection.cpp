@@ -149,6 +149,8 @@ bool detectRooms(const std::function<bool()>& stopRequested)
             return false;
         // The new rooms are finished before the lock is taken again; under it they are only
         // swapped in.
+        const std::vector<int> firstHouseRoom = search.takeFirstHouseRooms();
+        const std::vector<char> staying = search.takeHouseRoomsStaying();
         PreparedRooms prepared;
         if (!prepared.prepare(search.takeRooms(), faces, surfaces, stop) || stop.now())
             return false;
@@ -168,8 +170,8 @@ bool detectRooms(const std::function<bool()>& stopRequested)
             // Rooms changed meanwhile: those left as they are may no longer be.
             if (!roomsBefore.unchangedIn(*g_house))
                 continue;
-            RoomReplacement(*g_house).run(prepared.takeRooms(), firstSame, std::move(kept), prepared.fresh(),
-                                          surfaces, discarded);
+            RoomReplacement(*g_house).run(prepared.takeRooms(), firstSame, firstHouseRoom, staying, std::move(kept),
+                                          prepared.fresh(), surfaces, discarded);
         }
         // Rooms and surfaces that the house already had are deleted with the lock given back.
         for (CObject* object : discarded)

@@ -31,16 +31,23 @@ public:
     // discarded, to be deleted after the lock.
     // The kept rooms stay as they are, with their floors and ceilings.
     // firstSame is firstOfSameRegion(found), found before the lock is taken.
-    void run(std::vector<CRoom*> found, const std::vector<int>& firstSame, std::vector<KeptRoom> kept,
-             FreshSurfaceMap& fresh, const CHouse::SurfaceSnapshot& compared, std::vector<CObject*>& discarded)
+    // The house rooms are those compared during the search (checked under the lock):
+    // firstHouseRoom gives, for each found room, the position of the first house room of its
+    // cells (-1 for none), and staying, for each house room, whether a room found or kept has
+    // its region, both found without the lock (large regions compared cell by cell).
+    void run(std::vector<CRoom*> found, const std::vector<int>& firstSame, const std::vector<int>& firstHouseRoom,
+             const std::vector<char>& staying, std::vector<KeptRoom> kept, FreshSurfaceMap& fresh,
+             const CHouse::SurfaceSnapshot& compared, std::vector<CObject*>& discarded)
     {
+        // The house rooms by their positions before any goes.
+        const std::vector<CRoom*> before(m_house.rooms.begin(), m_house.rooms.end());
         m_discarded = &discarded;
         // Each found room may go, with a floor and a ceiling.
         discarded.reserve(discarded.size() + 3 * found.size());
         deselectRoom();
-        dropVanishedRooms(found, kept);
+        dropVanishedRooms(staying, kept);
         if (!found.empty())
-            reconcile(found, firstSame, fresh);
+            reconcile(found, firstSame, firstHouseRoom, before, fresh);
         for (KeptRoom& room : kept)
             fresh.emplace(room.room, std::move(room.codes));
         m_house.placeDetectedRooms(fresh, &compared, &discarded);
@@ -89,7 +96,7 @@ private:
     }
 
     // House rooms whose region no region found has are deleted, all together.
-    void dropVanishedRooms(const std::vector<CRoom*>& found, const std::vector<KeptRoom>& keptRooms)
+    void dropVanishedRooms(const std::vector<char>& staying, const std::vector<KeptRoom>& keptRooms)
     {
         if (m_house.rooms.isEmpty())
             return; // nothing to drop (a new house)
@@ -100,31 +107,15 @@ private:
         for (const KeptRoom& room : keptRooms)
             leftAsItIs.push_back(room.room);
         std::sort(leftAsItIs.begin(), leftAsItIs.end());
-        // A region that could not be made (beyond the coordinates regions take) equals none.
-        std::vector<std::pair<RectKey, const CRgn*>> byBounds;
-        byBounds.reserve(found.size() + keptRooms.size());
-        for (const CRoom* room : found)
-            if (madeRegion(room->region))
-                byBounds.emplace_back(keyOf(room->region), &room->region);
-        for (const KeptRoom& room : keptRooms)
-            if (madeRegion(room.region))
-                byBounds.emplace_back(keyOf(room.region), &room.region);
-        const auto byKey = [](const std::pair<RectKey, const CRgn*>& a, const std::pair<RectKey, const CRgn*>& b) {
-            return a.first < b.first;
-        };
-        std::sort(byBounds.begin(), byBounds.end(), byKey);
         QVector<CRoom*>& rooms = m_house.rooms;
         QVector<CRoom*> kept;
         kept.reserve(rooms.size());
         std::vector<CRoom*> gone;
-        for (CRoom* room : rooms) {
-            bool survives = room && std::binary_search(leftAsItIs.begin(), leftAsItIs.end(), room);
-            if (room && !survives && madeRegion(room->region)) {
-                const auto range =
-                    std::equal_range(byBounds.begin(), byBounds.end(), std::make_pair(keyOf(room->region), nullptr), byKey);
-                for (auto it = range.first; it != range.second && !survives; ++it)
-                    survives = room->region.equalRgn(it->second);
-            }
+        for (int i = 0; i < rooms.size(); ++i) {
+            CRoom* room = rooms[i];
+            const bool survives =
+                room && ((size_t(i) < staying.size() && staying[size_t(i)]) ||
+                         std::binary_search(leftAsItIs.begin(), leftAsItIs.end(), room));
             if (survives)
                 kept.append(room);
             else
@@ -171,70 +162,53 @@ private:
     }
 
     // A new room whose region a house room has gives that room its nodes, walls, inner
-    // outline and floor area and goes; the others join the house.
-    void reconcile(const std::vector<CRoom*>& found, const std::vector<int>& firstSame, FreshSurfaceMap& fresh)
+    // outline and floor area and goes; the others join the house. before holds the house
+    // rooms by the positions firstHouseRoom gives (a room of a found room's cells stays).
+    void reconcile(const std::vector<CRoom*>& found, const std::vector<int>& firstSame,
+                   const std::vector<int>& firstHouseRoom, const std::vector<CRoom*>& before, FreshSurfaceMap& fresh)
     {
         QVector<CRoom*>& rooms = m_house.rooms;
-        // The house rooms and the found rooms appended so far, by their bounds: the house's
-        // in one sorted list, the found ones by the found rooms' bounds sorted once (a found
-        // room can only meet those before it with the same bounds).
-        using Entry = std::pair<RectKey, int>;
-        std::vector<Entry> byBounds;
-        byBounds.reserve(size_t(rooms.size()));
-        // A region that could not be made equals none: such rooms are neither looked for
-        // nor found (all of them share one key).
-        for (int i = 0; i < rooms.size(); ++i)
-            if (rooms[i] && madeRegion(rooms[i]->region))
-                byBounds.emplace_back(keyOf(rooms[i]->region), i);
-        std::sort(byBounds.begin(), byBounds.end());
         // The house index each found room was appended at, -1 while it is not.
         std::vector<int> appendedAt(found.size(), -1);
-        const auto byKey = [](const Entry& a, const Entry& b) { return a.first < b.first; };
         for (size_t f = 0; f < found.size(); ++f) {
             CRoom* room = found[f];
+            // A region that could not be made equals none.
             if (!madeRegion(room->region)) {
                 appendedAt[f] = rooms.size();
                 rooms.append(room);
                 continue;
             }
-            const RectKey key = keyOf(room->region);
-            CRoom* match = nullptr;
-            int firstIndex = rooms.size();
-            const Entry probe(key, 0);
-            const auto range = std::equal_range(byBounds.begin(), byBounds.end(), probe, byKey);
-            for (auto it = range.first; it != range.second; ++it) {
-                if (it->second < firstIndex && rooms[it->second]->hasSameRegion(room)) {
-                    firstIndex = it->second;
-                    match = rooms[it->second];
-                }
-            }
-            // Of the found rooms before it with the same cells only the first can have been
-            // appended: each later one found what the first found, in the house or itself.
-            const int earlier = firstSame[f];
-            const int at = earlier >= 0 ? appendedAt[size_t(earlier)] : -1;
-            if (at >= 0 && at < firstIndex) {
-                firstIndex = at;
-                match = rooms[at];
+            // The first house room of the same cells; else the first found room before it
+            // of the same cells, if that one was appended (each later one found what the
+            // first found, in the house or itself).
+            const int inHouse = f < firstHouseRoom.size() ? firstHouseRoom[f] : -1;
+            CRoom* match = inHouse >= 0 ? before[size_t(inHouse)] : nullptr;
+            if (!match) {
+                const int earlier = firstSame[f];
+                const int at = earlier >= 0 ? appendedAt[size_t(earlier)] : -1;
+                if (at >= 0)
+                    match = rooms[at];
             }
             if (!match) {
                 appendedAt[f] = rooms.size();
                 rooms.append(room);
                 continue;
             }
-            match->relatedWalls = room->relatedWalls;
+            // The found room goes after the lock: its lists are swapped in rather than copied,
+            // and the room's old ones are freed with it.
+            match->relatedWalls.swap(room->relatedWalls);
             match->forgetEdgeRegions();
-            match->edgeFrom = room->edgeFrom;
-            match->edgeTo = room->edgeTo;
+            match->edgeFrom.swap(room->edgeFrom);
+            match->edgeTo.swap(room->edgeTo);
             match->edgeCorners.swap(room->edgeCorners);
             match->nodeCount = room->nodeCount;
-            match->nodes.assign(room->nodes.begin(),
-                                room->nodes.begin() + std::min<size_t>(room->nodes.size(), size_t(room->nodeCount) + 1));
-            match->sideFlags.assign(room->sideFlags.begin(),
-                                    room->sideFlags.begin() +
-                                        std::min<size_t>(room->sideFlags.size(), size_t(room->nodeCount)));
+            room->nodes.resize(std::min<size_t>(room->nodes.size(), size_t(room->nodeCount) + 1));
+            match->nodes.swap(room->nodes);
+            room->sideFlags.resize(std::min<size_t>(room->sideFlags.size(), size_t(room->nodeCount)));
+            match->sideFlags.swap(room->sideFlags);
             // The walls along the same axes may have changed thickness: the floor between
             // their faces is the new room's.
-            match->innerOutline = room->innerOutline;
+            match->innerOutline.swap(room->innerOutline);
             match->innerRegion.deleteObject();
             match->innerRegion = room->innerRegion;
             match->area = room->area;

@@ -84,12 +84,26 @@ public:
                 }
             }
             m_found.push_back(roomOf(region));
+            m_foundFirstRoom.push_back(region.region.handle().isValid() ? h : -1);
+        }
+        // Which house rooms a region found has the region of, and so stay: each
+        // region's first room stands for all rooms of its cells.
+        if (house.size() > 0) {
+            for (size_t r = 0; r < m_regions.size(); ++r)
+                if (!m_regions[r].region.handle().isValid())
+                    firstRoom[r] = -1;
+            m_houseRoomsStaying = house.withRegionAmong(firstRoom);
         }
         return true;
     }
 
     // The rooms to make, handed over to the caller.
     std::vector<CRoom*> takeRooms() { return std::exchange(m_found, {}); }
+    // For each room to make, the position of the first house room of its cells (-1 for none,
+    // and for a room whose region could not be made).
+    std::vector<int> takeFirstHouseRooms() { return std::exchange(m_foundFirstRoom, {}); }
+    // For each house room, whether a region found has its region.
+    std::vector<char> takeHouseRoomsStaying() { return std::exchange(m_houseRoomsStaying, {}); }
     // The house rooms left as they are.
     std::vector<KeptRoom> takeKept() { return std::exchange(m_kept, {}); }
 
@@ -590,6 +604,8 @@ private:
     std::vector<int> m_flags;
     std::vector<KeptRoom> m_kept;
     std::vector<CRoom*> m_found;
+    std::vector<int> m_foundFirstRoom;
+    std::vector<char> m_houseRoomsStaying;
 };
 
 } // namespace RoomDetection::detail
