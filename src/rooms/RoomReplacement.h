@@ -3,6 +3,8 @@
 #include "rooms/DetectionKeys.h"
 #include "rooms/HouseRoomsState.h"
 
+#include "Scene/Ceiling.h"
+#include "Scene/Floor.h"
 #include "Scene/Furniture.h"
 #include "Scene/House.h"
 #include "Scene/ObjectType.h"
@@ -216,14 +218,18 @@ private:
             // So do the surfaces made for it, when they were made from the same outline.
             const auto made = fresh.find(room);
             if (made != fresh.end()) {
-                CHouse::FreshSurfaces surfaces = made->second;
+                CHouse::FreshSurfaces surfaces = std::move(made->second);
                 fresh.erase(made);
                 // Two found rooms of one region (walls listed twice) match the same house
-                // room: it keeps the first one's surfaces.
+                // room: it keeps the first one's surfaces. Those not kept are deleted after
+                // the lock.
                 const bool sameOutline =
                     match->outline == room->outline && match->outlineCount == room->outlineCount;
-                if (!sameOutline || !fresh.emplace(match, surfaces).second)
-                    CHouse::destroyFresh(surfaces);
+                if (!sameOutline || !fresh.try_emplace(match, std::move(surfaces)).second) {
+                    for (CObject* surface : {static_cast<CObject*>(surfaces.floor), static_cast<CObject*>(surfaces.ceiling)})
+                        if (surface)
+                            m_discarded->push_back(surface);
+                }
             }
             m_discarded->push_back(room);
         }
