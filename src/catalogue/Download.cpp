@@ -90,9 +90,13 @@ void Download::start(const QUrl& url, QFile* destination, qint64 first, qint64 l
 
     qDebug() << "start download...";
     reply = manager.get(request);
-    connect(reply, &QNetworkReply::readyRead, this, &Download::HttpReadyRead);
-    connect(reply, &QNetworkReply::downloadProgress, this, &Download::UpdateDataReadProgress);
-    connect(reply, &QNetworkReply::finished, this, &Download::FinishedSlot);
+    // Connected by name, not by member-function pointer: Qt may release a reply's connections
+    // on its network thread, and a pointer connection's slot object, made and freed by code
+    // compiled here, would then be freed there under Qt's own locks, which ThreadSanitizer
+    // cannot see. A connection by name keeps all of that inside Qt.
+    connect(reply, SIGNAL(readyRead()), this, SLOT(HttpReadyRead()));
+    connect(reply, SIGNAL(downloadProgress(qint64, qint64)), this, SLOT(UpdateDataReadProgress(qint64, qint64)));
+    connect(reply, SIGNAL(finished()), this, SLOT(FinishedSlot()));
 }
 
 void Download::abort()
