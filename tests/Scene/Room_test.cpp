@@ -321,9 +321,7 @@ TEST(RoomPolygonTest, EarClipGivesTheEarsOfTheSearchFromTheStartOnTangledOutline
     for (int t = 0; t < 400; ++t) {
         const int n = 4 + int(rng() % 60);
         const int spread = t % 2 ? 9 : 1000;
-        std::vector<CPlanPoint> pts;
-        for (int i = 0; i < n; ++i)
-            pts.push_back(P(int(rng() % spread) * 10, int(rng() % spread) * 10));
+        const std::vector<CPlanPoint> pts = tangledPoints(rng, n, spread);
         if (n == 4)
             continue; // the strictly convex shortcut has a test of its own
         double twiceArea = 0.0;

@@ -1,6 +1,7 @@
 #include "Scene/House.h"
 #include "Scene/Utils.h"
 #include "Scene/Wall.h"
+#include "PlanPoints.h"
 #include "platform/RunCompletion.h"
 
 #include <QThread>
@@ -530,9 +531,7 @@ TEST(Triangulate, GivesTheEarsOfTheSearchFromTheStartOnTangledRings)
     for (int t = 0; t < 400; ++t) {
         const int n = 3 + int(rng() % 60);
         const int spread = t % 2 ? 9 : 1000;
-        std::vector<CPlanPoint> pts;
-        for (int i = 0; i < n; ++i)
-            pts.push_back(CPlanPoint(int(rng() % spread) * 10, int(rng() % spread) * 10));
+        const std::vector<CPlanPoint> pts = tangledPoints(rng, n, spread);
         std::vector<int> ring(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
             ring[size_t(i)] = i;
